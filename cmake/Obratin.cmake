@@ -1,0 +1,77 @@
+# Every subsystem builds two libraries:
+#   obratin_<name>          its logic: plain C++, never links Qt (no Qt include path either,
+#                           so a Qt include in logic code fails to compile);
+#   obratin_<name>_screens  its Qt Widgets screens over that logic.
+# obratin_check_layers() fails the configure step when a logic library reaches Qt
+# through any of its dependencies.
+
+set_property(GLOBAL PROPERTY OBRATIN_LOGIC_LIBS "")
+
+function(obratin_logic_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;SYSTEM_LIBS" ${ARGN})
+  set(target obratin_${name})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(NOT dep MATCHES "^obratin_")
+      message(FATAL_ERROR "${target}: logic may depend only on other obratin logic libraries, not ${dep}")
+    endif()
+    if(dep MATCHES "_screens$")
+      message(FATAL_ERROR "${target}: logic must not depend on screens (${dep})")
+    endif()
+  endforeach()
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} ${ARG_SYSTEM_LIBS})
+  set_property(TARGET ${target} PROPERTY OBRATIN_LAYER logic)
+  set_property(GLOBAL APPEND PROPERTY OBRATIN_LOGIC_LIBS ${target})
+endfunction()
+
+function(obratin_screens_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  set(target obratin_${name}_screens)
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${target} PUBLIC obratin_${name} ${ARG_DEPENDS} Qt6::Widgets Qt6::PrintSupport)
+  set_property(TARGET ${target} PROPERTY OBRATIN_LAYER screens)
+endfunction()
+
+function(_obratin_reaches_qt target out)
+  set(result FALSE)
+  if(TARGET ${target})
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if(libs)
+      foreach(lib IN LISTS libs)
+        if(lib MATCHES "^Qt[0-9]*::" OR lib MATCHES "Qt[0-9]*(Core|Gui|Widgets)")
+          set(result TRUE)
+        elseif(lib MATCHES "^obratin_")
+          _obratin_reaches_qt(${lib} sub)
+          if(sub)
+            set(result TRUE)
+          endif()
+        endif()
+      endforeach()
+    endif()
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(obratin_check_layers)
+  get_property(logic GLOBAL PROPERTY OBRATIN_LOGIC_LIBS)
+  foreach(target IN LISTS logic)
+    _obratin_reaches_qt(${target} qt)
+    if(qt)
+      message(FATAL_ERROR "${target} is a logic library and must not link Qt")
+    endif()
+  endforeach()
+endfunction()
+
+# A GoogleTest executable registered with CTest test by test.
+function(obratin_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OBRATIN_TEST_BIN=$<TARGET_FILE_DIR:${name}>")
+endfunction()

@@ -1,0 +1,26 @@
+#include "runtime/screens/application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+namespace obr::ui {
+
+int runApplication(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Obratin U2"));
+
+  // The caption carries the installation root: the folder the program was started in.
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("Obratin U2 24.0 - %1").arg(QDir::currentPath()));
+  window.resize(780, 540);
+  auto* label = new QLabel(QStringLiteral("Podvojné účetnictví U2"), &window);
+  label->setAlignment(Qt::AlignCenter);
+  window.setCentralWidget(label);
+  window.show();
+  return app.exec();
+}
+
+}  // namespace obr::ui

@@ -1,0 +1,41 @@
+#pragma once
+// Text helpers of the books. Text is UTF-8 inside the program; tables hold
+// Windows-1250 (and the MS-DOS edition's tables code page 895 "Kamenický").
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace obr::text {
+
+enum class CodePage { Windows1250, Kamenicky895 };
+
+// UTF-8 -> single-byte code page. Characters the code page lacks become '?'.
+std::string fromUtf8(std::string_view utf8, CodePage cp = CodePage::Windows1250);
+// Single-byte code page -> UTF-8. Every byte maps to a character.
+std::string toUtf8(std::string_view bytes, CodePage cp = CodePage::Windows1250);
+
+// Number of characters (code points) of a UTF-8 text.
+std::size_t length(std::string_view utf8);
+// The first n characters; the whole text when shorter.
+std::string left(std::string_view utf8, std::size_t n);
+// Cut or pad with blanks to exactly n characters (the width of a text field).
+std::string padRight(std::string_view utf8, std::size_t n);
+
+std::string_view trimRight(std::string_view s);  // trailing blanks
+std::string_view trimLeft(std::string_view s);   // leading blanks
+std::string_view trim(std::string_view s);       // both
+
+// Upper and lower case, Czech letters included (č -> Č, ů -> Ů, ...).
+std::string upper(std::string_view utf8);
+std::string lower(std::string_view utf8);
+
+// Leading-part match: a matches b when a begins with b (trailing blanks of b
+// count); an empty b matches everything.
+bool matchesLeading(std::string_view a, std::string_view b);
+// Equality ignoring trailing blanks on both sides.
+bool equalTrimmed(std::string_view a, std::string_view b);
+// Case-insensitive equality (Czech letters included), trailing blanks ignored.
+bool equalNoCase(std::string_view a, std::string_view b);
+
+}  // namespace obr::text
