@@ -1,0 +1,55 @@
+#pragma once
+// Index tags: named orders of a table, each a key function over a row. Keys
+// are byte strings compared bytewise; the helpers in `key` encode values so
+// that byte order is value order (texts in the table's code page, as a
+// byte-order index of the code page sorts them; numbers and dates by value).
+// Concatenating encoded parts gives a compound key.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/db/row.h"
+
+namespace obr::db {
+
+using KeyFn = std::function<std::string(const Row&)>;
+using Predicate = std::function<bool(const Row&)>;
+
+namespace key {
+// The stored bytes of a field, unchanged (texts in the code page, padded).
+std::string field(const Row& r, int fieldIndex);
+// A text (UTF-8) as the table's code page bytes, padded or cut to width when width > 0.
+std::string text(std::string_view utf8, int width = 0, text::CodePage cp = text::CodePage::Windows1250);
+// An upper-cased text, for orders that ignore case.
+std::string upperText(std::string_view utf8, int width = 0, text::CodePage cp = text::CodePage::Windows1250);
+std::string number(Decimal d);
+std::string date(Date d);
+std::string dateTime(DateTime t);
+std::string logical(bool b);
+// A value as the key part of its kind (texts unpadded: a shorter seek key
+// matches every key it begins).
+std::string of(const Value& v, text::CodePage cp = text::CodePage::Windows1250);
+}  // namespace key
+
+struct TagDef {
+  std::string name;
+  KeyFn key;
+  bool descending = false;
+  Predicate filter;  // rows for which it is false are not in the tag
+
+  // A tag on one field, keyed by the field's value.
+  static TagDef onField(const Structure& s, std::string tagName, std::string_view fieldName, bool descending = false);
+};
+
+// A built tag: its entries sorted by key, then record number.
+struct IndexEntry {
+  std::string key;
+  std::int64_t recno;
+  friend bool operator<(const IndexEntry& a, const IndexEntry& b) {
+    if (int c = a.key.compare(b.key); c != 0) return c < 0;
+    return a.recno < b.recno;
+  }
+};
+
+}  // namespace obr::db

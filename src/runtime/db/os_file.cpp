@@ -1,0 +1,166 @@
+#include "runtime/db/os_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "runtime/db/error.h"
+
+namespace obr::db {
+
+static std::string sysText(int e) { return std::strerror(e); }
+
+OsFile::~OsFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+OsFile::OsFile(OsFile&& o) noexcept
+    : fd_(o.fd_), readOnly_(o.readOnly_), path_(std::move(o.path_)), hook_(std::move(o.hook_)) {
+  o.fd_ = -1;
+}
+
+OsFile& OsFile::operator=(OsFile&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = o.fd_;
+    readOnly_ = o.readOnly_;
+    path_ = std::move(o.path_);
+    hook_ = std::move(o.hook_);
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+OsFile OsFile::open(const std::filesystem::path& path, Mode mode) {
+  OsFile f;
+  f.path_ = path.string();
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::ReadOnly: flags |= O_RDONLY; break;
+    case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+  }
+  f.fd_ = ::open(f.path_.c_str(), flags, 0666);
+  if (f.fd_ < 0 && mode == Mode::ReadWrite && (errno == EACCES || errno == EROFS)) {
+    f.fd_ = ::open(f.path_.c_str(), O_RDONLY | O_CLOEXEC);
+    f.readOnly_ = true;
+  }
+  if (f.fd_ < 0) {
+    int e = errno;
+    if (e == ENOENT) throw DbError(ErrorKind::NotFound, f.path_, "Soubor neexistuje", e);
+    if (e == EEXIST) throw DbError(ErrorKind::Io, f.path_, "Soubor již existuje", e);
+    throw DbError(ErrorKind::Io, f.path_, "Soubor nelze otevřít: " + sysText(e), e);
+  }
+  if (mode == Mode::ReadOnly) f.readOnly_ = true;
+  return f;
+}
+
+std::uint64_t OsFile::size() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw DbError(ErrorKind::Io, path_, "Nelze zjistit velikost souboru", errno);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t OsFile::readAt(std::uint64_t offset, char* out, std::size_t n) const {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw DbError(ErrorKind::Io, path_, "Chyba čtení souboru: " + sysText(errno), errno);
+    }
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  return done;
+}
+
+void OsFile::writeAt(std::uint64_t offset, const char* data, std::size_t n) {
+  if (readOnly_) throw DbError(ErrorKind::Usage, path_, "Soubor je otevřen jen pro čtení");
+  if (hook_) hook_(IoPoint::Write, path_);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw DbError(ErrorKind::Io, path_, "Chyba zápisu do souboru: " + sysText(errno), errno);
+    }
+    done += static_cast<std::size_t>(r);
+  }
+}
+
+void OsFile::truncate(std::uint64_t size) {
+  if (hook_) hook_(IoPoint::Write, path_);
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+    throw DbError(ErrorKind::Io, path_, "Soubor nelze zkrátit: " + sysText(errno), errno);
+}
+
+void OsFile::sync() {
+  if (hook_) hook_(IoPoint::Sync, path_);
+  if (::fdatasync(fd_) != 0) throw DbError(ErrorKind::Io, path_, "Chyba zápisu na disk: " + sysText(errno), errno);
+}
+
+bool OsFile::tryLock(std::uint64_t start, std::uint64_t len, bool exclusive) {
+  struct flock fl {};
+  fl.l_type = static_cast<short>((exclusive && !readOnly_) ? F_WRLCK : F_RDLCK);
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(start);
+  fl.l_len = static_cast<off_t>(len);
+  if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+  if (errno == EAGAIN || errno == EACCES) return false;
+  throw DbError(ErrorKind::Io, path_, "Zámek souboru selhal: " + sysText(errno), errno);
+}
+
+bool OsFile::lock(std::uint64_t start, std::uint64_t len, bool exclusive, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto pause = std::chrono::microseconds(200);
+  for (;;) {
+    if (tryLock(start, len, exclusive)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20000));
+  }
+}
+
+void OsFile::unlock(std::uint64_t start, std::uint64_t len) {
+  struct flock fl {};
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(start);
+  fl.l_len = static_cast<off_t>(len);
+  ::fcntl(fd_, F_OFD_SETLK, &fl);
+}
+
+static bool sameNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x < 0x80 && y < 0x80) {
+      if (std::tolower(x) != std::tolower(y)) return false;
+    } else if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::filesystem::path findNoCase(const std::filesystem::path& dir, const std::string& name) {
+  std::filesystem::path exact = dir / name;
+  std::error_code ec;
+  if (std::filesystem::exists(exact, ec)) return exact;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+    std::string candidate = entry.path().filename().string();
+    if (sameNoCase(candidate, name)) return dir / candidate;
+  }
+  return exact;
+}
+
+std::filesystem::path resolveNoCase(const std::filesystem::path& path) {
+  return findNoCase(path.parent_path(), path.filename().string());
+}
+
+}  // namespace obr::db

@@ -1,0 +1,65 @@
+#pragma once
+// A file of the operating system with whole reads and writes, flushing and
+// byte-range locks. Locks are open-file-description locks: two openings of
+// one file, in one process or two, exclude each other, and closing one
+// opening never drops the locks of another.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace obr::db {
+
+// Points where a test may make the file layer fail, as a full disk or a
+// failing device would.
+enum class IoPoint { Write, Sync };
+using IoHook = std::function<void(IoPoint, const std::string& path)>;
+
+class OsFile {
+ public:
+  OsFile() = default;
+  ~OsFile();
+  OsFile(OsFile&& o) noexcept;
+  OsFile& operator=(OsFile&& o) noexcept;
+  OsFile(const OsFile&) = delete;
+  OsFile& operator=(const OsFile&) = delete;
+
+  enum class Mode { ReadWrite, ReadOnly, CreateNew };
+  // Throws DbError(NotFound) or DbError(Io).
+  static OsFile open(const std::filesystem::path& path, Mode mode);
+
+  bool isOpen() const { return fd_ >= 0; }
+  bool readOnly() const { return readOnly_; }
+  const std::string& path() const { return path_; }
+  void setHook(IoHook hook) { hook_ = std::move(hook); }
+
+  std::uint64_t size() const;
+  // Reads up to n bytes at offset; returns how many were read (short at end of file).
+  std::size_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
+  // Writes all n bytes or throws DbError(Io).
+  void writeAt(std::uint64_t offset, const char* data, std::size_t n);
+  void truncate(std::uint64_t size);
+  // Flushes written data to the device (fdatasync); throws DbError(Io).
+  void sync();
+
+  // Byte-range locks. tryLock does not wait; lock retries until timeout.
+  bool tryLock(std::uint64_t start, std::uint64_t len, bool exclusive);
+  bool lock(std::uint64_t start, std::uint64_t len, bool exclusive, std::chrono::milliseconds timeout);
+  void unlock(std::uint64_t start, std::uint64_t len);
+
+ private:
+  int fd_ = -1;
+  bool readOnly_ = false;
+  std::string path_;
+  IoHook hook_;
+};
+
+// The file in `dir` whose name equals `name` without regard to case, or the
+// path as given when none exists (so a new file gets the name as written).
+std::filesystem::path findNoCase(const std::filesystem::path& dir, const std::string& name);
+// A path whose last component is matched without regard to case.
+std::filesystem::path resolveNoCase(const std::filesystem::path& path);
+
+}  // namespace obr::db

@@ -1,0 +1,76 @@
+#pragma once
+// Where the rows of an open table live: a table file on disk shared with
+// other processes, or memory (a cursor). Rows are record images in the
+// dBase layout either way, so one codec and one work-area logic serve both.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/db/structure.h"
+#include "runtime/text.h"
+
+namespace obr::db {
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+
+  virtual const Structure& structure() const = 0;
+  // The file path, or the cursor's name: what error messages name.
+  virtual const std::string& name() const = 0;
+  virtual text::CodePage codePage() const = 0;
+  virtual bool exclusive() const = 0;
+  virtual bool readOnly() const = 0;
+  virtual bool isFile() const = 0;
+
+  // Record count as of the last refresh.
+  virtual std::uint32_t count() const = 0;
+  // Looks for changes by other processes; true when there were any (cached
+  // records are then dropped).
+  virtual bool refresh() = 0;
+
+  // A record image (1-based), cached; the pointer holds until the next call.
+  virtual const char* record(std::uint32_t recno) = 0;
+  // The record as it is on disk now, bypassing the cache.
+  virtual std::string readFresh(std::uint32_t recno) = 0;
+
+  virtual std::string readMemo(std::uint32_t block) = 0;
+  virtual std::uint32_t writeMemo(std::string_view bytes) = 0;
+  // Makes memo data durable before records point to it.
+  virtual void syncMemo() = 0;
+
+  virtual void writeRecord(std::uint32_t recno, const char* image) = 0;
+  // Appends durably (data flushed before the record count includes it);
+  // returns the first new record number.
+  virtual std::uint32_t appendRecords(const std::vector<std::string>& images) = 0;
+  // After writeRecord calls: flush and tell other processes about the change.
+  virtual void finishWrites() = 0;
+
+  // Locks (no-ops for memory and exclusive tables). Record locks conflict
+  // with the file lock of another opening.
+  virtual bool lockRecord(std::uint32_t recno, std::chrono::milliseconds timeout) = 0;
+  virtual void unlockRecord(std::uint32_t recno) = 0;
+  virtual bool lockFile(std::chrono::milliseconds timeout) = 0;
+  virtual void unlockFile() = 0;
+  virtual bool fileLocked() const = 0;
+
+  // Replaces the whole content (and possibly the structure) at once: pack,
+  // zap and structure changes. A file table must be open exclusively; the
+  // new file is written beside the old one and renamed over it, so a
+  // failure leaves the old table whole.
+  struct RowImage {
+    std::string record;              // in the new structure's layout
+    std::vector<std::string> memos;  // one per memo field, in field order
+  };
+  virtual void rebuild(const Structure& s, const std::vector<RowImage>& rows) = 0;
+};
+
+// Rows in memory: cursors and query results.
+std::unique_ptr<Storage> makeMemoryStorage(Structure s, std::string name,
+                                           text::CodePage cp = text::CodePage::Windows1250);
+
+}  // namespace obr::db

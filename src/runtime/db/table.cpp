@@ -1,0 +1,880 @@
+#include "runtime/db/table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/db/dbf_format.h"
+#include "runtime/db/table_file.h"
+
+namespace obr::db {
+
+Table::Table(std::unique_ptr<Storage> storage, std::string alias, TableOptions options)
+    : storage_(std::move(storage)), alias_(std::move(alias)), options_(options) {
+  blank_ = blankRecord(storage_->structure());
+  goTop();
+}
+
+Table::~Table() {
+  try {
+    unlockRecord();
+    if (fileLocked()) storage_->unlockFile();
+  } catch (...) {
+  }
+}
+
+// ---- images and rows ---------------------------------------------------------
+
+const char* Table::image(std::int64_t recno) const {
+  if (!pending_.empty()) {
+    if (auto it = pending_.find(recno); it != pending_.end()) return it->second.current.data();
+  }
+  return storage_->record(static_cast<std::uint32_t>(recno));
+}
+
+Row Table::rowOf(std::int64_t recno) const {
+  if (!pending_.empty()) {
+    if (auto it = pending_.find(recno); it != pending_.end()) {
+      const Pending& p = it->second;
+      return Row(structure(), p.current.data(), *storage_, p.memos.empty() ? nullptr : p.memoPtrs.data());
+    }
+  }
+  return Row(structure(), storage_->record(static_cast<std::uint32_t>(recno)), *storage_);
+}
+
+Row Table::blankRow() const { return Row(structure(), blank_.data(), *storage_); }
+
+Row Table::row() const { return eof_ ? blankRow() : rowOf(cur_); }
+
+bool Table::isDeleted() const { return !eof_ && image(cur_)[0] == '*'; }
+
+bool Table::visible(std::int64_t recno) const {
+  if (!options_.hideDeleted && !filter_) return true;
+  Row r = rowOf(recno);
+  if (options_.hideDeleted && r.deleted()) return false;
+  return !filter_ || filter_(r);
+}
+
+std::uint32_t Table::recordCount() const { return storage_->count() + static_cast<std::uint32_t>(newRows_.size()); }
+
+std::int64_t Table::recno() const { return eof_ ? static_cast<std::int64_t>(recordCount()) + 1 : cur_; }
+
+// ---- tags ----------------------------------------------------------------
+
+void Table::addTag(TagDef tag) {
+  std::string k = fieldKey(tag.name);
+  Tag t{std::move(tag), {}, false};
+  tags_[k] = std::move(t);
+}
+
+bool Table::hasTag(std::string_view name) const { return tags_.count(fieldKey(name)) > 0; }
+
+std::vector<std::string> Table::tagNames() const {
+  std::vector<std::string> out;
+  for (const auto& [k, t] : tags_) out.push_back(t.def.name);
+  return out;
+}
+
+Table::Tag* Table::activeTag() const {
+  if (order_.empty()) return nullptr;
+  auto it = tags_.find(order_);
+  if (it == tags_.end()) return nullptr;
+  ensureBuilt(it->second);
+  return &it->second;
+}
+
+bool Table::orderDescending() const {
+  if (order_.empty()) return false;
+  if (descendingOverride_) return *descendingOverride_;
+  auto it = tags_.find(order_);
+  return it != tags_.end() && it->second.def.descending;
+}
+
+std::optional<std::string> Table::tagKey(const Tag& t, std::int64_t recno) const {
+  Row r = rowOf(recno);
+  if (t.def.filter && !t.def.filter(r)) return std::nullopt;
+  return t.def.key(r);
+}
+
+void Table::ensureBuilt(Tag& t) const {
+  if (t.built) return;
+  t.entries.clear();
+  const std::uint32_t n = storage_->count();
+  t.entries.reserve(n + newRows_.size());
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    if (auto k = tagKey(t, r)) t.entries.push_back(IndexEntry{std::move(*k), r});
+  }
+  for (std::int64_t r : newRows_)
+    if (auto k = tagKey(t, r)) t.entries.push_back(IndexEntry{std::move(*k), r});
+  std::sort(t.entries.begin(), t.entries.end());
+  t.built = true;
+}
+
+void Table::invalidateTags() {
+  for (auto& [k, t] : tags_) {
+    t.built = false;
+    t.entries.clear();
+    t.entries.shrink_to_fit();
+  }
+}
+
+void Table::unindex(std::int64_t recno) {
+  for (auto& [name, t] : tags_) {
+    if (!t.built) continue;
+    auto k = tagKey(t, recno);
+    if (!k) continue;
+    IndexEntry e{std::move(*k), recno};
+    auto it = std::lower_bound(t.entries.begin(), t.entries.end(), e);
+    if (it != t.entries.end() && it->recno == recno && it->key == e.key) t.entries.erase(it);
+  }
+}
+
+void Table::reindexRow(std::int64_t recno) {
+  for (auto& [name, t] : tags_) {
+    if (!t.built) continue;
+    auto k = tagKey(t, recno);
+    if (!k) continue;
+    IndexEntry e{std::move(*k), recno};
+    t.entries.insert(std::upper_bound(t.entries.begin(), t.entries.end(), e), std::move(e));
+  }
+}
+
+void Table::setOrder(std::string_view tag) {
+  std::string k = fieldKey(tag);
+  if (!k.empty() && !tags_.count(k))
+    throw DbError(ErrorKind::NoSuchField, fileName(), "Tabulka " + alias_ + " nemá třídění '" + std::string(tag) + "'");
+  order_ = k;
+  descendingOverride_.reset();
+}
+
+void Table::setOrder(std::string_view tag, bool descending) {
+  setOrder(tag);
+  descendingOverride_ = descending;
+}
+
+std::string Table::currentKey() const {
+  Tag* t = activeTag();
+  if (!t || eof_) return {};
+  return t->def.key(rowOf(cur_));
+}
+
+void Table::setKeyRange(KeyRange range) { range_ = std::move(range); }
+
+void Table::setFilter(Predicate filter) { filter_ = std::move(filter); }
+
+void Table::addRelation(Table& child, KeyFn parentKey) {
+  relations_.push_back(Relation{&child, std::move(parentKey)});
+  afterMove();
+}
+
+bool Table::inRange(const std::string& k) const {
+  if (range_.low && k < *range_.low) return false;
+  if (range_.high && k.compare(0, range_.high->size(), *range_.high) > 0) return false;
+  return true;
+}
+
+std::pair<std::size_t, std::size_t> Table::rangeBounds(const Tag& t) const {
+  const auto& e = t.entries;
+  std::size_t lo = 0, hi = e.size();
+  if (range_.low) {
+    const std::string& low = *range_.low;
+    lo = static_cast<std::size_t>(
+        std::partition_point(e.begin(), e.end(), [&](const IndexEntry& x) { return x.key < low; }) - e.begin());
+  }
+  if (range_.high) {
+    const std::string& high = *range_.high;
+    hi = static_cast<std::size_t>(std::partition_point(e.begin() + static_cast<std::ptrdiff_t>(lo), e.end(),
+                                                       [&](const IndexEntry& x) {
+                                                         return x.key.compare(0, high.size(), high) <= 0;
+                                                       }) -
+                                  e.begin());
+  }
+  return {lo, std::max(lo, hi)};
+}
+
+std::size_t Table::posOf(const Tag& t, std::int64_t recno) const {
+  IndexEntry probe{t.def.key(rowOf(recno)), recno};
+  return static_cast<std::size_t>(std::lower_bound(t.entries.begin(), t.entries.end(), probe) - t.entries.begin());
+}
+
+// ---- moving --------------------------------------------------------------
+
+void Table::afterMove() {
+  if (relationGuard_ || relations_.empty()) return;
+  relationGuard_ = true;
+  try {
+    for (auto& rel : relations_) {
+      if (eof_) {
+        rel.child->setEof();
+      } else {
+        rel.child->seek(rel.key(row()), false, false);
+      }
+    }
+  } catch (...) {
+    relationGuard_ = false;
+    throw;
+  }
+  relationGuard_ = false;
+}
+
+void Table::moveTo(std::int64_t recno) {
+  cur_ = recno;
+  eof_ = false;
+  bof_ = false;
+  afterMove();
+}
+
+void Table::setEof() {
+  eof_ = true;
+  cur_ = 0;
+  afterMove();
+}
+
+std::int64_t Table::firstNatural(int dir) const {
+  std::int64_t n = storage_->count();
+  if (dir > 0) return n > 0 ? 1 : (newRows_.empty() ? 0 : newRows_.front());
+  if (!newRows_.empty()) return newRows_.back();
+  return n > 0 ? n : 0;
+}
+
+std::int64_t Table::nextNatural(std::int64_t recno, int dir) const {
+  std::int64_t n = storage_->count();
+  if (recno > 0) {
+    if (dir > 0) return recno < n ? recno + 1 : (newRows_.empty() ? 0 : newRows_.front());
+    return recno > 1 ? recno - 1 : 0;
+  }
+  auto it = std::find(newRows_.begin(), newRows_.end(), recno);
+  if (it == newRows_.end()) return 0;
+  if (dir > 0) return (it + 1) == newRows_.end() ? 0 : *(it + 1);
+  if (it != newRows_.begin()) return *(it - 1);
+  return n > 0 ? n : 0;
+}
+
+bool Table::stepNatural(int dir, bool fromEdge) {
+  std::int64_t r = fromEdge ? firstNatural(dir) : nextNatural(cur_, dir);
+  while (r != 0 && !visible(r)) r = nextNatural(r, dir);
+  if (r == 0) return false;
+  moveTo(r);
+  return true;
+}
+
+bool Table::stepOrdered(int dir, bool fromEdge) {
+  Tag* t = activeTag();
+  auto [lo, hi] = rangeBounds(*t);
+  const bool fwd = (dir > 0) != orderDescending();
+  std::ptrdiff_t p;
+  if (fromEdge) {
+    p = fwd ? static_cast<std::ptrdiff_t>(lo) : static_cast<std::ptrdiff_t>(hi) - 1;
+  } else {
+    std::size_t at = posOf(*t, cur_);
+    bool exact = at < t->entries.size() && t->entries[at].recno == cur_;
+    if (fwd)
+      p = static_cast<std::ptrdiff_t>(exact ? at + 1 : at);
+    else
+      p = static_cast<std::ptrdiff_t>(at) - 1;
+    p = std::max<std::ptrdiff_t>(p, static_cast<std::ptrdiff_t>(lo) - 1);
+    p = std::min<std::ptrdiff_t>(p, static_cast<std::ptrdiff_t>(hi));
+  }
+  while (p >= static_cast<std::ptrdiff_t>(lo) && p < static_cast<std::ptrdiff_t>(hi)) {
+    std::int64_t r = t->entries[static_cast<std::size_t>(p)].recno;
+    if (visible(r)) {
+      moveTo(r);
+      return true;
+    }
+    p += fwd ? 1 : -1;
+  }
+  return false;
+}
+
+bool Table::goTop() {
+  refresh();
+  found_ = false;
+  bool ok = activeTag() ? stepOrdered(1, true) : stepNatural(1, true);
+  if (!ok) {
+    setEof();
+    bof_ = true;
+  }
+  return ok;
+}
+
+bool Table::goBottom() {
+  refresh();
+  found_ = false;
+  bool ok = activeTag() ? stepOrdered(-1, true) : stepNatural(-1, true);
+  if (!ok) {
+    setEof();
+    bof_ = true;
+  }
+  return ok;
+}
+
+bool Table::skip(std::int64_t n) {
+  const bool ordered = activeTag() != nullptr;
+  if (n == 0) return !eof_;
+  if (eof_) {
+    if (n > 0) return false;
+    bool ok = ordered ? stepOrdered(-1, true) : stepNatural(-1, true);
+    if (!ok) return false;
+    ++n;
+  }
+  const int dir = n > 0 ? 1 : -1;
+  for (std::int64_t i = 0; i < (n > 0 ? n : -n); ++i) {
+    bool ok = ordered ? stepOrdered(dir, false) : stepNatural(dir, false);
+    if (!ok) {
+      if (dir > 0) {
+        setEof();
+      } else {
+        // Before the first row: stay on it with bof set.
+        ordered ? stepOrdered(1, true) : stepNatural(1, true);
+        bof_ = true;
+      }
+      return dir < 0 && !eof_;
+    }
+  }
+  return true;
+}
+
+bool Table::go(std::int64_t recno) {
+  refresh();
+  found_ = false;
+  bool exists = (recno >= 1 && recno <= storage_->count()) ||
+                (recno < 0 && std::find(newRows_.begin(), newRows_.end(), recno) != newRows_.end());
+  if (!exists) {
+    setEof();
+    return false;
+  }
+  moveTo(recno);
+  return true;
+}
+
+std::size_t Table::countVisible() {
+  const std::int64_t cur = cur_;
+  const bool eof = eof_, bof = bof_;
+  relationGuard_ = true;
+  std::size_t n = 0;
+  try {
+    for (bool ok = goTop(); ok; ok = skip(1)) ++n;
+  } catch (...) {
+    relationGuard_ = false;
+    throw;
+  }
+  cur_ = cur;
+  eof_ = eof;
+  bof_ = bof;
+  relationGuard_ = false;
+  return n;
+}
+
+bool Table::locate(const Predicate& pred) {
+  relationGuard_ = true;
+  bool ok;
+  try {
+    for (ok = goTop(); ok && !pred(row()); ok = skip(1)) {
+    }
+  } catch (...) {
+    relationGuard_ = false;
+    throw;
+  }
+  relationGuard_ = false;
+  if (!ok) setEof();
+  found_ = ok;
+  afterMove();
+  return ok;
+}
+
+bool Table::continueLocate(const Predicate& pred) {
+  relationGuard_ = true;
+  bool ok;
+  try {
+    for (ok = skip(1); ok && !pred(row()); ok = skip(1)) {
+    }
+  } catch (...) {
+    relationGuard_ = false;
+    throw;
+  }
+  relationGuard_ = false;
+  found_ = ok;
+  afterMove();
+  return ok;
+}
+
+bool Table::seek(const std::string& k, bool exact, bool near) {
+  refresh();
+  Tag* t = activeTag();
+  if (!t) throw DbError(ErrorKind::Usage, fileName(), "Hledání v tabulce " + alias_ + " bez nastaveného třídění");
+  const auto& e = t->entries;
+  auto [lo, hi] = rangeBounds(*t);
+  auto matches = [&](const std::string& key) {
+    if (key.compare(0, k.size(), k) != 0) return false;
+    if (!exact) return true;
+    return key.find_first_not_of(' ', k.size()) == std::string::npos;
+  };
+  // The entries that begin with k form one block [a, b) of the sorted tag.
+  std::size_t a = static_cast<std::size_t>(
+      std::partition_point(e.begin() + static_cast<std::ptrdiff_t>(lo), e.begin() + static_cast<std::ptrdiff_t>(hi),
+                           [&](const IndexEntry& x) { return x.key < k; }) -
+      e.begin());
+  std::size_t b = static_cast<std::size_t>(
+      std::partition_point(e.begin() + static_cast<std::ptrdiff_t>(a), e.begin() + static_cast<std::ptrdiff_t>(hi),
+                           [&](const IndexEntry& x) { return x.key.compare(0, k.size(), k) <= 0; }) -
+      e.begin());
+  const bool desc = orderDescending();
+  found_ = false;
+  if (!desc) {
+    for (std::size_t p = a; p < b; ++p)
+      if (matches(e[p].key) && visible(e[p].recno)) {
+        found_ = true;
+        moveTo(e[p].recno);
+        return true;
+      }
+    if (near)
+      for (std::size_t p = b; p < hi; ++p)
+        if (visible(e[p].recno)) {
+          moveTo(e[p].recno);
+          return false;
+        }
+  } else {
+    for (std::size_t p = b; p > a; --p)
+      if (matches(e[p - 1].key) && visible(e[p - 1].recno)) {
+        found_ = true;
+        moveTo(e[p - 1].recno);
+        return true;
+      }
+    if (near)
+      for (std::size_t p = a; p > lo; --p)
+        if (visible(e[p - 1].recno)) {
+          moveTo(e[p - 1].recno);
+          return false;
+        }
+  }
+  setEof();
+  return false;
+}
+
+// ---- changing ------------------------------------------------------------
+
+void Table::requireRow() const {
+  if (eof_) throw DbError(ErrorKind::Usage, fileName(), "Tabulka " + alias_ + " není na žádné větě");
+}
+
+void Table::requireWritable() const {
+  if (storage_->readOnly()) throw DbError(ErrorKind::Usage, fileName(), "Tabulka je otevřena jen pro čtení");
+}
+
+void Table::requireExclusive(const char* what) const {
+  if (!storage_->exclusive())
+    throw DbError(ErrorKind::InUse, fileName(), std::string(what) + " vyžaduje výhradní otevření tabulky " + alias_);
+  if (!pending_.empty())
+    throw DbError(ErrorKind::Usage, fileName(), std::string(what) + ": tabulka " + alias_ + " má neuložené změny");
+}
+
+Table::Pending& Table::pendingFor(std::int64_t recno) {
+  auto it = pending_.find(recno);
+  if (it != pending_.end()) return it->second;
+  const char* img = storage_->record(static_cast<std::uint32_t>(recno));
+  std::string copy(img, static_cast<std::size_t>(structure().recordLength()));
+  Pending p;
+  p.original = copy;
+  p.current = std::move(copy);
+  return pending_.emplace(recno, std::move(p)).first->second;
+}
+
+void Table::set(int f, const Value& v) {
+  requireRow();
+  requireWritable();
+  const Field& fld = structure().field(f);
+  if (fld.type == FieldType::Memo || fld.type == FieldType::General) {
+    Pending& p = pendingFor(cur_);
+    p.memos[f] = v.text();
+    p.memoPtrs.assign(static_cast<std::size_t>(structure().fieldCount()), nullptr);
+    for (auto& [i, s] : p.memos) p.memoPtrs[static_cast<std::size_t>(i)] = &s;
+    autoCommit();
+    return;
+  }
+  std::string next(image(cur_), static_cast<std::size_t>(structure().recordLength()));
+  encodeField(fld, v, next.data(), storage_->codePage(), fileName());
+  if (std::memcmp(next.data(), image(cur_), next.size()) == 0) return;
+  unindex(cur_);
+  Pending& p = pendingFor(cur_);
+  p.current = std::move(next);
+  if (!p.isNew && p.memos.empty() && p.current == p.original) pending_.erase(cur_);
+  reindexRow(cur_);
+  autoCommit();
+}
+
+void Table::appendBlank() {
+  requireWritable();
+  std::int64_t r = nextNew_--;
+  Pending p;
+  p.current = blank_;
+  p.isNew = true;
+  pending_.emplace(r, std::move(p));
+  newRows_.push_back(r);
+  reindexRow(r);
+  moveTo(r);
+  autoCommit();
+}
+
+void Table::deleteRow() {
+  requireRow();
+  requireWritable();
+  if (image(cur_)[0] == '*') return;
+  Pending& p = pendingFor(cur_);
+  p.current[0] = '*';
+  autoCommit();
+}
+
+void Table::recall() {
+  requireRow();
+  requireWritable();
+  if (image(cur_)[0] != '*') return;
+  Pending& p = pendingFor(cur_);
+  p.current[0] = ' ';
+  if (!p.isNew && p.memos.empty() && p.current == p.original) pending_.erase(cur_);
+  autoCommit();
+}
+
+void Table::autoCommit() {
+  if (options_.buffered) return;
+  CommitResult r = commit(Scope::All, true);
+  if (!r.ok) throw DbError(r.error, fileName(), r.message, r.sysErrno);
+}
+
+void Table::setBuffered(bool on) {
+  if (on == options_.buffered) return;
+  if (!pending_.empty())
+    throw DbError(ErrorKind::Usage, fileName(), "Tabulka " + alias_ + " má neuložené změny");
+  options_.buffered = on;
+}
+
+bool Table::rowChanged() const { return !eof_ && pending_.count(cur_) > 0; }
+
+std::vector<int> Table::changedFields() const {
+  std::vector<int> out;
+  if (eof_) return out;
+  auto it = pending_.find(cur_);
+  if (it == pending_.end()) return out;
+  const Pending& p = it->second;
+  for (int i = 0; i < structure().fieldCount(); ++i) {
+    const Field& f = structure().field(i);
+    if (f.system) continue;
+    bool changed = p.memos.count(i) > 0 ||
+                   (!p.isNew && (f.type != FieldType::Memo && f.type != FieldType::General) &&
+                    std::memcmp(p.original.data() + f.offset, p.current.data() + f.offset,
+                                static_cast<std::size_t>(f.width)) != 0) ||
+                   (p.isNew && std::memcmp(blank_.data() + f.offset, p.current.data() + f.offset,
+                                           static_cast<std::size_t>(f.width)) != 0);
+    if (changed) out.push_back(i);
+  }
+  return out;
+}
+
+Value Table::oldValue(std::string_view fieldName) const {
+  int f = field(fieldName);
+  if (eof_) return blankRow().get(f);
+  auto it = pending_.find(cur_);
+  if (it == pending_.end()) return row().get(f);
+  const Pending& p = it->second;
+  const std::string& img = p.isNew ? blank_ : p.original;
+  return Row(structure(), img.data(), *storage_).get(f);
+}
+
+Value Table::diskValue(std::string_view fieldName) {
+  int f = field(fieldName);
+  if (eof_ || cur_ < 0) return blankRow().get(f);
+  std::string fresh = storage_->readFresh(static_cast<std::uint32_t>(cur_));
+  return Row(structure(), fresh.data(), *storage_).get(f);
+}
+
+std::vector<std::int64_t> Table::pendingRows() const {
+  std::vector<std::int64_t> out;
+  for (const auto& [r, p] : pending_)
+    if (!p.isNew) out.push_back(r);
+  out.insert(out.end(), newRows_.begin(), newRows_.end());
+  return out;
+}
+
+// ---- commit and revert -----------------------------------------------------
+
+CommitResult Table::commit(Scope scope, bool force) {
+  if (pending_.empty()) return {};
+  std::vector<std::int64_t> rows;
+  if (scope == Scope::Row) {
+    if (eof_ || !pending_.count(cur_)) return {};
+    rows.push_back(cur_);
+  } else {
+    rows = pendingRows();
+  }
+  return commitRows(rows, force);
+}
+
+CommitResult Table::commitRows(const std::vector<std::int64_t>& rows, bool force) {
+  requireWritable();
+  refresh();
+  const Structure& s = structure();
+  const text::CodePage cp = storage_->codePage();
+  std::vector<std::int64_t> diskRows, newRows;
+  for (auto r : rows) (r > 0 ? diskRows : newRows).push_back(r);
+
+  std::vector<std::uint32_t> locked;
+  auto unlockAll = [&] {
+    for (auto r : locked)
+      if (std::find(myRecordLocks_.begin(), myRecordLocks_.end(), r) == myRecordLocks_.end()) storage_->unlockRecord(r);
+    locked.clear();
+  };
+  auto fail = [&](ErrorKind k, std::int64_t r, std::string msg, int err = 0) {
+    unlockAll();
+    CommitResult res;
+    res.ok = false;
+    res.error = k;
+    res.recno = r;
+    res.message = std::move(msg);
+    res.sysErrno = err;
+    return res;
+  };
+
+  for (auto r : diskRows) {
+    if (!storage_->lockRecord(static_cast<std::uint32_t>(r), options_.lockTimeout))
+      return fail(ErrorKind::LockTimeout, r, "Věta " + std::to_string(r) + " je zamčena jiným uživatelem");
+    locked.push_back(static_cast<std::uint32_t>(r));
+  }
+
+  std::int64_t at = 0;
+  std::vector<std::string> merged(diskRows.size());
+  std::vector<std::string> appended;
+  std::uint32_t first = 0;
+  try {
+    // Conflicts are looked for before anything is written, so a conflict
+    // writes no row at all.
+    for (std::size_t i = 0; i < diskRows.size(); ++i) {
+      at = diskRows[i];
+      Pending& p = pending_.at(at);
+      std::string fresh = storage_->readFresh(static_cast<std::uint32_t>(at));
+      if (fresh == p.current && p.memos.empty()) continue;  // already on disk as wanted
+      if (fresh != p.original && !force)
+        return fail(ErrorKind::UpdateConflict, at,
+                    "Věta " + std::to_string(at) + " byla mezitím změněna jiným uživatelem");
+      // Write the fields this table changed over the row as it is now.
+      std::string m = fresh;
+      if (p.original[0] != p.current[0]) m[0] = p.current[0];
+      for (const Field& f : s.fields()) {
+        auto off = static_cast<std::size_t>(f.offset), w = static_cast<std::size_t>(f.width);
+        if (std::memcmp(p.original.data() + off, p.current.data() + off, w) != 0)
+          std::memcpy(m.data() + off, p.current.data() + off, w);
+      }
+      merged[i] = std::move(m);
+    }
+    // Memo texts go into new blocks first and are flushed before any record points to them.
+    for (std::size_t i = 0; i < diskRows.size(); ++i) {
+      at = diskRows[i];
+      Pending& p = pending_.at(at);
+      if (p.memos.empty()) continue;
+      if (merged[i].empty()) merged[i] = storage_->readFresh(static_cast<std::uint32_t>(at));
+      for (auto& [f, txt] : p.memos)
+        setMemoBlock(s.field(f), merged[i].data(), s.visual(), storage_->writeMemo(text::fromUtf8(txt, cp)));
+    }
+    for (auto r : newRows) {
+      at = r;
+      Pending& p = pending_.at(r);
+      std::string img = p.current;
+      for (auto& [f, txt] : p.memos)
+        setMemoBlock(s.field(f), img.data(), s.visual(), storage_->writeMemo(text::fromUtf8(txt, cp)));
+      appended.push_back(std::move(img));
+    }
+    storage_->syncMemo();
+    for (std::size_t i = 0; i < diskRows.size(); ++i) {
+      if (merged[i].empty()) continue;
+      at = diskRows[i];
+      storage_->writeRecord(static_cast<std::uint32_t>(at), merged[i].data());
+      // Once written, the row on disk is what this table holds: a retry
+      // after a failure further on must not see a conflict with itself.
+      Pending& p = pending_.at(at);
+      p.original = merged[i];
+      p.current = merged[i];
+      p.memos.clear();
+    }
+    storage_->finishWrites();
+    if (!appended.empty()) {
+      at = newRows.front();
+      first = storage_->appendRecords(appended);
+    }
+  } catch (const DbError& e) {
+    return fail(e.kind(), at, e.what(), e.sysErrno());
+  }
+  unlockAll();
+
+  // Everything is stored: the rows leave the buffer.
+  for (auto r : diskRows) {
+    unindex(r);
+    pending_.erase(r);
+  }
+  for (std::size_t i = 0; i < newRows.size(); ++i) {
+    std::int64_t old = newRows[i];
+    unindex(old);
+    pending_.erase(old);
+    newRows_.erase(std::find(newRows_.begin(), newRows_.end(), old));
+    if (cur_ == old && !eof_) cur_ = first + static_cast<std::int64_t>(i);
+  }
+  if (storage_->refresh()) {
+    invalidateTags();
+  } else {
+    for (auto r : diskRows) reindexRow(r);
+    for (std::size_t i = 0; i < newRows.size(); ++i) reindexRow(first + static_cast<std::int64_t>(i));
+  }
+  return {};
+}
+
+void Table::revert(Scope scope) {
+  std::vector<std::int64_t> rows;
+  if (scope == Scope::Row) {
+    if (!eof_ && pending_.count(cur_)) rows.push_back(cur_);
+  } else {
+    rows = pendingRows();
+  }
+  bool lostCurrent = false;
+  for (auto r : rows) {
+    auto it = pending_.find(r);
+    if (it == pending_.end()) continue;
+    unindex(r);
+    bool isNew = it->second.isNew;
+    pending_.erase(it);
+    if (isNew) {
+      newRows_.erase(std::find(newRows_.begin(), newRows_.end(), r));
+      if (cur_ == r && !eof_) lostCurrent = true;
+    } else {
+      reindexRow(r);
+    }
+  }
+  if (lostCurrent) {
+    bool ok = activeTag() ? stepOrdered(-1, true) : stepNatural(-1, true);
+    if (!ok) setEof();
+  } else if (!eof_) {
+    afterMove();
+  }
+}
+
+// ---- locks ------------------------------------------------------------------
+
+bool Table::lockRecord() {
+  requireRow();
+  if (cur_ < 0) return true;
+  auto r = static_cast<std::uint32_t>(cur_);
+  if (std::find(myRecordLocks_.begin(), myRecordLocks_.end(), r) != myRecordLocks_.end()) return true;
+  if (!storage_->lockRecord(r, options_.lockTimeout)) return false;
+  myRecordLocks_.push_back(r);
+  return true;
+}
+
+void Table::unlockRecord() {
+  for (auto r : myRecordLocks_) storage_->unlockRecord(r);
+  myRecordLocks_.clear();
+}
+
+bool Table::lockFile() {
+  if (!storage_->lockFile(options_.lockTimeout)) return false;
+  refresh();
+  return true;
+}
+
+void Table::unlockFile() { storage_->unlockFile(); }
+
+// ---- refresh and maintenance -----------------------------------------------
+
+void Table::refresh() {
+  if (storage_->refresh()) invalidateTags();
+}
+
+std::vector<Storage::RowImage> Table::liveImages(const Structure& target, bool keepDeleted) {
+  const Structure& s = structure();
+  const bool same = &target == &s || (target.version() == s.version() && target.recordLength() == s.recordLength() &&
+                                      target.fieldCount() == s.fieldCount());
+  std::vector<Storage::RowImage> out;
+  const std::uint32_t n = storage_->count();
+  out.reserve(n);
+  const std::string none;
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    const char* img = storage_->record(r);
+    if (!keepDeleted && img[0] == '*') continue;
+    Storage::RowImage ri;
+    std::vector<std::pair<std::string, std::string>> memosByName;
+    for (const Field& f : s.fields()) {
+      if (f.type != FieldType::Memo && f.type != FieldType::General) continue;
+      std::uint32_t block = memoBlock(f, img, s.visual());
+      memosByName.emplace_back(f.name, block ? storage_->readMemo(block) : std::string());
+    }
+    if (same) {
+      ri.record.assign(img, static_cast<std::size_t>(s.recordLength()));
+      for (auto& m : memosByName) ri.memos.push_back(std::move(m.second));
+    } else {
+      ri.record = blankRecord(target);
+      ri.record[0] = img[0];
+      for (const Field& tf : target.fields()) {
+        if (tf.type == FieldType::Memo || tf.type == FieldType::General) {
+          std::string m;
+          for (auto& [name, bytes] : memosByName)
+            if (name == tf.name) m = bytes;
+          ri.memos.push_back(std::move(m));
+          continue;
+        }
+        int src = s.indexOf(tf.name);
+        if (src < 0) continue;
+        Value v = decodeField(s.field(src), img, storage_->codePage(), fileName());
+        encodeField(tf, v, ri.record.data(), storage_->codePage(), fileName());
+      }
+    }
+    out.push_back(std::move(ri));
+  }
+  return out;
+}
+
+void Table::pack() {
+  requireExclusive("Pack");
+  Structure target = writableStructure(structure());
+  auto rows = liveImages(target, false);
+  storage_->rebuild(target, rows);
+  blank_ = blankRecord(structure());
+  invalidateTags();
+  goTop();
+}
+
+void Table::zap() {
+  requireExclusive("Zap");
+  Structure target = writableStructure(structure());
+  storage_->rebuild(target, {});
+  blank_ = blankRecord(structure());
+  invalidateTags();
+  goTop();
+}
+
+void Table::reindex() {
+  refresh();
+  invalidateTags();
+  for (auto& [k, t] : tags_) ensureBuilt(t);
+}
+
+void Table::alter(const std::vector<FieldDef>& wanted) {
+  requireExclusive("Změna struktury");
+  std::vector<FieldDef> defs = structure().defs();
+  bool changed = !isWritable(structure());
+  for (const FieldDef& w : wanted) {
+    auto it = std::find_if(defs.begin(), defs.end(), [&](const FieldDef& d) { return fieldKey(d.name) == fieldKey(w.name); });
+    if (it == defs.end()) {
+      defs.push_back(w);
+      changed = true;
+    } else if (it->type == w.type && (w.width > it->width || w.decimals > it->decimals) &&
+               (it->type == FieldType::Character || it->type == FieldType::Numeric || it->type == FieldType::Float)) {
+      int intDigits = std::max(it->width - it->decimals, w.width - w.decimals);
+      it->decimals = std::max(it->decimals, w.decimals);
+      it->width = std::max(w.width, intDigits + it->decimals);
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  Structure target = Structure::fromDefs(defs);
+  auto rows = liveImages(target, true);
+  storage_->rebuild(target, rows);
+  blank_ = blankRecord(structure());
+  invalidateTags();
+  goTop();
+}
+
+}  // namespace obr::db

@@ -1,0 +1,279 @@
+#pragma once
+// An open table in a work area: the current row, the order in force (an
+// index tag), key range, filter and relations, deleted rows hidden, and
+// optimistic buffering of changes until they are committed or reverted.
+//
+// Buffering: with buffering on (the default for shared tables), edits and
+// appended rows are held per row in memory. commit() writes them; it
+// reports an update conflict when a row changed on disk since it was read
+// (a forced commit then writes the fields this table changed over the
+// disk row); a failed commit leaves everything buffered. revert() drops
+// them. With buffering off, every change is written at once.
+//
+// Record numbers: rows on disk are 1..count; rows appended and not yet
+// committed have negative numbers -1, -2, ... and follow the disk rows in
+// the natural order. At the end of the table recno() is count + 1.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/db/error.h"
+#include "runtime/db/index.h"
+#include "runtime/db/row.h"
+#include "runtime/db/storage.h"
+
+namespace obr::db {
+
+struct TableOptions {
+  bool buffered = true;
+  std::chrono::milliseconds lockTimeout{25000};
+  bool hideDeleted = true;
+};
+
+enum class Scope { Row, All };
+
+struct CommitResult {
+  bool ok = true;
+  ErrorKind error = ErrorKind::Io;  // meaningful when !ok
+  std::int64_t recno = 0;           // the row that failed
+  std::string message;
+  int sysErrno = 0;
+  explicit operator bool() const { return ok; }
+};
+
+// The key range of an order: keys from `low` to `high`, both inclusive,
+// `high` compared on its own length (so "A" to "B" takes "B12" too).
+struct KeyRange {
+  std::optional<std::string> low;
+  std::optional<std::string> high;
+};
+
+class Table;
+
+// Positions a child table whenever the parent's row changes: the child
+// seeks the parent's key in the child's current order.
+struct Relation {
+  Table* child;
+  KeyFn key;
+};
+
+class Table {
+ public:
+  Table(std::unique_ptr<Storage> storage, std::string alias, TableOptions options = {});
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const std::string& alias() const { return alias_; }
+  const Structure& structure() const { return storage_->structure(); }
+  const std::string& fileName() const { return storage_->name(); }
+  Storage& storage() { return *storage_; }
+  bool isCursor() const { return !storage_->isFile(); }
+  bool exclusive() const { return storage_->exclusive(); }
+  int field(std::string_view name) const { return structure().require(name, fileName()); }
+
+  // ---- position -----------------------------------------------------------
+  std::int64_t recno() const;
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  // Each returns !eof() afterwards.
+  bool goTop();
+  bool goBottom();
+  // Moves n visible rows forwards (or backwards); past the end gives eof,
+  // before the start bof (on the first row).
+  bool skip(std::int64_t n = 1);
+  // Any row by number, visible or not (as a grid or a relation may); false
+  // and eof when there is no such row.
+  bool go(std::int64_t recno);
+  // Rows on disk plus appended, deleted ones included.
+  std::uint32_t recordCount() const;
+  // Visible rows under the filter, key range and deletion setting.
+  std::size_t countVisible();
+  // First visible row from the top for which pred holds (eof when none).
+  bool locate(const Predicate& pred);
+  // Next visible row after the current one for which pred holds.
+  bool continueLocate(const Predicate& pred);
+
+  // ---- reading ------------------------------------------------------------
+  // The current row; at eof a blank row.
+  Row row() const;
+  Value get(std::string_view fieldName) const { return row().get(field(fieldName)); }
+  Value get(int f) const { return row().get(f); }
+  std::string text(std::string_view f) const { return get(f).text(); }
+  Decimal number(std::string_view f) const { return get(f).number(); }
+  Date date(std::string_view f) const { return get(f).date(); }
+  bool logical(std::string_view f) const { return get(f).logical(); }
+  std::string memo(std::string_view f) const { return row().memo(field(f)); }
+  bool isDeleted() const;
+
+  // ---- changing -----------------------------------------------------------
+  // Throws DbError(BadValue) when the value does not fit (the row is then
+  // unchanged), DbError(Usage) at eof or on a read-only table.
+  void set(std::string_view fieldName, const Value& v) { set(field(fieldName), v); }
+  void set(int field, const Value& v);
+  // A blank row at the end, made current.
+  void appendBlank();
+  void deleteRow();
+  void recall();
+
+  // ---- buffering ----------------------------------------------------------
+  bool buffered() const { return options_.buffered; }
+  // Changing the mode commits nothing: pending changes must be committed or
+  // reverted first (DbError(Usage) otherwise).
+  void setBuffered(bool on);
+  bool hasChanges() const { return !pending_.empty(); }
+  bool rowChanged() const;
+  // Fields of the current row changed since it was read (indexes into the structure).
+  std::vector<int> changedFields() const;
+  // The value as read, before this table's pending change.
+  Value oldValue(std::string_view fieldName) const;
+  // The value on disk now.
+  Value diskValue(std::string_view fieldName);
+  // Pending rows (record numbers), for a screen that wants to show them.
+  std::vector<std::int64_t> pendingRows() const;
+  CommitResult commit(Scope scope = Scope::All, bool force = false);
+  void revert(Scope scope = Scope::All);
+
+  // ---- orders, seek, key range, filter, relations -------------------------
+  void addTag(TagDef tag);
+  bool hasTag(std::string_view name) const;
+  std::vector<std::string> tagNames() const;
+  // "" for the natural order. Throws DbError(NoSuchField) for an unknown tag.
+  // The current row stays current.
+  void setOrder(std::string_view tag);
+  // With descending, the tag is read from its end whatever its definition says.
+  void setOrder(std::string_view tag, bool descending);
+  const std::string& order() const { return order_; }
+  bool orderDescending() const;
+
+  // Finds the first visible row (in the current order) whose key begins with
+  // `key` (exact: equals it). Not found: eof, or with near the row where the
+  // key would be. Throws DbError(Usage) without an order.
+  bool seek(const std::string& key, bool exact = false, bool near = false);
+  bool seek(const Value& v, bool exact = false, bool near = false) {
+    return seek(key::of(v, storage_->codePage()), exact, near);
+  }
+  bool found() const { return found_; }
+  // The key of the current row in the current order.
+  std::string currentKey() const;
+
+  void setKeyRange(KeyRange range);
+  void clearKeyRange() { setKeyRange({}); }
+  const KeyRange& keyRange() const { return range_; }
+
+  void setFilter(Predicate filter);
+  void clearFilter() { setFilter(nullptr); }
+  const Predicate& filter() const { return filter_; }
+
+  void addRelation(Table& child, KeyFn parentKey);
+  void clearRelations() { relations_.clear(); }
+  const std::vector<Relation>& relations() const { return relations_; }
+  void setRelations(std::vector<Relation> r) { relations_ = std::move(r); }
+
+  void setHideDeleted(bool hide) { options_.hideDeleted = hide; }
+  bool hideDeleted() const { return options_.hideDeleted; }
+
+  // ---- locks --------------------------------------------------------------
+  std::chrono::milliseconds lockTimeout() const { return options_.lockTimeout; }
+  void setLockTimeout(std::chrono::milliseconds t) { options_.lockTimeout = t; }
+  // Locks the current row for this opening until unlockRecord or close.
+  bool lockRecord();
+  void unlockRecord();
+  // Locks the whole table against other openings' record and file locks;
+  // reads the table anew afterwards, so what follows sees every change.
+  bool lockFile();
+  void unlockFile();
+  bool fileLocked() const { return storage_->fileLocked() && storage_->isFile() && !storage_->exclusive(); }
+
+  // ---- refresh and maintenance --------------------------------------------
+  // Takes in changes made by other processes (cached rows, indexes).
+  void refresh();
+  // Drops deleted rows and unused memo space. Needs exclusive use.
+  void pack();
+  // Removes every row. Needs exclusive use.
+  void zap();
+  // Rebuilds every index tag.
+  void reindex();
+  // Adds the fields that are missing and widens the ones that are narrower
+  // than asked, keeping the data. Needs exclusive use.
+  void alter(const std::vector<FieldDef>& wanted);
+
+  // Calls fn for each visible row in the current order with the row current.
+  template <typename Fn>
+  void scan(Fn&& fn) {
+    for (bool ok = goTop(); ok; ok = skip(1)) fn(*this);
+  }
+
+ private:
+  struct Pending {
+    std::string original;  // as read (empty for a new row)
+    std::string current;
+    std::map<int, std::string> memos;  // changed memo texts, UTF-8
+    std::vector<const std::string*> memoPtrs;
+    bool isNew = false;
+  };
+  struct Tag {
+    TagDef def;
+    std::vector<IndexEntry> entries;
+    bool built = false;
+  };
+
+  const char* image(std::int64_t recno) const;
+  Row rowOf(std::int64_t recno) const;
+  bool visible(std::int64_t recno) const;
+  bool inRange(const std::string& k) const;
+  Tag* activeTag() const;
+  void ensureBuilt(Tag& t) const;
+  void invalidateTags();
+  std::optional<std::string> tagKey(const Tag& t, std::int64_t recno) const;
+  void unindex(std::int64_t recno);
+  void reindexRow(std::int64_t recno);
+  Pending& pendingFor(std::int64_t recno);
+  void requireRow() const;
+  void requireWritable() const;
+  void requireExclusive(const char* what) const;
+  void afterMove();
+  void setEof();
+  void moveTo(std::int64_t recno);
+  std::int64_t nextNatural(std::int64_t recno, int dir) const;
+  std::int64_t firstNatural(int dir) const;
+  // Index-order helpers: position within the active tag's entries.
+  std::size_t posOf(const Tag& t, std::int64_t recno) const;
+  std::pair<std::size_t, std::size_t> rangeBounds(const Tag& t) const;
+  bool stepOrdered(int dir, bool fromEdge);
+  bool stepNatural(int dir, bool fromEdge);
+  CommitResult commitRows(const std::vector<std::int64_t>& rows, bool force);
+  std::vector<Storage::RowImage> liveImages(const Structure& target, bool keepDeleted);
+  void autoCommit();
+  Row blankRow() const;
+
+  std::unique_ptr<Storage> storage_;
+  std::string alias_;
+  TableOptions options_;
+
+  std::int64_t cur_ = 0;  // current row; 0 at eof of an empty table
+  bool eof_ = true;
+  bool bof_ = true;
+  bool found_ = false;
+
+  std::map<std::int64_t, Pending> pending_;
+  std::vector<std::int64_t> newRows_;  // appended, in order (negative numbers)
+  std::int64_t nextNew_ = -1;
+  std::string blank_;
+
+  mutable std::map<std::string, Tag> tags_;  // by upper-cased name
+  std::string order_;
+  std::optional<bool> descendingOverride_;
+  KeyRange range_;
+  Predicate filter_;
+  std::vector<Relation> relations_;
+  bool relationGuard_ = false;
+  std::vector<std::uint32_t> myRecordLocks_;
+};
+
+}  // namespace obr::db

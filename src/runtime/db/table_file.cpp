@@ -1,0 +1,395 @@
+#include "runtime/db/table_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <unordered_map>
+
+#include "runtime/db/dbf_format.h"
+#include "runtime/db/error.h"
+#include "runtime/db/memo_file.h"
+
+namespace obr::db {
+
+namespace {
+
+constexpr std::uint64_t kModeByte = 1ULL << 40;
+constexpr std::uint64_t kHeaderByte = kModeByte + 1;
+constexpr std::uint64_t kRecordBase = 1ULL << 41;
+constexpr std::uint64_t kRecordSpan = 1ULL << 33;
+constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kCacheBlocks = 64;
+
+std::uint8_t markOf(text::CodePage cp) {
+  return cp == text::CodePage::Kamenicky895 ? kCodePageMark895 : kCodePageMark1250;
+}
+
+class FileStorage final : public Storage {
+ public:
+  FileStorage(std::filesystem::path path, const FileOptions& o) : path_(std::move(path)), opt_(o) { openFiles(); }
+
+  const Structure& structure() const override { return s_; }
+  const std::string& name() const override { return name_; }
+  text::CodePage codePage() const override { return cp_; }
+  bool exclusive() const override { return opt_.exclusive; }
+  bool readOnly() const override { return file_.readOnly(); }
+  bool isFile() const override { return true; }
+  std::uint32_t count() const override { return count_; }
+
+  bool refresh() override {
+    if (opt_.exclusive) return false;
+    char h[32];
+    if (file_.readAt(0, h, 32) < 32) throw DbError(ErrorKind::Corrupt, name_, "Hlavička tabulky je poškozená");
+    Header hd = parseHeaderStart(std::string_view(h, 32), name_);
+    if (hd.generation == gen_ && hd.recordCount == count_) return false;
+    checkSize(hd.recordCount);
+    gen_ = hd.generation;
+    count_ = hd.recordCount;
+    dropCache();
+    return true;
+  }
+
+  const char* record(std::uint32_t recno) override {
+    if (recno < 1 || recno > count_) throw DbError(ErrorKind::Usage, name_, "Věta " + std::to_string(recno) + " neexistuje");
+    std::uint32_t block = (recno - 1) / perBlock_;
+    Block& b = fetch(block);
+    return b.data.data() + static_cast<std::size_t>((recno - 1) % perBlock_) * reclen_;
+  }
+
+  std::string readFresh(std::uint32_t recno) override {
+    std::string out(reclen_, '\0');
+    if (file_.readAt(offsetOf(recno), out.data(), reclen_) < reclen_)
+      throw DbError(ErrorKind::Corrupt, name_, "Věta " + std::to_string(recno) + " chybí");
+    return out;
+  }
+
+  std::string readMemo(std::uint32_t block) override {
+    if (!memo_) return {};
+    return memo_->read(block);
+  }
+  std::uint32_t writeMemo(std::string_view bytes) override {
+    if (!memo_) throw DbError(ErrorKind::Usage, name_, "Tabulka nemá soubor poznámek");
+    memoDirty_ = true;
+    return memo_->append(bytes, opt_.lockTimeout);
+  }
+  void syncMemo() override {
+    if (memo_ && memoDirty_) {
+      memo_->sync();
+      memoDirty_ = false;
+    }
+  }
+
+  void writeRecord(std::uint32_t recno, const char* image) override {
+    file_.writeAt(offsetOf(recno), image, reclen_);
+    std::uint32_t block = (recno - 1) / perBlock_;
+    if (auto it = index_.find(block); it != index_.end()) {
+      auto& data = it->second->data;
+      std::size_t at = static_cast<std::size_t>((recno - 1) % perBlock_) * reclen_;
+      if (at + reclen_ <= data.size()) std::memcpy(data.data() + at, image, reclen_);
+    }
+    pendingWrites_ = true;
+  }
+
+  std::uint32_t appendRecords(const std::vector<std::string>& images) override {
+    if (images.empty()) return count_ + 1;
+    HeaderLock lock(*this);
+    Header h = readHeader();
+    checkSize(h.recordCount);
+    std::string data;
+    data.reserve(images.size() * reclen_ + 1);
+    for (const auto& img : images) data.append(img, 0, reclen_);
+    data.push_back(kEndOfFile);
+    std::uint32_t first = h.recordCount + 1;
+    file_.writeAt(offsetOf(first), data.data(), data.size());
+    file_.sync();
+    bool inStep = h.generation == gen_ && h.recordCount == count_;
+    h.recordCount += static_cast<std::uint32_t>(images.size());
+    h.generation += 1;
+    writeHeader(h);
+    file_.sync();
+    pendingWrites_ = false;
+    // The last cached block may now be incomplete; other writers' changes drop everything.
+    if (inStep) {
+      gen_ = h.generation;
+      count_ = h.recordCount;
+      if (first > 1) dropBlock((first - 2) / perBlock_);
+    } else {
+      dropCache();
+      gen_ = ~0ULL;  // the next refresh reads everything anew
+    }
+    return first;
+  }
+
+  void finishWrites() override {
+    if (!pendingWrites_) return;
+    HeaderLock lock(*this);
+    Header h = readHeader();
+    bool inStep = h.generation == gen_ && h.recordCount == count_;
+    h.generation += 1;
+    writeHeader(h);
+    file_.sync();
+    pendingWrites_ = false;
+    if (inStep) gen_ = h.generation;
+  }
+
+  bool lockRecord(std::uint32_t recno, std::chrono::milliseconds timeout) override {
+    if (opt_.exclusive || fileLocked_) return true;
+    return file_.lock(kRecordBase + recno, 1, true, timeout);
+  }
+  void unlockRecord(std::uint32_t recno) override {
+    if (opt_.exclusive || fileLocked_) return;
+    file_.unlock(kRecordBase + recno, 1);
+  }
+  bool lockFile(std::chrono::milliseconds timeout) override {
+    if (opt_.exclusive) return true;
+    if (fileLocked_) return true;
+    fileLocked_ = file_.lock(kRecordBase, kRecordSpan, true, timeout);
+    return fileLocked_;
+  }
+  void unlockFile() override {
+    if (!fileLocked_) return;
+    file_.unlock(kRecordBase, kRecordSpan);
+    fileLocked_ = false;
+  }
+  bool fileLocked() const override { return fileLocked_ || opt_.exclusive; }
+
+  void rebuild(const Structure& s, const std::vector<RowImage>& rows) override {
+    if (!opt_.exclusive) throw DbError(ErrorKind::InUse, name_, "Tabulka musí být otevřena výhradně");
+    std::filesystem::path tmp = path_;
+    tmp += ".new~";
+    std::filesystem::path tmpMemo = tmp;
+    tmpMemo.replace_extension(".fpt~");
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    std::filesystem::remove(tmpMemo, ec);
+    try {
+      FileOptions o = opt_;
+      o.exclusive = true;
+      if (!isWritable(s)) throw DbError(ErrorKind::Usage, name_, "Tabulku tohoto typu nelze zapsat");
+      writeNewTable(tmp, tmpMemo, s, rows, o, cp_);
+    } catch (...) {
+      std::filesystem::remove(tmp, ec);
+      std::filesystem::remove(tmpMemo, ec);
+      throw;
+    }
+    // Everything is written and flushed; now put it in place.
+    std::filesystem::path oldMemo = memo_ ? std::filesystem::path(memo_->path()) : std::filesystem::path();
+    memo_.reset();
+    file_ = OsFile();
+    std::filesystem::path memoTarget = path_;
+    memoTarget.replace_extension(std::filesystem::path(path_).extension() == ".DBF" ? ".FPT" : ".fpt");
+    if (!oldMemo.empty()) memoTarget = oldMemo;
+    if (std::filesystem::exists(tmpMemo)) {
+      std::filesystem::rename(tmpMemo, memoTarget);
+    } else if (!oldMemo.empty()) {
+      std::filesystem::remove(oldMemo, ec);
+    }
+    std::filesystem::rename(tmp, path_);
+    openFiles();
+  }
+
+  // Writes a complete table at `path` (and its memo at `memoPath` when needed).
+  static void writeNewTable(const std::filesystem::path& path, const std::filesystem::path& memoPath,
+                            const Structure& s, const std::vector<RowImage>& rows, const FileOptions& o,
+                            text::CodePage cp = text::CodePage::Windows1250) {
+    Date today = o.clock ? o.clock->today() : SystemClock::instance().today();
+    std::string header = buildHeader(s, today, markOf(cp));
+    OsFile f = OsFile::open(path, OsFile::Mode::CreateNew);
+    if (o.hook) f.setHook(o.hook);
+    std::optional<MemoFile> memo;
+    if (s.hasMemo()) {
+      MemoFile::createFpt(memoPath);
+      memo = MemoFile::open(memoPath, MemoFile::Kind::Fpt, false);
+      if (o.hook) memo->setHook(o.hook);
+    }
+    std::string body;
+    body.reserve(rows.size() * static_cast<std::size_t>(s.recordLength()) + 1);
+    for (const auto& r : rows) {
+      std::string rec = r.record;
+      rec.resize(static_cast<std::size_t>(s.recordLength()), ' ');
+      std::size_t m = 0;
+      for (const auto& fld : s.fields()) {
+        if (fld.type != FieldType::Memo && fld.type != FieldType::General) continue;
+        std::uint32_t block = 0;
+        if (m < r.memos.size() && !r.memos[m].empty()) block = memo->append(r.memos[m], o.lockTimeout);
+        setMemoBlock(fld, rec.data(), s.visual(), block);
+        ++m;
+      }
+      body += rec;
+    }
+    body.push_back(kEndOfFile);
+    writeLe32(header.data() + 4, static_cast<std::uint32_t>(rows.size()));
+    f.writeAt(0, header.data(), header.size());
+    f.writeAt(header.size(), body.data(), body.size());
+    if (memo) memo->sync();
+    f.sync();
+  }
+
+ private:
+  struct Block {
+    std::uint32_t no;
+    std::string data;
+  };
+
+  struct HeaderLock {
+    FileStorage& t;
+    explicit HeaderLock(FileStorage& s) : t(s) {
+      if (!t.opt_.exclusive && !t.file_.lock(kHeaderByte, 1, true, t.opt_.lockTimeout))
+        throw DbError(ErrorKind::LockTimeout, t.name_, "Tabulka je zamčena jiným uživatelem");
+    }
+    ~HeaderLock() {
+      if (!t.opt_.exclusive) t.file_.unlock(kHeaderByte, 1);
+    }
+  };
+
+  void openFiles() {
+    std::string p = path_.string();
+    name_ = p;
+    file_ = OsFile::open(path_, opt_.readOnly ? OsFile::Mode::ReadOnly : OsFile::Mode::ReadWrite);
+    if (opt_.hook) file_.setHook(opt_.hook);
+    if (opt_.exclusive) {
+      if (!file_.tryLock(kModeByte, 1, true))
+        throw DbError(ErrorKind::InUse, name_, "Tabulku nelze otevřít výhradně, používá ji jiný uživatel");
+    } else if (!file_.tryLock(kModeByte, 1, false)) {
+      throw DbError(ErrorKind::InUse, name_, "Tabulku používá jiný uživatel výhradně");
+    }
+    char start[32];
+    std::size_t got = file_.readAt(0, start, 32);
+    Header h = parseHeaderStart(std::string_view(start, got), name_);
+    std::uint64_t size = file_.size();
+    if (h.headerLength > size) throw DbError(ErrorKind::Corrupt, name_, "Hlavička tabulky je poškozená");
+    std::string hb(h.headerLength, '\0');
+    file_.readAt(0, hb.data(), hb.size());
+    s_ = parseFields(hb, h, name_);
+    headerLen_ = h.headerLength;
+    reclen_ = h.recordLength;
+    perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / reclen_));
+    checkSize(h.recordCount);
+    count_ = h.recordCount;
+    gen_ = h.generation;
+    if (h.codePageMark == kCodePageMark1250 || h.codePageMark == kCodePageMark895 || !opt_.codePage)
+      cp_ = codePageOfMark(h.codePageMark);
+    else
+      cp_ = *opt_.codePage;
+    memo_.reset();
+    if (s_.hasMemo()) {
+      std::filesystem::path mp = memoPathFor(path_, h.version);
+      auto kind = (h.version == 0x83 || h.version == 0x8B) ? MemoFile::Kind::Dbt : MemoFile::Kind::Fpt;
+      memo_ = std::make_unique<MemoFile>(MemoFile::open(mp, kind, file_.readOnly()));
+      if (opt_.hook) memo_->setHook(opt_.hook);
+    }
+    dropCache();
+  }
+
+  void checkSize(std::uint32_t count) const {
+    std::uint64_t need = headerLen_ + static_cast<std::uint64_t>(count) * reclen_;
+    if (file_.size() < need)
+      throw DbError(ErrorKind::Corrupt, name_,
+                    "Počet vět v hlavičce (" + std::to_string(count) + ") neodpovídá velikosti souboru");
+  }
+
+  std::uint64_t offsetOf(std::uint32_t recno) const {
+    return headerLen_ + static_cast<std::uint64_t>(recno - 1) * reclen_;
+  }
+
+  Header readHeader() {
+    char h[32];
+    if (file_.readAt(0, h, 32) < 32) throw DbError(ErrorKind::Corrupt, name_, "Hlavička tabulky je poškozená");
+    return parseHeaderStart(std::string_view(h, 32), name_);
+  }
+
+  void writeHeader(Header h) {
+    char b[32];
+    file_.readAt(0, b, 32);
+    h.lastUpdate = opt_.clock ? opt_.clock->today() : SystemClock::instance().today();
+    writeHeaderStart(h, b);
+    file_.writeAt(0, b, 32);
+  }
+
+  Block& fetch(std::uint32_t no) {
+    if (auto it = index_.find(no); it != index_.end()) {
+      blocks_.splice(blocks_.begin(), blocks_, it->second);
+      return *it->second;
+    }
+    if (blocks_.size() >= kCacheBlocks) {
+      index_.erase(blocks_.back().no);
+      blocks_.pop_back();
+    }
+    std::uint32_t first = no * perBlock_ + 1;
+    std::uint32_t n = std::min(perBlock_, count_ - first + 1);
+    Block b{no, std::string(static_cast<std::size_t>(n) * reclen_, '\0')};
+    std::size_t got = file_.readAt(offsetOf(first), b.data.data(), b.data.size());
+    if (got < b.data.size()) throw DbError(ErrorKind::Corrupt, name_, "Tabulka je kratší, než uvádí hlavička");
+    blocks_.push_front(std::move(b));
+    index_[no] = blocks_.begin();
+    return blocks_.front();
+  }
+
+  void dropBlock(std::uint32_t no) {
+    if (auto it = index_.find(no); it != index_.end()) {
+      blocks_.erase(it->second);
+      index_.erase(it);
+    }
+  }
+
+  void dropCache() {
+    blocks_.clear();
+    index_.clear();
+  }
+
+  std::filesystem::path path_;
+  std::string name_;
+  FileOptions opt_;
+  OsFile file_;
+  std::unique_ptr<MemoFile> memo_;
+  Structure s_;
+  text::CodePage cp_ = text::CodePage::Windows1250;
+  std::uint32_t headerLen_ = 0;
+  std::size_t reclen_ = 1;
+  std::uint32_t perBlock_ = 1;
+  std::uint32_t count_ = 0;
+  std::uint64_t gen_ = 0;
+  bool fileLocked_ = false;
+  bool pendingWrites_ = false;
+  bool memoDirty_ = false;
+  std::list<Block> blocks_;
+  std::unordered_map<std::uint32_t, std::list<Block>::iterator> index_;
+};
+
+}  // namespace
+
+bool isWritable(const Structure& s) {
+  std::uint8_t v = s.version();
+  if (s.hasMemo()) return v == 0xF5 || isVisualVariant(v);
+  return v == 0x03 || v == 0xF5 || isVisualVariant(v);
+}
+
+Structure writableStructure(const Structure& s) { return isWritable(s) ? s : Structure::fromDefs(s.defs()); }
+
+std::filesystem::path tablePath(const std::filesystem::path& dir, const std::string& name) {
+  std::filesystem::path p(name);
+  std::string file = p.filename().string();
+  if (!p.has_extension()) file += ".dbf";
+  std::filesystem::path base = p.has_parent_path() ? (p.is_absolute() ? p.parent_path() : dir / p.parent_path()) : dir;
+  return findNoCase(base, file);
+}
+
+std::filesystem::path memoPathFor(const std::filesystem::path& tableFile, std::uint8_t version) {
+  bool dbt = version == 0x83 || version == 0x8B;
+  std::string stem = tableFile.stem().string();
+  std::filesystem::path found = findNoCase(tableFile.parent_path(), stem + (dbt ? ".dbt" : ".fpt"));
+  return found;
+}
+
+std::unique_ptr<Storage> openTableFile(const std::filesystem::path& path, const FileOptions& options) {
+  return std::make_unique<FileStorage>(resolveNoCase(path), options);
+}
+
+void createTableFile(const std::filesystem::path& path, const Structure& s, const FileOptions& options,
+                     text::CodePage cp) {
+  std::filesystem::path memo = path;
+  memo.replace_extension(path.extension() == ".DBF" ? ".FPT" : ".fpt");
+  FileStorage::writeNewTable(path, memo, s, {}, options, cp);
+}
+
+}  // namespace obr::db

@@ -1,0 +1,57 @@
+#pragma once
+// Tables on disk, shared by several processes over one folder.
+//
+// Sharing rules: a shared opening holds a read lock on the mode byte, an
+// exclusive one a write lock, so the two exclude each other. The header
+// byte serialises appends and header updates. Record locks and the file lock
+// are ranges of one lock area, so a file lock excludes every record lock.
+// Each committed change raises the change generation in the header; another
+// opening that sees a different generation drops its cached records.
+//
+// Durability: appended records are flushed before the header's record count
+// includes them, so a process killed mid-append leaves a table that opens
+// with every record committed before. Bytes past the last counted record are
+// ignored and overwritten by the next append.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "runtime/clock.h"
+#include "runtime/db/os_file.h"
+#include "runtime/db/storage.h"
+
+namespace obr::db {
+
+struct FileOptions {
+  bool exclusive = false;
+  bool readOnly = false;
+  // Code page of the texts when the table's mark does not tell (tables of
+  // the MS-DOS edition); a table marked 1250 or 895 is read by its mark.
+  std::optional<text::CodePage> codePage;
+  std::chrono::milliseconds lockTimeout{25000};
+  const Clock* clock = nullptr;  // for the header's date of last change
+  IoHook hook;                   // fault injection in tests
+};
+
+// "denik" in dir -> dir/DENIK.DBF or dir/denik.dbf, whichever exists; the
+// extension .dbf is added when the name has none.
+std::filesystem::path tablePath(const std::filesystem::path& dir, const std::string& name);
+// The memo file that belongs to a table file (FPT, or DBT for dBase variants), found without regard to case.
+std::filesystem::path memoPathFor(const std::filesystem::path& tableFile, std::uint8_t version);
+
+// Whether the engine can write a table of this layout (dBase III/IV memo
+// variants with DBT files are read, never written); writableStructure gives
+// the layout a rewrite of such a table takes.
+bool isWritable(const Structure& s);
+Structure writableStructure(const Structure& s);
+
+std::unique_ptr<Storage> openTableFile(const std::filesystem::path& path, const FileOptions& options);
+// Creates an empty table (and its FPT memo file when it has memo fields),
+// marked with the Windows-1250 code page (or the given one). Fails when the
+// file exists.
+void createTableFile(const std::filesystem::path& path, const Structure& s, const FileOptions& options,
+                     text::CodePage cp = text::CodePage::Windows1250);
+
+}  // namespace obr::db
