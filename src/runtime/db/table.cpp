@@ -206,7 +206,7 @@ void Table::afterMove() {
       if (eof_) {
         rel.child->setEof();
       } else {
-        rel.child->seek(rel.key(row()), false, false);
+        rel.child->seekKey(rel.key(row()), false, false);
       }
     }
   } catch (...) {
@@ -327,7 +327,7 @@ bool Table::skip(std::int64_t n) {
         ordered ? stepOrdered(1, true) : stepNatural(1, true);
         bof_ = true;
       }
-      return dir < 0 && !eof_;
+      return false;
     }
   }
   return true;
@@ -397,7 +397,7 @@ bool Table::continueLocate(const Predicate& pred) {
   return ok;
 }
 
-bool Table::seek(const std::string& k, bool exact, bool near) {
+bool Table::seekKey(const std::string& k, bool exact, bool near) {
   refresh();
   Tag* t = activeTag();
   if (!t) throw DbError(ErrorKind::Usage, fileName(), "Hledání v tabulce " + alias_ + " bez nastaveného třídění");

@@ -84,8 +84,9 @@ class Table {
   // Each returns !eof() afterwards.
   bool goTop();
   bool goBottom();
-  // Moves n visible rows forwards (or backwards); past the end gives eof,
-  // before the start bof (on the first row).
+  // Moves n visible rows forwards (or backwards). Running past the end gives
+  // eof, before the start bof (on the first row); both return false, so
+  // loops in either direction end.
   bool skip(std::int64_t n = 1);
   // Any row by number, visible or not (as a grid or a relation may); false
   // and eof when there is no such row.
@@ -154,10 +155,13 @@ class Table {
   // Finds the first visible row (in the current order) whose key begins with
   // `key` (exact: equals it). Not found: eof, or with near the row where the
   // key would be. Throws DbError(Usage) without an order.
-  bool seek(const std::string& key, bool exact = false, bool near = false);
+  // `key` is an encoded key (the key functions' bytes, texts in the code page).
+  bool seekKey(const std::string& key, bool exact = false, bool near = false);
+  // A value (a UTF-8 text, a number, a date) encoded as its kind's key part.
   bool seek(const Value& v, bool exact = false, bool near = false) {
-    return seek(key::of(v, storage_->codePage()), exact, near);
+    return seekKey(key::of(v, storage_->codePage()), exact, near);
   }
+  bool seek(const char* text, bool exact = false, bool near = false) { return seek(Value(text), exact, near); }
   bool found() const { return found_; }
   // The key of the current row in the current order.
   std::string currentKey() const;

@@ -1,0 +1,115 @@
+// Optimistic buffering of one opening: what stays pending, what commit and
+// revert do, and that a refused value changes nothing.
+#include <gtest/gtest.h>
+
+#include "runtime/db/workspace.h"
+#include "support/temp_dir.h"
+
+using namespace obr;
+using namespace obr::db;
+
+namespace {
+
+class Buffering : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Table& t = ws.create(dir / "bloky.dbf", {{"blok", FieldType::Character, 2},
+                                             {"nazblok", FieldType::Character, 30},
+                                             {"castka", FieldType::Numeric, 8, 2},
+                                             {"poznamka", FieldType::Memo}});
+    for (auto [b, n] : {std::pair{"01", "Faktury přijaté"}, {"02", "Faktury vydané"}}) {
+      t.appendBlank();
+      t.set("blok", b);
+      t.set("nazblok", n);
+    }
+    ASSERT_TRUE(t.commit());
+    table = &t;
+  }
+
+  // What another opening of the file sees on disk.
+  std::vector<std::string> onDisk() {
+    Workspace other;
+    Table& t = other.open(dir / "bloky", "b2");
+    std::vector<std::string> out;
+    t.scan([&](Table& r) { out.push_back(std::string(text::trimRight(r.text("nazblok"))) + "|" + r.memo("poznamka")); });
+    return out;
+  }
+
+  test::TempDir dir;
+  Workspace ws;
+  Table* table = nullptr;
+};
+
+TEST_F(Buffering, ChangesStayPendingUntilCommit) {
+  ASSERT_TRUE(table->go(2));
+  table->set("nazblok", "Vydané");
+  table->set("poznamka", "řada 2024");
+  table->appendBlank();
+  EXPECT_LT(table->recno(), 0);  // appended, not yet stored
+  table->set("nazblok", "Pokladna");
+  EXPECT_TRUE(table->hasChanges());
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"Faktury přijaté|", "Faktury vydané|"}));
+
+  ASSERT_TRUE(table->commit());
+  EXPECT_FALSE(table->hasChanges());
+  EXPECT_EQ(table->recno(), 3);  // the appended row got its number
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"Faktury přijaté|", "Vydané|řada 2024", "Pokladna|"}));
+}
+
+TEST_F(Buffering, RevertOfOneRowOrAll) {
+  ASSERT_TRUE(table->go(1));
+  table->set("nazblok", "X");
+  ASSERT_TRUE(table->go(2));
+  table->set("nazblok", "Y");
+  EXPECT_EQ(table->oldValue("nazblok").text(), text::padRight("Faktury vydané", 30));
+  EXPECT_EQ(table->changedFields(), (std::vector<int>{1}));
+  table->revert(Scope::Row);
+  EXPECT_FALSE(table->rowChanged());
+  EXPECT_EQ(table->text("nazblok"), text::padRight("Faktury vydané", 30));
+  ASSERT_TRUE(table->commit(Scope::Row));  // nothing pending on this row: nothing written
+  EXPECT_TRUE(table->hasChanges());        // row 1 still pending
+
+  table->appendBlank();
+  table->set("blok", "03");
+  table->revert();
+  EXPECT_FALSE(table->hasChanges());
+  EXPECT_EQ(table->recordCount(), 2u);
+  EXPECT_EQ(table->recno(), 2);  // the reverted new row is gone; the last row is current
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"Faktury přijaté|", "Faktury vydané|"}));
+}
+
+TEST_F(Buffering, SettingTheStoredValueAgainLeavesNothingPending) {
+  ASSERT_TRUE(table->go(1));
+  table->set("nazblok", "Jiný");
+  table->set("nazblok", "Faktury přijaté");
+  EXPECT_FALSE(table->hasChanges());
+}
+
+TEST_F(Buffering, RefusedValueChangesNothing) {
+  ASSERT_TRUE(table->go(1));
+  EXPECT_THROW(table->set("castka", Decimal(1000000)), DbError);  // N(8,2) holds at most 99999.99
+  EXPECT_THROW(table->set("castka", "12"), DbError);               // text into a number
+  EXPECT_THROW(table->set("neni", 1), DbError);
+  EXPECT_FALSE(table->hasChanges());
+  table->set("castka", Decimal::fromUnits(9999999, 2));
+  EXPECT_EQ(table->number("castka"), Decimal::fromUnits(9999999, 2));
+}
+
+TEST_F(Buffering, UnbufferedWritesAtOnce) {
+  table->setBuffered(false);
+  ASSERT_TRUE(table->go(1));
+  table->set("nazblok", "Hned");
+  table->deleteRow();
+  EXPECT_FALSE(table->hasChanges());
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"Faktury vydané|"}));  // the deleted row is hidden
+  table->recall();
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"Hned|", "Faktury vydané|"}));
+}
+
+TEST_F(Buffering, ModeCannotChangeWithPendingRows) {
+  ASSERT_TRUE(table->go(1));
+  table->set("nazblok", "X");
+  EXPECT_THROW(table->setBuffered(false), DbError);
+}
+
+}  // namespace
