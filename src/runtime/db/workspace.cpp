@@ -179,7 +179,8 @@ std::vector<std::string> Workspace::aliases() const {
 }
 
 void Workspace::close(std::string_view alias) {
-  auto it = areas_.find(keyOf(alias));
+  const std::string k = keyOf(alias);  // `alias` may be the closing table's own name
+  auto it = areas_.find(k);
   if (it == areas_.end()) return;
   std::filesystem::path erase = it->second.eraseOnClose;
   // Relations of other tables that point here go with it.
@@ -190,7 +191,7 @@ void Workspace::close(std::string_view alias) {
     a.table->setRelations(std::move(rel));
   }
   areas_.erase(it);
-  if (selected_ == keyOf(alias)) selected_.clear();
+  if (selected_ == k) selected_.clear();
   if (!erase.empty()) {
     std::error_code ec;
     std::filesystem::remove(erase, ec);
