@@ -10,6 +10,7 @@
 #include "runtime/clock.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialog_service.h"
+#include "runtime/element_security.h"
 #include "runtime/shared_values.h"
 
 namespace obr {
@@ -30,6 +31,8 @@ class Session {
   const SharedValues& values() const { return values_; }
   db::Workspace& data() { return data_; }
   DialogService& dialogs() { return *dialogs_; }
+  DeniedElements& denied() { return denied_; }
+  const DeniedElements& denied() const { return denied_; }
   const Clock& clock() const { return *clock_; }
   DateTime now() const { return clock_->now(); }
   Date today() const { return clock_->today(); }
@@ -48,6 +51,7 @@ class Session {
   const Clock* clock_;
   DialogService* dialogs_;
   SharedValues values_;
+  DeniedElements denied_;
   db::Workspace data_;
 };
 
