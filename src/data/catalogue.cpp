@@ -91,6 +91,18 @@ const Catalogue& Catalogue::instance() {
     Catalogue cat;
     addRootTables(cat);
     addJournalTables(cat);
+    addCodelistTables(cat);
+    addPartnerTables(cat);
+    addInvoiceTables(cat);
+    addJobTables(cat);
+    addCashTables(cat);
+    addBankTables(cat);
+    addPaymentTables(cat);
+    addAssetTables(cat);
+    addVatTables(cat);
+    addOutputTables(cat);
+    addLogbookTables(cat);
+    addTransferTables(cat);
     return cat;
   }();
   return c;

@@ -74,7 +74,20 @@ class Catalogue {
 };
 
 // Each area of the program registers its tables in a function of its own.
-void addJournalTables(Catalogue& c);
 void addRootTables(Catalogue& c);
+void addJournalTables(Catalogue& c);
+void addCodelistTables(Catalogue& c);
+void addPartnerTables(Catalogue& c);
+void addInvoiceTables(Catalogue& c);
+void addJobTables(Catalogue& c);
+void addCashTables(Catalogue& c);
+void addBankTables(Catalogue& c);
+void addPaymentTables(Catalogue& c);
+void addAssetTables(Catalogue& c);
+void addVatTables(Catalogue& c);
+void addOutputTables(Catalogue& c);
+void addLogbookTables(Catalogue& c);
+void addTransferTables(Catalogue& c);
+
 
 }  // namespace obr::data

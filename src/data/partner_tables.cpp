@@ -1,0 +1,7 @@
+#include "data/catalogue.h"
+
+namespace obr::data {
+
+void addPartnerTables(Catalogue& c) {}
+
+}  // namespace obr::data
