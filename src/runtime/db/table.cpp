@@ -8,6 +8,48 @@
 
 namespace obr::db {
 
+namespace {
+
+// Building a tag sorts every row's key. Sorting the entries themselves
+// compares keys through their heap copies, a cache miss each time, and
+// compares long common beginnings (descriptions, account texts) again and
+// again. The sort runs instead over small probes holding eight key bytes;
+// only the probes that tie on them go on to the next eight. The order is
+// the entries' own: bytes, then length (a key before the longer ones it
+// begins), then record number.
+struct SortProbe {
+  std::uint64_t chunk;  // key bytes [depth, depth + 8), big-endian, zero-padded
+  std::int64_t recno;
+  std::uint32_t len;  // of the whole key
+  std::uint32_t at;   // in the unsorted entries
+};
+
+void sortProbes(SortProbe* b, SortProbe* e, const std::vector<IndexEntry>& entries, std::size_t depth) {
+  for (SortProbe* p = b; p != e; ++p) {
+    const std::string& k = entries[p->at].key;
+    const std::size_t n = k.size() > depth ? std::min<std::size_t>(8, k.size() - depth) : 0;
+    std::uint64_t c = 0;
+    for (std::size_t i = 0; i < 8; ++i) c = (c << 8) | (i < n ? static_cast<unsigned char>(k[depth + i]) : 0U);
+    p->chunk = c;
+  }
+  const std::size_t limit = depth + 8;
+  auto upTo = [limit](const SortProbe& p) { return std::min<std::size_t>(p.len, limit); };
+  std::sort(b, e, [&](const SortProbe& x, const SortProbe& y) {
+    if (x.chunk != y.chunk) return x.chunk < y.chunk;
+    if (upTo(x) != upTo(y)) return upTo(x) < upTo(y);
+    return x.recno < y.recno;
+  });
+  for (SortProbe* run = b; run != e;) {
+    SortProbe* end = run + 1;
+    bool longer = run->len > limit;
+    for (; end != e && end->chunk == run->chunk && upTo(*end) == upTo(*run); ++end) longer |= end->len > limit;
+    if (longer && end - run > 1) sortProbes(run, end, entries, limit);
+    run = end;
+  }
+}
+
+}  // namespace
+
 Table::Table(std::unique_ptr<Storage> storage, std::string alias, TableOptions options)
     : storage_(std::move(storage)), alias_(std::move(alias)), options_(options) {
   blank_ = blankRecord(storage_->structure());
@@ -105,7 +147,17 @@ void Table::ensureBuilt(Tag& t) const {
   }
   for (std::int64_t r : newRows_)
     if (auto k = tagKey(t, r)) t.entries.push_back(IndexEntry{std::move(*k), r});
-  std::sort(t.entries.begin(), t.entries.end());
+  std::vector<SortProbe> probes(t.entries.size());
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    probes[i].at = static_cast<std::uint32_t>(i);
+    probes[i].recno = t.entries[i].recno;
+    probes[i].len = static_cast<std::uint32_t>(t.entries[i].key.size());
+  }
+  sortProbes(probes.data(), probes.data() + probes.size(), t.entries, 0);
+  std::vector<IndexEntry> sorted;
+  sorted.reserve(probes.size());
+  for (const SortProbe& p : probes) sorted.push_back(std::move(t.entries[p.at]));
+  t.entries = std::move(sorted);
   t.built = true;
 }
 
@@ -724,6 +776,8 @@ CommitResult Table::commitRows(const std::vector<std::int64_t>& rows, bool force
 }
 
 void Table::revert(Scope scope) {
+  // The rows show what is on disk now, not what this opening read before.
+  refresh();
   std::vector<std::int64_t> rows;
   if (scope == Scope::Row) {
     if (!eof_ && pending_.count(cur_)) rows.push_back(cur_);

@@ -52,7 +52,9 @@ class FileStorage final : public Storage {
   const char* record(std::uint32_t recno) override {
     if (recno < 1 || recno > count_) throw DbError(ErrorKind::Usage, name_, "Věta " + std::to_string(recno) + " neexistuje");
     std::uint32_t block = (recno - 1) / perBlock_;
-    Block& b = fetch(block);
+    // A scan asks for the rows of one block one after another: the block of
+    // the last call (already first in the cache) answers without a lookup.
+    Block& b = last_ && last_->no == block ? *last_ : fetch(block);
     return b.data.data() + static_cast<std::size_t>((recno - 1) % perBlock_) * reclen_;
   }
 
@@ -103,10 +105,24 @@ class FileStorage final : public Storage {
     file_.writeAt(offsetOf(first), data.data(), data.size());
     file_.sync();
     bool inStep = h.generation == gen_ && h.recordCount == count_;
+    const Header before = h;
     h.recordCount += static_cast<std::uint32_t>(images.size());
     h.generation += 1;
-    writeHeader(h);
-    file_.sync();
+    try {
+      writeHeader(h);
+      file_.sync();
+    } catch (const DbError&) {
+      // The new count may stand in the file though the append failed: put
+      // the old one back, or a retry of the commit appends these rows again.
+      Header undo = before;
+      undo.generation = h.generation + 1;
+      try {
+        writeHeader(undo);
+        file_.sync();
+      } catch (const DbError&) {
+      }
+      throw;
+    }
     pendingWrites_ = false;
     // The last cached block may now be incomplete; other writers' changes drop everything.
     if (inStep) {
@@ -309,30 +325,40 @@ class FileStorage final : public Storage {
   Block& fetch(std::uint32_t no) {
     if (auto it = index_.find(no); it != index_.end()) {
       blocks_.splice(blocks_.begin(), blocks_, it->second);
+      last_ = &*it->second;
       return *it->second;
     }
+    last_ = nullptr;
+    // The evicted block's buffer takes the new block, so a scan does not
+    // allocate and clear a block's worth of memory for every block it reads.
+    std::string buffer;
     if (blocks_.size() >= kCacheBlocks) {
+      buffer = std::move(blocks_.back().data);
       index_.erase(blocks_.back().no);
       blocks_.pop_back();
     }
     std::uint32_t first = no * perBlock_ + 1;
     std::uint32_t n = std::min(perBlock_, count_ - first + 1);
-    Block b{no, std::string(static_cast<std::size_t>(n) * reclen_, '\0')};
+    buffer.resize(static_cast<std::size_t>(n) * reclen_);
+    Block b{no, std::move(buffer)};
     std::size_t got = file_.readAt(offsetOf(first), b.data.data(), b.data.size());
     if (got < b.data.size()) throw DbError(ErrorKind::Corrupt, name_, "Tabulka je kratší, než uvádí hlavička");
     blocks_.push_front(std::move(b));
     index_[no] = blocks_.begin();
+    last_ = &blocks_.front();
     return blocks_.front();
   }
 
   void dropBlock(std::uint32_t no) {
     if (auto it = index_.find(no); it != index_.end()) {
+      if (last_ == &*it->second) last_ = nullptr;
       blocks_.erase(it->second);
       index_.erase(it);
     }
   }
 
   void dropCache() {
+    last_ = nullptr;
     blocks_.clear();
     index_.clear();
   }
@@ -354,6 +380,7 @@ class FileStorage final : public Storage {
   bool memoDirty_ = false;
   std::list<Block> blocks_;
   std::unordered_map<std::uint32_t, std::list<Block>::iterator> index_;
+  Block* last_ = nullptr;  // the block fetch returned last, first in blocks_
 };
 
 }  // namespace
