@@ -1,0 +1,127 @@
+#include "runtime/screens/formular.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLayout>
+
+#include "runtime/screens/buttons.h"
+#include "runtime/screens/binding.h"
+#include "runtime/screens/form_caption.h"
+#include "runtime/screens/screen_host.h"
+#include "runtime/screens/table_actions.h"
+
+namespace obr::ui {
+
+formular::formular(Session& session, ScreenHost& host, const QString& objectName, QWidget* parent)
+    : QDialog(parent), session_(session), host_(host), guard_(new ElementGuard(this)) {
+  setObjectName(objectName);
+  setModal(true);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  setSizeGripEnabled(false);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocus(now); });
+}
+
+formular::~formular() = default;
+
+void formular::start() {
+  if (started_) return;
+  started_ = true;
+  const SharedValues& v = session_.values();
+  setWindowTitle(QString::fromStdString(formCaption(v.get("qwindtyt"), v.get("qfirma1"))));
+  guard_->apply(session_.denied());
+  // Outside Czech the interface texts win over captions the screen gave in its constructor.
+  for (StandardButton* b : findChildren<StandardButton*>()) b->applyLanguage();
+  init();
+  // Controls the screen made in its own start are covered too.
+  guard_->apply(session_.denied());
+  refreshForm();
+}
+
+bool formular::ischanged(const db::Table& t) const { return currentRowChanged(t); }
+
+void formular::release(int result) { done(result); }
+
+void formular::done(int result) {
+  if (releasing_) return;
+  releasing_ = true;
+  if (askOnRelease_) offerToSaveChanges(session_, [this](const db::Table& t) { return ischanged(t); });
+  released_ = true;
+  QDialog::done(result);
+  releasing_ = false;
+}
+
+// Esc is the cancel button's, and the window has no close box: nothing else
+// closes a screen.
+void formular::reject() {}
+
+void formular::closeEvent(QCloseEvent* e) {
+  if (!released_) e->ignore();
+}
+
+void formular::keyPressEvent(QKeyEvent* e) {
+  const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && e->key() == Qt::Key_Escape) {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+      if (b->property(kCancelProperty).toBool() && b->isVisibleTo(this) && b->isEnabled()) {
+        b->click();
+        return;
+      }
+    }
+    e->accept();
+    return;
+  }
+  if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    // Enter chooses a button, and elsewhere moves on to the next control;
+    // in a list it is the list's (a screen may open the chosen row).
+    if (auto* b = qobject_cast<QAbstractButton*>(focusWidget())) {
+      b->click();
+    } else if (qobject_cast<QAbstractItemView*>(focusWidget())) {
+    } else {
+      focusNextChild();
+    }
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void formular::showEvent(QShowEvent* e) {
+  start();
+  QDialog::showEvent(e);
+  if (!fixed_) {
+    fixed_ = true;
+    if (layout())
+      layout()->setSizeConstraint(QLayout::SetFixedSize);
+    else
+      setFixedSize(size());
+  }
+}
+
+void formular::refreshForm() {
+  for (QWidget* w : findChildren<QWidget*>())
+    if (auto* r = dynamic_cast<Refreshable*>(w)) r->refreshFromSource();
+}
+
+formular* formular::of(QWidget* w) {
+  while (w) {
+    if (auto* f = qobject_cast<formular*>(w)) return f;
+    w = w->parentWidget();
+  }
+  return nullptr;
+}
+
+void formular::noteFocus(QWidget* now) {
+  if (!now || !isAncestorOf(now)) return;
+  QString caption;
+  if (auto* b = qobject_cast<QAbstractButton*>(now))
+    caption = b->text().remove(QLatin1Char('&'));
+  else if (auto* g = qobject_cast<QGroupBox*>(now))
+    caption = g->title();
+  comment_ = caption.isEmpty() ? now->objectName() : caption;
+}
+
+}  // namespace obr::ui

@@ -1,0 +1,110 @@
+#include "runtime/screens/obcombo.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace obr::ui {
+
+obcombo::obcombo(db::Table& rows, QWidget* parent, const QString& name)
+    : QComboBox(parent), model_(new TableModel(rows, this)) {
+  setObjectName(name);
+  // Sizing to the contents would read every row of the table.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(10);
+  setModel(model_);
+  setModelColumn(0);
+  setInsertPolicy(QComboBox::NoInsert);
+  connect(this, qOverload<int>(&QComboBox::activated), this, &obcombo::choose);
+}
+
+int obcombo::addColumn(std::string_view field, const QString& header) {
+  const int c = model_->addField(header, field);
+  if (c == 1) {
+    // More than one column: the drop-down shows them side by side.
+    auto* view = new QTableView(this);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->horizontalHeader()->setVisible(false);
+    view->verticalHeader()->setVisible(false);
+    view->setShowGrid(false);
+    setView(view);
+  }
+  return c;
+}
+
+void obcombo::bind(Binding b) {
+  binding_ = std::move(b);
+  refreshFromSource();
+}
+
+void obcombo::setTypedText(bool on) {
+  setEditable(on);
+  if (on) connect(lineEdit(), &QLineEdit::editingFinished, this, &obcombo::typed, Qt::UniqueConnection);
+}
+
+void obcombo::typed() {
+  if (reading_) return;
+  const QString v = value();
+  const int row = findText(v);
+  if (row >= 0) {
+    choose(row);
+    return;
+  }
+  if (binding_.write) {
+    try {
+      binding_.write(db::Value(v.toStdString()));
+    } catch (const db::DbError&) {
+    }
+  }
+  emit chosen();
+}
+
+QString obcombo::value() const {
+  if (isEditable()) return lineEdit()->text().trimmed();
+  return currentIndex() >= 0 ? currentText() : QString();
+}
+
+bool obcombo::setValue(const QString& v) {
+  const QString wanted = v.trimmed();
+  int row = -1;
+  if (!wanted.isEmpty()) {
+    model_->countAll();
+    for (int r = 0; r < model_->rowCount(); ++r) {
+      if (model_->data(model_->index(r, 0)).toString().trimmed() == wanted) {
+        row = r;
+        break;
+      }
+    }
+  }
+  reading_ = true;
+  setCurrentIndex(row);
+  if (row < 0 && isEditable()) lineEdit()->setText(wanted);
+  reading_ = false;
+  if (row >= 0) {
+    const std::int64_t recno = model_->recnoAt(row);
+    if (recno != 0) table().go(recno);
+    return true;
+  }
+  return isEditable();
+}
+
+void obcombo::choose(int row) {
+  if (reading_ || row < 0) return;
+  const std::int64_t recno = model_->recnoAt(row);
+  if (recno == 0) return;
+  table().go(recno);
+  if (binding_.write) {
+    try {
+      binding_.write(db::Value(value().toStdString()));
+    } catch (const db::DbError&) {
+    }
+  }
+  emit chosen();
+}
+
+void obcombo::refreshFromSource() {
+  model_->reload();
+  if (binding_) setValue(QString::fromStdString(displayText(binding_.read())));
+}
+
+}  // namespace obr::ui

@@ -1,0 +1,77 @@
+#include "runtime/screens/obgrid.h"
+
+#include <QHeaderView>
+
+namespace obr::ui {
+
+obgrid::obgrid(db::Table& table, QWidget* parent, const QString& name)
+    : QTableView(parent), model_(new TableModel(table, this)) {
+  setObjectName(name);
+  setModel(model_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  verticalHeader()->setVisible(false);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setWordWrap(false);
+}
+
+int obgrid::addColumn(const QString& header, std::string_view field, int width) {
+  int c = model_->addField(header, field);
+  if (width > 0) setColumnWidth(c, width);
+  return c;
+}
+
+int obgrid::addColumn(const QString& header, TableModel::Expression expr, int width) {
+  int c = model_->addExpression(header, std::move(expr));
+  if (width > 0) setColumnWidth(c, width);
+  return c;
+}
+
+void obgrid::setColumnEditable(int column, bool editable) {
+  model_->setEditable(column, editable);
+  if (editable) setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+}
+
+void obgrid::setRecordMark(bool shown) { verticalHeader()->setVisible(shown); }
+
+void obgrid::refresh() {
+  model_->reload();
+  showCurrentRow();
+}
+
+void obgrid::showCurrentRow() {
+  if (table().eof()) return;
+  const int row = model_->rowOf(table().recno());
+  if (row < 0) return;
+  following_ = true;
+  const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+  setCurrentIndex(model_->index(row, col));
+  scrollTo(model_->index(row, col));
+  following_ = false;
+}
+
+void obgrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (following_ || !current.isValid() || current.row() == previous.row()) return;
+  const std::int64_t recno = model_->recnoAt(current.row());
+  if (recno == 0) return;
+  if (table().eof() || table().recno() != recno) table().go(recno);
+  emit rowChanged();
+}
+
+void obgrid::focusInEvent(QFocusEvent* e) {
+  following_ = true;
+  QTableView::focusInEvent(e);
+  following_ = false;
+}
+
+obgridw::obgridw(db::Table& table, QWidget* parent, const QString& name) : obgrid(table, parent, name) {
+  tableModel().setAllEditable(true);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+}
+
+}  // namespace obr::ui

@@ -1,0 +1,111 @@
+// The date control: day steps by button and key, the limits, typing, and
+// the calendar.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "runtime/screens/cntdatumovka.h"
+#include "runtime/screens/inputs.h"
+#include "screen_fixture.h"
+
+using namespace obr;
+using namespace obr::ui;
+
+namespace {
+
+class DateControl : public test::ScreenTest {
+ protected:
+  DateControl() {
+    entry.appendBlank();
+    datum.bind(bindField(entry, "datum"));
+  }
+  db::Table& entry = session.data().cursor("zapis", {{"datum", db::FieldType::Date}});
+  cntdatumovka datum{session, nullptr, "cntDatum"};
+};
+
+TEST_F(DateControl, StepsByButtonAndKeyWithinTheLimits) {
+  const Date today = clock.today();
+  EXPECT_EQ(datum.field()->displayText(), "  .  .    ");
+  datum.forward()->click();  // an empty date becomes today
+  EXPECT_EQ(entry.date("datum"), today);
+  datum.forward()->click();
+  EXPECT_EQ(entry.date("datum"), today.addDays(1));
+  datum.back()->click();
+  datum.back()->click();
+  EXPECT_EQ(entry.date("datum"), today.addDays(-1));
+  EXPECT_EQ(datum.field()->text(), QString::fromStdString(today.addDays(-1).format()));
+
+  QTest::keyClick(datum.forward(), Qt::Key_Up);
+  QTest::keyClick(datum.back(), Qt::Key_Up);
+  EXPECT_EQ(entry.date("datum"), today.addDays(1));
+  QTest::keyClick(datum.back(), Qt::Key_Down);
+  EXPECT_EQ(entry.date("datum"), today);
+
+  datum.setDate(Date::ymd(9999, 12, 31));
+  datum.forward()->click();
+  EXPECT_EQ(entry.date("datum"), Date::ymd(9999, 12, 31));
+  datum.setDate(Date::ymd(100, 1, 1));
+  datum.back()->click();
+  EXPECT_EQ(entry.date("datum"), Date::ymd(100, 1, 1));
+
+  // Held down, the step buttons repeat every 200 ms.
+  for (QPushButton* b : {datum.forward(), datum.back()}) {
+    EXPECT_TRUE(b->autoRepeat());
+    EXPECT_EQ(b->autoRepeatInterval(), 200);
+  }
+}
+
+TEST_F(DateControl, TypedDateIsTakenAndNonsenseIsNot) {
+  datum.setDate(Date::ymd(2024, 5, 1));
+  datum.field()->selectAll();
+  QTest::keyClicks(datum.field(), "02062024");
+  emit datum.field()->editingFinished();
+  EXPECT_EQ(entry.date("datum"), Date::ymd(2024, 6, 2));
+
+  datum.field()->selectAll();
+  QTest::keyClicks(datum.field(), "31022024");
+  emit datum.field()->editingFinished();
+  EXPECT_EQ(entry.date("datum"), Date::ymd(2024, 6, 2));
+  EXPECT_EQ(datum.field()->text(), "02.06.2024");
+
+  datum.field()->selectAll();
+  QTest::keyClicks(datum.field(), "01010050");  // before 01.01.0100
+  emit datum.field()->editingFinished();
+  EXPECT_EQ(entry.date("datum"), Date::ymd(2024, 6, 2));
+}
+
+TEST_F(DateControl, CalendarOpensOnTodayForAnEmptyDateAndGivesTheDate) {
+  dialogs.calendarAnswers = {Date::ymd(2024, 12, 24), std::nullopt};
+  datum.calendarButton()->click();
+  EXPECT_EQ(dialogs.calendarAsks.at(0), clock.today());
+  EXPECT_EQ(entry.date("datum"), Date::ymd(2024, 12, 24));
+  EXPECT_FALSE(datum.calendarOpen());
+  datum.calendarButton()->click();  // left without a date: nothing changes
+  EXPECT_EQ(dialogs.calendarAsks.at(1), Date::ymd(2024, 12, 24));
+  EXPECT_EQ(entry.date("datum"), Date::ymd(2024, 12, 24));
+}
+
+TEST_F(DateControl, RefreshShowsTheBoundValueAndGetIsBlueWhileFocused) {
+  entry.set("datum", Date::ymd(2023, 1, 31));
+  datum.refreshFromSource();
+  EXPECT_EQ(datum.date(), Date::ymd(2023, 1, 31));
+
+  get field(nullptr, "txtPoznamka");
+  session.values().set("qpozn", std::string("první"));
+  field.bind(bindValue(session.values(), "qpozn"));
+  EXPECT_EQ(field.text(), "první");
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(&field, &in);
+  EXPECT_EQ(field.palette().color(QPalette::Active, QPalette::Base), get::focusColour());
+  field.setText("druhá");  // as typed
+  field.setModified(true);
+  emit field.editingFinished();
+  EXPECT_EQ(session.values().text("qpozn"), "druhá");
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(&field, &out);
+  EXPECT_NE(field.palette().color(QPalette::Active, QPalette::Base), get::focusColour());
+}
+
+}  // namespace
