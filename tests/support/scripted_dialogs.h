@@ -53,7 +53,9 @@ class ScriptedDialogs final : public DialogService {
     EXPECT_EQ(q.text, s.text);
     EXPECT_EQ(static_cast<int>(q.icon), static_cast<int>(s.icon)) << "icon of: " << q.text;
     EXPECT_EQ(q.buttons, s.buttons) << "buttons of: " << q.text;
-    if (s.title) EXPECT_EQ(q.title, *s.title) << "title of: " << q.text;
+    if (s.title) {
+      EXPECT_EQ(q.title, *s.title) << "title of: " << q.text;
+    }
     return s.answer == -2 ? q.escapeButton : s.answer;
   }
 
