@@ -1,6 +1,7 @@
 #include "runtime/db/table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "runtime/db/dbf_format.h"
@@ -10,43 +11,104 @@ namespace obr::db {
 
 namespace {
 
-// Building a tag sorts every row's key. Sorting the entries themselves
-// compares keys through their heap copies, a cache miss each time, and
-// compares long common beginnings (descriptions, account texts) again and
-// again. The sort runs instead over small probes holding eight key bytes;
-// only the probes that tie on them go on to the next eight. The order is
-// the entries' own: bytes, then length (a key before the longer ones it
-// begins), then record number.
-struct SortProbe {
-  std::uint64_t chunk;  // key bytes [depth, depth + 8), big-endian, zero-padded
-  std::int64_t recno;
-  std::uint32_t len;  // of the whole key
-  std::uint32_t at;   // in the unsorted entries
-};
+// The keys of a tag being built, gathered into one buffer and sorted there.
+// Sorting the entries themselves would compare keys through their separate
+// heap copies, a cache miss each time, and compare long common beginnings
+// (descriptions, account texts) again and again. The sort runs instead over
+// small probes holding sixteen key bytes; only the probes that tie on them
+// go on to the next sixteen. The order is the entries' own: bytes, then
+// length (a key before the longer ones it begins), then record number.
+class KeySorter {
+ public:
+  explicit KeySorter(std::size_t rows) { probes_.reserve(rows); }
 
-void sortProbes(SortProbe* b, SortProbe* e, const std::vector<IndexEntry>& entries, std::size_t depth) {
-  for (SortProbe* p = b; p != e; ++p) {
-    const std::string& k = entries[p->at].key;
-    const std::size_t n = k.size() > depth ? std::min<std::size_t>(8, k.size() - depth) : 0;
-    std::uint64_t c = 0;
-    for (std::size_t i = 0; i < 8; ++i) c = (c << 8) | (i < n ? static_cast<unsigned char>(k[depth + i]) : 0U);
-    p->chunk = c;
+  void add(const std::string& key, std::int64_t recno) {
+    if (bytes_.empty()) bytes_.reserve(key.size() * probes_.capacity());
+    probes_.push_back(Probe{0, 0, recno, bytes_.size(), static_cast<std::uint32_t>(key.size())});
+    bytes_ += key;
   }
-  const std::size_t limit = depth + 8;
-  auto upTo = [limit](const SortProbe& p) { return std::min<std::size_t>(p.len, limit); };
-  std::sort(b, e, [&](const SortProbe& x, const SortProbe& y) {
-    if (x.chunk != y.chunk) return x.chunk < y.chunk;
-    if (upTo(x) != upTo(y)) return upTo(x) < upTo(y);
-    return x.recno < y.recno;
-  });
-  for (SortProbe* run = b; run != e;) {
-    SortProbe* end = run + 1;
-    bool longer = run->len > limit;
-    for (; end != e && end->chunk == run->chunk && upTo(*end) == upTo(*run); ++end) longer |= end->len > limit;
-    if (longer && end - run > 1) sortProbes(run, end, entries, limit);
-    run = end;
+
+  void sort() { sortRun(probes_.data(), probes_.data() + probes_.size(), 0); }
+
+  // Calls fn(key, recno) in sorted order.
+  template <typename Fn>
+  void each(Fn&& fn) const {
+    for (std::size_t i = 0; i < probes_.size(); ++i) {
+      const Probe& p = probes_[i];
+      // Keys are read in sorted order, all over the buffer (here and in
+      // the deeper rounds of the sort): asking for them a few steps ahead
+      // lets the waits overlap.
+      if (i + kAhead < probes_.size()) __builtin_prefetch(bytes_.data() + probes_[i + kAhead].offset);
+      if (p.len < kProbeBytes) {
+        // A short key never went past the first sixteen bytes: the probe holds it whole.
+        char k[kProbeBytes];
+        store(p.hi, k);
+        store(p.lo, k + 8);
+        fn(std::string(k, p.len), p.recno);
+      } else {
+        fn(std::string(bytes_.data() + p.offset, p.len), p.recno);
+      }
+    }
   }
-}
+
+ private:
+  static constexpr std::size_t kProbeBytes = 16;
+  static constexpr std::size_t kAhead = 16;
+  struct Probe {
+    std::uint64_t hi, lo;  // key bytes [depth, depth + 16), big-endian, zero-padded
+    std::int64_t recno;
+    std::size_t offset;  // of the key in bytes_
+    std::uint32_t len;
+  };
+
+  // Eight bytes as a big-endian number, so that numbers compare as the bytes do, and back.
+  static std::uint64_t load(const char* b) {
+    std::uint64_t v;
+    std::memcpy(&v, b, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+  }
+  static void store(std::uint64_t v, char* b) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(b, &v, 8);
+  }
+
+  void sortRun(Probe* b, Probe* e, std::size_t depth) {
+    for (Probe* p = b; p != e; ++p) {
+      if (e - p > static_cast<std::ptrdiff_t>(kAhead)) __builtin_prefetch(bytes_.data() + p[kAhead].offset + depth);
+      const char* src = bytes_.data() + p->offset + depth;
+      if (p->len >= depth + kProbeBytes) {
+        p->hi = load(src);
+        p->lo = load(src + 8);
+      } else {
+        char k[kProbeBytes] = {};
+        if (p->len > depth) std::memcpy(k, src, p->len - depth);
+        p->hi = load(k);
+        p->lo = load(k + 8);
+      }
+    }
+    const std::size_t limit = depth + kProbeBytes;
+    auto upTo = [limit](const Probe& p) { return std::min<std::size_t>(p.len, limit); };
+    std::sort(b, e, [&](const Probe& x, const Probe& y) {
+      if (x.hi != y.hi) return x.hi < y.hi;
+      if (x.lo != y.lo) return x.lo < y.lo;
+      if (upTo(x) != upTo(y)) return upTo(x) < upTo(y);
+      return x.recno < y.recno;
+    });
+    // Probes that tie here and go on past these bytes are sorted by the next ones.
+    for (Probe* run = b; run != e;) {
+      Probe* end = run + 1;
+      bool longer = run->len > limit;
+      for (; end != e && end->hi == run->hi && end->lo == run->lo && upTo(*end) == upTo(*run); ++end)
+        longer |= end->len > limit;
+      if (longer && end - run > 1) sortRun(run, end, limit);
+      run = end;
+    }
+  }
+
+  std::vector<Probe> probes_;
+  std::string bytes_;
+};
 
 }  // namespace
 
@@ -141,23 +203,15 @@ void Table::ensureBuilt(Tag& t) const {
   if (t.built) return;
   t.entries.clear();
   const std::uint32_t n = storage_->count();
-  t.entries.reserve(n + newRows_.size());
+  KeySorter keys(n + newRows_.size());
   for (std::uint32_t r = 1; r <= n; ++r) {
-    if (auto k = tagKey(t, r)) t.entries.push_back(IndexEntry{std::move(*k), r});
+    if (auto k = tagKey(t, r)) keys.add(*k, r);
   }
   for (std::int64_t r : newRows_)
-    if (auto k = tagKey(t, r)) t.entries.push_back(IndexEntry{std::move(*k), r});
-  std::vector<SortProbe> probes(t.entries.size());
-  for (std::size_t i = 0; i < probes.size(); ++i) {
-    probes[i].at = static_cast<std::uint32_t>(i);
-    probes[i].recno = t.entries[i].recno;
-    probes[i].len = static_cast<std::uint32_t>(t.entries[i].key.size());
-  }
-  sortProbes(probes.data(), probes.data() + probes.size(), t.entries, 0);
-  std::vector<IndexEntry> sorted;
-  sorted.reserve(probes.size());
-  for (const SortProbe& p : probes) sorted.push_back(std::move(t.entries[p.at]));
-  t.entries = std::move(sorted);
+    if (auto k = tagKey(t, r)) keys.add(*k, r);
+  keys.sort();
+  t.entries.reserve(n + newRows_.size());
+  keys.each([&](std::string&& k, std::int64_t r) { t.entries.push_back(IndexEntry{std::move(k), r}); });
   t.built = true;
 }
 
