@@ -75,3 +75,55 @@ function(obratin_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OBRATIN_TEST_BIN=$<TARGET_FILE_DIR:${name}>")
 endfunction()
+
+# Screen tests: one executable whose main() makes the QApplication (offscreen).
+function(obratin_screen_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/qt_main.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test GTest::gtest)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# The tests of one subsystem folder: *_test.cpp against its logic library,
+# screens/*_test.cpp against its screens library.
+function(obratin_subsystem_tests name)
+  file(GLOB logic CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(logic AND TARGET obratin_${name})
+    obratin_test(${name}_tests SOURCES ${logic} LIBS obratin_${name})
+  endif()
+  file(GLOB screens CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*_test.cpp)
+  if(screens AND TARGET obratin_${name}_screens)
+    obratin_screen_test(${name}_screen_tests SOURCES ${screens} LIBS obratin_${name}_screens)
+  endif()
+endfunction()
+
+# A subsystem folder: its logic library from *.cpp, its screens library
+# from screens/*.cpp when there are any.
+function(obratin_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SCREEN_DEPENDS;SYSTEM_LIBS" ${ARGN})
+  file(GLOB logic CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT logic)
+    return()  # a folder whose first sources are still to come
+  endif()
+  set(logicDeps "")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(TARGET ${dep})
+      list(APPEND logicDeps ${dep})
+    endif()
+  endforeach()
+  obratin_logic_library(${name} SOURCES ${logic} DEPENDS ${logicDeps} SYSTEM_LIBS ${ARG_SYSTEM_LIBS})
+  file(GLOB screens CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.cpp)
+  if(screens)
+    set(deps "")
+    foreach(dep IN LISTS ARG_SCREEN_DEPENDS)
+      if(TARGET ${dep})
+        list(APPEND deps ${dep})
+      endif()
+    endforeach()
+    obratin_screens_library(${name} SOURCES ${screens} DEPENDS ${deps} obratin_runtime_screens)
+  endif()
+endfunction()
