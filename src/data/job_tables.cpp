@@ -21,6 +21,24 @@ TagSpec jobResult() {
   return t;
 }
 
+// The accounts a new firm's jobs may use: the usual cost and revenue
+// accounts of a small firm and the two work-in-progress kinds.
+std::vector<SeedRow> jobAccountTemplate() {
+  static const char* const kRows[][3] = {
+      {"501.00", "Spotřeba materiálu", "N"},      {"502.00", "Spotřeba energie", "N"},
+      {"504.00", "Prodané zboží", "N"},           {"511.00", "Opravy a udržování", "N"},
+      {"512.00", "Cestovné", "N"},                {"518.00", "Ostatní služby", "N"},
+      {"521.00", "Mzdové náklady", "N"},          {"524.00", "Zákonné soc. pojištění", "N"},
+      {"538.00", "Ostatní daně a poplatky", "N"}, {"548.00", "Ostatní provozní náklady", "N"},
+      {"551.00", "Odpisy majetku", "N"},          {"601.00", "Tržby za vlastní výrobky", "V"},
+      {"602.00", "Tržby z prodeje služeb", "V"},  {"604.00", "Tržby za zboží", "V"},
+      {"648.00", "Ostatní provozní výnosy", "V"}, {"121.00", "Nedokončená výroba", "R"},
+      {"123.00", "Výrobky", "U"}};
+  std::vector<SeedRow> rows;
+  for (const auto& r : kRows) rows.push_back({{"ucet", r[0]}, {"nazev", r[1]}, {"nakvyn", r[2]}});
+  return rows;
+}
+
 }  // namespace
 
 void addJobTables(Catalogue& c) {
@@ -78,6 +96,7 @@ void addJobTables(Catalogue& c) {
                  {"nakvyn", FieldType::Character, 1},
                  {"stred", FieldType::Character, 4}},
       .tags = {tags::fields("vucet", {"nakvyn", "ucet"})},
+      .seed = jobAccountTemplate(),
       .note = "vzor účtů, které mohou zakázky používat",
   });
 }

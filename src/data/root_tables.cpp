@@ -40,7 +40,7 @@ std::vector<db::FieldDef> firmListFields() {
 std::vector<db::FieldDef> parameterFields() {
   return {{"qnaz", FieldType::Character, 10},   // key: the shared value's name
           {"typ", FieldType::Character, 1},     // D date, N number, T text, L logical, O picture
-          {"popis", FieldType::Character, 60},  // description shown by the parameter editors
+          {"popis", FieldType::Character, 80},  // description shown by the parameter editors
           {"valchar", FieldType::Character, 100},
           {"valnum", FieldType::Numeric, 15, 4},
           {"valdate", FieldType::Date},
@@ -100,19 +100,24 @@ void addRootTables(Catalogue& c) {
       .name = "TAG1",
       .alias = "tag1",
       .folder = Folder::Root,
-      // Login, password and rights are stored through the outside cipher,
-      // which keeps the length of a text.
-      .fields = {{"jmeno", FieldType::Character, 15},
-                 {"heslo", FieldType::Character, 15},
-                 {"prava", FieldType::Character, 10}},  // one right (0-3) per task: MZ, U2, UC, SR, OP
-      .tags = {tags::field("jmeno", "jmeno")},
-      .note = "uživatelé: přihlašovací jméno, heslo a práva k úlohám (šifrovaně)",
+      // No password is kept, only its salted slow hash; the rights go
+      // through the installation's cipher, and a seal made with the
+      // installation's key covers the login, hash, rights and account, so
+      // a row changed outside the program is not accepted.
+      .fields = {{"jmeno", FieldType::Character, 15},    // login
+                 {"heslo", FieldType::Character, 128},   // Argon2id hash of the password
+                 {"prava", FieldType::Character, 10},    // one right (0-3) per task: MZ, U2, UC, SR, OP
+                 {"osjmeno", FieldType::Character, 32},  // the system account the user works under
+                 {"pecet", FieldType::Character, 64}},   // seal of the row
+      .tags = {tags::upper("jmeno", "jmeno")},
+      .note = "uživatelé: přihlašovací jméno, otisk hesla, práva k úlohám (šifrovaně), účet systému a pečeť",
   });
   c.add({
       .name = "SECUR",
       .alias = "secur",
       .folder = Folder::Root,
-      .fields = {{"element", FieldType::Character, 120},  // form and control path joined by points
+      .fields = {{"uloha", FieldType::Character, 2},      // task whose screens hold the element ("U2")
+                 {"element", FieldType::Character, 120},  // form and control path joined by points
                  {"popis", FieldType::Character, 60}},
       .tags = {tags::upper("element", "element")},
       .note = "katalog prvků obrazovek, které lze uživatelům zakázat",
@@ -123,7 +128,7 @@ void addRootTables(Catalogue& c) {
       .folder = Folder::Root,
       .fields = {{"jmeno", FieldType::Character, 15},     // login
                  {"uloha", FieldType::Character, 2},      // task code ("U2")
-                 {"adresar", FieldType::Character, 8},    // firm folder the denial holds in
+                 {"adresar", FieldType::Character, 8},    // firm folder the denial holds in; blank: every folder
                  {"element", FieldType::Character, 120},
                  {"zpusob", FieldType::Character, 1}},    // "S" hidden, "Z" disabled
       .tags = {tags::fields("jmeno", {"jmeno", "uloha", "adresar"})},
@@ -148,9 +153,10 @@ void addRootTables(Catalogue& c) {
       .fields = {{"jmeno", FieldType::Character, 15},     // login
                  {"uloha", FieldType::Character, 2},
                  {"pocitac", FieldType::Character, 30},   // computer name
-                 {"winjmeno", FieldType::Character, 30},  // Windows user
+                 {"winjmeno", FieldType::Character, 30},  // the system account the program runs under
                  {"adresar", FieldType::Character, 8},    // firm folder being worked in
                  {"zamek", FieldType::Character, 60},     // lock file of this run in the folder "logged"
+                 {"pid", FieldType::Numeric, 10},         // process of this run on that computer
                  {"prihlasen", FieldType::DateTime}},
       .tags = {tags::upper("jmeno", "jmeno")},
       .note = "sledování přihlášení: jeden řádek na běžící program",
