@@ -817,9 +817,11 @@ CommitResult Table::commitRows(const std::vector<std::int64_t>& rows, bool force
     std::int64_t old = newRows[i];
     unindex(old);
     pending_.erase(old);
-    newRows_.erase(std::find(newRows_.begin(), newRows_.end(), old));
     if (cur_ == old && !eof_) cur_ = first + static_cast<std::int64_t>(i);
   }
+  // The stored rows leave the list of new ones in one pass (a batch of
+  // thousands would otherwise cost a search each).
+  std::erase_if(newRows_, [this](std::int64_t r) { return !pending_.count(r); });
   if (storage_->refresh()) {
     invalidateTags();
   } else {
