@@ -1,0 +1,245 @@
+#include "shell/installation_settings.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "runtime/text.h"
+
+namespace obr::shell {
+
+namespace {
+
+constexpr std::size_t kMaxFileSize = 64 * 1024;
+constexpr std::size_t kKeyBytes = 32;
+
+std::string failureText(const std::filesystem::path& file, const std::string& what) {
+  return "Nastavení instalace " + file.string() + " " + what;
+}
+
+bool validKey(std::string_view k) {
+  if (k.size() != 2 * kKeyBytes) return false;
+  for (char c : k)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
+std::vector<std::string> splitLogins(std::string_view v) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= v.size()) {
+    std::size_t end = v.find(',', start);
+    if (end == std::string_view::npos) end = v.size();
+    std::string_view one = text::trim(v.substr(start, end - start));
+    if (!one.empty()) out.emplace_back(one);
+    start = end + 1;
+  }
+  return out;
+}
+
+SettingsResult parse(std::string_view content, const std::filesystem::path& file) {
+  SettingsResult r;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    if (end == std::string_view::npos) end = content.size();
+    std::string_view line = content.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view t = text::trim(line);
+    if (t.empty() || t.front() == '#') continue;
+    std::size_t eq = t.find('=');
+    if (eq == std::string_view::npos) {
+      r.error = failureText(file, "obsahuje chybný řádek");
+      return r;
+    }
+    std::string_view key = text::trim(t.substr(0, eq)), value = text::trim(t.substr(eq + 1));
+    if (key == "klic") {
+      r.settings.key = std::string(value);
+    } else if (key == "zakaznik") {
+      long long n = 0;
+      auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+      if (ec != std::errc() || p != value.data() + value.size()) {
+        r.error = failureText(file, "má chybné číslo zákazníka");
+        return r;
+      }
+      r.settings.customer = n;
+    } else if (key == "spravci") {
+      r.settings.administrators = splitLogins(value);
+    } else if (key == "zakspravci") {
+      r.settings.jobMaintainers = splitLogins(value);
+    }
+  }
+  if (!validKey(r.settings.key)) {
+    r.error = failureText(file, "nemá platný klíč");
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+std::string format(const InstallationSettings& s) {
+  return "# Nastavení instalace Obratin; čte je jen vlastník souboru.\n"
+         "klic=" + s.key + "\n" +
+         "zakaznik=" + std::to_string(s.customer) + "\n" +
+         "spravci=" + loginList(s.administrators) + "\n" +
+         "zakspravci=" + loginList(s.jobMaintainers) + "\n";
+}
+
+bool goodLogin(std::string_view l) {
+  return !text::trim(l).empty() && l.find_first_of(",\r\n") == std::string_view::npos;
+}
+
+std::string writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::strerror(errno);
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+// Writes the content into a new file of mode 0600 beside the settings
+// file; its path, or empty with the reason in `error`.
+std::filesystem::path writeTemporary(const std::filesystem::path& file, const std::string& content,
+                                     std::string& error) {
+  std::filesystem::path tmp = file;
+  tmp += ".new-" + std::to_string(::getpid()) + "-" + std::to_string(randombytes_random());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = failureText(file, std::string("nelze zapsat: ") + std::strerror(errno));
+    return {};
+  }
+  // The umask may only take rights away; 0600 is set outright all the same.
+  std::string e = ::fchmod(fd, 0600) == 0 ? writeAll(fd, content) : std::strerror(errno);
+  if (e.empty() && ::fsync(fd) != 0) e = std::strerror(errno);
+  ::close(fd);
+  if (!e.empty()) {
+    ::unlink(tmp.c_str());
+    error = failureText(file, "nelze zapsat: " + e);
+    return {};
+  }
+  return tmp;
+}
+
+}  // namespace
+
+std::filesystem::path settingsFile(const std::filesystem::path& root) { return root / std::string(kSettingsFileName); }
+
+SettingsResult loadSettings(const std::filesystem::path& root) {
+  const std::filesystem::path file = settingsFile(root);
+  SettingsResult r;
+  int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    r.error = errno == ENOENT ? failureText(file, "neexistuje")
+              : errno == ELOOP ? failureText(file, "je symbolický odkaz, nebude načteno")
+                               : failureText(file, std::string("nelze otevřít: ") + std::strerror(errno));
+    return r;
+  }
+  struct stat st {};
+  std::string refused;
+  // Checked on the opened file itself, so it cannot be swapped in between.
+  if (::fstat(fd, &st) != 0)
+    refused = std::string("nelze číst: ") + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    refused = "není obyčejný soubor";
+  else if (st.st_uid != ::geteuid())
+    refused = "patří jinému uživateli, nebude načteno";
+  else if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    refused = "mohou číst nebo měnit i jiní uživatelé, nebude načteno; nastavte práva 0600";
+  else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileSize)
+    refused = "je příliš velké";
+  std::string content;
+  if (refused.empty()) {
+    content.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < content.size()) {
+      ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    content.resize(got);
+  }
+  ::close(fd);
+  if (!refused.empty()) {
+    r.error = failureText(file, refused);
+    return r;
+  }
+  return parse(content, file);
+}
+
+SettingsResult loadOrCreateSettings(const std::filesystem::path& root) {
+  const std::filesystem::path file = settingsFile(root);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    if (sodium_init() < 0) return {.error = failureText(file, "nelze vytvořit: chybí zdroj náhody")};
+    unsigned char raw[kKeyBytes];
+    randombytes_buf(raw, sizeof raw);
+    char hex[2 * kKeyBytes + 1];
+    sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
+    sodium_memzero(raw, sizeof raw);
+    InstallationSettings fresh;
+    fresh.key = hex;
+    sodium_memzero(hex, sizeof hex);
+    std::string error;
+    std::filesystem::path tmp = writeTemporary(file, format(fresh), error);
+    if (tmp.empty()) return {.error = error};
+    // A link never replaces a file: of two programs starting at once, the
+    // one that comes second keeps the first one's key.
+    const bool made = ::link(tmp.c_str(), file.c_str()) == 0;
+    const int linkErrno = errno;
+    ::unlink(tmp.c_str());
+    if (made) return {.ok = true, .created = true, .settings = std::move(fresh)};
+    if (linkErrno != EEXIST) return {.error = failureText(file, std::string("nelze vytvořit: ") + std::strerror(linkErrno))};
+  }
+  return loadSettings(root);
+}
+
+std::string saveSettings(const std::filesystem::path& root, const InstallationSettings& settings) {
+  const std::filesystem::path file = settingsFile(root);
+  if (!validKey(settings.key)) return failureText(file, "nelze uložit bez platného klíče");
+  for (const auto* list : {&settings.administrators, &settings.jobMaintainers})
+    for (const std::string& l : *list)
+      if (!goodLogin(l)) return failureText(file, "nelze uložit: chybné přihlašovací jméno v seznamu");
+  std::string error;
+  std::filesystem::path tmp = writeTemporary(file, format(settings), error);
+  if (tmp.empty()) return error;
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    std::string e = std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return failureText(file, "nelze uložit: " + e);
+  }
+  return {};
+}
+
+bool listed(const std::vector<std::string>& logins, std::string_view login) {
+  std::string_view l = text::trim(login);
+  if (l.empty()) return false;
+  for (const std::string& one : logins)
+    if (text::equalNoCase(text::trim(one), l)) return true;
+  return false;
+}
+
+std::string loginList(const std::vector<std::string>& logins) {
+  std::string out;
+  for (const std::string& l : logins) {
+    if (!out.empty()) out += ',';
+    out += text::trim(l);
+  }
+  return out;
+}
+
+void publishSettings(Session& s, const InstallationSettings& settings) {
+  s.values().set("qmain", settings.customer);
+  s.values().set("QSPRAVCI", loginList(settings.administrators));
+  s.values().set("QZAKSPRAV", loginList(settings.jobMaintainers));
+}
+
+}  // namespace obr::shell

@@ -1,0 +1,67 @@
+#pragma once
+// The settings of an installation that must not be in its tables, since
+// every user of the installation may write those: the key of the users
+// table's cipher and seal, the customer number `qmain`, and the login lists
+// of the administrators (`QSPRAVCI`) and the job maintainers (`QZAKSPRAV`).
+//
+// They live in the file "instalace.conf" of the installation root, made at
+// the first start with a random key. Only its owner may read or write it:
+// it is written with mode 0600, and a file that is a symbolic link, is not
+// a regular file, belongs to another user or that the group or others may
+// read, write or run is refused rather than read. So the installation is
+// worked in by the one account of the operating system that owns the file.
+//
+// The file holds UTF-8 lines "key=value": klic (64 hexadecimal digits),
+// zakaznik (the customer number), spravci and zakspravci (logins separated
+// by commas). Blank lines, lines beginning with "#" and unknown keys are
+// ignored. A year transfer must copy it with the users table, whose rows it
+// seals.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/session.h"
+
+namespace obr::shell {
+
+inline constexpr std::string_view kSettingsFileName = "instalace.conf";
+
+struct InstallationSettings {
+  std::string key;                          // 64 hexadecimal digits
+  long long customer = 0;                   // qmain
+  std::vector<std::string> administrators;  // QSPRAVCI
+  std::vector<std::string> jobMaintainers;  // QZAKSPRAV
+};
+
+struct SettingsResult {
+  bool ok = false;
+  std::string error;  // Czech, when not ok
+  bool created = false;
+  InstallationSettings settings;
+};
+
+std::filesystem::path settingsFile(const std::filesystem::path& root);
+
+// Reads the file; not ok when it is missing, refused or damaged.
+SettingsResult loadSettings(const std::filesystem::path& root);
+// Reads the file, or makes it with a new random key when there is none.
+// Two programs starting at once make one file: the second reads the first's.
+SettingsResult loadOrCreateSettings(const std::filesystem::path& root);
+// Replaces the file as a whole (a new file renamed over the old one).
+// Empty on success, else the reason. Logins holding a comma, a line break
+// or nothing are refused.
+std::string saveSettings(const std::filesystem::path& root, const InstallationSettings& settings);
+
+// Whether the login is one of the list: equal, blanks around and letter
+// case ignored.
+bool listed(const std::vector<std::string>& logins, std::string_view login);
+// The list as the shared values hold it: "ADMIN,KAREL".
+std::string loginList(const std::vector<std::string>& logins);
+
+// Publishes `qmain`, `QSPRAVCI` and `QZAKSPRAV`. The key is never put into
+// a shared value.
+void publishSettings(Session& s, const InstallationSettings& settings);
+
+}  // namespace obr::shell

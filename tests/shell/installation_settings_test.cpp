@@ -1,0 +1,92 @@
+// The installation's settings file: made once with a random key, readable by
+// its owner only, and refused when anybody else could have read or changed it.
+#include "shell/installation_settings.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+using namespace obr;
+using namespace obr::shell;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(InstallationSettings, MadeOnceWithARandomKeyThatOnlyItsOwnerMayRead) {
+  test::TempDir a, b;
+  SettingsResult first = loadOrCreateSettings(a.path());
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_TRUE(first.created);
+  EXPECT_EQ(first.settings.key.size(), 64u);
+  struct stat st {};
+  ASSERT_EQ(::stat(settingsFile(a.path()).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  SettingsResult again = loadOrCreateSettings(a.path());
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_FALSE(again.created);
+  EXPECT_EQ(again.settings.key, first.settings.key);
+
+  SettingsResult other = loadOrCreateSettings(b.path());
+  ASSERT_TRUE(other.ok);
+  EXPECT_NE(other.settings.key, first.settings.key);
+}
+
+TEST(InstallationSettings, ListsAndCustomerNumberSurviveSaving) {
+  test::TempDir d;
+  SettingsResult r = loadOrCreateSettings(d.path());
+  ASSERT_TRUE(r.ok);
+  r.settings.customer = 99;
+  r.settings.administrators = {"SPRAVCE", "karel"};
+  r.settings.jobMaintainers = {"zakazky"};
+  ASSERT_EQ(saveSettings(d.path(), r.settings), "");
+  SettingsResult back = loadSettings(d.path());
+  ASSERT_TRUE(back.ok) << back.error;
+  EXPECT_EQ(back.settings.key, r.settings.key);
+  EXPECT_EQ(back.settings.customer, 99);
+  EXPECT_EQ(back.settings.administrators, (std::vector<std::string>{"SPRAVCE", "karel"}));
+  EXPECT_EQ(back.settings.jobMaintainers, (std::vector<std::string>{"zakazky"}));
+  EXPECT_TRUE(listed(back.settings.administrators, " Karel "));
+  EXPECT_FALSE(listed(back.settings.administrators, "karl"));
+  EXPECT_FALSE(listed(back.settings.administrators, ""));
+
+  r.settings.administrators = {"a,b"};
+  EXPECT_NE(saveSettings(d.path(), r.settings), "");
+}
+
+TEST(InstallationSettings, AFileOthersCouldReadOrChangeIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"group may read", [](const fs::path& f) { fs::permissions(f, fs::perms(0640)); }},
+      {"others may read", [](const fs::path& f) { fs::permissions(f, fs::perms(0604)); }},
+      {"group may write", [](const fs::path& f) { fs::permissions(f, fs::perms(0620)); }},
+      {"a symbolic link", [](const fs::path& f) {
+         fs::path real = f.parent_path() / "elsewhere.conf";
+         fs::rename(f, real);
+         fs::create_symlink(real, f);
+       }},
+      {"no valid key", [](const fs::path& f) {
+         std::ofstream(f, std::ios::trunc) << "klic=1234\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir d;
+    ASSERT_TRUE(loadOrCreateSettings(d.path()).ok);
+    c.spoil(settingsFile(d.path()));
+    SettingsResult r = loadSettings(d.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+    // Nor is a new key made over it.
+    EXPECT_FALSE(loadOrCreateSettings(d.path()).ok);
+  }
+}
+
+}  // namespace
