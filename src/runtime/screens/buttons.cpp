@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QFocusEvent>
 
+#include "runtime/dialogs.h"
+#include "runtime/export.h"
 #include "runtime/screens/delete_row.h"
 #include "runtime/screens/formular.h"
 #include "runtime/screens/screen_host.h"
@@ -94,8 +96,13 @@ buttonexport::buttonexport(Session& s, QWidget* parent, const QString& name)
     formular* f = formular::of(this);
     if (f && f->host().exportAction) {
       f->host().exportAction(session());
-      f->refreshForm();
+    } else if (!session().data().selected()) {
+      zprava(session(), kNothingToExport, true);
+      return;
+    } else {
+      exportSelectedTable(session());
     }
+    if (f) f->refreshForm();
   });
 }
 

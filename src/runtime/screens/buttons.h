@@ -115,7 +115,11 @@ class buttonexcel : public StandardButton {
 };
 
 // "Export": shown with right 3, below it only while `QEXPORT` is true; its
-// click is the host's export of the selected table unless the screen gives one.
+// click is the host's exportAction when the host has one, otherwise the
+// export of the selected table into a file the user chooses
+// (exportSelectedTable); with no table selected it says so and writes
+// nothing. A screen may give a click of its own.
+inline const std::string kNothingToExport = "Není vybrána žádná tabulka, nelze provést export";
 class buttonexport : public StandardButton {
   Q_OBJECT
  public:
