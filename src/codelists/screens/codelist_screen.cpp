@@ -1,0 +1,133 @@
+#include "codelists/screens/codelist_screen.h"
+
+#include <QEvent>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "codelists/screens/chart_page.h"
+#include "data/open.h"
+#include "runtime/screens/screen_host.h"
+#include "runtime/text.h"
+
+namespace obr::codelists::ui {
+
+using namespace obr::ui;
+
+namespace {
+
+struct PageInfo {
+  const char* caption;  // '&' before the access key
+};
+
+// The tabs in their order; page 1 is the chart of accounts.
+constexpr PageInfo kPageInfo[u17cisel::kPages] = {
+    {"účtový &Rozvrh"}, {"střed&iska"}, {"&Bloky"},           {"&Doklady"},
+    {"b&ankovní účty"}, {"pok&ladny"},  {"kurzo&vní lístek"}, {"odpis&y"},
+};
+
+int windowSize(const SharedValues& v, const char* name) {
+  return static_cast<int>(v.number(name).round(0).toInt64().value_or(0));
+}
+
+}  // namespace
+
+u17cisel::u17cisel(Session& session, ScreenHost& host, QWidget* parent)
+    : formular(session, host, QStringLiteral("U17CISEL"), parent), ready_(kPages, false) {
+  auto* layout = new QVBoxLayout(this);
+  tabs_ = new zalozky(this, QStringLiteral("Zalozky1"));
+  chart_ = new ChartPage(session, *this, tabs_);
+  tabs_->addTab(chart_, QString::fromUtf8(kPageInfo[0].caption));
+  ready_[0] = true;
+  for (int n = 2; n <= kPages; ++n) {
+    QWidget* p = tabs_->addPage(QStringLiteral("Page%1").arg(n), QString::fromUtf8(kPageInfo[n - 1].caption));
+    const int i = tabs_->indexOf(p);
+    tabs_->setTabEnabled(i, false);
+    tabs_->setTabToolTip(i, kNotReady);
+  }
+  layout->addWidget(tabs_);
+  end_ = new buttonkonec(session, this, QStringLiteral("Buttonkonec1"));
+  layout->addWidget(end_, 0, Qt::AlignRight);
+  connect(tabs_, &QTabWidget::currentChanged, this, &u17cisel::pageChosen);
+}
+
+QWidget* u17cisel::page(int n) const { return n >= 1 && n <= kPages ? tabs_->widget(n - 1) : nullptr; }
+
+bool u17cisel::pageReady(int n) const { return n >= 1 && n <= kPages && ready_[static_cast<std::size_t>(n - 1)]; }
+
+bool u17cisel::editing() const { return session().values().logical("qvistru"); }
+
+void u17cisel::init() {
+  if (QWidget* main = host().base()) {
+    vyska_ = main->height();
+    sirka_ = main->width();
+    const int h = windowSize(session().values(), "QVyskaOknaC"), w = windowSize(session().values(), "QSirkaOknaC");
+    if (h > 0 && w > 0) main->resize(w, h);
+  }
+  setWindowTitle(QStringLiteral("Údržba číselníků") + QString(10, QLatin1Char(' ')) +
+                 QString::fromStdString(text::left(session().values().text("qfirma"), 30)));
+  callerSelected_ = session().data().selected() ? session().data().selected()->alias() : std::string();
+  session().values().set("qvistru", false);
+  vispAll();
+  tabs_->setCurrentIndex(0);
+  current_ = 0;
+  chart_->activated();
+}
+
+bool u17cisel::event(QEvent* e) {
+  // Back from the print dialog or another screen: the pages as the state says.
+  if (e->type() == QEvent::WindowActivate && started() && !closing_) vispAll();
+  return formular::event(e);
+}
+
+void u17cisel::visp1tru() { chart_->visp(); }
+
+void u17cisel::vispAll() {
+  // Pages 2 to 8 have no panel yet; page 1 is the only one to bring in line.
+  visp1tru();
+}
+
+void u17cisel::pzakaz() {
+  for (int i = 0; i < tabs_->count(); ++i)
+    if (i != tabs_->currentIndex()) tabs_->setTabEnabled(i, false);
+}
+
+void u17cisel::pdovol() {
+  for (int i = 0; i < tabs_->count(); ++i) {
+    QWidget* p = tabs_->widget(i);
+    if (!ready_[static_cast<std::size_t>(i)] || guard().denial(p)) continue;
+    tabs_->setTabEnabled(i, true);
+  }
+}
+
+void u17cisel::pageChosen(int index) {
+  if (index == current_) return;
+  const int previous = current_;
+  current_ = index;
+  session().values().set("qvistru", false);
+  vispAll();
+  if (previous == 0) chart_->left();
+  if (index == 0) chart_->activated();
+}
+
+void u17cisel::done(int result) {
+  if (closing_) return;
+  closing_ = true;
+  // The closing question is about the current page's table.
+  if (current_ == 0 && session().data().isOpen("rozvrh")) session().data().select("rozvrh");
+  formular::done(result);
+  session().values().set("qvistru", false);
+  vispAll();
+  if (db::Table* chart = session().data().find("rozvrh")) (void)chart->commit(db::Scope::All);
+  if (QWidget* main = host().base(); main && vyska_ >= 0 && sirka_ >= 0) main->resize(sirka_, vyska_);
+  // The caller's own save and cancel act on its table again.
+  if (!callerSelected_.empty() && session().data().isOpen(callerSelected_)) session().data().select(callerSelected_);
+  closing_ = false;
+}
+
+int openCodeLists(Session& session, ScreenHost& host) {
+  data::u2open(session);
+  u17cisel screen(session, host);
+  return host.open(screen);
+}
+
+}  // namespace obr::codelists::ui

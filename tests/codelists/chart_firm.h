@@ -1,0 +1,134 @@
+#pragma once
+// A firm folder for the code-list tests: every firm table created; the
+// chart, the account kinds, the centres and the journal open as the firm
+// opening opens them (shared, buffered but the account kinds, with their
+// tags, the chart in account order); a session with scripted dialogs, a
+// fixed clock and the full right in the task.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <algorithm>
+
+#include "codelists/chart_rules.h"
+#include "data/catalogue.h"
+#include "data/open.h"
+#include "data/tables.h"
+#include "runtime/db/workspace.h"
+#include "runtime/text.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace obr::test {
+
+class ChartFirm {
+ public:
+  ChartFirm() {
+    data::createMissingTables(data::Folder::Firm, dir.path(), &clock);
+    s.values().set("qroot", dir.path().string());
+    s.values().set("qdirfir", std::string());
+    s.values().set("qmain", 0);
+    s.values().set("qpuloha", std::string("U2"));
+    s.values().set("QPRU2", 3);
+    s.values().set("qmutace", std::string("C"));
+    s.values().set("quloha", std::string("Podvojné účetnictví"));
+    s.values().set("qloginjm", std::string("NOVAK"));
+    s.values().set("qfirma", std::string("Pokusná firma s.r.o."));
+    s.values().set("qqrok", std::string("2024"));
+    s.values().set("qstre", std::string());
+    s.values().set("QEXPORT", true);
+    for (const char* alias : {"rozvrh", "druhu", "stredi", "denik"}) table(alias);
+    add("druhu", {{{"druh", "N"}, {"nazev", "Náklady"}},
+                  {{"druh", "V"}, {"nazev", "Výnosy"}},
+                  {{"druh", "A"}, {"nazev", "Aktiva"}},
+                  {{"druh", "P"}, {"nazev", "Pasiva"}},
+                  {{"druh", "1"}, {"nazev", "Výnosy nedaňové"}},
+                  {{"druh", "2"}, {"nazev", "Náklady nedaňové"}}});
+    add("stredi", {{{"stredisko", "10"}, {"nazev", "Výroba"}}, {{"stredisko", "20"}, {"nazev", "Správa"}}});
+  }
+
+  // The catalogued table under its alias, opened when it is not open yet.
+  db::Table& table(const std::string& alias) {
+    if (db::Table* t = s.data().find(alias)) return *t;
+    const data::TableSpec* layout = data::Catalogue::instance().find(alias);
+    db::OpenMode mode;
+    mode.buffered = !data::openedUnbuffered(*layout);
+    db::Table& t = s.data().open(data::tableFile(*layout, dir.path()), layout->alias, mode);
+    data::addCatalogueTags(t, *layout, 0);
+    if (alias == "rozvrh") t.setOrder("urzvhv");
+    t.goTop();
+    return t;
+  }
+
+  // Appends rows, field by field, and stores them.
+  void add(const std::string& alias, const std::vector<data::SeedRow>& rows) {
+    db::Table& t = table(alias);
+    for (const data::SeedRow& row : rows) {
+      t.appendBlank();
+      for (const auto& [f, v] : row) t.set(f, v);
+    }
+    ASSERT_TRUE(t.commit().ok);
+    t.goTop();
+  }
+
+  // Chart rows with these accounts, and the kind given after a colon with
+  // its statement and side ("501.00:N").
+  void chart(const std::vector<std::string>& accounts) {
+    std::vector<data::SeedRow> rows;
+    for (const std::string& a : accounts) {
+      const auto colon = a.find(':');
+      data::SeedRow row{{"ucet", a.substr(0, colon)}};
+      if (colon != std::string::npos) {
+        const codelists::KindEntry kind = codelists::kindEntry(a.substr(colon + 1));
+        row["druh"] = kind.druh;
+        if (kind.vyslrozv) row["vyslrozv"] = *kind.vyslrozv;
+        if (kind.stranazu) row["stranazu"] = *kind.stranazu;
+      }
+      rows.push_back(row);
+    }
+    add("rozvrh", rows);
+  }
+
+  // Journal rows with these debit and credit accounts.
+  void journal(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::vector<data::SeedRow> rows;
+    for (const auto& [md, dal] : pairs) rows.push_back({{"md", md}, {"dal", dal}, {"castka", 100}});
+    add("denik", rows);
+  }
+
+  // Moves the chart to the account (trimmed comparison); false when it has none.
+  bool at(const std::string& account) {
+    db::Table& t = table("rozvrh");
+    return t.locate([&t, account](const db::Row& r) { return text::trim(r.text(t.field("ucet"))) == account; });
+  }
+
+  // The trimmed values of a field over the visible rows of a table.
+  std::vector<std::string> column(const std::string& alias, const char* field) {
+    std::vector<std::string> out;
+    db::Table& t = table(alias);
+    const std::int64_t at = t.recno();
+    const bool end = t.eof();
+    t.scan([&](db::Table& r) { out.emplace_back(text::trim(r.text(field))); });
+    if (!end) t.go(at);
+    return out;
+  }
+
+  // The accounts stored on disk, read by an opening of their own, sorted.
+  std::vector<std::string> storedAccounts() {
+    db::Workspace ws;
+    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find("rozvrh"), dir.path()), "r");
+    std::vector<std::string> out;
+    t.scan([&](db::Table& r) { out.emplace_back(text::trim(r.text("ucet"))); });
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  TempDir dir;
+  ScriptedDialogs dialogs;
+  FixedClock clock{DateTime(Date::ymd(2024, 3, 15), 10, 30, 0)};
+  Session s{{.clock = &clock, .dialogs = &dialogs}};
+};
+
+}  // namespace obr::test
