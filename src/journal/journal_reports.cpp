@@ -1,0 +1,63 @@
+#include "journal/journal_reports.h"
+
+#include "runtime/text.h"
+
+namespace obr::journal {
+
+using report::Column;
+using report::Group;
+using report::Width;
+
+std::string voucherTitle(const std::string& qdruhdokl) {
+  const std::string_view kind = text::trim(qdruhdokl);
+  if (kind == "P") return "Příjmový pokladní doklad";
+  if (kind == "V") return "Výdajový pokladní doklad";
+  return "Pokladní doklad";
+}
+
+namespace {
+
+report::ReportDefinition journalListing() {
+  report::ReportDefinition d;
+  d.title = "Účetní deník";
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"K datumu", report::sharedDate("datdo")}};
+  d.columns = {Column::ofField("datum", "Datum", Width::chars(10)),
+               Column::ofField("druhdok", "Doklad", Width::chars(6)),
+               Column::ofField("cisdokl", "Číslo", Width::chars(10)),
+               Column::ofField("popis", "Účel", Width::chars(30)),
+               Column::ofField("castka", "Částka", Width::chars(14)),
+               Column::ofField("md", "MD", Width::chars(10)),
+               Column::ofField("dal", "DAL", Width::chars(10)),
+               Column::ofField("stredisko", "Středisko", Width::chars(9)),
+               Column::ofField("vars", "Var.symbol", Width::chars(10)),
+               Column::ofField("ciszak", "Č.zakázky", Width::chars(15))};
+  d.summary.label = "Částka celkem";
+  d.summary.sums = {"castka"};
+  return d;
+}
+
+report::ReportDefinition cashVouchers() {
+  report::ReportDefinition d;
+  d.titleFrom = [](Session& s) { return voucherTitle(s.values().text("Qdruhdokl")); };
+  d.columns = {Column::ofField("datvy", "Datum", Width::chars(10)),
+               Column::ofField("predmet", "Účel", Width::chars(28)),
+               Column::ofField("castkas", "Částka", Width::chars(13)),
+               Column::ofField("md", "MD", Width::chars(8)),
+               Column::ofField("dal", "DAL", Width::chars(8)),
+               Column::ofField("slov", "Slovy", Width::mm(46))};
+  d.groups = {Group::byField("porci", "Doklad číslo ")
+                  .sum({"castkas"})
+                  .footerLabel([](const db::Row&, Session&) { return std::string("Celkem dokladu"); })
+                  .startsPage()};
+  return d;
+}
+
+}  // namespace
+
+void addJournalReports(report::ReportRegistry& registry) {
+  registry.add(kJournalReport, journalListing());
+  registry.add(kVoucherReport, cashVouchers());
+}
+
+}  // namespace obr::journal

@@ -1,0 +1,23 @@
+#pragma once
+// The printed reports of the journal screen: the journal listing
+// "eidenikt", printed over the journal as its filter and order show it, and
+// the cash vouchers "pokldok6D", printed over the voucher work table of
+// journal_vouchers.h (one page per document number, the amount in words
+// under each line).
+
+#include <string>
+
+#include "runtime/report.h"
+
+namespace obr::journal {
+
+inline const std::string kJournalReport = "eidenikt";
+inline const std::string kVoucherReport = "pokldok6D";
+
+// The voucher's title by the voucher kind `Qdruhdokl` ("P" receipt, "V" expense).
+std::string voucherTitle(const std::string& qdruhdokl);
+
+// Registers both definitions; the program's start calls it with programReports().
+void addJournalReports(report::ReportRegistry& registry);
+
+}  // namespace obr::journal

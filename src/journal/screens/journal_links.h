@@ -1,0 +1,51 @@
+#pragma once
+// The screens the journal screen opens that are not its own: the entry
+// form, the document view, the bulk corrections, the balance dialog, the
+// payroll transfer and the small dialogs. The journal screen knows them by
+// their screen names only; each name has an opener that makes the screen
+// and opens it through the screen host. A button whose screen has no opener
+// stays disabled and says "Připravuje se".
+
+#include <QString>
+#include <functional>
+#include <map>
+
+#include "runtime/screens/screen_host.h"
+#include "runtime/session.h"
+
+namespace obr::journal::ui {
+
+// The screen names the journal screen opens.
+namespace screen {
+inline const QString kEntry = QStringLiteral("u2dezap2");        // add or correct a posting
+inline const QString kDocument = QStringLiteral("u2vyde4");      // the rows of one document
+inline const QString kBalance = QStringLiteral("u2ucdat");       // an account's balance at a date
+inline const QString kNumberRange = QStringLiteral("u2pdmoddo"); // the voucher numbers to print
+inline const QString kNote = QStringLiteral("u2dmemp");          // the row's note
+inline const QString kPayroll = QStringLiteral("denpr");         // the payroll transfer
+inline const QString kAccounts = QStringLiteral("u2pdmzmuc");    // bulk: accounts
+inline const QString kRenumber = QStringLiteral("u2pdmprec");    // bulk: document numbers
+inline const QString kKinds = QStringLiteral("u2pdmpredo");      // bulk: document kinds
+inline const QString kAllocation = QStringLiteral("u2depr");     // one line of an allocation
+}  // namespace screen
+
+inline const QString kNotReady = QStringLiteral("Připravuje se");
+
+class JournalLinks {
+ public:
+  // Makes the screen and opens it through the host; returns its result.
+  using Opener = std::function<int(Session&, obr::ui::ScreenHost&)>;
+
+  void add(const QString& name, Opener opener);
+  bool has(const QString& name) const;
+  // The screen's result; QDialog::Rejected, opening nothing, for a name without opener.
+  int open(const QString& name, Session& s, obr::ui::ScreenHost& host) const;
+
+ private:
+  std::map<QString, Opener> openers_;
+};
+
+// The screens of the program that the journal screen can open now.
+JournalLinks programJournalLinks();
+
+}  // namespace obr::journal::ui
