@@ -1,3 +1,3 @@
-#include "runtime/screens/application.h"
+#include "shell/screens/program.h"
 
-int main(int argc, char** argv) { return obr::ui::runApplication(argc, argv); }
+int main(int argc, char** argv) { return obr::shell::ui::runApplication(argc, argv); }

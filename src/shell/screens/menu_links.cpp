@@ -1,0 +1,37 @@
+#include "shell/screens/menu_links.h"
+
+#include <QDialog>
+
+#include "codelists/screens/codelist_screen.h"
+#include "journal/screens/journal_screen.h"
+
+namespace obr::shell::ui {
+
+void MenuLinks::add(const QString& name, Opener opener) { openers_[name.toLower()] = std::move(opener); }
+
+bool MenuLinks::has(const QString& name) const {
+  auto it = openers_.find(name.toLower());
+  return it != openers_.end() && it->second;
+}
+
+int MenuLinks::open(const QString& name, Session& s, obr::ui::ScreenHost& host) const {
+  auto it = openers_.find(name.toLower());
+  if (it == openers_.end() || !it->second) return QDialog::Rejected;
+  return it->second(s, host);
+}
+
+MenuLinks programMenuLinks() {
+  MenuLinks links;
+  links.add(link::kJournal, [](Session& s, obr::ui::ScreenHost& host) {
+    journal::ui::u2denik form(s, host);
+    return host.open(form);
+  });
+  // The menu has opened the firm's tables afresh before.
+  links.add(link::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
+    codelists::ui::u17cisel form(s, host);
+    return host.open(form);
+  });
+  return links;
+}
+
+}  // namespace obr::shell::ui

@@ -1,0 +1,65 @@
+#pragma once
+// The screens and procedures of the other subsystems that the main
+// menu opens, known to the menu by name only. Each name has an opener that
+// makes the screen (or runs the procedure) through the screen host; a menu
+// command whose screen or procedure has no opener is shown disabled with the
+// tooltip "Připravuje se".
+
+#include <QString>
+#include <functional>
+#include <map>
+
+#include "runtime/screens/screen_host.h"
+#include "runtime/session.h"
+
+namespace obr::shell::ui {
+
+inline const QString kNotReady = QStringLiteral("Připravuje se");
+
+// The names the main menu opens.
+namespace link {
+inline const QString kJournal = QStringLiteral("u2denik");         // the journal
+inline const QString kInvoices = QStringLiteral("a17fakt");        // the invoice register
+inline const QString kCashDocuments = QStringLiteral("a17hoto");   // cash documents
+inline const QString kCashRegisters = QStringLiteral("u2poklv");   // the cash register choice
+inline const QString kStatements = QStringLiteral("u17vypuc");     // bank statements
+inline const QString kStatementFiles = QStringLiteral("eixfbb");   // statement files, paired automatically
+inline const QString kPaymentOrders = QStringLiteral("eivyfpu4");  // payables for payment orders
+inline const QString kCashFlow = QStringLiteral("u2cash2");        // the cash-flow forecast
+inline const QString kAssets = QStringLiteral("u2him");            // long-term assets
+inline const QString kSmallAssets = QStringLiteral("u2dhim");      // short-term assets
+inline const QString kCodeLists = QStringLiteral("u17cisel");      // the code lists
+inline const QString kOutputs = QStringLiteral("e17menu");         // the outputs menu
+inline const QString kAddressBook = QStringLiteral("crm1");        // the address book
+inline const QString kOldInvoices = QStringLiteral("u18rufakt");   // cancelling of old invoices
+inline const QString kLogBook = QStringLiteral("kniha");  // the vehicle log book (its tables, service check, hub)
+inline const QString kLogBookReindex = QStringLiteral("kjrein");  // reindex of the log book's tables
+inline const QString kBackup = QStringLiteral("mn18zabe");        // backup of the firm's data
+inline const QString kRestore = QStringLiteral("mn18obno");       // restore of the firm's data
+inline const QString kDosPath = QStringLiteral("u2vzcest");       // the folder of the MS-DOS edition
+inline const QString kDosExport = QStringLiteral("u2exp");        // export into it
+inline const QString kConsolidation = QStringLiteral("u2ximc");   // consolidation of member firms
+inline const QString kYearTransfer = QStringLiteral("vybcesta");  // the source of the year transfer
+inline const QString kDataChecks = QStringLiteral("u2vyodm2");    // the first data-check menu
+inline const QString kDataChecks2 = QStringLiteral("u2vyodm1");   // the data-check launcher
+}  // namespace link
+
+class MenuLinks {
+ public:
+  // Makes the screen and opens it through the host (or runs the procedure);
+  // returns the screen's result.
+  using Opener = std::function<int(Session&, obr::ui::ScreenHost&)>;
+
+  void add(const QString& name, Opener opener);
+  bool has(const QString& name) const;
+  // The opener's result; QDialog::Rejected, opening nothing, for a name without one.
+  int open(const QString& name, Session& s, obr::ui::ScreenHost& host) const;
+
+ private:
+  std::map<QString, Opener> openers_;
+};
+
+// What the program can open from its main menu now.
+MenuLinks programMenuLinks();
+
+}  // namespace obr::shell::ui

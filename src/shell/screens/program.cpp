@@ -1,0 +1,99 @@
+#include "shell/screens/program.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <optional>
+
+#include "codelists/codelist_reports.h"
+#include "data/open.h"
+#include "journal/journal_reports.h"
+#include "runtime/report.h"
+#include "runtime/dialogs.h"
+#include "runtime/screens/application.h"
+#include "runtime/screens/qt_dialog_service.h"
+#include "shell/screens/login_screens.h"
+#include "shell/screens/main_menu.h"
+#include "shell/screens/screen_helpers.h"
+#include "shell/startup.h"
+
+namespace obr::shell::ui {
+
+int runProgram(Session& s, obr::ui::ScreenHost& host, ProgramErrors& errors, const std::filesystem::path& root,
+               const MenuLinks& links, QWidget* window) {
+  StartState st;
+  auto finish = [&](int code) {
+    shutdown(s, st);
+    return code;
+  };
+  if (!errors.run([&] { st = beginStart(s, root); })) return finish(1);
+  if (!st.ok) {
+    zprava(s, st.message, true);
+    return finish(1);
+  }
+  if (window) {
+    window->setWindowTitle(qs(st.environment.caption));
+    window->resize(st.environment.screenWidth, st.environment.screenHeight);
+  }
+
+  std::optional<UserRecord> user;
+  bool noRight = false;
+  const bool loggedIn = errors.run([&] {
+    UserTable users(s, st.settings);
+    if (st.needsFirstAdministrator) {
+      u2prvni first(s, host, users, st.settings, root, st.proposedLogin);
+      host.open(first);
+      user = first.user();
+    } else if (st.loggedUser) {
+      user = st.loggedUser;
+    } else {
+      u2login login(s, host, users, st.proposedLogin);
+      host.open(login);
+      user = login.user();
+      noRight = login.refusedForRight();
+    }
+  });
+  if (!loggedIn || noRight) return finish(1);
+  if (!user) return finish(0);
+
+  FinishResult done;
+  if (!errors.run([&] { done = finishStart(s, st, *user); })) return finish(1);
+  if (!done.ok) {
+    zprava(s, done.message, true);
+    return finish(1);
+  }
+  if (!errors.run([&] { data::u2open(s); })) return finish(1);
+
+  bool again = false;
+  do {
+    u17menu menu(s, host, errors, st.settings, links);
+    host.open(menu);
+    again = menu.firmChanged();
+    if (again && st.trace) errors.run([&] { st.trace->update(s); });
+  } while (again && !errors.ending());
+  return finish(errors.ending() ? 1 : 0);
+}
+
+int runApplication(int argc, char** argv) {
+  obr::ui::Application app(argc, argv);
+  obr::ui::QtDialogService dialogs;
+  Session session({.dialogs = &dialogs, .data = workspaceOptions()});
+  // Each subsystem brings its report definitions; the print dialog finds them by name.
+  codelists::addCodelistReports(report::programReports());
+  journal::addJournalReports(report::programReports());
+
+  QMainWindow window;
+  auto* label = new QLabel(QStringLiteral("Obratin U2 – podvojné účetnictví"), &window);
+  label->setAlignment(Qt::AlignCenter);
+  window.setCentralWidget(label);
+  window.setWindowTitle(QStringLiteral("Obratin U2"));
+  window.resize(780, 540);
+  window.show();
+
+  ProgramHost host(&window);
+  ProgramErrors errors(session, host);
+  host.setErrors(&errors);
+  app.setErrorHook([&errors](const std::exception& e) { errors.handle(e); });
+  return runProgram(session, host, errors, std::filesystem::current_path(), programMenuLinks(), &window);
+}
+
+}  // namespace obr::shell::ui

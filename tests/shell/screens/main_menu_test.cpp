@@ -1,0 +1,189 @@
+// The main menu: what each command sets before the screen it opens and puts
+// back after it, and what the installation and the user are offered.
+#include "shell/screens/main_menu.h"
+
+#include <QPushButton>
+
+#include "program_fixture.h"
+#include "runtime/text.h"
+#include "shell/menu_steps.h"
+#include "shell/screens/login_screens.h"
+#include "shell/screens/program.h"
+
+using namespace obr;
+using namespace obr::shell;
+using namespace obr::shell::ui;
+using obr::ui::formular;
+
+namespace {
+
+class MainMenu : public test::ProgramTest {
+ protected:
+  MainMenu() {
+    addFirm("P1", {{"qfirma1", "Alfa s.r.o."}});
+    addUsers();
+    host.script("u2login", [this](formular& f) {
+      auto& login = dynamic_cast<u2login&>(f);
+      type(login.loginField(), test::kAdmin);
+      type(login.passwordField(), test::kAdminPassword);
+      click(login.logInButton());
+    });
+  }
+
+  bool filtered(const char* alias) { return static_cast<bool>(s().data().get(alias).filter()); }
+  void filter(const char* alias) {
+    s().data().get(alias).setFilter([](const db::Row&) { return true; });
+  }
+};
+
+// What a screen of another subsystem found when the menu opened it.
+struct Seen {
+  bool opened = false;
+  bool menuHidden = false;
+  db::Value a, b;
+  bool dofaFiltered = false, odfaFiltered = false;
+};
+
+TEST_F(MainMenu, CommandsPrepareTheirScreensAndPutThingsBackAfter) {
+  Seen invoices, journal, outputs;
+  auto look = [this](Seen& seen, const char* a, const char* b) {
+    return [this, &seen, a, b](Session& s, obr::ui::ScreenHost& h) {
+      seen.opened = true;
+      seen.menuHidden = !h.stack().front()->isVisible();
+      seen.a = s.values().get(a);
+      seen.b = b ? s.values().get(b) : db::Value();
+      seen.dofaFiltered = filtered("dofa");
+      seen.odfaFiltered = filtered("odfa");
+      // The screen leaves its conditions on the invoice books.
+      filter("dofa");
+      filter("odfa");
+      return static_cast<int>(QDialog::Accepted);
+    };
+  };
+  MenuLinks links;
+  links.add(link::kInvoices, look(invoices, "Qblok", "Qvybvse"));
+  links.add(link::kJournal, look(journal, "Qpracden", nullptr));
+  links.add(link::kOutputs, look(outputs, "Qpracden", nullptr));
+
+  host.script("u17menu", [&](formular& f) {
+    auto& menu = dynamic_cast<u17menu&>(f);
+    EXPECT_TRUE(menu.command("cmdFaktury")->isEnabled());
+    EXPECT_EQ(menu.command("cmdFaktury")->toolTip(), QStringLiteral("Kniha přijatých a vydaných faktur"));
+    EXPECT_FALSE(menu.command("cmdHotovost")->isEnabled());
+
+    click(menu.command("cmdFaktury"));
+    EXPECT_TRUE(invoices.opened);
+    EXPECT_TRUE(invoices.menuHidden);
+    EXPECT_EQ(invoices.a, db::Value("1"));
+    EXPECT_EQ(invoices.b, db::Value(1));
+    EXPECT_FALSE(filtered("dofa"));
+    EXPECT_FALSE(filtered("odfa"));
+    EXPECT_TRUE(menu.isVisible());
+
+    click(menu.command("cmdDenik"));
+    EXPECT_EQ(journal.a, db::Value(true));
+    // The journal puts nothing back: its conditions stay.
+    EXPECT_TRUE(filtered("dofa"));
+
+    click(menu.command("cmdVystupy"));
+    EXPECT_EQ(outputs.a, db::Value(false));
+    EXPECT_FALSE(outputs.dofaFiltered);
+    EXPECT_FALSE(outputs.odfaFiltered);
+
+    click(menu.command("cmdBanka"));
+    EXPECT_EQ(menu.pages()->currentWidget(), menu.bankPage());
+    EXPECT_FALSE(filtered("odfa"));
+    EXPECT_FALSE(menu.command("cmdVypisy")->isEnabled());
+    EXPECT_EQ(menu.command("cmdVypisy")->toolTip(), kNotReady);
+    menu.end();
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root, links), 0);
+}
+
+TEST_F(MainMenu, TheInstallationAndTheUserDecideWhatIsOffered) {
+  struct Case {
+    const char* what;
+    std::map<std::string, db::Value> values;
+    std::vector<QString> hidden;  // of the commands below
+  };
+  const std::vector<QString> watched{"cmdDenik",    "cmdCashflow", "cmdRuseni", "cmdPokladna",
+                                     "cmdHotovost", "cmdFaktury",  "cmdFirma",  "cmdKonec"};
+  const std::vector<Case> cases{
+      {"an ordinary installation", {}, {"cmdRuseni"}},
+      {"invoicing only", {{"QJENFAK", true}}, {"cmdDenik", "cmdCashflow", "cmdRuseni"}},
+      {"the maker's staff", {{"qloginjm", "MISTR"}}, {}},
+      {"the customer zitar", {{"qmain", 199}}, {}},
+      {"cash only", {{"qjenpok", true}}, {"cmdDenik", "cmdCashflow", "cmdRuseni", "cmdFaktury"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto session = makeSession();
+    session->values().set("qroot", root.string() + "/");
+    for (const auto& [name, v] : c.values) session->values().set(name, v);
+    ProgramErrors errs(*session, host);
+    u17menu menu(*session, host, errs, {}, MenuLinks{});
+    for (const QString& name : watched) {
+      const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), name) != c.hidden.end();
+      ASSERT_NE(menu.command(name), nullptr) << name.toStdString();
+      EXPECT_EQ(menu.command(name)->isHidden(), hidden) << name.toStdString();
+    }
+    // Without an administrator logged in the access rights stay closed.
+    EXPECT_FALSE(menu.command("cmdPrava")->isEnabled());
+  }
+}
+
+TEST(PayablesAgeing, EachUnpaidInvoiceFallsIntoTheBucketOfItsDueDate) {
+  FixedClock clock{DateTime(Date::ymd(2026, 3, 16), 9, 0, 0)};
+  test::ScriptedDialogs dialogs;
+  Session s({.clock = &clock, .dialogs = &dialogs});
+  db::Table& dofa = s.data().cursor("dofa", {{"castka", db::FieldType::Numeric, 12, 2},
+                                             {"castka23", db::FieldType::Numeric, 12, 2},
+                                             {"castka5", db::FieldType::Numeric, 12, 2},
+                                             {"castkan", db::FieldType::Numeric, 12, 2},
+                                             {"dandph23", db::FieldType::Numeric, 12, 2},
+                                             {"dandph5", db::FieldType::Numeric, 12, 2},
+                                             {"dandphn", db::FieldType::Numeric, 12, 2},
+                                             {"jizuhr", db::FieldType::Numeric, 12, 2},
+                                             {"datvy", db::FieldType::Date},
+                                             {"datspl", db::FieldType::Date},
+                                             {"datzapl", db::FieldType::Date}});
+  const Date d = Date::ymd(2026, 6, 30);
+  struct Row {
+    int dueInDays;  // from d; 9999: no due date
+    int base, vat, paidSoFar;
+    int issuedInDays = -100;
+    int paidInDays = 0;  // 0: not paid
+  };
+  // Amounts chosen so every bucket's total tells which rows went into it.
+  const std::vector<Row> rows{
+      {0, 1000, 210, 0},         // due today: not yet due
+      {15, 2000, 0, 500},        // due later, paid in half: 1500
+      {-1, 4, 0, 0},             // a day over: up to 30
+      {-30, 8, 0, 0},            // 30 days over: 31 to 90
+      {-89, 16, 0, 0},           // still 31 to 90
+      {-90, 32, 0, 0},           // 91 to 360
+      {-360, 64, 0, 0},          // over 360
+      {9999, 128, 0, 0},         // no due date: earlier than any
+      {-5, 256, 0, 0, 10},       // issued after d: only in the total
+      {-5, 512, 0, 0, -100, -1}  // paid before d: only in the total
+  };
+  for (const Row& r : rows) {
+    dofa.appendBlank();
+    dofa.set("castka23", r.base);
+    dofa.set("dandph23", r.vat);
+    dofa.set("jizuhr", r.paidSoFar);
+    dofa.set("datvy", d.addDays(r.issuedInDays));
+    if (r.dueInDays != 9999) dofa.set("datspl", d.addDays(r.dueInDays));
+    if (r.paidInDays != 0) dofa.set("datzapl", d.addDays(r.paidInDays));
+  }
+  const PayablesAgeing a = payablesAgeing(dofa, d);
+  EXPECT_EQ(a.total, Decimal(1210 + 2000 + 4 + 8 + 16 + 32 + 64 + 128 + 256 + 512));
+  EXPECT_EQ(a.due, Decimal(1210 + 1500));
+  EXPECT_EQ(a.upTo30, Decimal(4));
+  EXPECT_EQ(a.upTo90, Decimal(8 + 16));
+  EXPECT_EQ(a.upTo360, Decimal(32));
+  EXPECT_EQ(a.over360, Decimal(64 + 128));
+  EXPECT_EQ(a.owed, a.due + a.upTo30 + a.upTo90 + a.upTo360 + a.over360);
+}
+
+}  // namespace
