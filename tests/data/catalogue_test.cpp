@@ -398,8 +398,8 @@ const BookRow kBookRows[] = {
     {"2", 5, "", "0.00", "0.00", "-5.00", "0.00", "2/5"},
 };
 
-db::Table& bookCursor(db::Workspace& ws, const TableSpec& spec) {
-  db::Table& t = ws.cursor(spec.alias, spec.fields);
+db::Table& bookCursor(db::Workspace& ws, const TableSpec& tableDef) {
+  db::Table& t = ws.cursor(tableDef.alias, tableDef.fields);
   for (const auto& r : kBookRows) {
     t.appendBlank();
     t.set("blok", r.block);
@@ -411,7 +411,7 @@ db::Table& bookCursor(db::Workspace& ws, const TableSpec& spec) {
     t.set("dclo", Decimal::parse(r.duty).value());
     t.set("predmet", r.label);
   }
-  for (const auto& tag : spec.tags) t.addTag(tag.build(t.structure()));
+  for (const auto& tag : tableDef.tags) t.addTag(tag.build(t.structure()));
   return t;
 }
 
@@ -441,19 +441,19 @@ TEST(CatalogueFirmTags, InvoiceBooksOrderByBlockNumberTotalAndCentre) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.book) + "." + c.tag);
-    const TableSpec* spec = Catalogue::instance().find(c.book);
-    ASSERT_NE(spec, nullptr);
+    const TableSpec* tableDef = Catalogue::instance().find(c.book);
+    ASSERT_NE(tableDef, nullptr);
     db::Workspace ws;
-    db::Table& t = bookCursor(ws, *spec);
+    db::Table& t = bookCursor(ws, *tableDef);
     EXPECT_EQ(labelsIn(t, c.tag, "predmet"), c.order);
   }
 }
 
 TEST(CatalogueFirmTags, BookNumberKeyIsSoughtAsBlockAndSevenDigits) {
-  const TableSpec* spec = Catalogue::instance().find("dofa");
-  ASSERT_NE(spec, nullptr);
+  const TableSpec* tableDef = Catalogue::instance().find("dofa");
+  ASSERT_NE(tableDef, nullptr);
   db::Workspace ws;
-  db::Table& t = bookCursor(ws, *spec);
+  db::Table& t = bookCursor(ws, *tableDef);
   t.setOrder("porci");
   ASSERT_TRUE(t.seek("19000012"));
   EXPECT_EQ(std::string(text::trimRight(t.text("predmet"))), "1/12");
@@ -605,11 +605,11 @@ TEST(CatalogueFirmSeed, ReverseChargeCodesAndTheInvoiceText) {
 TEST(CatalogueFirmSeed, SeedRowsStoreWithoutLoss) {
   for (const char* name : {"DPHROZ11", "DPHPDPK", "zkmem"}) {
     SCOPED_TRACE(name);
-    const TableSpec* spec = Catalogue::instance().find(name);
-    ASSERT_NE(spec, nullptr);
+    const TableSpec* tableDef = Catalogue::instance().find(name);
+    ASSERT_NE(tableDef, nullptr);
     db::Workspace ws;
-    db::Table& t = ws.cursor("seed", spec->fields);
-    for (const auto& row : spec->seed) {
+    db::Table& t = ws.cursor("seed", tableDef->fields);
+    for (const auto& row : tableDef->seed) {
       t.appendBlank();
       for (const auto& [field, value] : row) {
         SCOPED_TRACE(field);

@@ -54,10 +54,10 @@ class JournalOutput : public ::testing::Test {
   JournalOutput() : denik(openJournal()) { setOpeningValues(s.values(), kToday); }
 
   db::Table& openJournal() {
-    const data::TableSpec* spec = data::Catalogue::instance().find("denik");
-    data::createTable(*spec, dir.path());
-    db::Table& t = s.data().open(data::tableFile(*spec, dir.path()), "denik");
-    data::addCatalogueTags(t, *spec, 0);
+    const data::TableSpec* tableDef = data::Catalogue::instance().find("denik");
+    data::createTable(*tableDef, dir.path());
+    db::Table& t = s.data().open(data::tableFile(*tableDef, dir.path()), "denik");
+    data::addCatalogueTags(t, *tableDef, 0);
     return t;
   }
 

@@ -82,10 +82,10 @@ class JournalScreen : public ::testing::Test {
   }
 
   void open(const char* name) {
-    const data::TableSpec* spec = data::Catalogue::instance().find(name);
-    data::createTable(*spec, dir.path());
-    db::Table& t = s.data().open(data::tableFile(*spec, dir.path()), spec->alias);
-    data::addCatalogueTags(t, *spec, 0);
+    const data::TableSpec* tableDef = data::Catalogue::instance().find(name);
+    data::createTable(*tableDef, dir.path());
+    db::Table& t = s.data().open(data::tableFile(*tableDef, dir.path()), tableDef->alias);
+    data::addCatalogueTags(t, *tableDef, 0);
   }
 
   db::Table& denik() { return s.data().get("denik"); }
@@ -561,8 +561,8 @@ TEST_F(JournalScreen, DeleteAsksAndRemovesTheCurrentRow) {
 }
 
 TEST_F(JournalScreen, PayrollOpensTheStagingTableForItsScreenAndClosesItAfterwards) {
-  const data::TableSpec* spec = data::Catalogue::instance().find("denpr");
-  data::createTable(*spec, dir.path());
+  const data::TableSpec* tableDef = data::Catalogue::instance().find("denpr");
+  data::createTable(*tableDef, dir.path());
   bool sawTable = false;
   run(
       [&](u2denik& j) {
