@@ -18,18 +18,13 @@
 #include "data/tables.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
-#include "support/scripted_dialogs.h"
-#include "support/temp_dir.h"
+#include "support/firm_folder.h"
 
 namespace obr::test {
 
-class ChartFirm {
+class ChartFirm : public FirmFolder {
  public:
   ChartFirm() {
-    data::createMissingTables(data::Folder::Firm, dir.path(), &clock);
-    s.values().set("qroot", dir.path().string());
-    s.values().set("qdirfir", std::string());
-    s.values().set("qmain", 0);
     s.values().set("qpuloha", std::string("U2"));
     s.values().set("QPRU2", 3);
     s.values().set("qmutace", std::string("C"));
@@ -47,30 +42,6 @@ class ChartFirm {
                   {{"druh", "1"}, {"nazev", "Výnosy nedaňové"}},
                   {{"druh", "2"}, {"nazev", "Náklady nedaňové"}}});
     add("stredi", {{{"stredisko", "10"}, {"nazev", "Výroba"}}, {{"stredisko", "20"}, {"nazev", "Správa"}}});
-  }
-
-  // The catalogued table under its alias, opened when it is not open yet.
-  db::Table& table(const std::string& alias) {
-    if (db::Table* t = s.data().find(alias)) return *t;
-    const data::TableSpec* layout = data::Catalogue::instance().find(alias);
-    db::OpenMode mode;
-    mode.buffered = !data::openedUnbuffered(*layout);
-    db::Table& t = s.data().open(data::tableFile(*layout, dir.path()), layout->alias, mode);
-    data::addCatalogueTags(t, *layout, 0);
-    if (alias == "rozvrh") t.setOrder("urzvhv");
-    t.goTop();
-    return t;
-  }
-
-  // Appends rows, field by field, and stores them.
-  void add(const std::string& alias, const std::vector<data::SeedRow>& rows) {
-    db::Table& t = table(alias);
-    for (const data::SeedRow& row : rows) {
-      t.appendBlank();
-      for (const auto& [f, v] : row) t.set(f, v);
-    }
-    ASSERT_TRUE(t.commit().ok);
-    t.goTop();
   }
 
   // Chart rows with these accounts, and the kind given after a colon with
@@ -124,11 +95,6 @@ class ChartFirm {
     std::sort(out.begin(), out.end());
     return out;
   }
-
-  TempDir dir;
-  ScriptedDialogs dialogs;
-  FixedClock clock{DateTime(Date::ymd(2024, 3, 15), 10, 30, 0)};
-  Session s{{.clock = &clock, .dialogs = &dialogs}};
 };
 
 }  // namespace obr::test

@@ -10,12 +10,14 @@
 #include <map>
 
 #include "support/child_process.h"
+#include "support/counting_dialogs.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
 using namespace obr;
 namespace fs = std::filesystem;
 using test::ChildProcess;
+using test::CountingDialogs;
 
 namespace {
 
@@ -35,24 +37,6 @@ std::vector<std::string> filesIn(const fs::path& dir) {
   std::sort(out.begin(), out.end());
   return out;
 }
-
-// A dialog service for forked children, where a test assertion cannot
-// report: it only counts what it is asked to show.
-class CountingDialogs final : public DialogService {
- public:
-  int ask(const Question&) override { return ++shown, 0; }
-  void status(const std::string&) override { ++shown; }
-  void busy(const std::string&) override {}
-  std::optional<Date> calendar(Date, int, int) override { return std::nullopt; }
-  std::optional<std::string> openFile(const std::string&, const std::vector<FileFilter>&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> saveFile(const std::string&, const std::vector<FileFilter>&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-  int shown = 0;
-};
 
 struct AuditTest : ::testing::Test {
   test::TempDir root;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace obr {
@@ -66,42 +67,9 @@ Tree firmTree() {
   };
 }
 
-struct Run {
-  int code = -1;
-  std::string output;
-};
-
-// Runs a program with its arguments (no shell), stdout and stderr together.
-Run run(const std::vector<std::string>& argv) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::dup2(fds[1], 2);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  Run r;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
 // cabextract, an independent reader, tests a volume; it must be installed.
 void expectCabextractAccepts(const fs::path& volume, const std::vector<std::string>& names = {}) {
-  Run r = run({"cabextract", "-t", volume.string()});
+  test::ProgramRun r = test::runProgram({"cabextract", "-t", volume.string()}, test::Captured::StdoutAndStderr);
   ASSERT_NE(r.code, 127) << "cabextract is missing: install the Debian package cabextract (scripts/setup)";
   EXPECT_EQ(r.code, 0) << volume << "\n" << r.output;
   EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;

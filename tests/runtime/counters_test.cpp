@@ -9,6 +9,7 @@
 
 #include "runtime/db/workspace.h"
 #include "support/child_process.h"
+#include "support/counting_dialogs.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -16,6 +17,7 @@ using namespace obr;
 using namespace obr::db;
 namespace fs = std::filesystem;
 using test::ChildProcess;
+using test::CountingDialogs;
 using test::Pipe;
 
 namespace {
@@ -31,24 +33,6 @@ std::map<std::string, long long> stored(const fs::path& file) {
   ws.open(file).scan([&](Table& t) { out[std::string(text::trimRight(t.text("promenna")))] = whole(t, "hodnota"); });
   return out;
 }
-
-// A dialog service for forked children, where a test assertion cannot
-// report: it only counts what it is asked to show.
-class CountingDialogs final : public DialogService {
- public:
-  int ask(const Question&) override { return ++shown, 0; }
-  void status(const std::string&) override { ++shown; }
-  void busy(const std::string&) override {}
-  std::optional<Date> calendar(Date, int, int) override { return std::nullopt; }
-  std::optional<std::string> openFile(const std::string&, const std::vector<FileFilter>&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> saveFile(const std::string&, const std::vector<FileFilter>&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-  int shown = 0;
-};
 
 struct CountersTest : ::testing::Test {
   test::TempDir root;

@@ -21,7 +21,7 @@
 
 #include "runtime/mail_settings.h"
 #include "runtime/text.h"
-#include "support/child_process.h"
+#include "support/smtp_sink.h"
 #include "support/temp_dir.h"
 
 namespace obr::mail {
@@ -66,62 +66,6 @@ std::vector<std::string> headerLines(const std::string& message) {
 
 const FixedClock kClock(DateTime(Date::ymd(2026, 3, 13), 10, 20, 30));
 
-// The loopback mail server of the tests (tests/runtime/support_scripts/
-// smtp_sink.py) on Debian's own Python with python3-aiosmtpd. It stores
-// every delivered message in a numbered folder.
-class SmtpSink {
- public:
-  // Empty on success, otherwise why the server did not start.
-  std::string start(std::vector<std::string> extra = {}) {
-    const std::string python = "/usr/bin/python3";
-    const std::string script = std::string(OBRATIN_SOURCE_DIR) + "/tests/runtime/support_scripts/smtp_sink.py";
-    if (::access(python.c_str(), X_OK) != 0) return "no " + python + ": install the Debian package python3";
-    out_ = dir_ / "mail";
-    fs::create_directories(out_);
-    const fs::path ready = dir_ / "port", log = dir_ / "server.log";
-    std::vector<std::string> args = {python, script, "--out", out_.string(), "--ready", ready.string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    child_ = std::make_unique<test::ChildProcess>([&] {
-      int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd >= 0) {
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-      }
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      return 127;
-    });
-    // Bounded wait for the server to report its port.
-    for (int i = 0; i < 1500; ++i) {
-      if (fs::exists(ready)) {
-        port_ = std::stoi(readFile(ready));
-        return {};
-      }
-      if (child_->wait(std::chrono::milliseconds(20))) break;
-    }
-    return "the SMTP test server did not start (it needs the Debian package python3-aiosmtpd, see "
-           "scripts/setup); its output:\n" +
-           readFile(log);
-  }
-
-  int port() const { return port_; }
-
-  // The delivered messages' folders, in order of delivery.
-  std::vector<fs::path> messages() const {
-    std::vector<fs::path> out;
-    for (int n = 1; fs::is_directory(out_ / std::to_string(n)); ++n) out.push_back(out_ / std::to_string(n));
-    return out;
-  }
-
- private:
-  test::TempDir dir_;
-  fs::path out_;
-  int port_ = 0;
-  std::unique_ptr<test::ChildProcess> child_;  // killed and reaped when the sink goes
-};
-
 ServerSettings loopback(int port) {
   ServerSettings s;
   s.host = "127.0.0.1";
@@ -156,7 +100,7 @@ class MailServer : public ::testing::Test {
   }
   virtual std::vector<std::string> extraArgs() const { return {}; }
 
-  SmtpSink sink_;
+  test::SmtpSink sink_{fs::path(OBRATIN_SOURCE_DIR) / "tests/runtime/support_scripts/smtp_sink.py"};
   test::TempDir files_;
 };
 

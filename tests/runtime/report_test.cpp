@@ -13,6 +13,7 @@
 
 #include "runtime/report_layout.h"
 #include "runtime/text.h"
+#include "support/journal_rows.h"
 #include "support/scripted_dialogs.h"
 
 using namespace obr;
@@ -61,47 +62,13 @@ class ReportLayout : public ::testing::Test {
     s.values().set("qfirma1", std::string("Zlatá Koruna s.r.o.   "));
     s.values().set("qdatod", Date::ymd(2025, 1, 1));
     s.values().set("qdatdo", Date::ymd(2025, 1, 31));
-    db::Table& t = s.data().cursor("denik", {{"doklad", db::FieldType::Character, 8},
-                                             {"datum", db::FieldType::Date},
-                                             {"ucet", db::FieldType::Character, 6},
-                                             {"text", db::FieldType::Character, 30},
-                                             {"castka", db::FieldType::Numeric, 12, 2}});
-    struct R {
-      const char* doklad;
-      Date datum;
-      const char* ucet;
-      const char* text;
-      const char* castka;
-      bool deleted;
-    };
-    const R rows[] = {
-        {"FP001", Date::ymd(2025, 1, 3), "321000", "Přijatá faktura Čedok", "999.99", false},
-        {"FV002", Date::ymd(2025, 1, 10), "311000", "Faktura Šťastný", "100000", false},
-        {"BV002", Date::ymd(2025, 1, 2), "221000", "Výpis z účtu", "0.20", false},
-        {"FP002", Date::ymd(2025, 1, 20), "321000", "Zrušená", "0", false},
-        {"FV001", Date::ymd(2025, 1, 5), "311000", "Faktura Žluťoučký kůň", "1234.5", false},
-        {"FP003", Date::ymd(2025, 1, 21), "321000", "Smazaná", "50", true},
-        {"BV001", Date::ymd(2025, 1, 2), "221000", "Výpis z účtu", "0.10", false},
-        {"FV003", Date::ymd(2025, 1, 12), "311000", "Storno", "-250.25", false},
-    };
-    for (const R& r : rows) {
-      t.appendBlank();
-      t.set("doklad", r.doklad);
-      t.set("datum", r.datum);
-      t.set("ucet", r.ucet);
-      t.set("text", r.text);
-      t.set("castka", *Decimal::parse(r.castka));
-      if (r.deleted) t.deleteRow();
-    }
+    db::Table& t = test::journalCursor(s);
+    test::appendJournalRows(t);
     ASSERT_TRUE(t.commit());
-    const int ucet = t.field("ucet"), datum = t.field("datum"), doklad = t.field("doklad");
-    t.addTag({"ucet", [=](const db::Row& r) {
-                return db::key::field(r, ucet) + db::key::field(r, datum) + db::key::field(r, doklad);
-              }});
+    test::orderJournalByAccount(t);
+    // A second order, by date and document, for the tests that switch to it.
+    const int datum = t.field("datum"), doklad = t.field("doklad");
     t.addTag({"datum", [=](const db::Row& r) { return db::key::field(r, datum) + db::key::field(r, doklad); }});
-    t.setOrder("ucet");
-    const int castka = t.field("castka");
-    t.setFilter([castka](const db::Row& r) { return !r.number(castka).isZero(); });
     table = &t;
   }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/db/workspace.h"
+#include "support/shell_command.h"
 #include "support/temp_dir.h"
 
 using namespace obr;
@@ -35,40 +36,6 @@ WorkspaceOptions sessionOptions() {
   WorkspaceOptions o;
   o.clock = &kClock;
   return o;
-}
-
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
-
-// Runs a shell command, its standard error kept in a file of `dir`.
-Outcome run(const std::string& command, const std::filesystem::path& dir) {
-  Outcome r;
-  const std::filesystem::path errFile = dir / "stderr.txt";
-  FILE* p = ::popen((command + " 2>" + quoted(errFile.string())).c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  r.status = ::pclose(p);
-  std::ifstream in(errFile, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  r.err = ss.str();
-  return r;
 }
 
 // dbfread prints texts as JSON strings; the same escaping for the expected lines.
@@ -115,7 +82,7 @@ std::string longMemo() {
 void requireDbfread(const std::filesystem::path& work) {
   ASSERT_TRUE(std::filesystem::exists(kPython))
       << kPython << " is missing: install the Debian packages python3 and python3-dbfread (scripts/setup)";
-  Outcome r = run(std::string(kPython) + " -c 'import dbfread'", work);
+  test::ShellOutcome r = test::runShell(std::string(kPython) + " -c 'import dbfread'", work);
   ASSERT_EQ(r.status, 0) << "dbfread cannot be imported by " << kPython
                          << ": install the Debian package python3-dbfread (scripts/setup)\n"
                          << r.err;
@@ -123,8 +90,10 @@ void requireDbfread(const std::filesystem::path& work) {
 
 // What dbfread sees in the table, in read_dbf.py's line form.
 std::string dbfread(const std::filesystem::path& table, const std::filesystem::path& work) {
-  Outcome r = run(
-      std::string(kPython) + " " + quoted((kScripts / "read_dbf.py").string()) + " " + quoted(table.string()), work);
+  test::ShellOutcome r = test::runShell(
+      std::string(kPython) + " " + test::shellQuoted((kScripts / "read_dbf.py").string()) + " " +
+          test::shellQuoted(table.string()),
+      work);
   EXPECT_EQ(r.status, 0) << "read_dbf.py failed on " << table << ":\n" << r.err;
   return r.out;
 }
@@ -339,12 +308,13 @@ class EngineReadsXBaseTables : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(kPerl))
         << kPerl << " is missing: install the Debian package perl (scripts/setup)";
-    Outcome r = run(std::string(kPerl) + " -MXBase -e 1", work.path());
+    test::ShellOutcome r = test::runShell(std::string(kPerl) + " -MXBase -e 1", work.path());
     ASSERT_EQ(r.status, 0) << "Perl's XBase module is missing: install the Debian package libdbd-xbase-perl "
                               "(scripts/setup)\n"
                            << r.err;
-    r = run(
-        std::string(kPerl) + " " + quoted((kScripts / "write_xbase.pl").string()) + " " + quoted(dir.path().string()),
+    r = test::runShell(
+        std::string(kPerl) + " " + test::shellQuoted((kScripts / "write_xbase.pl").string()) + " " +
+            test::shellQuoted(dir.path().string()),
         work.path());
     ASSERT_EQ(r.status, 0) << "write_xbase.pl failed:\n" << r.err;
   }
@@ -504,12 +474,13 @@ TEST_F(EngineReadsXBaseTables, ChangesToAFoxProTableAreReadByDbfread) {
 TEST(EngineReadsPythonDbfTable, VisualTableWithMemoAndNullFlags) {
   test::TempDir work, dir;
   ASSERT_NO_FATAL_FAILURE(requireDbfread(work.path()));  // the same interpreter
-  Outcome r = run(std::string(kPython) + " -W ignore -c 'import dbf'", work.path());
+  test::ShellOutcome r = test::runShell(std::string(kPython) + " -W ignore -c 'import dbf'", work.path());
   ASSERT_EQ(r.status, 0) << "Python's dbf module cannot be imported by " << kPython
                          << ": install the Debian package python3-dbf (scripts/setup)\n"
                          << r.err;
-  r = run(
-      std::string(kPython) + " " + quoted((kScripts / "write_pydbf.py").string()) + " " + quoted(dir.path().string()),
+  r = test::runShell(
+      std::string(kPython) + " " + test::shellQuoted((kScripts / "write_pydbf.py").string()) + " " +
+            test::shellQuoted(dir.path().string()),
       work.path());
   ASSERT_EQ(r.status, 0) << "write_pydbf.py failed:\n" << r.err;
 

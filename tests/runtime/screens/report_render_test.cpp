@@ -18,6 +18,8 @@
 #include <sstream>
 
 #include "runtime/text.h"
+#include "support/journal_rows.h"
+#include "support/run_program.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -26,42 +28,10 @@ using namespace obr::report;
 
 namespace {
 
-struct Run {
-  int code = -1;
-  std::string output;
-};
-
-// Runs a program with its arguments (no shell), its standard output kept.
-Run run(const std::vector<std::string>& argv) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  Run r;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
 // A poppler tool's output for the file.
 std::string poppler(const std::string& tool, std::vector<std::string> args) {
   args.insert(args.begin(), tool);
-  Run r = run(args);
+  test::ProgramRun r = test::runProgram(args);
   EXPECT_NE(r.code, 127) << tool << " is missing: install the Debian package poppler-utils (scripts/setup)";
   EXPECT_EQ(r.code, 0) << tool << " failed";
   return r.output;
@@ -117,46 +87,10 @@ class ReportRender : public ::testing::Test {
   // A journal whose filter leaves out the zero amount, with a deleted row,
   // ordered by account, date and document though written in another order.
   db::Table& journalTable() {
-    db::Table& t = s.data().cursor("denik", {{"doklad", db::FieldType::Character, 8},
-                                             {"datum", db::FieldType::Date},
-                                             {"ucet", db::FieldType::Character, 6},
-                                             {"text", db::FieldType::Character, 30},
-                                             {"castka", db::FieldType::Numeric, 12, 2}});
-    struct R {
-      const char* doklad;
-      Date datum;
-      const char* ucet;
-      const char* text;
-      const char* castka;
-      bool deleted;
-    };
-    const R rows[] = {
-        {"FP001", Date::ymd(2025, 1, 3), "321000", "Přijatá faktura Čedok", "999.99", false},
-        {"FV002", Date::ymd(2025, 1, 10), "311000", "Faktura Šťastný", "100000", false},
-        {"BV002", Date::ymd(2025, 1, 2), "221000", "Výpis z účtu", "0.20", false},
-        {"FP002", Date::ymd(2025, 1, 20), "321000", "Zrušená", "0", false},
-        {"FV001", Date::ymd(2025, 1, 5), "311000", "Faktura Žluťoučký kůň", "1234.5", false},
-        {"FP003", Date::ymd(2025, 1, 21), "321000", "Smazaná", "50", true},
-        {"BV001", Date::ymd(2025, 1, 2), "221000", "Výpis z účtu", "0.10", false},
-        {"FV003", Date::ymd(2025, 1, 12), "311000", "Storno", "-250.25", false},
-    };
-    for (const R& r : rows) {
-      t.appendBlank();
-      t.set("doklad", r.doklad);
-      t.set("datum", r.datum);
-      t.set("ucet", r.ucet);
-      t.set("text", r.text);
-      t.set("castka", *Decimal::parse(r.castka));
-      if (r.deleted) t.deleteRow();
-    }
+    db::Table& t = test::journalCursor(s);
+    test::appendJournalRows(t);
     EXPECT_TRUE(t.commit());
-    const int ucet = t.field("ucet"), datum = t.field("datum"), doklad = t.field("doklad");
-    t.addTag({"ucet", [=](const db::Row& r) {
-                return db::key::field(r, ucet) + db::key::field(r, datum) + db::key::field(r, doklad);
-              }});
-    t.setOrder("ucet");
-    const int castka = t.field("castka");
-    t.setFilter([castka](const db::Row& r) { return !r.number(castka).isZero(); });
+    test::orderJournalByAccount(t);
     return t;
   }
 

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/shell_command.h"
+
 namespace obr::test {
 
 // Debian's own interpreter: the Debian packages are installed for it, not
@@ -23,40 +25,11 @@ inline std::filesystem::path readerScript(const std::string& name) {
   return std::filesystem::path(OBRATIN_SOURCE_DIR) / name;
 }
 
-inline std::string shellQuoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct ReaderOutcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs a command, its standard error kept in a file of `work`.
-inline ReaderOutcome runReader(const std::string& command, const std::filesystem::path& work) {
-  ReaderOutcome r;
-  const auto errFile = work / "reader-stderr.txt";
-  FILE* p = ::popen((command + " 2>" + shellQuoted(errFile.string())).c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  r.status = ::pclose(p);
-  std::ifstream in(errFile, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  r.err = ss.str();
-  return r;
-}
-
 inline void requirePythonModule(const std::string& module, const std::string& package,
                                 const std::filesystem::path& work) {
   ASSERT_TRUE(std::filesystem::exists(kDebianPython))
       << kDebianPython << " is missing: install the Debian packages python3 and " << package << " (scripts/setup)";
-  ReaderOutcome r = runReader(std::string(kDebianPython) + " -c 'import " + module + "'", work);
+  ShellOutcome r = runShell(std::string(kDebianPython) + " -c 'import " + module + "'", work);
   ASSERT_EQ(r.status, 0) << module << " cannot be imported by " << kDebianPython << ": install the Debian package "
                          << package << " (scripts/setup)\n"
                          << r.err;
@@ -71,7 +44,7 @@ inline void requireDbfread(const std::filesystem::path& work) {
 
 // What openpyxl sees in the workbook, in read_xlsx.py's line form.
 inline std::string readXlsx(const std::filesystem::path& book, const std::filesystem::path& work) {
-  ReaderOutcome r = runReader(std::string(kDebianPython) + " " +
+  ShellOutcome r = runShell(std::string(kDebianPython) + " " +
                                   shellQuoted(readerScript("tests/runtime/support_scripts/read_xlsx.py").string()) +
                                   " " + shellQuoted(book.string()),
                               work);
@@ -81,7 +54,7 @@ inline std::string readXlsx(const std::filesystem::path& book, const std::filesy
 
 // What dbfread sees in the table, in read_dbf.py's line form.
 inline std::string readDbf(const std::filesystem::path& table, const std::filesystem::path& work) {
-  ReaderOutcome r = runReader(std::string(kDebianPython) + " " +
+  ShellOutcome r = runShell(std::string(kDebianPython) + " " +
                                   shellQuoted(readerScript("tests/runtime/db/interop/read_dbf.py").string()) + " " +
                                   shellQuoted(table.string()),
                               work);
