@@ -10,7 +10,7 @@
 #include <functional>
 #include <map>
 
-#include "runtime/screens/screen_host.h"
+#include "runtime/screens/screen_links.h"
 #include "runtime/session.h"
 
 namespace obr::journal::ui {
@@ -31,19 +31,7 @@ inline const QString kAllocation = QStringLiteral("u2depr");     // one line of 
 
 inline const QString kNotReady = QStringLiteral("Připravuje se");
 
-class JournalLinks {
- public:
-  // Makes the screen and opens it through the host; returns its result.
-  using Opener = std::function<int(Session&, obr::ui::ScreenHost&)>;
-
-  void add(const QString& name, Opener opener);
-  bool has(const QString& name) const;
-  // The screen's result; QDialog::Rejected, opening nothing, for a name without opener.
-  int open(const QString& name, Session& s, obr::ui::ScreenHost& host) const;
-
- private:
-  std::map<QString, Opener> openers_;
-};
+using JournalLinks = obr::ui::ScreenLinks;
 
 // The screens of the program that the journal screen can open now.
 JournalLinks programJournalLinks();

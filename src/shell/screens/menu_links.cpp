@@ -7,19 +7,6 @@
 
 namespace obr::shell::ui {
 
-void MenuLinks::add(const QString& name, Opener opener) { openers_[name.toLower()] = std::move(opener); }
-
-bool MenuLinks::has(const QString& name) const {
-  auto it = openers_.find(name.toLower());
-  return it != openers_.end() && it->second;
-}
-
-int MenuLinks::open(const QString& name, Session& s, obr::ui::ScreenHost& host) const {
-  auto it = openers_.find(name.toLower());
-  if (it == openers_.end() || !it->second) return QDialog::Rejected;
-  return it->second(s, host);
-}
-
 MenuLinks programMenuLinks() {
   MenuLinks links;
   links.add(link::kJournal, [](Session& s, obr::ui::ScreenHost& host) {

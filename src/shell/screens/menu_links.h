@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "runtime/screens/screen_host.h"
+#include "runtime/screens/screen_links.h"
 #include "runtime/session.h"
 
 namespace obr::shell::ui {
@@ -44,20 +44,7 @@ inline const QString kDataChecks = QStringLiteral("u2vyodm2");    // the first d
 inline const QString kDataChecks2 = QStringLiteral("u2vyodm1");   // the data-check launcher
 }  // namespace link
 
-class MenuLinks {
- public:
-  // Makes the screen and opens it through the host (or runs the procedure);
-  // returns the screen's result.
-  using Opener = std::function<int(Session&, obr::ui::ScreenHost&)>;
-
-  void add(const QString& name, Opener opener);
-  bool has(const QString& name) const;
-  // The opener's result; QDialog::Rejected, opening nothing, for a name without one.
-  int open(const QString& name, Session& s, obr::ui::ScreenHost& host) const;
-
- private:
-  std::map<QString, Opener> openers_;
-};
+using MenuLinks = obr::ui::ScreenLinks;
 
 // What the program can open from its main menu now.
 MenuLinks programMenuLinks();
