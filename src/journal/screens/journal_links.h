@@ -27,6 +27,9 @@ inline const QString kAccounts = QStringLiteral("u2pdmzmuc");    // bulk: accoun
 inline const QString kRenumber = QStringLiteral("u2pdmprec");    // bulk: document numbers
 inline const QString kKinds = QStringLiteral("u2pdmpredo");      // bulk: document kinds
 inline const QString kAllocation = QStringLiteral("u2depr");     // one line of an allocation
+inline const QString kViewEntry = QStringLiteral("u2dezapf");    // one row of a document's view
+inline const QString kDocumentEntry = QStringLiteral("u2dezape"); // one row of u2vyde4
+inline const QString kCodeLists = QStringLiteral("u17cisel");    // the code lists ("Přidat účet")
 }  // namespace screen
 
 inline const QString kNotReady = QStringLiteral("Připravuje se");

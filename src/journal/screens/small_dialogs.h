@@ -11,6 +11,7 @@
 // Only the note asks about unsaved changes when it closes (its own note);
 // the others leave the caller's pending rows alone.
 
+#include "journal/customers.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/formular.h"
 #include "runtime/screens/inputs.h"
@@ -93,10 +94,6 @@ class udatum : public DateChoice {
  private:
   obr::ui::get* date_;
 };
-
-// The installation's customer number for which udatum keeps the date its
-// caller prepared (`ivb`).
-inline constexpr int kCustomerIvb = 14;
 
 class u2dmemp : public obr::ui::formular {
   Q_OBJECT

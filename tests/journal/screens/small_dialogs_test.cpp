@@ -74,7 +74,7 @@ TEST_F(SmallDialogs, TheSingleDateStartsAtTodayExceptForOneInstallation) {
     Date shown;
   };
   const Date prepared = Date::ymd(2024, 1, 31);
-  const Case cases[] = {{0, Date::ymd(2024, 3, 15)}, {99, Date::ymd(2024, 3, 15)}, {kCustomerIvb, prepared}};
+  const Case cases[] = {{0, Date::ymd(2024, 3, 15)}, {99, Date::ymd(2024, 3, 15)}, {journal::kCustomerIvb, prepared}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.qmain);
     s.values().set("qmain", c.qmain);
