@@ -31,6 +31,7 @@ void ElementGuard::apply(const DeniedElements& denied) {
   for (QWidget* w : widgets) {
     QString name = elementName(w, form_);
     if (name.isEmpty()) continue;
+    if (!formName_.isEmpty()) name = formName_ + name.mid(form_->objectName().size());
     if (const Denial* how = denied.find(name.toStdString())) deny(w, *how);
   }
 }

@@ -7,6 +7,8 @@
 // controls on the way down to it, joined by points
 // ("frmCrm1d.Zalozky.Page1.txtKredit"). Widgets without a name and the
 // toolkit's own inner widgets (names beginning "qt_") do not count in a path.
+// A form may be known to the element security by another name than its
+// object name (two screens sharing one set of denials): setFormName.
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +30,10 @@ class ElementGuard : public QObject {
  public:
   explicit ElementGuard(QWidget* form);
 
+  // The name the element names begin with instead of the form's object
+  // name; empty: the object name.
+  void setFormName(const QString& name) { formName_ = name; }
+
   // Looks at every control of the form and denies the ones the set names.
   void apply(const DeniedElements& denied);
   // Hides or disables one control and keeps it so.
@@ -41,6 +47,7 @@ class ElementGuard : public QObject {
 
  private:
   QWidget* form_;
+  QString formName_;
   std::map<const QObject*, Denial> denied_;
 };
 

@@ -57,6 +57,9 @@ class formular : public QDialog {
   const QString& comment() const { return comment_; }
 
   const ElementGuard& guard() const { return *guard_; }
+  // The name the element security knows the form by, when it is not the
+  // object name (screens that share their denials); set before start().
+  void setSecurityName(const QString& name) { guard_->setFormName(name); }
 
   // The form a control is on, or none.
   static formular* of(QWidget* w);
