@@ -11,6 +11,7 @@
 #include "journal/journal_reports.h"
 #include "journal/journal_rules.h"
 #include "journal/journal_vouchers.h"
+#include "journal/screens/allocation_line.h"
 #include "journal/screens/journal_search.h"
 #include "runtime/conversions.h"
 #include "runtime/dialogs.h"
@@ -166,8 +167,9 @@ u2denik::u2denik(Session& session, ScreenHost& host, JournalLinks links, QWidget
     bulkButtons.push_back(p);
   }
   auto* rozuctovat = plainButton("cmdRozuctovat", QStringLiteral("&Rozúčtovat"), {});
-  // The allocation is not part of this screen yet: its line form is to come.
-  needsScreen(rozuctovat, screen::kAllocation, 3);
+  connect(rozuctovat, &QPushButton::clicked, this, &u2denik::allocateRow);
+  // The allocation rewrites the row's account: the right to change rows.
+  if (session.right() < 3) rozuctovat->setEnabled(false);
   auto* tiskPV = plainButton("cmdTiskPV", QStringLiteral("tisk P/V dokladů"),
                              QStringLiteral("Tisk P/V.dokladů pro všechny dále vybrané doklady"));
   connect(tiskPV, &QPushButton::clicked, this, &u2denik::printVouchers);
@@ -262,6 +264,13 @@ void u2denik::buildFilter() {
   }
   showCentreBox(out.centreShown);
   count_->setText(QString::number(static_cast<qulonglong>(out.count)));
+  refreshForm();
+}
+
+void u2denik::allocateRow() {
+  session().data().select("denik");
+  allocate(session(), host(), AllocationStyle::Clearing);
+  activate();
   refreshForm();
 }
 

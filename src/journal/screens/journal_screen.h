@@ -60,6 +60,8 @@ class u2denik : public obr::ui::formular {
   void postPayroll();
   void openBulk(const QString& screenName);
   void openNote();
+  // Splits the current row over several accounts through the clearing account.
+  void allocateRow();
   // A click on the heading of a grid column (from 0).
   void sortByColumn(int column);
   // A click on a cell of a grid column: the account of the balance button.

@@ -414,7 +414,7 @@ TEST_F(JournalScreen, ViewModeHidesTheChangingButtonsAndMissingScreensWait) {
         EXPECT_TRUE(j.buttonNamed(name)->isVisibleTo(&j)) << name;
       // Without the entry form, the document view and the other screens of their own: disabled, "Připravuje se".
       for (const char* name : {"cmdPridat", "cmdOprava", "cmdStavUctu", "cmdDoklad", "cmdMzdy", "cmdOpravaUctu",
-                               "cmdPrecislovani", "cmdOpravaDokladu", "cmdRozuctovat"}) {
+                               "cmdPrecislovani", "cmdOpravaDokladu"}) {
         EXPECT_FALSE(j.buttonNamed(name)->isEnabled()) << name;
         EXPECT_EQ(j.buttonNamed(name)->toolTip().toStdString(), "Připravuje se") << name;
       }
@@ -457,7 +457,7 @@ TEST_F(JournalScreen, LinkedScreensAreEnabledByTheRightTheyChangeDataWith) {
           for (const char* name : {"cmdPridat", "cmdOprava", "cmdStavUctu", "cmdDoklad", "cmdMzdy", "cmdOpravaUctu",
                                    "cmdPrecislovani", "cmdOpravaDokladu"})
             EXPECT_EQ(j.buttonNamed(name)->isEnabled(), c.enabled.count(name) > 0) << name << " right " << c.right;
-          EXPECT_FALSE(j.buttonNamed("cmdRozuctovat")->isEnabled());
+          EXPECT_EQ(j.buttonNamed("cmdRozuctovat")->isEnabled(), c.right >= 3);
         },
         standIns(all));
   }
