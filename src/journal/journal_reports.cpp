@@ -53,11 +53,31 @@ report::ReportDefinition cashVouchers() {
   return d;
 }
 
+// The cover sheet of a document: its journal rows with the accounts and
+// centres, and their total.
+report::ReportDefinition coverSheet() {
+  report::ReportDefinition d;
+  d.title = "Zápisy v deníku k dokladu";
+  d.header = {{"Doklad", report::sharedText(kCoverSheetDocument)}};
+  d.columns = {Column::ofField("datum", "Datum", Width::chars(10)),
+               Column::ofField("druhdok", "Doklad", Width::chars(7)),
+               Column::ofField("cisdokl", "Číslo", Width::chars(8)),
+               Column::ofField("popis", "Účel", Width::chars(24)),
+               Column::ofField("castka", "Částka", Width::chars(13)),
+               Column::ofField("md", "MD", Width::chars(8)),
+               Column::ofField("dal", "DAL", Width::chars(8)),
+               Column::ofField("stredisko", "Středisko", Width::chars(11))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {"castka"};
+  return d;
+}
+
 }  // namespace
 
 void addJournalReports(report::ReportRegistry& registry) {
   registry.add(kJournalReport, journalListing());
   registry.add(kVoucherReport, cashVouchers());
+  registry.add(kCoverSheetReport, coverSheet());
 }
 
 }  // namespace obr::journal

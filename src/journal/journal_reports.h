@@ -3,7 +3,8 @@
 // "eidenikt", printed over the journal as its filter and order show it, and
 // the cash vouchers "pokldok6D", printed over the voucher work table of
 // journal_vouchers.h (one page per document number, the amount in words
-// under each line).
+// under each line), and the cover sheet "u2tkosil" of one document's
+// journal rows, printed by the document views over the rows they show.
 
 #include <string>
 
@@ -13,11 +14,15 @@ namespace obr::journal {
 
 inline const std::string kJournalReport = "eidenikt";
 inline const std::string kVoucherReport = "pokldok6D";
+inline const std::string kCoverSheetReport = "u2tkosil";
+// The shared value with the document the cover sheet names under its
+// title; the view that prints it sets it.
+inline const std::string kCoverSheetDocument = "qkosdokl";
 
 // The voucher's title by the voucher kind `Qdruhdokl` ("P" receipt, "V" expense).
 std::string voucherTitle(const std::string& qdruhdokl);
 
-// Registers both definitions; the program's start calls it with programReports().
+// Registers the definitions; the program's start calls it with programReports().
 void addJournalReports(report::ReportRegistry& registry);
 
 }  // namespace obr::journal
