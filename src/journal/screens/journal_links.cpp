@@ -2,7 +2,10 @@
 
 #include <QDialog>
 
+#include "journal/screens/allocation_line.h"
 #include "journal/screens/balance_dialogs.h"
+#include "journal/screens/document_views.h"
+#include "journal/screens/entry_forms.h"
 #include "journal/screens/small_dialogs.h"
 
 namespace obr::journal::ui {
@@ -12,6 +15,11 @@ JournalLinks programJournalLinks() {
   links.add(screen::kBalance, open_u2ucdat);
   links.add(screen::kNumberRange, open_u2pdmoddo);
   links.add(screen::kNote, open_u2dmemp);
+  links.add(screen::kEntry, open_u2dezap2);
+  links.add(screen::kViewEntry, open_u2dezapf);
+  links.add(screen::kDocumentEntry, open_u2dezape);
+  links.add(screen::kDocument, open_u2vyde4);
+  links.add(screen::kAllocation, open_u2depr);
   return links;
 }
 

@@ -357,10 +357,10 @@ TEST_F(JournalScreen, VoucherPrintOfKindPdFrom12To99999) {
 
 TEST_F(JournalScreen, TheProgramsLinksHoldTheDialogsThatExist) {
   const JournalLinks links = programJournalLinks();
-  for (const QString& n : {screen::kBalance, screen::kNumberRange, screen::kNote})
+  for (const QString& n : {screen::kBalance, screen::kNumberRange, screen::kNote, screen::kEntry, screen::kViewEntry,
+                           screen::kDocumentEntry, screen::kDocument, screen::kAllocation})
     EXPECT_TRUE(links.has(n)) << n.toStdString();
-  for (const QString& n : {screen::kEntry, screen::kDocument, screen::kPayroll, screen::kAccounts, screen::kRenumber,
-                           screen::kKinds, screen::kAllocation})
+  for (const QString& n : {screen::kPayroll, screen::kAccounts, screen::kRenumber, screen::kKinds})
     EXPECT_FALSE(links.has(n)) << n.toStdString();
 
   // A double click on the text cell opens the row's note.
@@ -368,7 +368,8 @@ TEST_F(JournalScreen, TheProgramsLinksHoldTheDialogsThatExist) {
   run(
       [&](u2denik& j) {
         EXPECT_TRUE(j.buttonNamed("cmdStavUctu")->isEnabled());
-        EXPECT_FALSE(j.buttonNamed("cmdPridat")->isEnabled());
+        EXPECT_TRUE(j.buttonNamed("cmdPridat")->isEnabled());
+        EXPECT_FALSE(j.buttonNamed("cmdOpravaUctu")->isEnabled());
         host.script("u2dmemp", [&](formular& f) {
           EXPECT_EQ(text::trim(denik().text("popis")), "Nájem");
           static_cast<u2dmemp&>(f).backButton()->click();
