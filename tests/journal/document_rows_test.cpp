@@ -252,7 +252,9 @@ TEST_F(DocumentRows, ARowLeftUnsavedIsDeletedOnlyWhileItHasNoAmountAndNoAccounts
     EXPECT_EQ(dropUnsavedRow(s, denik, *added), c.deleted);
     EXPECT_FALSE(denik.hasChanges());
     EXPECT_EQ(shown().size(), c.deleted ? 2u : 3u);
-    if (c.deleted) EXPECT_EQ(denik.recno(), source);
+    if (c.deleted) {
+      EXPECT_EQ(denik.recno(), source);
+    }
   }
 }
 

@@ -660,7 +660,9 @@ TEST_F(EntryRules, LeavingWithoutSavingLeavesNoEmptyPostingBehind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     newRow("FD");
-    if (c.row != Row::Pending) ASSERT_TRUE(denik().commit());
+    if (c.row != Row::Pending) {
+      ASSERT_TRUE(denik().commit());
+    }
     if (c.typed) denik().set("castka", Decimal(99));
     ASSERT_TRUE(leaveEntry(denik(), c.add, c.row == Row::StoredByTheForm, c.how));
     EXPECT_FALSE(denik().hasChanges());

@@ -124,7 +124,9 @@ TEST_F(CodeListScreen, ARightKeepsItsButtonsOffInEveryState) {
     screen.tabs()->setCurrentIndex(3);
     screen.tabs()->setCurrentIndex(0);
     EXPECT_EQ(actionsEnabled(page), c.actions);
-    if (c.right < 3) EXPECT_FALSE(page->remove());  // no question, no delete
+    if (c.right < 3) {
+      EXPECT_FALSE(page->remove());  // no question, no delete
+    }
     EXPECT_EQ(page->openBalances(), c.right >= 3);
     EXPECT_FALSE(firm.table("rozvrh").hasChanges());
   }

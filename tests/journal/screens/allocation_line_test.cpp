@@ -271,9 +271,13 @@ TEST_F(AllocationLineTest, TheJobIsTakenFromTheTextOnlyWhenJobsAreTracked) {
       focus(f, f.amountField());
       enter(f.textField(), c.text);
       EXPECT_EQ(text::trim(s.values().text("Qzakazka")), c.job);
-      if (c.jobs) EXPECT_EQ(f.jobField()->text().toStdString(), c.job);
+      if (c.jobs) {
+        EXPECT_EQ(f.jobField()->text().toStdString(), c.job);
+      }
       // After a message the user goes on with the number.
-      if (c.message) EXPECT_EQ(QApplication::focusWidget(), f.numberField());
+      if (c.message) {
+        EXPECT_EQ(QApplication::focusWidget(), f.numberField());
+      }
       f.cancelButton()->click();
     });
     EXPECT_TRUE(dialogs.done());
