@@ -38,12 +38,36 @@ void stayOnShownRow(db::Table& denik) {
 
 std::string wholeNumber(long long n) { return std::to_string(n); }
 
-// The panel of the entry forms: the values of the posting shown as the last one.
-constexpr std::array<const char*, 9> kPanelValues{"zdatum", "zdruhdok", "zcisdokl",   "zucel", "zcastka",
-                                                  "zmd",    "zdal",     "zstredisko", "zblok"};
-
 // The fields a new row of the main view and of the document view takes from the row the user stood on.
 constexpr std::array<const char*, 7> kCopiedFields{"blok", "druhdok", "cisdokl", "stredisko", "datum", "vars", "popis"};
+
+// A row to be added from the one the user stands on (0 with none).
+AddedRow addedFromCurrent(const db::Table& denik) {
+  AddedRow added;
+  added.source = denik.eof() ? 0 : denik.recno();
+  return added;
+}
+
+// The add of a copy of the current row: `Qpridej` true, the panel values
+// the current row, `Qmd`, `Qdal` and `Qstre` its accounts and centre. The
+// row taken.
+db::Row takeCurrentRow(SharedValues& v, const db::Table& denik) {
+  v.set("Qpridej", true);
+  const db::Row taken = denik.row();
+  const db::Structure& st = denik.structure();
+  copyLastPosting(v, denik, true);
+  v.set("Qmd", taken.get(st.require("md")));
+  v.set("Qdal", taken.get(st.require("dal")));
+  v.set("Qstre", taken.get(st.require("stredisko")));
+  return taken;
+}
+
+// Appends a new row (pending) with the fields of kCopiedFields from `taken`.
+void appendCopyOf(db::Table& denik, const db::Row& taken) {
+  denik.appendBlank();
+  const db::Structure& st = denik.structure();
+  for (const char* f : kCopiedFields) denik.set(f, taken.get(st.require(f)));
+}
 
 }  // namespace
 
@@ -138,8 +162,8 @@ void filterLinkedRows(Session& s, db::Table& denik, std::string_view key) {
 // ---- handing rows to the entry forms ----------------------------------------
 
 PanelValuesScope::PanelValuesScope(SharedValues& v) : v_(v) {
-  for (const char* name : kPanelValues)
-    saved_.emplace_back(name, v.exists(name) ? std::optional<Value>(v.get(name)) : std::nullopt);
+  for (const LastPostingValue& p : lastPostingValues())
+    saved_.emplace_back(p.value, v.exists(p.value) ? std::optional<Value>(v.get(p.value)) : std::nullopt);
 }
 
 PanelValuesScope::~PanelValuesScope() {
@@ -165,22 +189,15 @@ void prepareViewCorrect(Session& s, const db::Table& denik, CorrectionValues wha
 
 std::optional<AddedRow> addLinkedRow(Session& s, db::Table& denik) {
   SharedValues& v = s.values();
-  v.set("Qpridej", true);
-  AddedRow added;
-  added.source = denik.eof() ? 0 : denik.recno();
-  const db::Row taken = denik.row();
+  AddedRow added = addedFromCurrent(denik);
+  // The entry form gives a new row the centre it is handed (`Qstre`): the document's.
+  const db::Row taken = takeCurrentRow(v, denik);
   const db::Structure& st = denik.structure();
-  copyLastPosting(v, denik, true);
   v.set("Qdruhdok", taken.get(st.require("druhdok")));
-  v.set("Qmd", taken.get(st.require("md")));
-  v.set("Qdal", taken.get(st.require("dal")));
-  // The entry form gives a new row the centre it is handed: the document's.
-  v.set("Qstre", taken.get(st.require("stredisko")));
   v.set("Qcstroje", std::string());
 
-  denik.appendBlank();
+  appendCopyOf(denik, taken);
   denik.set("vazkli", v.get("Qvazkli"));
-  for (const char* f : kCopiedFields) denik.set(f, taken.get(st.require(f)));
   denik.set("jmeno", v.text("QLOGINJM"));
   denik.set("kdy", s.now());
   if (data::customerNumber(s) == kCustomerIvb) denik.set("ciszak", taken.get(st.require("ciszak")));
@@ -207,8 +224,7 @@ bool dropUnsavedRow(Session& s, db::Table& denik, const AddedRow& added) {
 }
 
 AddedRow addRegisterRow(Session& s, db::Table& denik, std::string_view key) {
-  AddedRow added;
-  added.source = denik.eof() ? 0 : denik.recno();
+  AddedRow added = addedFromCurrent(denik);
   prepareAdd(s, denik);
   denik.set("vazkli", std::string(key));
   added.recno = denik.recno();
@@ -217,8 +233,7 @@ AddedRow addRegisterRow(Session& s, db::Table& denik, std::string_view key) {
 
 AddedRow addViewRow(Session& s, db::Table& denik, std::string_view key) {
   SharedValues& v = s.values();
-  AddedRow added;
-  added.source = denik.eof() ? 0 : denik.recno();
+  AddedRow added = addedFromCurrent(denik);
   v.set("Qpridej", true);
   copyLastPosting(v, denik, true);
   v.set("Qdruhdok", std::string(4, ' '));
@@ -286,18 +301,10 @@ void keyToDocument(db::Table& denik, std::string_view kind, std::string_view num
 }
 
 AddedRow addDocumentRow(Session& s, db::Table& denik) {
-  SharedValues& v = s.values();
-  v.set("Qpridej", true);
-  AddedRow added;
-  added.source = denik.eof() ? 0 : denik.recno();
-  const db::Row taken = denik.row();
+  AddedRow added = addedFromCurrent(denik);
+  const db::Row taken = takeCurrentRow(s.values(), denik);
   const db::Structure& st = denik.structure();
-  copyLastPosting(v, denik, true);
-  v.set("Qmd", taken.get(st.require("md")));
-  v.set("Qdal", taken.get(st.require("dal")));
-  v.set("Qstre", taken.get(st.require("stredisko")));
-  denik.appendBlank();
-  for (const char* f : kCopiedFields) denik.set(f, taken.get(st.require(f)));
+  appendCopyOf(denik, taken);
   for (const char* f : {"vazkli", "md", "dal"}) denik.set(f, taken.get(st.require(f)));
   added.recno = denik.recno();
   return added;
@@ -318,16 +325,7 @@ DocumentId documentAfterEntry(SharedValues& v, const db::Table& denik, bool save
 
 // ---- the data checks' search ---------------------------------------------------
 
-void resetDocumentSearch(SharedValues& v, Date today) {
-  v.set("Qndokl", std::string(4, ' '));
-  v.set("Qcdokl", std::string(8, ' '));
-  v.set("Qmd", std::string(9, ' '));
-  v.set("Qdal", std::string(9, ' '));
-  v.set("Qcastka", Decimal(0));
-  v.set("datod", Date());
-  v.set("datdo", today);
-  v.set("Qserad", 1);
-}
+void resetDocumentSearch(SharedValues& v, Date today) { blankSearchConditions(v, today); }
 
 void applyDocumentSearch(db::Table& denik, const SharedValues& v, Date today) {
   denik.clearKeyRange();

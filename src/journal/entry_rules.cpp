@@ -7,6 +7,7 @@
 #include "data/open.h"
 #include "data/tables.h"
 #include "journal/customers.h"
+#include "journal/journal_rules.h"
 #include "runtime/conversions.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
@@ -373,17 +374,9 @@ StoreResult saveJournalPosting(Session& s, db::Table& denik, const PostingFields
   v.set("Qdatum", denik.date("datum"));
   v.set("Qdruhdokl", trimmed(denik.text("druhdok")));
   v.set("Qcisdokl", trimmed(denik.text("cisdokl")));
-  static constexpr std::array<std::pair<const char*, const char*>, 10> kPanel{{{"zdatum", "datum"},
-                                                                                {"zdruhdok", "druhdok"},
-                                                                                {"zcisdokl", "cisdokl"},
-                                                                                {"zucel", "popis"},
-                                                                                {"zcastka", "castka"},
-                                                                                {"zmd", "md"},
-                                                                                {"zdal", "dal"},
-                                                                                {"zvar", "vars"},
-                                                                                {"zstredisko", "stredisko"},
-                                                                                {"zblok", "blok"}}};
-  for (const auto& [value, field] : kPanel) v.set(value, denik.get(field));
+  // The panel of an add, and the journal entry form's variable symbol.
+  copyLastPosting(v, denik, true);
+  v.set("zvar", denik.get("vars"));
   if (jobs) v.set("Qzakazka", std::string(kJobWidth, ' '));
   return {};
 }

@@ -17,6 +17,17 @@ int sizeValue(const SharedValues& v, std::string_view name, int fallback) {
   return n && *n > 0 ? static_cast<int>(*n) : fallback;
 }
 
+// The panel values in copyLastPosting()'s order; the block, last, for an add only.
+constexpr std::array<LastPostingValue, 9> kLastPosting{{{"zdatum", "datum"},
+                                                        {"zdruhdok", "druhdok"},
+                                                        {"zcisdokl", "cisdokl"},
+                                                        {"zucel", "popis"},
+                                                        {"zcastka", "castka"},
+                                                        {"zmd", "md"},
+                                                        {"zdal", "dal"},
+                                                        {"zstredisko", "stredisko"},
+                                                        {"zblok", "blok"}}};
+
 }  // namespace
 
 std::string journalCaption(const SharedValues& v) {
@@ -43,7 +54,7 @@ void setOpeningValues(SharedValues& v, Date today) {
   v.set("Qserad", 0);
 }
 
-void prepareSearch(SharedValues& v, Date today) {
+void blankSearchConditions(SharedValues& v, Date today) {
   v.set("Qndokl", std::string(4, ' '));
   v.set("Qcdokl", std::string(8, ' '));
   v.set("Qmd", std::string(9, ' '));
@@ -52,6 +63,10 @@ void prepareSearch(SharedValues& v, Date today) {
   v.set("datod", Date());
   v.set("datdo", today);
   v.set("Qserad", 1);
+}
+
+void prepareSearch(SharedValues& v, Date today) {
+  blankSearchConditions(v, today);
   v.set("Qstr", false);
   v.set("Qstre", std::string());
 }
@@ -65,17 +80,11 @@ void acceptSearchCentre(SharedValues& v, std::string_view shown) {
 void copyLastPosting(SharedValues& v, const db::Table& denik, bool forAdd) {
   const db::Row r = denik.row();
   const db::Structure& s = denik.structure();
-  static constexpr std::array<std::pair<const char*, const char*>, 8> kPanel{{{"zdatum", "datum"},
-                                                                               {"zdruhdok", "druhdok"},
-                                                                               {"zcisdokl", "cisdokl"},
-                                                                               {"zucel", "popis"},
-                                                                               {"zcastka", "castka"},
-                                                                               {"zmd", "md"},
-                                                                               {"zdal", "dal"},
-                                                                               {"zstredisko", "stredisko"}}};
-  for (const auto& [value, field] : kPanel) v.set(value, r.get(s.require(field)));
-  if (forAdd) v.set("zblok", r.get(s.require("blok")));
+  const std::size_t shown = forAdd ? kLastPosting.size() : kLastPosting.size() - 1;
+  for (const auto& [value, field] : std::span(kLastPosting).first(shown)) v.set(value, r.get(s.require(field)));
 }
+
+std::span<const LastPostingValue> lastPostingValues() { return kLastPosting; }
 
 void prepareAdd(Session& s, db::Table& denik) {
   SharedValues& v = s.values();

@@ -6,6 +6,7 @@
 // column heading sorts by and the captions.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,9 @@ void setOpeningValues(SharedValues& v, Date today);
 // centre. The text, its two switches, the block and the job keep their
 // values and are offered again.
 void prepareSearch(SharedValues& v, Date today);
+// What every search of the journal starts from: kind, number and accounts
+// blank, no amount, the period from an empty date to today, date order.
+void blankSearchConditions(SharedValues& v, Date today);
 
 // What the search dialog's "OK" does with the centre it shows: the trimmed
 // value and the centre flag on, or no centre and the flag off.
@@ -47,6 +51,13 @@ void acceptSearchCentre(SharedValues& v, std::string_view shown);
 // zstredisko, and zblok for an add. At the end of the table the fields of
 // a blank row.
 void copyLastPosting(SharedValues& v, const db::Table& denik, bool forAdd);
+// One value copyLastPosting() sets and the journal field it takes.
+struct LastPostingValue {
+  const char* value;
+  const char* field;
+};
+// The values copyLastPosting() sets for an add, in its order.
+std::span<const LastPostingValue> lastPostingValues();
 
 // Before the entry form adds a posting: `Qpridej` true, the last posting
 // from the current row, kind and accounts blank, the centre of the current

@@ -4,10 +4,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <span>
 
 #include "journal/journal_reports.h"
 #include "journal/journal_rules.h"
 #include "journal/screens/allocation_line.h"
+#include "journal/screens/journal_columns.h"
 #include "journal/screens/journal_search.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/delete_row.h"
@@ -21,21 +24,13 @@ using namespace obr::ui;
 
 namespace {
 
-struct GridColumn {
-  const char* header;
-  const char* field;
-  int width;
-};
-
+// The views head the job's column in small letters.
+constexpr JournalColumn kJobColumn = column::kJob.headed("č.zakázky");
 // The journal columns of the views, in their order; a view shows the first ones.
-const GridColumn kColumns[] = {
-    {"Datum", "datum", 80},         {"Doklad", "druhdok", 50},
-    {"Číslo", "cisdokl", 70},       {"Účel", "popis", 200},
-    {"Částka", "castka", 90},       {"MD", "md", 70},
-    {"DAL", "dal", 70},             {"Středisko", "stredisko", 60},
-    {"Blok", "blok", 40},           {"Var.symbol", "vars", 80},
-    {"č.zakázky", "ciszak", 90},    {"Č.stroje", "cstroje", 60},
-    {"Posl.změna-JMÉNO", "jmeno", 110}, {" a ČAS", "kdy", 130},
+constexpr JournalColumn kColumns[] = {
+    column::kDate,  column::kKind,    column::kNumber,    column::kText,      column::kAmount,
+    column::kDebit, column::kCredit,  column::kCentre,    column::kBlock,     column::kVariableSymbol,
+    kJobColumn,     column::kMachine, column::kChangedBy, column::kChangedAt,
 };
 constexpr int kAllColumns = static_cast<int>(std::size(kColumns));
 constexpr int kShortColumns = 8;     // up to "Středisko"
@@ -55,10 +50,8 @@ DocumentView::DocumentView(Session& session, ScreenHost& host, const QString& na
     : formular(session, host, name, parent), links_(std::move(links)), denik_(session.data().get("denik")) {
   body_ = new QVBoxLayout(this);
   grid_ = new obgrid(denik_, this, "grdDenik");
-  for (int i = 0; i < columns && i < kAllColumns; ++i) {
-    grid_->addColumn(QString::fromUtf8(kColumns[i].header), kColumns[i].field, kColumns[i].width);
-    fields_.emplace_back(kColumns[i].field);
-  }
+  const auto shown = static_cast<std::size_t>(std::clamp(columns, 0, kAllColumns));
+  addJournalColumns(*grid_, std::span<const JournalColumn>(kColumns).first(shown), fields_);
   body_->addWidget(grid_, 1);
   buttons_row_ = new QHBoxLayout;
 }
@@ -80,6 +73,24 @@ QPushButton* DocumentView::plainButton(const QString& name, const QString& capti
   buttons_.push_back(b);
   buttons_row_->addWidget(b);
   return b;
+}
+
+void DocumentView::addEntryButtons(const QString& entryScreen, std::function<void()> add,
+                                   std::function<void()> correct) {
+  entry_ = entryScreen;
+  auto* pridat = addButton(new buttonappend(session(), this, "cmdPridat"));
+  pridat->setAction(std::move(add));
+  needsScreen(pridat, entry_);
+  auto* oprava = addButton(new buttonedit(session(), this, "cmdOprava"));
+  oprava->setAction(std::move(correct));
+  needsScreen(oprava, entry_);
+  auto* zrusit = addButton(new buttonzrus(session(), this, "cmdZrusit"));
+  zrusit->setAction([this] { deleteAsked(); });
+}
+
+void DocumentView::finishButtons() {
+  buttons_row_->addStretch();
+  body_->addLayout(buttons_row_);
 }
 
 void DocumentView::needsScreen(QPushButton* b, const QString& screenName) {
@@ -114,6 +125,27 @@ int DocumentView::openEntry(const QString& screenName, const std::function<bool(
   return links_.open(screenName, session(), host());
 }
 
+std::optional<int> DocumentView::enterNew(const std::function<bool()>& prepare) {
+  if (!links_.has(entry_)) return std::nullopt;
+  return openEntry(entry_, prepare);
+}
+
+std::optional<int> DocumentView::enterCorrection(CorrectionValues what, bool asJournal) {
+  if (!links_.has(entry_) || !rowChosen()) return std::nullopt;
+  return openEntry(entry_, [&] {
+    if (asJournal) prepareCorrect(session(), denik_);
+    prepareViewCorrect(session(), denik_, what);
+    return true;
+  });
+}
+
+void DocumentView::allocateRow(AllocationStyle style) {
+  if (!rowChosen()) return;
+  session().data().select(denik_.alias());
+  ui::allocate(session(), host(), style);
+  afterAction();
+}
+
 void DocumentView::printCoverSheet(const std::string& document) {
   SharedValues& v = session().values();
   v.set("qnazreport", kCoverSheetReport);
@@ -140,11 +172,15 @@ void DocumentView::activate() {
 
 void DocumentView::focusList() { grid_->setFocus(); }
 
+void DocumentView::afterAction() {
+  activate();
+  focusList();
+}
+
 void DocumentView::deleteAsked() {
   session().data().select(denik_.alias());
   if (auto* zrus = qobject_cast<buttonzrus*>(buttonNamed("cmdZrusit"))) zrus->defaultAction();
-  activate();
-  focusList();
+  afterAction();
 }
 
 void DocumentView::done(int result) {
@@ -153,38 +189,62 @@ void DocumentView::done(int result) {
   if (!wasReleased && released()) closing();
 }
 
+// ---- the views opened by a link key -----------------------------------------------
+
+LinkedRowsView::LinkedRowsView(Session& session, ScreenHost& host, const QString& name, JournalLinks links, int columns,
+                               std::string klic, long long por, std::string naz, QWidget* parent)
+    : DocumentView(session, host, name, std::move(links), columns, parent),
+      klic_(std::move(klic)),
+      por_(por),
+      naz_(std::move(naz)) {}
+
+std::string LinkedRowsView::invoiceTitle() const { return invoiceCoverTitle(por_, naz_); }
+
+void LinkedRowsView::init() {
+  setWindowTitle(QString::fromStdString(invoiceRowsCaption(por_, naz_)));
+  showRows();
+  activate();
+  focusFirst();
+}
+
+void LinkedRowsView::closing() { journal().clearFilter(); }
+
+void LinkedRowsView::showRows() { filterLinkedRows(session(), journal(), klic_); }
+
+void LinkedRowsView::focusFirst() { focusList(); }
+
+void LinkedRowsView::addRegisterEntry() {
+  const auto prepare = [&] {
+    addRegisterRow(session(), journal(), klic_);
+    return true;
+  };
+  if (enterNew(prepare)) afterAction();
+}
+
+void LinkedRowsView::correctRegisterEntry() {
+  // The journal entry form reads what the journal screen hands over.
+  if (enterCorrection({.documentKind = true}, true)) afterAction();
+}
+
 // ---- u2vyde1 --------------------------------------------------------------------
 
 u2vyde1::u2vyde1(Session& session, ScreenHost& host, std::string klic, long long por, std::string naz,
                  JournalLinks links, QWidget* parent)
-    : DocumentView(session, host, "u2vyde1", std::move(links), kAllColumns, parent),
-      klic_(std::move(klic)),
-      por_(por),
-      naz_(std::move(naz)) {
+    : LinkedRowsView(session, host, "u2vyde1", std::move(links), kAllColumns, std::move(klic), por, std::move(naz),
+                     parent) {
   addTotal();
   addButton(new buttonok(session, this, "cmdKonec"), QStringLiteral("Konec"));
-  auto* pridat = addButton(new buttonappend(session, this, "cmdPridat"));
-  pridat->setAction([this] { add(); });
-  needsScreen(pridat, screen::kViewEntry);
-  auto* oprava = addButton(new buttonedit(session, this, "cmdOprava"));
-  oprava->setAction([this] { correct(); });
-  needsScreen(oprava, screen::kViewEntry);
-  auto* zrusit = addButton(new buttonzrus(session, this, "cmdZrusit"));
-  zrusit->setAction([this] { remove(); });
+  addEntryButtons(screen::kViewEntry, [this] { add(); }, [this] { correct(); });
   auto* tisk = addButton(new buttontisk(session, this, "cmdTisk"), {}, kPrintAllTip);
   tisk->setAction([this] { print(); });
   auto* rozuctovat = addButton(new buttonedit(session, this, "cmdRozuctovat"), kAllocate, kAllocateTip);
   rozuctovat->setAction([this] { allocate(); });
-  buttonRow()->addStretch();
-  body()->addLayout(buttonRow());
+  finishButtons();
 }
 
-void u2vyde1::init() {
-  place_ = openLinkedRows(session(), journal(), klic_);
+void u2vyde1::showRows() {
+  place_ = openLinkedRows(session(), journal(), linkKey());
   opened_ = true;
-  setWindowTitle(QString::fromStdString(invoiceRowsCaption(por_, naz_)));
-  activate();
-  focusList();
 }
 
 void u2vyde1::closing() {
@@ -192,156 +252,80 @@ void u2vyde1::closing() {
 }
 
 void u2vyde1::add() {
-  if (!links().has(screen::kViewEntry)) return;
   std::optional<AddedRow> added;
-  const int result = openEntry(screen::kViewEntry, [&] {
+  const std::optional<int> result = enterNew([&] {
     added = addLinkedRow(session(), journal());
     return added.has_value();
   });
+  if (!result) return;
   // The row was stored before the form opened: one the user left without
   // saving and without an amount or accounts is not a posting.
-  if (added && result != QDialog::Accepted) dropUnsavedRow(session(), journal(), *added);
-  activate();
-  focusList();
+  if (added && *result != QDialog::Accepted) dropUnsavedRow(session(), journal(), *added);
+  afterAction();
 }
 
 void u2vyde1::correct() {
-  if (!links().has(screen::kViewEntry) || !rowChosen()) return;
-  openEntry(screen::kViewEntry, [&] {
-    prepareViewCorrect(session(), journal(), {.number = true, .machineNumber = true});
-    return true;
-  });
-  activate();
-  focusList();
+  if (enterCorrection({.number = true, .machineNumber = true})) afterAction();
 }
 
-void u2vyde1::remove() {
-  deleteAsked();
-}
+void u2vyde1::remove() { deleteAsked(); }
 
-void u2vyde1::print() { printCoverSheet(invoiceCoverTitle(por_, naz_)); }
+void u2vyde1::print() { printCoverSheet(invoiceTitle()); }
 
-void u2vyde1::allocate() {
-  if (!rowChosen()) return;
-  session().data().select(journal().alias());
-  ui::allocate(session(), host(), AllocationStyle::Clearing);
-  activate();
-  focusList();
-}
+void u2vyde1::allocate() { allocateRow(AllocationStyle::Clearing); }
 
 // ---- u2rude1 --------------------------------------------------------------------
 
 u2rude1::u2rude1(Session& session, ScreenHost& host, std::string klic, long long por, std::string naz,
                  QWidget* parent)
-    : DocumentView(session, host, "u2rude1", JournalLinks{}, kShortColumns, parent),
-      klic_(std::move(klic)),
-      por_(por),
-      naz_(std::move(naz)) {
+    : LinkedRowsView(session, host, "u2rude1", JournalLinks{}, kShortColumns, std::move(klic), por, std::move(naz),
+                     parent) {
   auto* vybrany = addButton(new buttonzrus(session, this, "cmdZrusitVybrany"), QStringLiteral("Zrušit vybraný"));
   vybrany->setAction([this] { removeCurrent(); });
   auto* vsechny = addButton(new buttonzrus(session, this, "cmdZrusitVsechny"), QStringLiteral("Zrušit všechny"));
   vsechny->setAction([this] { removeAll(); });
   addButton(new buttonkonec(session, this, "cmdKonec"));
-  buttonRow()->addStretch();
-  body()->addLayout(buttonRow());
+  finishButtons();
 }
-
-void u2rude1::init() {
-  setWindowTitle(QString::fromStdString(invoiceRowsCaption(por_, naz_)));
-  filterLinkedRows(session(), journal(), klic_);
-  activate();
-  focusList();
-}
-
-void u2rude1::closing() { journal().clearFilter(); }
 
 void u2rude1::removeCurrent() {
   deleteCurrentRow(session(), journal());
-  activate();
-  focusList();
+  afterAction();
 }
 
 void u2rude1::removeAll() {
-  deleteLinkedRows(session(), journal(), klic_);
-  activate();
-  focusList();
+  deleteLinkedRows(session(), journal(), linkKey());
+  afterAction();
 }
 
 // ---- u2vydek --------------------------------------------------------------------
 
 u2vydek::u2vydek(Session& session, ScreenHost& host, std::string klic, long long por, std::string naz,
                  JournalLinks links, QWidget* parent)
-    : DocumentView(session, host, "u2vydek", std::move(links), kShortColumns, parent),
-      klic_(std::move(klic)),
-      por_(por),
-      naz_(std::move(naz)) {
-  auto* pridat = addButton(new buttonappend(session, this, "cmdPridat"));
-  pridat->setAction([this] { add(); });
-  needsScreen(pridat, screen::kEntry);
-  auto* oprava = addButton(new buttonedit(session, this, "cmdOprava"));
-  oprava->setAction([this] { correct(); });
-  needsScreen(oprava, screen::kEntry);
-  auto* zrusit = addButton(new buttonzrus(session, this, "cmdZrusit"));
-  zrusit->setAction([this] { remove(); });
+    : LinkedRowsView(session, host, "u2vydek", std::move(links), kShortColumns, std::move(klic), por, std::move(naz),
+                     parent) {
+  addEntryButtons(screen::kEntry, [this] { add(); }, [this] { correct(); });
   // The allocation rewrites the row's accounts: the right to change rows.
   auto* rozuctovat = plainButton("cmdRozuctovat", kAllocate, kAllocateTip, 3);
   connect(rozuctovat, &QPushButton::clicked, this, &u2vydek::allocate);
   addButton(new buttonnavrat(session, this, "cmdNavrat"));
-  buttonRow()->addStretch();
-  body()->addLayout(buttonRow());
+  finishButtons();
 }
 
-void u2vydek::init() {
-  setWindowTitle(QString::fromStdString(invoiceRowsCaption(por_, naz_)));
-  filterLinkedRows(session(), journal(), klic_);
-  activate();
-  focusList();
-}
+void u2vydek::add() { addRegisterEntry(); }
 
-void u2vydek::closing() { journal().clearFilter(); }
+void u2vydek::correct() { correctRegisterEntry(); }
 
-void u2vydek::add() {
-  if (!links().has(screen::kEntry)) return;
-  openEntry(screen::kEntry, [&] {
-    addRegisterRow(session(), journal(), klic_);
-    return true;
-  });
-  activate();
-  focusList();
-}
+void u2vydek::remove() { deleteAsked(); }
 
-void u2vydek::correct() {
-  if (!links().has(screen::kEntry) || !rowChosen()) return;
-  // The journal entry form reads what the journal screen hands over.
-  openEntry(screen::kEntry, [&] {
-    prepareCorrect(session(), journal());
-    prepareViewCorrect(session(), journal(), {.documentKind = true});
-    return true;
-  });
-  activate();
-  focusList();
-}
-
-void u2vydek::remove() {
-  deleteAsked();
-}
-
-void u2vydek::allocate() {
-  if (!rowChosen()) return;
-  session().data().select(journal().alias());
-  ui::allocate(session(), host(), AllocationStyle::Register);
-  activate();
-  focusList();
-}
+void u2vydek::allocate() { allocateRow(AllocationStyle::Register); }
 
 // ---- u2vydem --------------------------------------------------------------------
 
 u2vydem::u2vydem(Session& session, ScreenHost& host, std::string klic, long long por, std::string naz,
                  JournalLinks links, QWidget* parent)
-    : DocumentView(session, host, "u2vydem", std::move(links), kShortColumns, parent),
-      klic_(std::move(klic)),
-      por_(por),
-      naz_(std::move(naz)) {
+    : LinkedRowsView(session, host, "u2vydem", std::move(links), kShortColumns, std::move(klic), por, std::move(naz),
+                     parent) {
   SharedValues& v = session.values();
   db::Table& denik = journal();
   auto listOf = [this](const char* alias, const char* tag, const QString& name, const char* code,
@@ -412,14 +396,7 @@ u2vydem::u2vydem(Session& session, ScreenHost& host, std::string klic, long long
   fields->addWidget(nextNumber_, row, 3, 1, 3);
   body()->addLayout(fields);
 
-  auto* pridat = addButton(new buttonappend(session, this, "cmdPridat"));
-  pridat->setAction([this] { add(); });
-  needsScreen(pridat, screen::kEntry);
-  auto* oprava = addButton(new buttonedit(session, this, "cmdOprava"));
-  oprava->setAction([this] { correct(); });
-  needsScreen(oprava, screen::kEntry);
-  auto* zrusit = addButton(new buttonzrus(session, this, "cmdZrusit"));
-  zrusit->setAction([this] { remove(); });
+  addEntryButtons(screen::kEntry, [this] { add(); }, [this] { correct(); });
   auto* ucet = plainButton("cmdPridatUcet", QStringLiteral("Přidat účet"));
   connect(ucet, &QPushButton::clicked, this, [this] {
     this->links().open(screen::kCodeLists, this->session(), this->host());
@@ -438,62 +415,27 @@ u2vydem::u2vydem(Session& session, ScreenHost& host, std::string klic, long long
   });
   buttonRow()->addWidget(save_);
   addButton(new buttonok(session, this, "cmdOK"));
-  buttonRow()->addStretch();
-  body()->addLayout(buttonRow());
+  finishButtons();
 }
 
-void u2vydem::init() {
-  setWindowTitle(QString::fromStdString(invoiceRowsCaption(por_, naz_)));
-  filterLinkedRows(session(), journal(), klic_);
-  activate();
-  amount_->setFocus();
-}
+void u2vydem::focusFirst() { amount_->setFocus(); }
 
-void u2vydem::closing() { journal().clearFilter(); }
+void u2vydem::add() { addRegisterEntry(); }
 
-void u2vydem::add() {
-  if (!links().has(screen::kEntry)) return;
-  openEntry(screen::kEntry, [&] {
-    addRegisterRow(session(), journal(), klic_);
-    return true;
-  });
-  activate();
-  focusList();
-}
+void u2vydem::correct() { correctRegisterEntry(); }
 
-void u2vydem::correct() {
-  if (!links().has(screen::kEntry) || !rowChosen()) return;
-  openEntry(screen::kEntry, [&] {
-    prepareCorrect(session(), journal());
-    prepareViewCorrect(session(), journal(), {.documentKind = true});
-    return true;
-  });
-  activate();
-  focusList();
-}
-
-void u2vydem::remove() {
-  deleteAsked();
-}
+void u2vydem::remove() { deleteAsked(); }
 
 // ---- u2vyde4 --------------------------------------------------------------------
 
 u2vyde4::u2vyde4(Session& session, ScreenHost& host, JournalLinks links, QWidget* parent)
     : DocumentView(session, host, "u2vyde4", std::move(links), kDocumentColumns, parent) {
   addTotal();
-  auto* pridat = addButton(new buttonappend(session, this, "cmdPridat"));
-  pridat->setAction([this] { add(); });
-  needsScreen(pridat, screen::kDocumentEntry);
-  auto* oprava = addButton(new buttonedit(session, this, "cmdOprava"));
-  oprava->setAction([this] { correct(); });
-  needsScreen(oprava, screen::kDocumentEntry);
-  auto* zrusit = addButton(new buttonzrus(session, this, "cmdZrusit"));
-  zrusit->setAction([this] { remove(); });
+  addEntryButtons(screen::kDocumentEntry, [this] { add(); }, [this] { correct(); });
   auto* tisk = addButton(new buttontisk(session, this, "cmdTisk"), {}, QStringLiteral("Tisk \"košilky\""));
   tisk->setAction([this] { print(); });
   addButton(new buttonkonec(session, this, "cmdKonec"));
-  buttonRow()->addStretch();
-  body()->addLayout(buttonRow());
+  finishButtons();
 }
 
 void u2vyde4::show(const DocumentId& d) {
@@ -504,6 +446,10 @@ void u2vyde4::show(const DocumentId& d) {
   const std::string number = journal().eof() ? d.number : journal().text("cisdokl");
   setWindowTitle(QString::fromStdString(documentRowsCaption(d.kind, number)));
   activate();
+}
+
+void u2vyde4::showAfterEntry(int result) {
+  show(documentAfterEntry(session().values(), journal(), result == QDialog::Accepted, document_));
 }
 
 void u2vyde4::init() {
@@ -518,28 +464,23 @@ void u2vyde4::init() {
 void u2vyde4::closing() { session().values().set("qcastkazb", Decimal(0)); }
 
 void u2vyde4::add() {
-  if (!links().has(screen::kDocumentEntry)) return;
-  const int result = openEntry(screen::kDocumentEntry, [&] {
+  const std::optional<int> result = enterNew([&] {
     addDocumentRow(session(), journal());
     return true;
   });
-  show(documentAfterEntry(session().values(), journal(), result == QDialog::Accepted, document_));
+  if (!result) return;
+  showAfterEntry(*result);
   if (QPushButton* pridat = buttonNamed("cmdPridat")) pridat->setFocus();
 }
 
 void u2vyde4::correct() {
-  if (!links().has(screen::kDocumentEntry) || !rowChosen()) return;
-  const int result = openEntry(screen::kDocumentEntry, [&] {
-    prepareViewCorrect(session(), journal(), {.documentKind = true});
-    return true;
-  });
-  show(documentAfterEntry(session().values(), journal(), result == QDialog::Accepted, document_));
+  const std::optional<int> result = enterCorrection({.documentKind = true});
+  if (!result) return;
+  showAfterEntry(*result);
   focusList();
 }
 
-void u2vyde4::remove() {
-  deleteAsked();
-}
+void u2vyde4::remove() { deleteAsked(); }
 
 void u2vyde4::print() { printCoverSheet(documentCoverTitle(document_.kind, document_.number)); }
 
@@ -547,18 +488,9 @@ void u2vyde4::print() { printCoverSheet(documentCoverTitle(document_.kind, docum
 
 u2vyde5::u2vyde5(Session& session, ScreenHost& host, std::string klic, long long por, std::string naz,
                  JournalLinks links, QWidget* parent)
-    : DocumentView(session, host, "u2vyde5", std::move(links), kShortColumns, parent),
-      klic_(std::move(klic)),
-      por_(por),
-      naz_(std::move(naz)) {
-  auto* pridat = addButton(new buttonappend(session, this, "cmdPridat"));
-  pridat->setAction([this] { add(); });
-  needsScreen(pridat, screen::kViewEntry);
-  auto* oprava = addButton(new buttonedit(session, this, "cmdOprava"));
-  oprava->setAction([this] { correct(); });
-  needsScreen(oprava, screen::kViewEntry);
-  auto* zrusit = addButton(new buttonzrus(session, this, "cmdZrusit"));
-  zrusit->setAction([this] { remove(); });
+    : LinkedRowsView(session, host, "u2vyde5", std::move(links), kShortColumns, std::move(klic), por, std::move(naz),
+                     parent) {
+  addEntryButtons(screen::kViewEntry, [this] { add(); }, [this] { correct(); });
   // Tying and untying rewrite a row's link key: the right to change rows.
   auto* spoj = plainButton("cmdSpoj", QStringLiteral("Deník spoj."), {}, 3);
   connect(spoj, &QPushButton::clicked, this, &u2vyde5::link);
@@ -568,53 +500,31 @@ u2vyde5::u2vyde5(Session& session, ScreenHost& host, std::string klic, long long
                            QStringLiteral("Vyhledání záznamů podle různých kriterií"));
   hledat->setAction([this] { search(); });
   addButton(new buttonkonec(session, this, "cmdKonec"));
-  buttonRow()->addStretch();
-  body()->addLayout(buttonRow());
+  finishButtons();
 }
-
-void u2vyde5::init() {
-  setWindowTitle(QString::fromStdString(invoiceRowsCaption(por_, naz_)));
-  filterLinkedRows(session(), journal(), klic_);
-  activate();
-  focusList();
-}
-
-void u2vyde5::closing() { journal().clearFilter(); }
 
 void u2vyde5::add() {
-  if (!links().has(screen::kViewEntry)) return;
-  openEntry(screen::kViewEntry, [&] {
-    addViewRow(session(), journal(), klic_);
+  const auto prepare = [&] {
+    addViewRow(session(), journal(), linkKey());
     return true;
-  });
-  activate();
-  focusList();
+  };
+  if (enterNew(prepare)) afterAction();
 }
 
 void u2vyde5::correct() {
-  if (!links().has(screen::kViewEntry) || !rowChosen()) return;
-  openEntry(screen::kViewEntry, [&] {
-    prepareViewCorrect(session(), journal(), {.machineNumber = true});
-    return true;
-  });
-  activate();
-  focusList();
+  if (enterCorrection({.machineNumber = true})) afterAction();
 }
 
-void u2vyde5::remove() {
-  deleteAsked();
-}
+void u2vyde5::remove() { deleteAsked(); }
 
 void u2vyde5::link() {
-  linkCurrentRow(session(), journal(), klic_);
-  activate();
-  focusList();
+  linkCurrentRow(session(), journal(), linkKey());
+  afterAction();
 }
 
 void u2vyde5::unlink() {
   unlinkCurrentRow(session(), journal());
-  activate();
-  focusList();
+  afterAction();
 }
 
 void u2vyde5::search() {
@@ -633,29 +543,35 @@ void u2vyde5::search() {
 
 // ---- openers --------------------------------------------------------------------
 
-int open_u2vyde1(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
-  u2vyde1 view(s, host, klic, por, naz);
+namespace {
+
+// A view opened by a link key, over the session's journal, through the host.
+template <typename View>
+int openLinked(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
+  View view(s, host, klic, por, naz);
   return host.open(view);
+}
+
+}  // namespace
+
+int open_u2vyde1(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
+  return openLinked<u2vyde1>(s, host, klic, por, naz);
 }
 
 int open_u2rude1(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
-  u2rude1 view(s, host, klic, por, naz);
-  return host.open(view);
+  return openLinked<u2rude1>(s, host, klic, por, naz);
 }
 
 int open_u2vydek(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
-  u2vydek view(s, host, klic, por, naz);
-  return host.open(view);
+  return openLinked<u2vydek>(s, host, klic, por, naz);
 }
 
 int open_u2vydem(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
-  u2vydem view(s, host, klic, por, naz);
-  return host.open(view);
+  return openLinked<u2vydem>(s, host, klic, por, naz);
 }
 
 int open_u2vyde5(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
-  u2vyde5 view(s, host, klic, por, naz);
-  return host.open(view);
+  return openLinked<u2vyde5>(s, host, klic, por, naz);
 }
 
 int open_u2vyde4(Session& s, ScreenHost& host) {

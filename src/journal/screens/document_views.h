@@ -23,9 +23,11 @@
 
 #include <QPushButton>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "journal/allocation.h"
 #include "journal/document_rows.h"
 #include "journal/screens/journal_links.h"
 #include "runtime/screens/buttons.h"
@@ -74,12 +76,29 @@ class DocumentView : public obr::ui::formular {
   void needsScreen(QPushButton* b, const QString& screenName);
   // "Celkem:" and the display of `qcastkazb`.
   void addTotal();
+  // "Přidat", "Oprava" and "Zrušit", in that order. The first two run `add`
+  // and `correct` and wait disabled while the program lacks the entry form
+  // `entryScreen`, which enterNew() and enterCorrection() open; "Zrušit"
+  // is the delete of deleteAsked().
+  void addEntryButtons(const QString& entryScreen, std::function<void()> add, std::function<void()> correct);
+  // Closes the button row with a stretch and puts it below the grid.
+  void finishButtons();
 
   // Runs `prepare` (which hands the row and the values over; false: nothing
   // to open) and opens the screen of the links on the journal's current
   // row; the panel values handed to it last only while it runs. Its
   // result, QDialog::Rejected when nothing was opened.
   int openEntry(const QString& screenName, const std::function<bool()>& prepare);
+  // "Přidat": openEntry() of the entry form of addEntryButtons(); nothing
+  // (no value) while the program lacks the form.
+  std::optional<int> enterNew(const std::function<bool()>& prepare);
+  // "Oprava": the same on the current row, handing the form what
+  // prepareViewCorrect() hands for `what`, after what the journal screen
+  // hands over (prepareCorrect()) when `asJournal`; nothing either when no
+  // row is chosen.
+  std::optional<int> enterCorrection(CorrectionValues what, bool asJournal = false);
+  // "Rozúčtovat": the allocation of the current row in `style`, then the steps after an action.
+  void allocateRow(AllocationStyle style);
   // Prints the cover sheet over the rows shown, naming the document.
   void printCoverSheet(const std::string& document);
   // False, with "Není vybrána žádná položka.", when the list has no current row.
@@ -87,6 +106,8 @@ class DocumentView : public obr::ui::formular {
   // After an action: the journal selected, the total (where shown) recomputed, the form refreshed.
   void activate();
   void focusList();
+  // activate(), then the list focused.
+  void afterAction();
   // The delete of the shared button "cmdZrusit" (question, change stamp,
   // retrying save), then the steps after an action.
   void deleteAsked();
@@ -98,6 +119,7 @@ class DocumentView : public obr::ui::formular {
  private:
   JournalLinks links_;
   db::Table& denik_;
+  QString entry_;
   std::vector<std::string> fields_;
   std::vector<QPushButton*> buttons_;
   obr::ui::obgrid* grid_;
@@ -106,13 +128,47 @@ class DocumentView : public obr::ui::formular {
   QHBoxLayout* buttons_row_;
 };
 
+// ---- the views opened by a link key -----------------------------------------------
+
+// The rows of the link key `klic` of the invoice `por`, `naz`: opening
+// names the invoice in the caption and limits the journal to the key (by
+// default its filter), closing takes the filter off again.
+class LinkedRowsView : public DocumentView {
+  Q_OBJECT
+ protected:
+  LinkedRowsView(Session& session, obr::ui::ScreenHost& host, const QString& name, JournalLinks links, int columns,
+                 std::string klic, long long por, std::string naz, QWidget* parent);
+
+  const std::string& linkKey() const { return klic_; }
+  // The invoice as the cover sheet names it.
+  std::string invoiceTitle() const;
+
+  void init() override;
+  void closing() override;
+  // How opening limits the journal to the key.
+  virtual void showRows();
+  // Where opening puts the focus: the list.
+  virtual void focusFirst();
+
+  // "Přidat" and "Oprava" of the registers' views: a row of the key for the
+  // journal entry form, or the current row as the journal screen hands it
+  // over, with its kind; then the steps after an action.
+  void addRegisterEntry();
+  void correctRegisterEntry();
+
+ private:
+  std::string klic_;
+  long long por_;
+  std::string naz_;
+};
+
 // ---- u2vyde1 --------------------------------------------------------------------
 
 // All journal rows of one link key. Opening takes the journal over (no
 // filter, link-key order, key range) and closing gives it back in the order
 // and on the row it had, without filter and key range; `Qvazkli` and
 // `qcastkazb` keep the key and the last total.
-class u2vyde1 : public DocumentView {
+class u2vyde1 : public LinkedRowsView {
   Q_OBJECT
  public:
   u2vyde1(Session& session, obr::ui::ScreenHost& host, std::string klic, long long por, std::string naz,
@@ -127,13 +183,10 @@ class u2vyde1 : public DocumentView {
   void allocate();
 
  protected:
-  void init() override;
+  void showRows() override;
   void closing() override;
 
  private:
-  std::string klic_;
-  long long por_;
-  std::string naz_;
   JournalPlace place_;
   bool opened_ = false;
 };
@@ -142,7 +195,7 @@ class u2vyde1 : public DocumentView {
 
 // The journal rows of a document the user has just deleted, to delete them
 // as well, one or all, without a further question.
-class u2rude1 : public DocumentView {
+class u2rude1 : public LinkedRowsView {
   Q_OBJECT
  public:
   u2rude1(Session& session, obr::ui::ScreenHost& host, std::string klic, long long por, std::string naz,
@@ -150,22 +203,13 @@ class u2rude1 : public DocumentView {
 
   void removeCurrent();
   void removeAll();
-
- protected:
-  void init() override;
-  void closing() override;
-
- private:
-  std::string klic_;
-  long long por_;
-  std::string naz_;
 };
 
 // ---- u2vydek --------------------------------------------------------------------
 
 // The journal rows of an invoice or cash document from the registers, with
 // the journal entry form and the allocation of a row.
-class u2vydek : public DocumentView {
+class u2vydek : public LinkedRowsView {
   Q_OBJECT
  public:
   u2vydek(Session& session, obr::ui::ScreenHost& host, std::string klic, long long por, std::string naz,
@@ -175,15 +219,6 @@ class u2vydek : public DocumentView {
   void correct();
   void remove();
   void allocate();
-
- protected:
-  void init() override;
-  void closing() override;
-
- private:
-  std::string klic_;
-  long long por_;
-  std::string naz_;
 };
 
 // ---- u2vydem --------------------------------------------------------------------
@@ -191,7 +226,7 @@ class u2vydek : public DocumentView {
 // The earlier layout of u2vydek: no allocation, but one posting's fields
 // on the screen, bound to the current row or to the shared values, and a
 // save and cancel pair that store or drop what was typed and close.
-class u2vydem : public DocumentView {
+class u2vydem : public LinkedRowsView {
   Q_OBJECT
  public:
   u2vydem(Session& session, obr::ui::ScreenHost& host, std::string klic, long long por, std::string naz,
@@ -214,13 +249,10 @@ class u2vydem : public DocumentView {
   obr::ui::dotazsave* savePair() const { return save_; }
 
  protected:
-  void init() override;
-  void closing() override;
+  // Opening stands on the amount to allocate.
+  void focusFirst() override;
 
  private:
-  std::string klic_;
-  long long por_;
-  std::string naz_;
   obr::ui::get* date_;
   obr::ui::obcombo* kind_;
   obr::ui::get* number_;
@@ -261,6 +293,8 @@ class u2vyde4 : public DocumentView {
  private:
   // The view on the document: key range, first row, caption, total.
   void show(const DocumentId& d);
+  // After the entry form's `result`: the document the saved row went to, or this one.
+  void showAfterEntry(int result);
 
   DocumentId document_;
 };
@@ -270,7 +304,7 @@ class u2vyde4 : public DocumentView {
 // The journal rows of a document for the data checks: the rows of the link
 // key, a search over the whole journal, and tying a found row to the
 // document or untying it.
-class u2vyde5 : public DocumentView {
+class u2vyde5 : public LinkedRowsView {
   Q_OBJECT
  public:
   u2vyde5(Session& session, obr::ui::ScreenHost& host, std::string klic, long long por, std::string naz,
@@ -282,15 +316,6 @@ class u2vyde5 : public DocumentView {
   void link();
   void unlink();
   void search();
-
- protected:
-  void init() override;
-  void closing() override;
-
- private:
-  std::string klic_;
-  long long por_;
-  std::string naz_;
 };
 
 // ---- openers --------------------------------------------------------------------

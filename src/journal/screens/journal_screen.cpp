@@ -12,6 +12,7 @@
 #include "journal/journal_rules.h"
 #include "journal/journal_vouchers.h"
 #include "journal/screens/allocation_line.h"
+#include "journal/screens/journal_columns.h"
 #include "journal/screens/journal_search.h"
 #include "runtime/conversions.h"
 #include "runtime/dialogs.h"
@@ -26,21 +27,11 @@ using namespace obr::ui;
 
 namespace {
 
-struct GridColumn {
-  const char* header;
-  const char* field;
-  int width;
-};
-
 // The grid's columns in their order.
-const GridColumn kColumns[] = {
-    {"Datum", "datum", 80},          {"Doklad", "druhdok", 50},
-    {"Číslo", "cisdokl", 70},        {"Účel", "popis", 200},
-    {"Částka", "castka", 90},        {"MD", "md", 70},
-    {"DAL", "dal", 70},              {"Středisko", "stredisko", 60},
-    {"Blok", "blok", 40},            {"Var.symbol", "vars", 80},
-    {"Č.zakázky", "ciszak", 90},     {"Posl.změna-JMÉNO", "jmeno", 110},
-    {" a ČAS", "kdy", 130},          {"Č.stroje", "cstroje", 60},
+constexpr JournalColumn kColumns[] = {
+    column::kDate,  column::kKind,      column::kNumber,    column::kText,    column::kAmount,
+    column::kDebit, column::kCredit,    column::kCentre,    column::kBlock,   column::kVariableSymbol,
+    column::kJob,   column::kChangedBy, column::kChangedAt, column::kMachine,
 };
 
 // Shows a written workbook in the desktop's spreadsheet program.
@@ -60,10 +51,7 @@ u2denik::u2denik(Session& session, ScreenHost& host, JournalLinks links, QWidget
 
   grid_ = new obgrid(denik_, this, "grdDenik");
   grid_->setRecordMark(true);
-  for (const GridColumn& c : kColumns) {
-    grid_->addColumn(QString::fromUtf8(c.header), c.field, c.width);
-    fields_.emplace_back(c.field);
-  }
+  addJournalColumns(*grid_, kColumns, fields_);
   {
     const int textColumn = columnOf("popis");
     const int memo = denik_.field("mmemo");
