@@ -12,23 +12,14 @@
 #include "journal/customers.h"
 #include "posting_firm.h"
 #include "runtime/text.h"
+#include "journal/linked_postings.h"
 
 using namespace obr;
 using namespace obr::journal;
 
 namespace {
 
-struct Posting {
-  std::string key;
-  std::string text;
-  Decimal amount = Decimal(100);
-  std::string kind = "FD";
-  std::string number = "1";
-  std::string md = "501.00";
-  std::string dal = "321.00";
-  std::string centre;
-  Date date = Date::ymd(2024, 3, 1);
-};
+using Posting = test::LinkedPosting;
 
 class DocumentRows : public ::testing::Test {
  protected:
@@ -37,34 +28,10 @@ class DocumentRows : public ::testing::Test {
     s.values().set("Qvazkli", std::string());
   }
 
-  std::int64_t post(const Posting& p) {
-    denik.appendBlank();
-    denik.set("vazkli", p.key);
-    denik.set("popis", p.text);
-    denik.set("castka", p.amount);
-    denik.set("druhdok", p.kind);
-    denik.set("cisdokl", p.number);
-    denik.set("md", p.md);
-    denik.set("dal", p.dal);
-    denik.set("stredisko", p.centre);
-    denik.set("datum", p.date);
-    EXPECT_TRUE(denik.commit().ok);
-    return denik.recno();
-  }
+  std::int64_t post(const Posting& p) { return test::postLinked(denik, p); }
 
   // The texts of the rows the journal shows, in its order; the pointer stays.
-  std::vector<std::string> shown() {
-    const std::int64_t at = denik.recno();
-    const bool end = denik.eof();
-    std::vector<std::string> out;
-    for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) out.emplace_back(text::trim(denik.text("popis")));
-    if (end) {
-      if (denik.goBottom()) denik.skip(1);
-    } else {
-      denik.go(at);
-    }
-    return out;
-  }
+  std::vector<std::string> shown() { return test::shownTexts(denik); }
 
   test::PostingFirm firm{{"denik"}};
   Session& s = firm.s;

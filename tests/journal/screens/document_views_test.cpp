@@ -22,6 +22,7 @@
 #include "runtime/screens/delete_row.h"
 #include "runtime/screens/tiskset.h"
 #include "runtime/text.h"
+#include "journal/linked_postings.h"
 
 using namespace obr;
 using namespace obr::journal::ui;
@@ -29,17 +30,7 @@ using obr::ui::formular;
 
 namespace {
 
-struct Posting {
-  std::string key;
-  std::string text;
-  Decimal amount = Decimal(100);
-  std::string kind = "FD";
-  std::string number = "1";
-  std::string md = "501.00";
-  std::string dal = "321.00";
-  std::string centre;
-  Date date = Date::ymd(2024, 3, 1);
-};
+using Posting = test::LinkedPosting;
 
 class DocumentViews : public test::DialogTest {
  protected:
@@ -52,36 +43,10 @@ class DocumentViews : public test::DialogTest {
 
   db::Table& denik() { return s.data().get("denik"); }
 
-  std::int64_t post(const Posting& p) {
-    db::Table& d = denik();
-    d.appendBlank();
-    d.set("vazkli", p.key);
-    d.set("popis", p.text);
-    d.set("castka", p.amount);
-    d.set("druhdok", p.kind);
-    d.set("cisdokl", p.number);
-    d.set("md", p.md);
-    d.set("dal", p.dal);
-    d.set("stredisko", p.centre);
-    d.set("datum", p.date);
-    EXPECT_TRUE(d.commit().ok);
-    return d.recno();
-  }
+  std::int64_t post(const Posting& p) { return test::postLinked(denik(), p); }
 
   // The texts of the rows the journal shows, in its order; the pointer stays.
-  std::vector<std::string> shown() {
-    db::Table& d = denik();
-    const std::int64_t at = d.recno();
-    const bool end = d.eof();
-    std::vector<std::string> out;
-    for (bool ok = d.goTop(); ok; ok = d.skip(1)) out.emplace_back(text::trim(d.text("popis")));
-    if (end) {
-      if (d.goBottom()) d.skip(1);
-    } else {
-      d.go(at);
-    }
-    return out;
-  }
+  std::vector<std::string> shown() { return test::shownTexts(denik()); }
 
   // The entry forms as screens of their names, which the scripts play.
   static JournalLinks entryForms() {
