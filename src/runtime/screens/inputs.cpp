@@ -69,19 +69,27 @@ void get::store() {
 }
 
 void get::focusInEvent(QFocusEvent* e) {
-  QPalette p = palette();
-  normal_ = p.color(QPalette::Active, QPalette::Base);
-  p.setColor(QPalette::Active, QPalette::Base, focusColour());
-  p.setColor(QPalette::Inactive, QPalette::Base, focusColour());
-  setPalette(p);
+  // Focus can come in twice without going out between (a window activated
+  // over its focused field): the colour to go back to is the one before the first.
+  if (!highlighted_) {
+    QPalette p = palette();
+    normal_ = p.color(QPalette::Active, QPalette::Base);
+    p.setColor(QPalette::Active, QPalette::Base, focusColour());
+    p.setColor(QPalette::Inactive, QPalette::Base, focusColour());
+    setPalette(p);
+    highlighted_ = true;
+  }
   QLineEdit::focusInEvent(e);
 }
 
 void get::focusOutEvent(QFocusEvent* e) {
-  QPalette p = palette();
-  p.setColor(QPalette::Active, QPalette::Base, normal_);
-  p.setColor(QPalette::Inactive, QPalette::Base, normal_);
-  setPalette(p);
+  if (highlighted_) {
+    QPalette p = palette();
+    p.setColor(QPalette::Active, QPalette::Base, normal_);
+    p.setColor(QPalette::Inactive, QPalette::Base, normal_);
+    setPalette(p);
+    highlighted_ = false;
+  }
   QLineEdit::focusOutEvent(e);
 }
 

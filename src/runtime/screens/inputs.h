@@ -43,6 +43,7 @@ class get : public QLineEdit, public Refreshable {
 
   Binding binding_;
   QColor normal_;
+  bool highlighted_ = false;
 };
 
 // Display fields: disabled, white, blue value, grey.

@@ -99,6 +99,10 @@ TEST_F(DateControl, RefreshShowsTheBoundValueAndGetIsBlueWhileFocused) {
   QFocusEvent in(QEvent::FocusIn);
   QApplication::sendEvent(&field, &in);
   EXPECT_EQ(field.palette().color(QPalette::Active, QPalette::Base), get::focusColour());
+  // A second focus-in without a focus-out between (the window activated over a
+  // focused field) must not make the blue the field's own colour.
+  QFocusEvent again(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(&field, &again);
   field.setText("druhá");  // as typed
   field.setModified(true);
   emit field.editingFinished();
