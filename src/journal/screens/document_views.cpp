@@ -35,6 +35,8 @@ constexpr JournalColumn kColumns[] = {
 constexpr int kAllColumns = static_cast<int>(std::size(kColumns));
 constexpr int kShortColumns = 8;     // up to "Středisko"
 constexpr int kDocumentColumns = 10;  // with "Blok" and "Var.symbol"
+constexpr int kGridFrame = 40;        // the row marker, the frame and the scroll bar
+constexpr int kWidestGrid = 740;      // within the program's window of 780
 
 const QString kTotalCaption = QStringLiteral("Celkem:");
 const QString kPrintAllTip = QStringLiteral("Tisk všech vybraných záznamů");
@@ -51,7 +53,13 @@ DocumentView::DocumentView(Session& session, ScreenHost& host, const QString& na
   body_ = new QVBoxLayout(this);
   grid_ = new obgrid(denik_, this, "grdDenik");
   const auto shown = static_cast<std::size_t>(std::clamp(columns, 0, kAllColumns));
-  addJournalColumns(*grid_, std::span<const JournalColumn>(kColumns).first(shown), fields_);
+  const auto columnsShown = std::span<const JournalColumn>(kColumns).first(shown);
+  addJournalColumns(*grid_, columnsShown, fields_);
+  // Wide enough for the columns (the amount and accounts above all) up to
+  // the size of the program's window; more columns scroll.
+  int width = kGridFrame;
+  for (const JournalColumn& c : columnsShown) width += c.width;
+  grid_->setMinimumWidth(std::min(width, kWidestGrid));
   body_->addWidget(grid_, 1);
   buttons_row_ = new QHBoxLayout;
 }
