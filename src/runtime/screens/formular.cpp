@@ -94,10 +94,14 @@ void formular::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!fixed_) {
     fixed_ = true;
-    if (layout())
+    if (layout() && !testAttribute(Qt::WA_Resized)) {
       layout()->setSizeConstraint(QLayout::SetFixedSize);
-    else
-      setFixedSize(size());
+    } else {
+      // A screen that chose its size (the journal takes the program's
+      // window size) keeps it, never smaller than its controls need.
+      if (layout()) layout()->activate();
+      setFixedSize(size().expandedTo(minimumSizeHint()));
+    }
   }
 }
 

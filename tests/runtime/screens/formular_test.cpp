@@ -2,6 +2,7 @@
 // caption, element security and the keys that close it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "runtime/screens/buttons.h"
@@ -188,6 +189,34 @@ TEST_F(Formular, EscClicksTheCancelButtonAndNothingElseClosesIt) {
   EXPECT_TRUE(form.released());
   EXPECT_FALSE(printed);
   EXPECT_FALSE(session.values().logical("OpakVyber"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Formular, KeepsTheSizeItsScreenChoseOrElseFitsItsControls) {
+  struct Case {
+    const char* name;
+    QSize chosen;  // empty: the screen chooses none
+  };
+  for (const Case& c : {Case{"frmVelka", QSize(700, 500)}, Case{"frmMala", QSize()}}) {
+    SCOPED_TRACE(c.name);
+    test::TestScreen form(session, host, c.name);
+    form.add(new get(&form, "txtPole"));
+    form.onInit = [&] {
+      if (c.chosen.isValid()) form.resize(c.chosen);
+    };
+    QSize shown;
+    host.script(c.name, [&](formular& f) {
+      QApplication::processEvents();  // the layout settles
+      shown = f.size();
+      EXPECT_EQ(f.minimumSize(), f.maximumSize());  // fixed once shown
+      f.release();
+    });
+    host.open(form);
+    EXPECT_EQ(shown, c.chosen.isValid() ? c.chosen : form.sizeHint());
+  }
 }
 
 }  // namespace
