@@ -3,7 +3,7 @@
 // journal lines, each with its own accounts, through the clearing account
 // "395.00". The source row keeps its amount; its cost (debit 5..) or
 // revenue (credit 6..) side is replaced by the clearing account and stored
-// at once, and each line moves a part of the amount from the clearing
+// at once, and each line moves a share of the amount from the clearing
 // account to the account the user chooses.
 //
 // The loop belongs here; the line itself is edited by the line form

@@ -45,7 +45,7 @@ const QString kAllocateTip = QStringLiteral("Rozúčtování zápisu na více ú
 
 }  // namespace
 
-// ---- the shared part --------------------------------------------------------------
+// ---- what the views share --------------------------------------------------------------
 
 DocumentView::DocumentView(Session& session, ScreenHost& host, const QString& name, JournalLinks links, int columns,
                            QWidget* parent)
