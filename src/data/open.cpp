@@ -239,4 +239,13 @@ void u2open(Session& s, const OpenOptions& options) {
   publishDerived(s, chartRows);
 }
 
+db::Table& firmTable(Session& s, std::string_view alias) {
+  if (db::Table* t = s.data().find(alias)) return *t;
+  db::KeepSelection keep(s.data());
+  const TableSpec& layout = catalogued(alias);
+  db::Table& t = s.data().open(tableFile(layout, s.firmFolder()), layout.alias);
+  addCatalogueTags(t, layout, customerNumber(s));
+  return t;
+}
+
 }  // namespace obr::data

@@ -37,6 +37,11 @@ int customerNumber(const Session& s);
 // that its structure allows; returns the names of those it does not allow.
 std::vector<std::string> addCatalogueTags(db::Table& t, const TableSpec& layout, int qmain);
 
+// A firm table under its catalogue alias. When it is not open it is opened
+// from the firm folder with its tags, as the firm opening opens it; the
+// selected table stays selected either way.
+db::Table& firmTable(Session& s, std::string_view alias);
+
 // The root tables that stay open for the whole run (the firm list U2USER,
 // USERPAR, TISKY, TAG1, SECUR, DENY, the address book ADRETE as `adresys` in
 // the order `firma`, MAXID): opens those that are not open, after creating

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "data/catalogue.h"
 #include "data/open.h"
-#include "data/tables.h"
 #include "journal/customers.h"
 #include "journal/journal_rules.h"
 #include "runtime/conversions.h"
@@ -46,21 +44,6 @@ class WholeJournal {
   bool eof_;
 };
 
-// Puts the selected table back when a step opened or selected another.
-class KeepSelection {
- public:
-  explicit KeepSelection(db::Workspace& ws) : ws_(ws) {
-    if (db::Table* t = ws.selected()) alias_ = t->alias();
-  }
-  ~KeepSelection() { ws_.select(alias_.empty() || !ws_.isOpen(alias_) ? std::string() : alias_); }
-  KeepSelection(const KeepSelection&) = delete;
-  KeepSelection& operator=(const KeepSelection&) = delete;
-
- private:
-  db::Workspace& ws_;
-  std::string alias_;
-};
-
 // The file lock of the journal for as long as a number is being drawn.
 class FileLock {
  public:
@@ -77,17 +60,6 @@ class FileLock {
   bool locked_;
 };
 
-// A firm table under its alias, opened as the firm opening opens it when
-// it is not open.
-db::Table& firmTable(Session& s, std::string_view alias) {
-  if (db::Table* t = s.data().find(alias)) return *t;
-  KeepSelection keep(s.data());
-  const data::TableSpec* layout = data::Catalogue::instance().find(alias);
-  db::Table& t = s.data().open(data::tableFile(*layout, s.firmFolder()), layout->alias);
-  data::addCatalogueTags(t, *layout, data::customerNumber(s));
-  return t;
-}
-
 // Writes a text into a character field, cut to the field's width.
 void setText(db::Table& t, std::string_view field, std::string_view value) {
   const int f = t.field(field);
@@ -97,7 +69,7 @@ void setText(db::Table& t, std::string_view field, std::string_view value) {
 // The row of the kind in `doklady`, the table standing on it; none when
 // the kind is not there.
 db::Table* kindRow(Session& s, const std::string& code) {
-  db::Table& doklady = firmTable(s, "doklady");
+  db::Table& doklady = data::firmTable(s, "doklady");
   const int druh = doklady.field("druh");
   if (!doklady.locate([&](const db::Row& r) { return text::trim(r.text(druh)) == code; })) return nullptr;
   return &doklady;
@@ -212,7 +184,7 @@ JobFromText takeJobFromText(Session& s, db::Table& denik, std::string_view text,
   out.job = *job;
   v.set("Qzakazka", out.job);
 
-  db::Table& zakazky = firmTable(s, "zakazky");
+  db::Table& zakazky = data::firmTable(s, "zakazky");
   const int zcislo = zakazky.field("zcislo");
   const auto width = static_cast<std::size_t>(zakazky.structure().field(zcislo).width);
   const std::string wanted(text::trimRight(text::left(out.job, width)));

@@ -1,8 +1,6 @@
 #include "journal/validations.h"
 
-#include "data/catalogue.h"
 #include "data/open.h"
-#include "data/tables.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
@@ -13,45 +11,14 @@ namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 
-// Puts the selected table back when a check is done with the tables it
-// selected on its way.
-class KeepSelection {
- public:
-  explicit KeepSelection(db::Workspace& ws) : ws_(ws) {
-    if (db::Table* t = ws.selected()) alias_ = t->alias();
-  }
-  ~KeepSelection() {
-    if (alias_.empty() || ws_.isOpen(alias_))
-      ws_.select(alias_);
-    else
-      ws_.select("");
-  }
-  KeepSelection(const KeepSelection&) = delete;
-  KeepSelection& operator=(const KeepSelection&) = delete;
-
- private:
-  db::Workspace& ws_;
-  std::string alias_;
-};
-
 // Stores every pending row of one table through the save routine, with its
 // retries and its message when the rows cannot be written.
 void store(Session& s, std::string_view alias) {
   db::Table& t = s.data().get(alias);
   if (!t.buffered() || !t.hasChanges()) return;
-  KeepSelection keep(s.data());
+  db::KeepSelection keep(s.data());
   s.data().select(alias);
   TUPDATE(s);
-}
-
-// A table of the firm folder under its alias, opened with its tags as the
-// firm opening opens it when the caller has not got it open.
-db::Table& firmTable(Session& s, std::string_view alias) {
-  if (db::Table* t = s.data().find(alias)) return *t;
-  const data::TableSpec* layout = data::Catalogue::instance().find(alias);
-  db::Table& t = s.data().open(data::tableFile(*layout, s.firmFolder()), layout->alias);
-  data::addCatalogueTags(t, *layout, data::customerNumber(s));
-  return t;
 }
 
 }  // namespace
@@ -107,7 +74,7 @@ bool finishAccountDialog(Session& s, std::string_view field) {
 }
 
 AccountCheck checkAccount(Session& s, std::string_view entered, ValidationDialogs& dialogs) {
-  KeepSelection keep(s.data());
+  db::KeepSelection keep(s.data());
   AccountCheck out;
   SharedValues& v = s.values();
   v.set("Qucet", trimmed(entered));
@@ -184,7 +151,7 @@ std::string jobAccountMissingText(std::string_view account) {
 }
 
 JobAccountOutcome checkJobAccount(Session& s, std::string_view side) {
-  KeepSelection keep(s.data());
+  db::KeepSelection keep(s.data());
   SharedValues& v = s.values();
   v.set("Qnavrat", false);
   const std::string qucet = v.text("Qucet");
@@ -195,7 +162,7 @@ JobAccountOutcome checkJobAccount(Session& s, std::string_view side) {
   if (text::length(job) < 15) job = text::padRight(job, 15);
   const std::string wantedSide = trimmed(side);
 
-  db::Table& zakucty = firmTable(s, "zakucty");
+  db::Table& zakucty = data::firmTable(s, "zakucty");
   const int zcislo = zakucty.field("zcislo"), zucet = zakucty.field("zucet"), nakvyn = zakucty.field("nakvyn");
   const bool known = zakucty.locate([&](const db::Row& r) {
     return text::matchesLeading(text::trim(r.get(zucet).text()), account) &&
@@ -206,7 +173,7 @@ JobAccountOutcome checkJobAccount(Session& s, std::string_view side) {
 
   if (anone(s, jobAccountQuestion(qucet)) != "A") return JobAccountOutcome::Declined;
   v.set("Qpridej", true);
-  db::Table& vzakucty = firmTable(s, "vzakucty");
+  db::Table& vzakucty = data::firmTable(s, "vzakucty");
   const int ucet = vzakucty.field("ucet");
   if (!vzakucty.locate(
           [&](const db::Row& r) { return text::matchesLeading(text::trim(r.get(ucet).text()), account); })) {

@@ -88,4 +88,21 @@ class Workspace {
   std::string selected_;
 };
 
+// Puts the selected table back when it goes out of scope: a step that
+// opens or selects other tables on its way leaves its caller's selection
+// as it found it (no table selected when that one was closed meanwhile).
+class KeepSelection {
+ public:
+  explicit KeepSelection(Workspace& ws) : ws_(ws) {
+    if (Table* t = ws.selected()) alias_ = t->alias();
+  }
+  ~KeepSelection() { ws_.select(alias_.empty() || !ws_.isOpen(alias_) ? std::string() : alias_); }
+  KeepSelection(const KeepSelection&) = delete;
+  KeepSelection& operator=(const KeepSelection&) = delete;
+
+ private:
+  Workspace& ws_;
+  std::string alias_;
+};
+
 }  // namespace obr::db
