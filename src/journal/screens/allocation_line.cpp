@@ -9,11 +9,10 @@
 #include <QVBoxLayout>
 
 #include "codelists/screens/codelist_screen.h"
-#include "data/catalogue.h"
 #include "data/open.h"
-#include "data/tables.h"
 #include "journal/customers.h"
 #include "journal/entry_rules.h"
+#include "journal/screens/pick_lists.h"
 #include "journal/screens/typeover.h"
 #include "journal/screens/validation_dialogs.h"
 #include "journal/validations.h"
@@ -29,46 +28,6 @@ using namespace obr::ui;
 namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// A code table of the firm for a list, opened as the firm opening opens it
-// when the caller has not got it open; the selected table stays.
-db::Table& listTable(Session& s, const char* alias, const char* tag) {
-  db::Table* t = s.data().find(alias);
-  if (!t) {
-    db::Table* before = s.data().selected();
-    const std::string keep = before ? before->alias() : std::string();
-    const data::TableSpec* layout = data::Catalogue::instance().find(alias);
-    t = &s.data().open(data::tableFile(*layout, s.firmFolder()), layout->alias);
-    data::addCatalogueTags(*t, *layout, data::customerNumber(s));
-    s.data().select(keep);
-  }
-  if (t->hasTag(tag)) t->setOrder(tag);
-  return *t;
-}
-
-// A shared value chosen from a list: a picked code keeps the blanks of its
-// field (the journal's kinds and centres are compared with them), a typed
-// one stays as typed.
-Binding bindPicked(SharedValues& values, std::string name, db::Table& list, std::string field) {
-  Binding b = bindValue(values, name);
-  b.write = [&values, name, &list, field](const db::Value& v) {
-    const std::string typed = v.text();
-    const std::string_view wanted = obr::text::trim(typed);
-    if (!wanted.empty() && !list.eof() && obr::text::trim(list.text(field)) == wanted)
-      values.set(name, list.text(field));
-    else
-      values.set(name, typed);
-  };
-  return b;
-}
-
-obcombo* listOf(QWidget* parent, const QString& name, db::Table& t, const char* code, const char* title) {
-  auto* c = new obcombo(t, parent, name);
-  c->addColumn(code);
-  c->addColumn(title);
-  c->setTypedText(true);
-  return c;
-}
 
 bool costOrRevenue(std::string_view account) {
   const std::string_view a = obr::text::trim(account);

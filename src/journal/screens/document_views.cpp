@@ -11,6 +11,7 @@
 #include "journal/journal_rules.h"
 #include "journal/screens/allocation_line.h"
 #include "journal/screens/journal_columns.h"
+#include "journal/screens/pick_lists.h"
 #include "journal/screens/journal_search.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/delete_row.h"
@@ -336,14 +337,9 @@ u2vydem::u2vydem(Session& session, ScreenHost& host, std::string klic, long long
                      parent) {
   SharedValues& v = session.values();
   db::Table& denik = journal();
-  auto listOf = [this](const char* alias, const char* tag, const QString& name, const char* code,
-                       const char* title) {
-    db::Table& t = this->session().data().get(alias);
-    if (t.hasTag(tag)) t.setOrder(tag);
-    auto* c = new obcombo(t, this, name);
-    c->addColumn(code);
-    c->addColumn(title);
-    return c;
+  auto list = [this](const char* alias, const char* tag, const QString& name, const char* code,
+                     const char* title) {
+    return listOf(this, name, listTable(this->session(), alias, tag), code, title, false);
   };
 
   auto* fields = new QGridLayout;
@@ -356,7 +352,7 @@ u2vydem::u2vydem(Session& session, ScreenHost& host, std::string klic, long long
   date_->bind(bindField(denik, "datum"));
   fields->addWidget(date_, row, 1);
   label("lblDoklad", QStringLiteral("Doklad"), 2);
-  kind_ = listOf("doklady", "druh", "cboDoklad", "druh", "nazev");
+  kind_ = list("doklady", "druh", "cboDoklad", "druh", "nazev");
   kind_->bind(bindValue(v, "Qdruhdokl"));
   connect(kind_, &obcombo::chosen, this, [this] { number_->setFocus(); });
   fields->addWidget(kind_, row, 3);
@@ -379,17 +375,17 @@ u2vydem::u2vydem(Session& session, ScreenHost& host, std::string klic, long long
   fields->addWidget(amount_, row, 5);
   ++row;
   label("lblMd", QStringLiteral("MD"), 0);
-  debit_ = listOf("rozvrh", "urzvhv", "cboMd", "ucet", "nazev");
+  debit_ = list("rozvrh", "urzvhv", "cboMd", "ucet", "nazev");
   debit_->setToolTip(QStringLiteral("Účet má dáti"));
   debit_->bind(bindValue(v, "Qmd"));
   fields->addWidget(debit_, row, 1);
   label("lblDal", QStringLiteral("DAL"), 2);
-  credit_ = listOf("rozvrh", "urzvhv", "cboDal", "ucet", "nazev");
+  credit_ = list("rozvrh", "urzvhv", "cboDal", "ucet", "nazev");
   credit_->setToolTip(QStringLiteral("Účet dal"));
   credit_->bind(bindValue(v, "Qdal"));
   fields->addWidget(credit_, row, 3);
   label("lblStredisko", QStringLiteral("Středisko"), 4);
-  centre_ = listOf("stredi", "stredisko", "cboStredisko", "stredisko", "nazev");
+  centre_ = list("stredi", "stredisko", "cboStredisko", "stredisko", "nazev");
   centre_->bind(bindValue(v, "Qstre"));
   connect(centre_, &obcombo::chosen, this, [this] {
     if (!journal().eof()) journal().set("stredisko", this->session().values().get("Qstre"));

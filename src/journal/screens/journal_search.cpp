@@ -7,46 +7,13 @@
 #include <QVBoxLayout>
 
 #include "journal/journal_rules.h"
+#include "journal/screens/pick_lists.h"
 #include "runtime/screens/binding.h"
 #include "runtime/text.h"
 
 namespace obr::journal::ui {
 
 using namespace obr::ui;
-
-namespace {
-
-// A shared value edited through a list of a table's rows: a value picked
-// from the list (the list's table then stands on its row) is written as the
-// list stores it, with the blanks of its field; a typed one as typed.
-Binding bindPicked(SharedValues& values, std::string name, db::Table& list, std::string field) {
-  Binding b = bindValue(values, name);
-  b.write = [&values, name, &list, field](const db::Value& v) {
-    const std::string typed = v.text();
-    const std::string_view wanted = obr::text::trim(typed);
-    if (!wanted.empty() && !list.eof() && obr::text::trim(list.text(field)) == wanted)
-      values.set(name, list.text(field));
-    else
-      values.set(name, typed);
-  };
-  return b;
-}
-
-db::Table& listTable(Session& s, const char* alias, const char* tag) {
-  db::Table& t = s.data().get(alias);
-  if (t.hasTag(tag)) t.setOrder(tag);
-  return t;
-}
-
-obcombo* listOf(QWidget* parent, const QString& name, db::Table& t, const char* code, const char* title) {
-  auto* c = new obcombo(t, parent, name);
-  c->addColumn(code);
-  c->addColumn(title);
-  c->setTypedText(true);
-  return c;
-}
-
-}  // namespace
 
 u2pdmud::u2pdmud(Session& session, ScreenHost& host, QWidget* parent) : formular(session, host, "u2pdmud", parent) {
   SharedValues& v = session.values();
