@@ -370,6 +370,10 @@ StoreResult appendNextPosting(Session& s, db::Table& denik, const std::optional<
   return out;
 }
 
+Decimal runningTotal(const SharedValues& v, const db::Table& denik) {
+  return denik.number("castka") + v.number("Qcastkazb");
+}
+
 Decimal documentTotal(db::Table& denik, std::string_view kind, std::string_view number) {
   const std::string k = trimmed(kind), n = trimmed(number);
   const int druhdok = denik.field("druhdok"), cisdokl = denik.field("cisdokl"), castka = denik.field("castka");

@@ -238,6 +238,10 @@ StoreResult appendNextPosting(Session& s, db::Table& denik, const std::optional<
 // range the journal has; deleted rows do not count.
 Decimal documentTotal(db::Table& denik, std::string_view kind, std::string_view number);
 
+// What "Celkem:" shows when the amount field is left: the amount of the
+// posting being entered plus the total `Qcastkazb` of the document so far.
+Decimal runningTotal(const SharedValues& v, const db::Table& denik);
+
 // The view forms' save: the row takes the accounts, the centre `Qstre`, its
 // variable symbol without leading blanks, the job `Qzakazka`, the login and
 // the time, in correction mode the kind, and on u2dezapf at `dravoten` the

@@ -342,7 +342,7 @@ void u2dezap2::changeEvent(QEvent* e) {
 }
 
 void u2dezap2::amountLeft() {
-  total_ = denik_.number("castka") + session().values().number("Qcastkazb");
+  total_ = runningTotal(session().values(), denik_);
   totalField_->refreshFromSource();
 }
 
