@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/audit.h"
+#include "runtime/db/commit_group.h"
 #include "runtime/db_errors.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
@@ -55,6 +56,31 @@ bool TUPDATE(Session& s, const Value& mode) {
     // The failure is shown and noted already; the result says it.
   }
   tryCommit(*t, scope);
+  return false;
+}
+
+bool saveTogether(Session& s, const std::vector<std::string>& aliases) {
+  db::CommitGroup group;
+  db::CommitResult last;
+  for (const std::string& alias : aliases) {
+    if (db::Table* t = s.data().find(alias)) {
+      group.add(*t);
+    } else if (last.ok) {
+      last.ok = false;
+      last.error = db::ErrorKind::Usage;
+      last.alias = alias;
+      last.message = "Tabulka není otevřena";
+    }
+  }
+  for (int attempt = 0; last.ok && attempt < kTupdateAttempts; ++attempt) {
+    db::CommitResult r = group.commit(true);
+    if (r.ok) return true;
+    if (attempt + 1 == kTupdateAttempts) last = r;
+  }
+  const std::string message = "Není možné uložit soubor " + text::upper(last.alias) + ", " +
+                              std::to_string(errorNumber(last)) + ", " + last.message;
+  zprava(s, message, true);
+  PROTOKOL(s, "Uložení dokladu - " + message);
   return false;
 }
 

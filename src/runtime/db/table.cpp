@@ -714,51 +714,61 @@ CommitResult Table::commit(Scope scope, bool force) {
 }
 
 CommitResult Table::commitRows(const std::vector<std::int64_t>& rows, bool force) {
+  Plan plan;
+  if (CommitResult r = prepareCommit(rows, force, plan); !r) return r;
+  try {
+    writePlan(plan, false);
+  } catch (const DbError& e) {
+    return failure(plan, e.kind(), e.what(), e.sysErrno());
+  }
+  releasePlan(plan);
+  completePlan(plan);
+  return {};
+}
+
+CommitResult Table::failure(Plan& plan, ErrorKind k, std::string msg, int err) {
+  releasePlan(plan);
+  CommitResult res;
+  res.ok = false;
+  res.error = k;
+  res.recno = plan.at;
+  res.message = std::move(msg);
+  res.sysErrno = err;
+  res.alias = alias_;
+  return res;
+}
+
+void Table::releasePlan(Plan& plan) {
+  for (auto r : plan.locked)
+    if (std::find(myRecordLocks_.begin(), myRecordLocks_.end(), r) == myRecordLocks_.end()) storage_->unlockRecord(r);
+  plan.locked.clear();
+}
+
+CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool force, Plan& plan) {
   requireWritable();
   refresh();
   const Structure& s = structure();
-  const text::CodePage cp = storage_->codePage();
-  std::vector<std::int64_t> diskRows, newRows;
-  for (auto r : rows) (r > 0 ? diskRows : newRows).push_back(r);
+  for (auto r : rows) (r > 0 ? plan.diskRows : plan.newRows).push_back(r);
 
-  std::vector<std::uint32_t> locked;
-  auto unlockAll = [&] {
-    for (auto r : locked)
-      if (std::find(myRecordLocks_.begin(), myRecordLocks_.end(), r) == myRecordLocks_.end()) storage_->unlockRecord(r);
-    locked.clear();
-  };
-  auto fail = [&](ErrorKind k, std::int64_t r, std::string msg, int err = 0) {
-    unlockAll();
-    CommitResult res;
-    res.ok = false;
-    res.error = k;
-    res.recno = r;
-    res.message = std::move(msg);
-    res.sysErrno = err;
-    return res;
-  };
-
-  for (auto r : diskRows) {
+  for (auto r : plan.diskRows) {
+    plan.at = r;
     if (!storage_->lockRecord(static_cast<std::uint32_t>(r), options_.lockTimeout))
-      return fail(ErrorKind::LockTimeout, r, "Věta " + std::to_string(r) + " je zamčena jiným uživatelem");
-    locked.push_back(static_cast<std::uint32_t>(r));
+      return failure(plan, ErrorKind::LockTimeout, "Věta " + std::to_string(r) + " je zamčena jiným uživatelem");
+    plan.locked.push_back(static_cast<std::uint32_t>(r));
   }
 
-  std::int64_t at = 0;
-  std::vector<std::string> merged(diskRows.size());
-  std::vector<std::string> appended;
-  std::uint32_t first = 0;
+  plan.merged.assign(plan.diskRows.size(), std::string());
   try {
     // Conflicts are looked for before anything is written, so a conflict
     // writes no row at all.
-    for (std::size_t i = 0; i < diskRows.size(); ++i) {
-      at = diskRows[i];
+    for (std::size_t i = 0; i < plan.diskRows.size(); ++i) {
+      const std::int64_t at = plan.at = plan.diskRows[i];
       Pending& p = pending_.at(at);
       std::string fresh = storage_->readFresh(static_cast<std::uint32_t>(at));
       if (fresh == p.current && p.memos.empty()) continue;  // already on disk as wanted
       if (fresh != p.original && !force)
-        return fail(ErrorKind::UpdateConflict, at,
-                    "Věta " + std::to_string(at) + " byla mezitím změněna jiným uživatelem");
+        return failure(plan, ErrorKind::UpdateConflict,
+                       "Věta " + std::to_string(at) + " byla mezitím změněna jiným uživatelem");
       // Write the fields this table changed over the row as it is now.
       std::string m = fresh;
       if (p.original[0] != p.current[0]) m[0] = p.current[0];
@@ -767,57 +777,70 @@ CommitResult Table::commitRows(const std::vector<std::int64_t>& rows, bool force
         if (std::memcmp(p.original.data() + off, p.current.data() + off, w) != 0)
           std::memcpy(m.data() + off, p.current.data() + off, w);
       }
-      merged[i] = std::move(m);
+      plan.merged[i] = std::move(m);
     }
-    // Memo texts go into new blocks first and are flushed before any record points to them.
-    for (std::size_t i = 0; i < diskRows.size(); ++i) {
-      at = diskRows[i];
-      Pending& p = pending_.at(at);
-      if (p.memos.empty()) continue;
-      if (merged[i].empty()) merged[i] = storage_->readFresh(static_cast<std::uint32_t>(at));
-      for (auto& [f, txt] : p.memos)
-        setMemoBlock(s.field(f), merged[i].data(), s.visual(), storage_->writeMemo(text::fromUtf8(txt, cp)));
-    }
-    for (auto r : newRows) {
-      at = r;
-      Pending& p = pending_.at(r);
-      std::string img = p.current;
-      for (auto& [f, txt] : p.memos)
-        setMemoBlock(s.field(f), img.data(), s.visual(), storage_->writeMemo(text::fromUtf8(txt, cp)));
-      appended.push_back(std::move(img));
-    }
-    storage_->syncMemo();
-    for (std::size_t i = 0; i < diskRows.size(); ++i) {
-      if (merged[i].empty()) continue;
-      at = diskRows[i];
-      storage_->writeRecord(static_cast<std::uint32_t>(at), merged[i].data());
+    for (std::size_t i = 0; i < plan.diskRows.size(); ++i)
+      if (plan.merged[i].empty() && !pending_.at(plan.diskRows[i]).memos.empty())
+        plan.merged[i] = storage_->readFresh(static_cast<std::uint32_t>(plan.diskRows[i]));
+  } catch (const DbError& e) {
+    return failure(plan, e.kind(), e.what(), e.sysErrno());
+  }
+  return {};
+}
+
+void Table::writePlan(Plan& plan, bool keepBuffer) {
+  const Structure& s = structure();
+  const text::CodePage cp = storage_->codePage();
+  // Memo texts go into new blocks first and are flushed before any record points to them.
+  std::vector<std::string>& merged = plan.merged;
+  for (std::size_t i = 0; i < plan.diskRows.size(); ++i) {
+    plan.at = plan.diskRows[i];
+    Pending& p = pending_.at(plan.at);
+    for (auto& [f, txt] : p.memos)
+      setMemoBlock(s.field(f), merged[i].data(), s.visual(), storage_->writeMemo(text::fromUtf8(txt, cp)));
+  }
+  std::vector<std::string> appended;
+  appended.reserve(plan.newRows.size());
+  for (auto r : plan.newRows) {
+    plan.at = r;
+    Pending& p = pending_.at(r);
+    std::string img = p.current;
+    for (auto& [f, txt] : p.memos)
+      setMemoBlock(s.field(f), img.data(), s.visual(), storage_->writeMemo(text::fromUtf8(txt, cp)));
+    appended.push_back(std::move(img));
+  }
+  storage_->syncMemo();
+  for (std::size_t i = 0; i < plan.diskRows.size(); ++i) {
+    if (merged[i].empty()) continue;
+    plan.at = plan.diskRows[i];
+    storage_->writeRecord(static_cast<std::uint32_t>(plan.at), merged[i].data());
+    if (!keepBuffer) {
       // Once written, the row on disk is what this table holds: a retry
       // after a failure further on must not see a conflict with itself.
-      Pending& p = pending_.at(at);
+      Pending& p = pending_.at(plan.at);
       p.original = merged[i];
       p.current = merged[i];
       p.memos.clear();
     }
-    storage_->finishWrites();
-    if (!appended.empty()) {
-      at = newRows.front();
-      first = storage_->appendRecords(appended);
-    }
-  } catch (const DbError& e) {
-    return fail(e.kind(), at, e.what(), e.sysErrno());
   }
-  unlockAll();
+  storage_->finishWrites();
+  if (!appended.empty()) {
+    plan.at = plan.newRows.front();
+    plan.first = storage_->appendRecords(appended);
+  }
+}
 
+void Table::completePlan(const Plan& plan) {
   // Everything is stored: the rows leave the buffer.
-  for (auto r : diskRows) {
+  for (auto r : plan.diskRows) {
     unindex(r);
     pending_.erase(r);
   }
-  for (std::size_t i = 0; i < newRows.size(); ++i) {
-    std::int64_t old = newRows[i];
+  for (std::size_t i = 0; i < plan.newRows.size(); ++i) {
+    std::int64_t old = plan.newRows[i];
     unindex(old);
     pending_.erase(old);
-    if (cur_ == old && !eof_) cur_ = first + static_cast<std::int64_t>(i);
+    if (cur_ == old && !eof_) cur_ = plan.first + static_cast<std::int64_t>(i);
   }
   // The stored rows leave the list of new ones in one pass (a batch of
   // thousands would otherwise cost a search each).
@@ -825,10 +848,9 @@ CommitResult Table::commitRows(const std::vector<std::int64_t>& rows, bool force
   if (storage_->refresh()) {
     invalidateTags();
   } else {
-    for (auto r : diskRows) reindexRow(r);
-    for (std::size_t i = 0; i < newRows.size(); ++i) reindexRow(first + static_cast<std::int64_t>(i));
+    for (auto r : plan.diskRows) reindexRow(r);
+    for (std::size_t i = 0; i < plan.newRows.size(); ++i) reindexRow(plan.first + static_cast<std::int64_t>(i));
   }
-  return {};
 }
 
 void Table::revert(Scope scope) {

@@ -33,6 +33,8 @@ struct TableOptions {
   bool buffered = true;
   std::chrono::milliseconds lockTimeout{25000};
   bool hideDeleted = true;
+  // Whether a commit of several tables journals this one (work tables are scratch and are not).
+  bool journalled = true;
 };
 
 enum class Scope { Row, All };
@@ -43,6 +45,7 @@ struct CommitResult {
   std::int64_t recno = 0;           // the row that failed
   std::string message;
   int sysErrno = 0;
+  std::string alias;  // the table that failed, in a commit of several tables
   explicit operator bool() const { return ok; }
 };
 
@@ -54,6 +57,7 @@ struct KeyRange {
 };
 
 class Table;
+class CommitGroup;
 
 // Positions a child table whenever the parent's row changes: the child
 // seeks the parent's key in the child's current order.
@@ -124,6 +128,7 @@ class Table {
 
   // ---- buffering ----------------------------------------------------------
   bool buffered() const { return options_.buffered; }
+  bool journalled() const { return options_.journalled && storage_->isFile(); }
   // Changing the mode commits nothing: pending changes must be committed or
   // reverted first (DbError(Usage) otherwise).
   void setBuffered(bool on);
@@ -214,6 +219,7 @@ class Table {
   }
 
  private:
+  friend class CommitGroup;
   struct Pending {
     std::string original;  // as read (empty for a new row)
     std::string current;
@@ -251,7 +257,28 @@ class Table {
   std::pair<std::size_t, std::size_t> rangeBounds(const Tag& t) const;
   bool stepOrdered(int dir, bool fromEdge);
   bool stepNatural(int dir, bool fromEdge);
+  // A commit in steps, so that one of several tables can look for conflicts
+  // in all of them before any is written (CommitGroup).
+  struct Plan {
+    std::vector<std::int64_t> diskRows, newRows;
+    std::vector<std::string> merged;  // per disk row; empty when the disk row is already as wanted
+    std::vector<std::uint32_t> locked;
+    std::uint32_t first = 0;  // record number of the first appended row
+    std::int64_t at = 0;      // the row being worked on, for a failure
+  };
   CommitResult commitRows(const std::vector<std::int64_t>& rows, bool force);
+  // Reads the table anew, locks the disk rows and merges them, reporting a
+  // conflict or a refused lock with every lock released again.
+  CommitResult prepareCommit(const std::vector<std::int64_t>& rows, bool force, Plan& plan);
+  // Writes memos, rows in place and appended rows; throws DbError. With
+  // keepBuffer the rows written stay pending as they were (the caller rolls
+  // the files back on a failure), otherwise a row written in place becomes
+  // the row as read.
+  void writePlan(Plan& plan, bool keepBuffer);
+  void releasePlan(Plan& plan);
+  // After the rows are stored: they leave the buffer and the indexes.
+  void completePlan(const Plan& plan);
+  CommitResult failure(Plan& plan, ErrorKind k, std::string msg, int err = 0);
   std::vector<Storage::RowImage> liveImages(const Structure& target, bool keepDeleted);
   void autoCommit();
   Row blankRow() const;

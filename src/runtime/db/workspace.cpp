@@ -26,6 +26,7 @@ Table& Workspace::add(std::string alias, std::unique_ptr<Storage> storage, bool 
   to.buffered = buffered;
   to.lockTimeout = options_.lockTimeout;
   to.hideDeleted = options_.hideDeleted;
+  to.journalled = erase.empty();  // work tables are scratch
   auto table = std::make_unique<Table>(std::move(storage), std::move(alias), to);
   Table& ref = *table;
   areas_[k] = Area{std::move(table), std::move(erase)};

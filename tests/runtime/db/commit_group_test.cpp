@@ -1,0 +1,232 @@
+// A document committed into several tables as one unit: conflicts and
+// refused locks of any table found before anything is written, revert of
+// all the tables, and the session's save of several tables.
+
+#include "runtime/db/commit_group.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "document_tables.h"
+#include "runtime/audit.h"
+#include "runtime/tupdate.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+using namespace obr;
+using namespace obr::db;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> folderBytes(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = slurp(e.path());
+  return out;
+}
+
+struct CommitGroupTest : ::testing::Test {
+  test::TempDir dir;
+  int writes = 0;
+  Workspace ws{[this] {
+    WorkspaceOptions o;
+    o.lockTimeout = std::chrono::milliseconds(50);
+    o.hook = [this](IoPoint p, const std::string&) { writes += p == IoPoint::Write; };
+    return o;
+  }()};
+
+  void SetUp() override {
+    test::createDocumentTables(dir.path());
+    // Document 1 is stored already.
+    Workspace first;
+    test::DocumentTables d(first, dir.path());
+    d.add(1, 2);
+    ASSERT_TRUE(d.group.commit());
+  }
+};
+
+TEST_F(CommitGroupTest, AFailureInAnyTableIsFoundBeforeAnythingIsWritten) {
+  enum class Cause { Conflict, RowLocked };
+  struct Case {
+    const char* name;
+    const char* table;  // the table whose row 1 fails
+    Cause cause;
+    ErrorKind error;
+  };
+  // doklady comes first in the order of locking, zaznamy last.
+  const Case cases[] = {
+      {"conflict in the last table", "zaznamy", Cause::Conflict, ErrorKind::UpdateConflict},
+      {"conflict in the first table", "doklady", Cause::Conflict, ErrorKind::UpdateConflict},
+      {"row locked in the last table", "zaznamy", Cause::RowLocked, ErrorKind::LockTimeout},
+      {"row locked in the middle table", "polozky", Cause::RowLocked, ErrorKind::LockTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ws.closeAll();
+    test::DocumentTables d(ws, dir.path());
+    d.add(2, 3);
+    Table& victim = ws.get(c.table);
+    ASSERT_TRUE(victim.go(1));
+    victim.set("castka", 777);
+
+    Workspace other;
+    Table& o = other.open(dir / (std::string(c.table) + ".dbf"));
+    ASSERT_TRUE(o.go(1));
+    if (c.cause == Cause::Conflict) {
+      o.set("castka", 555);
+      ASSERT_TRUE(o.commit());
+    } else {
+      ASSERT_TRUE(o.lockRecord());
+    }
+    const auto before = folderBytes(dir.path());
+
+    writes = 0;
+    CommitResult r = d.group.commit();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error) << r.message;
+    EXPECT_EQ(r.alias, c.table);
+    EXPECT_EQ(r.recno, 1);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(folderBytes(dir.path()), before);
+    for (Table* t : d.group.tables()) EXPECT_TRUE(t->hasChanges()) << t->alias();
+
+    // Once the cause is gone the whole document goes in, once.
+    o.unlockRecord();
+    CommitResult again = d.group.commit(c.cause == Cause::Conflict);
+    ASSERT_TRUE(again) << again.message;
+    for (Table* t : d.group.tables()) EXPECT_FALSE(t->hasChanges()) << t->alias();
+    test::Census after = test::census(dir.path());
+    EXPECT_TRUE(test::everyDocumentWhole(after));
+    EXPECT_EQ(after.book.size(), 2u);
+    EXPECT_EQ(after.lines[2], 3);
+    Workspace check;
+    Table& v = check.open(dir / (std::string(c.table) + ".dbf"));
+    ASSERT_TRUE(v.go(1));
+    EXPECT_EQ(v.number("castka"), Decimal(777));
+
+    // Back to document 1 alone for the next case.
+    other.closeAll();
+    check.closeAll();
+    ws.closeAll();
+    for (const char* name : test::kDocumentTables) {
+      Table& t = ws.open(dir / (std::string(name) + ".dbf"), {}, OpenMode{.exclusive = true});
+      t.scan([](Table& row) {
+        if (row.number("cislo") != Decimal(1)) row.deleteRow();
+      });
+      t.pack();
+      ASSERT_TRUE(t.go(1));
+      t.set("castka", 1);
+    }
+    ws.closeAll();
+  }
+}
+
+TEST_F(CommitGroupTest, RevertDropsThePendingRowsOfEveryTable) {
+  test::DocumentTables d(ws, dir.path());
+  d.group.add(*d.lines);  // a second time: kept once
+  EXPECT_EQ(d.group.tables().size(), 3u);
+  d.add(2, 4);
+  ASSERT_TRUE(d.postings->go(1));
+  d.postings->set("ucet", "395000");
+  const auto before = folderBytes(dir.path());
+
+  d.group.revert();
+  EXPECT_FALSE(d.group.hasChanges());
+  for (Table* t : d.group.tables()) EXPECT_FALSE(t->hasChanges()) << t->alias();
+  EXPECT_EQ(d.book->recordCount(), 1u);
+  EXPECT_EQ(d.lines->recordCount(), 2u);
+  ASSERT_TRUE(d.postings->go(1));
+  EXPECT_EQ(d.postings->text("ucet"), "311000");
+  writes = 0;
+  EXPECT_TRUE(d.group.commit());
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(folderBytes(dir.path()), before);
+}
+
+TEST_F(CommitGroupTest, WithChangesInOneTableOnlyItIsThatTablesCommit) {
+  test::DocumentTables d(ws, dir.path());
+  ASSERT_TRUE(d.lines->go(2));
+  d.lines->set("castka", 42);
+  writes = 0;
+  ASSERT_TRUE(d.group.commit());
+  // The row in place and the header's change mark: nothing else is written.
+  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(test::census(dir.path()).lines[1], 2);
+}
+
+// ---- the session's save of several tables -----------------------------------
+
+const std::string kInfo = "Informace, stiskněte OK ...";
+
+TEST(SaveTogether, StoresTheDocumentOrShowsWhyNotAndKeepsItBuffered) {
+  struct Case {
+    const char* name;
+    bool lockRowOfLastTable;
+    std::vector<std::string> aliases;
+    std::string message;  // empty: stored
+  };
+  const Case cases[] = {
+      {"stored", false, {"doklady", "polozky", "zaznamy"}, ""},
+      {"row of the last table locked", true, {"doklady", "polozky", "zaznamy"},
+       "Není možné uložit soubor ZAZNAMY, 109, Věta 1 je zamčena jiným uživatelem"},
+      {"table not open", false, {"doklady", "polozky", "zaznamy", "chybi"},
+       "Není možné uložit soubor CHYBI, 11, Tabulka není otevřena"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir root;
+    test::createDocumentTables(root.path());
+    test::ScriptedDialogs dialogs;
+    FixedClock clock{DateTime(Date::ymd(2024, 5, 6), 10, 11, 12)};
+    SessionOptions o{.clock = &clock, .dialogs = &dialogs};
+    o.data.lockTimeout = std::chrono::milliseconds(20);
+    Session s(o);
+    s.values().set("qroot", root.path().string());
+    {
+      Workspace first;
+      test::DocumentTables d(first, root.path());
+      d.add(1, 1);
+      ASSERT_TRUE(d.group.commit());
+    }
+    test::DocumentTables d(s.data(), root.path());
+    d.add(2, 2);
+    ASSERT_TRUE(d.postings->go(1));
+    d.postings->set("castka", 9);
+    Workspace other;
+    if (c.lockRowOfLastTable) {
+      Table& t = other.open(root / "zaznamy.dbf");
+      ASSERT_TRUE(t.go(1));
+      ASSERT_TRUE(t.lockRecord());
+    }
+    if (!c.message.empty()) dialogs.expect(c.message, Icon::Information, {"OK"}, "OK", kInfo);
+
+    EXPECT_EQ(saveTogether(s, c.aliases), c.message.empty());
+    EXPECT_TRUE(dialogs.done());
+    test::Census disk = test::census(root.path());
+    if (c.message.empty()) {
+      EXPECT_FALSE(fs::exists(root / "PROTOKOL.TXT"));
+      EXPECT_TRUE(test::everyDocumentWhole(disk));
+      EXPECT_EQ(disk.book.size(), 2u);
+      EXPECT_EQ(disk.lines[2], 2);
+      for (Table* t : d.group.tables()) EXPECT_FALSE(t->hasChanges());
+    } else {
+      EXPECT_EQ(slurp(root / "PROTOKOL.TXT"),
+                text::fromUtf8("06.05.2024 10:11:12  Uložení dokladu - " + c.message) + "\r\n");
+      EXPECT_EQ(disk.book.size(), 1u);
+      EXPECT_EQ(disk.lines.count(2), 0u);
+      for (Table* t : d.group.tables()) EXPECT_TRUE(t->hasChanges()) << t->alias();
+      EXPECT_EQ(d.book->recordCount(), 2u);
+      EXPECT_EQ(d.postings->number("castka"), Decimal(9));
+    }
+  }
+}
+
+}  // namespace
