@@ -511,7 +511,7 @@ class MailForm : public PrintDialog {
 };
 
 TEST_F(MailForm, SendsThroughTheUsersServer) {
-  test::SmtpSink sink(fs::path(__FILE__).parent_path().parent_path() / "support_scripts" / "smtp_sink.py");
+  test::SmtpSink sink(fs::path(OBRATIN_SOURCE_DIR) / "tests/runtime/support_scripts/smtp_sink.py");
   const std::string started = sink.start();
   ASSERT_EQ(started, "");
   mail::ServerSettings s;
