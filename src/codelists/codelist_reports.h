@@ -1,6 +1,7 @@
 #pragma once
-// The printed lists of the code-list screen and the chart browser: the
-// chart listing "eirozvrh", printed over `rozvrh` in its order and filter.
+// The printed lists of the code lists, each over its table in its order
+// and filter: the chart listing "eirozvrh" (code-list screen, chart
+// browser), the price list "cenik" and the transfer table "u2druza".
 
 #include <string>
 
@@ -9,6 +10,8 @@
 namespace obr::codelists {
 
 inline const std::string kChartReport = "eirozvrh";
+inline const std::string kPriceListReport = "cenik";
+inline const std::string kTransferTableReport = "u2druza";
 
 // Registers the definitions; the program's start calls it with programReports().
 void addCodelistReports(report::ReportRegistry& registry);
