@@ -139,6 +139,14 @@ class PriceFirm {
     return out;
   }
 
+  std::vector<Decimal> storedNumbers(const std::string& alias, const char* field) {
+    db::Workspace ws;
+    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find(alias), dir.path()), "r");
+    std::vector<Decimal> out;
+    t.scan([&](db::Table& r) { out.push_back(r.number(field)); });
+    return out;
+  }
+
   static Decimal money(long long hundredths) { return Decimal::fromUnits(hundredths, 2); }
 
   TempDir dir;
