@@ -1,0 +1,65 @@
+#pragma once
+// Which invoice-book documents a VAT period takes, and the documents as the
+// VAT computation reads them.
+//
+// The four conditions are predicates over a book's rows with the period,
+// block and cost centre bound into them:
+//   filtr   VAT date set and within the period; the block and the cost
+//           centre, when chosen, equal (trimmed) to the document's;
+//   filtrt  filtr, a domestic block (neither "2" nor "U"), kind not 999;
+//   filtru  filtr, block "U" (EU), kind not 999;
+//   filtrz  filtr, block "2" (third country), kind not 999.
+
+#include <string>
+#include <vector>
+
+#include "runtime/date.h"
+#include "runtime/db/index.h"
+#include "runtime/db/structure.h"
+#include "runtime/db/table.h"
+#include "runtime/decimal.h"
+#include "runtime/shared_values.h"
+
+namespace obr::vat {
+
+struct Selection {
+  Date from, to;
+  std::string block;   // trimmed; empty: every block
+  std::string centre;  // trimmed; empty: every cost centre
+
+  // `datod`, `datdo`, `qblok` and `qstredi`, trimmed.
+  static Selection fromValues(const SharedValues& v);
+
+  db::Predicate filtr(const db::Structure& book) const;
+  db::Predicate filtrt(const db::Structure& book) const;
+  db::Predicate filtru(const db::Structure& book) const;
+  db::Predicate filtrz(const db::Structure& book) const;
+};
+
+enum class Book { Received, Issued };  // dofa, odfa
+
+// One document of a book with everything the computation uses; amounts a
+// book does not have are 0.
+struct VatDocument {
+  std::string blok, evidcislo, dic, kstatu, predmet, stredisko, zpupla, kind, kamkh, dphroz3;
+  Decimal porci, dodal;
+  Date datum, datvy, datkh, datjcd;
+  bool kratit = false;
+  Decimal castka, castka5, castkan, castka23, dandph5, dandphn, dandph23;
+  Decimal cast5jcd, castnjcd, cast23jcd, castjcd5z, castjcd23z, dclo;
+  Decimal evcastjcd, danjcd23, danjcd5;
+
+  bool inPeriod = false;  // VAT date within the period (the control statement's only condition)
+  bool any = false;       // filtr
+  bool domestic = false;  // filtrt
+  bool eu = false;        // filtru
+  bool third = false;     // filtrz
+
+  bool blankKind() const { return kind.empty(); }
+};
+
+// The visible rows of a book (filter, key range and order as they are; the
+// caller clears the filter), each with its conditions evaluated.
+std::vector<VatDocument> readDocuments(db::Table& book, const Selection& sel);
+
+}  // namespace obr::vat

@@ -1,0 +1,220 @@
+#include "vat/vat_run.h"
+
+#include <cctype>
+
+#include "data/catalogue.h"
+#include "data/open.h"
+#include "data/tables.h"
+#include "runtime/audit.h"
+#include "runtime/dialogs.h"
+#include "runtime/text.h"
+#include "vat/control_statement.h"
+#include "vat/records_lists.h"
+#include "vat/return_lines.h"
+
+namespace obr::vat {
+
+namespace {
+
+const data::TableSpec& layoutOf(std::string_view name) {
+  const data::TableSpec* t = data::Catalogue::instance().find(name);
+  if (!t) throw db::DbError(db::ErrorKind::Usage, std::string(name), "Tabulka není v katalogu");
+  return *t;
+}
+
+// The address book stays open for the whole run of the program; a session
+// that has not opened it yet gets it from the installation root.
+db::Table& addressBook(Session& s) {
+  if (db::Table* t = s.data().find("adresys")) return *t;
+  db::KeepSelection keep(s.data());
+  const data::TableSpec& layout = layoutOf("adresys");
+  db::Table& t = s.data().open(data::tableFile(layout, s.root()), layout.alias);
+  data::addCatalogueTags(t, layout, data::customerNumber(s));
+  return t;
+}
+
+bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// The filter and position of the books, put back when the run ends.
+class BookState {
+ public:
+  explicit BookState(db::Table& t) : t_(t), filter_(t.filter()), recno_(t.recno()) { t.clearFilter(); }
+  ~BookState() {
+    t_.setFilter(filter_);
+    if (!t_.go(recno_)) t_.goTop();
+  }
+  BookState(const BookState&) = delete;
+  BookState& operator=(const BookState&) = delete;
+
+ private:
+  db::Table& t_;
+  db::Predicate filter_;
+  std::int64_t recno_;
+};
+
+}  // namespace
+
+void storeKeepingOthers(Session& s, db::Table& book) {
+  std::size_t attempts = book.pendingRows().size() + 1;
+  while (book.hasChanges() && attempts-- > 0) {
+    db::CommitResult r = book.commit();
+    if (r) return;
+    if (r.error == db::ErrorKind::UpdateConflict && book.go(r.recno)) {
+      book.revert(db::Scope::Row);
+      continue;
+    }
+    const std::string text = "Není možné uložit soubor " + text::upper(book.alias()) + ", " + r.message;
+    PROTOKOL(s, "dph17p - " + text);
+    book.revert();
+    zprava(s, text, true);
+    return;
+  }
+}
+
+namespace {
+
+std::size_t completeIds(Session& s, db::Table& book, db::Table& partners) {
+  const int dic = book.field("dic"), kstatu = book.field("kstatu"), dodal = book.field("dodal");
+  std::size_t done = 0;
+  for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
+    const db::Row r = book.row();
+    if (!text::trim(r.raw(dic)).empty()) continue;
+    if (!partners.seek(Value(r.number(dodal)), true)) continue;
+    const std::string id = std::string(text::trim(partners.text("dico")));
+    // Only a two-letter country prefix is split off; an id without one is
+    // not a VAT id the statements could use.
+    if (id.size() < 3 || !isLetter(id[0]) || !isLetter(id[1])) continue;
+    book.set(dic, Value(id.substr(2, 12)));
+    book.set(kstatu, Value(id.substr(0, 2)));
+    ++done;
+  }
+  storeKeepingOthers(s, book);
+  book.goTop();
+  return done;
+}
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// The value fields of a return are the numbers named after their line
+// (the header's "i1" is a text).
+bool isReturnValue(const db::Field& f) {
+  return f.type == db::FieldType::Numeric && f.name.size() > 1 && (f.name[0] == 'i' || f.name[0] == 'I') &&
+         std::isdigit(static_cast<unsigned char>(f.name[1]));
+}
+
+}  // namespace
+
+std::size_t completeVatIds(Session& s) {
+  db::KeepSelection keep(s.data());
+  db::Table& partners = addressBook(s);
+  if (partners.order() != "dodavatel" && !text::equalNoCase(partners.order(), "dodavatel")) partners.setOrder("dodavatel");
+  std::size_t n = 0;
+  for (const char* alias : {"odfa", "dofa"}) {
+    db::Table& book = data::firmTable(s, alias);
+    BookState state(book);
+    n += completeIds(s, book, partners);
+  }
+  return n;
+}
+
+db::Table& regularReturnRecord(Session& s) {
+  const std::string month = twoDigits(s.values().date("datod").month());
+  const data::TableSpec& layout = layoutOf("DPH11");
+  s.data().close("dph");
+  data::createTable(layout, s.firmFolder(), &s.clock());  // nothing when it exists
+  db::Table& dph = s.data().open(data::tableFile(layout, s.firmFolder()), "dph", db::OpenMode{.buffered = false});
+  if (dph.locate([&dph, &month](const db::Row& r) {
+        return text::trim(r.text(dph.field("obdobi"))) == month &&
+               text::trim(r.text(dph.field("ucel"))) == kRegularReturn;
+      }))
+    return dph;
+
+  // A new record takes the filer's header from the template; its values are
+  // the period's to compute, never another period's.
+  std::vector<std::pair<int, Value>> header;
+  if (dph.goTop()) {
+    const db::Structure& st = dph.structure();
+    for (int f = 0; f < st.fieldCount(); ++f) {
+      if (st.field(f).system || isReturnValue(st.field(f))) continue;
+      header.emplace_back(f, dph.get(f));
+    }
+  }
+  dph.appendBlank();
+  for (const auto& [f, v] : header) dph.set(f, v);
+  const db::Structure& st = dph.structure();
+  for (int f = 0; f < st.fieldCount(); ++f)
+    if (isReturnValue(st.field(f))) dph.set(f, Value(Decimal()));
+  dph.set("obdobi", Value(month));
+  dph.set("ucel", Value(kRegularReturn));
+  return dph;
+}
+
+void dph17p(Session& s) {
+  SharedValues& v = s.values();
+  // 1.
+  cekej(s, true);
+  struct WaitOff {
+    Session& s;
+    ~WaitOff() { cekej(s, false); }
+  } waitOff{s};
+
+  // 2.
+  v.set("qblok", std::string(text::trim(v.text("qblok"))));
+  if (v.text("qblok").empty()) {
+    v.set("qnazblok", std::string("Všechny"));
+  } else {
+    db::Table& blocks = data::firmTable(s, "bloky");
+    v.set("qnazblok", blocks.eof() ? v.text("qblok") : blocks.text("blok"));
+  }
+  v.set("qstredi", std::string(text::trim(v.text("qstredi"))));
+
+  // 3.
+  const Selection sel = Selection::fromValues(v);
+
+  // 4.
+  completeVatIds(s);
+
+  // 5.
+  regularReturnRecord(s);
+
+  db::Table& received = data::firmTable(s, "dofa");
+  db::Table& issued = data::firmTable(s, "odfa");
+  std::vector<VatDocument> inputs, outputs;
+  {
+    // The books are read whole, under the conditions alone (step 8 of the
+    // run reads the same documents), and their filters put back at the end.
+    BookState keepReceived(received), keepIssued(issued);
+    inputs = readDocuments(received, sel);
+    outputs = readDocuments(issued, sel);
+  }
+
+  // 6.
+  for (const RecordsListInfo& list : kRecordsLists) {
+    db::Table& t = buildRecordsList(s, list.list, list.book == Book::Received ? inputs : outputs, s.firmFolder());
+    if (list.list == RecordsList::DomesticInput && incompleteDomesticInput(t) > 0) zprava(s, kIncompleteInput, true);
+  }
+
+  // 7.
+  v.set("qnazsest", kSalesHeading + v.text("qfirma"));
+
+  // 8.
+  db::Table* lines = s.data().find("dphzdp");
+  if (!lines) {
+    db::KeepSelection keep(s.data());
+    const data::TableSpec& layout = layoutOf("DPHZDP11");
+    data::createTable(layout, s.firmFolder(), &s.clock());
+    lines = &s.data().open(data::tableFile(layout, s.firmFolder()), "dphzdp", db::OpenMode{.buffered = false});
+  }
+  ReturnGrid grid = ReturnGrid::read(*lines);
+  computeReturnLines(grid, inputs, outputs,
+                     {v.number("qsazba1"), v.number("qsazba2"), v.number("qsazban"), v.number("qdphkoef")});
+  grid.write(*lines);
+
+  // 9.
+  buildControlStatement(s, inputs, outputs);
+
+  // 10.
+  s.data().select("dphzdp");
+}
+
+}  // namespace obr::vat

@@ -1,0 +1,44 @@
+#pragma once
+// The period computation `dph17p`: from the period the dialog left in the
+// shared values it completes the partners' VAT ids in the invoice books,
+// makes sure the period has its regular return record, builds the six VAT
+// records lists, the return lines and the control-statement sections.
+//
+// Tables, by alias: the books `dofa` and `odfa`, the address book
+// `adresys`, the blocks `bloky`, the return records `dph` (DPH11, opened
+// afresh without buffering and left on the period's regular record), the
+// return lines `dphzdp` (opened without buffering when the caller has not
+// opened it). The books' filters are put back when the run ends.
+
+#include <string>
+
+#include "runtime/session.h"
+#include "vat/selection.h"
+
+namespace obr::vat {
+
+// Step 4: every row of `odfa`, then `dofa`, of any period without a VAT id
+// takes its partner's: `dic` the id without its country prefix and `kstatu`
+// the prefix, when the partner's `dico` begins with two letters; otherwise
+// both stay empty. A row another user changed meanwhile keeps that user's
+// values. Returns the number of rows completed.
+std::size_t completeVatIds(Session& s);
+
+// Commits the book's pending rows without overwriting what others stored: a
+// row changed on disk since it was read is given up (reverted), the rest is
+// written. Any other failure is shown and noted, and the changes reverted.
+void storeKeepingOthers(Session& s, db::Table& book);
+
+// Step 5: the record of `ucel` "Řádné" and `obdobi` the two-digit month of
+// `datod` in DPH11 (alias `dph`, unbuffered); when there is none, one is
+// appended from the header of the template (the first record) with every
+// return value 0. The record is left current.
+db::Table& regularReturnRecord(Session& s);
+
+inline const std::string kRegularReturn = "Řádné";
+inline const std::string kSalesHeading = "Záznamní povinnost - vystup zahraniční zboží, služby mezinár.přeprava";
+
+// The whole run, steps 1 to 10.
+void dph17p(Session& s);
+
+}  // namespace obr::vat
