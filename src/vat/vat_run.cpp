@@ -73,6 +73,8 @@ void storeKeepingOthers(Session& s, db::Table& book) {
 
 namespace {
 
+constexpr std::size_t kIdBatch = 500;
+
 std::size_t completeIds(Session& s, db::Table& book, db::Table& partners) {
   const int dic = book.field("dic"), kstatu = book.field("kstatu"), dodal = book.field("dodal");
   std::size_t done = 0;
@@ -86,7 +88,12 @@ std::size_t completeIds(Session& s, db::Table& book, db::Table& partners) {
     if (id.size() < 3 || !isLetter(id[0]) || !isLetter(id[1])) continue;
     book.set(dic, Value(id.substr(2, 12)));
     book.set(kstatu, Value(id.substr(0, 2)));
-    ++done;
+    // Stored in parts: a commit holds a lock on each of its rows.
+    if (++done % kIdBatch == 0) {
+      const std::int64_t at = book.recno();
+      storeKeepingOthers(s, book);
+      book.go(at);
+    }
   }
   storeKeepingOthers(s, book);
   book.goTop();

@@ -4,6 +4,7 @@
 
 #include "codelists/screens/codelist_screen.h"
 #include "journal/screens/journal_screen.h"
+#include "vat/screens/period_dialog.h"
 
 namespace obr::shell::ui {
 
@@ -18,6 +19,9 @@ MenuLinks programMenuLinks() {
     codelists::ui::u17cisel form(s, host);
     return host.open(form);
   });
+  // The VAT period dialog and the period computation, for the outputs menu's VAT loop.
+  links.add(link::kVatPeriod, vat::ui::open_eipddph17);
+  links.add(link::kVatComputation, vat::ui::open_dph17p);
   return links;
 }
 

@@ -42,6 +42,8 @@ inline const QString kConsolidation = QStringLiteral("u2ximc");   // consolidati
 inline const QString kYearTransfer = QStringLiteral("vybcesta");  // the source of the year transfer
 inline const QString kDataChecks = QStringLiteral("u2vyodm2");    // the first data-check menu
 inline const QString kDataChecks2 = QStringLiteral("u2vyodm1");   // the data-check launcher
+inline const QString kVatPeriod = QStringLiteral("eipddph17");     // the VAT period dialog
+inline const QString kVatComputation = QStringLiteral("dph17p");   // the VAT period computation
 }  // namespace link
 
 using MenuLinks = obr::ui::ScreenLinks;
