@@ -289,7 +289,10 @@ void addRootTables(Catalogue& c) {
                  {"pbic", FieldType::Character, 34},
                  {"porci", FieldType::Numeric, 6},
                  {"mena", FieldType::Character, 3},
-                 {"prijbank", FieldType::Character, 30}},
+                 {"prijbank", FieldType::Character, 30},
+                 // The table serves every firm of the installation: the
+                 // company id of the firm whose invoice a row pays.
+                 {"icofirmy", FieldType::Character, 20}},
       .tags = {tags::fields("vpucet", {"pivlbank", "ppredu", "pciuc"})},
       .note = "příkaz k úhradě: jeden řádek na platbu; soubor kořene instalace",
   });
