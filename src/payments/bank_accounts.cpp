@@ -139,7 +139,7 @@ std::optional<std::string> advanceFileNumber(Session& s, db::Table& bucty) {
 std::string prepareBankingSettings(Session& s, db::Table& bucty) {
   (void)s;
   const std::string mode = trimmed(bucty, "uvpzprac");
-  if (bucty.eof() || (mode != "I" && mode != "B")) return bucty.text("uvpucet") + " nemá kód I nebo B";
+  if (bucty.eof() || (mode != "I" && mode != "B")) return trimmed(bucty, "uvpucet") + " nemá kód I nebo B";
   bucty.set("ucet", bucty.text("uvpucet"));
   bucty.set("kodbanky", bucty.text("uvpbank"));
   const std::string bank = trimmed(bucty, "uvpbank");

@@ -59,7 +59,7 @@ std::optional<std::string> advanceFileNumber(Session& s, db::Table& bucty);
 
 // What the bank-accounts page does before it opens the banking settings of
 // the current row: only for mode "I" or "B" (else the message
-// "<uvpucet> nemá kód I nebo B" is the result and nothing changes), it
+// "<uvpucet, trimmed> nemá kód I nebo B" is the result and nothing changes), it
 // copies `uvpucet` into `ucet` and `uvpbank` into `kodbanky`, presets
 // `oddo` "816850" and `kodpob` "180" for banks 0100 and 0600, and commits
 // the row over other users' changes. An empty result means the form may
