@@ -17,6 +17,7 @@ namespace {
 constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES + 1] = "ObrTAG1_";
 constexpr std::uint64_t kSealKeyId = 1;
 constexpr std::uint64_t kCipherKeyId = 2;
+constexpr std::uint64_t kBankKeyCipherId = 3;
 constexpr std::size_t kSealBytes = 32;
 
 std::string derive(const std::string& masterHex, std::uint64_t id, std::size_t bytes) {
@@ -87,6 +88,10 @@ std::string loginProblem(std::string_view login) {
   if (text::fromUtf8(l).size() > kLoginWidth)
     return "Přihlašovací jméno smí mít nejvýše " + std::to_string(kLoginWidth) + " znaků";
   return {};
+}
+
+std::string bankKeyCipherKey(const InstallationSettings& settings) {
+  return hex(derive(settings.key, kBankKeyCipherId, 16));
 }
 
 UserTable::UserTable(Session& s, const InstallationSettings& settings)

@@ -71,6 +71,10 @@ struct NewUser {
 // a comma (the administrators' list separates logins by commas).
 std::string loginProblem(std::string_view login);
 
+// The key of the reversible transform with which the bank accounts keep the
+// private part of the bank's key, derived from the installation's key.
+std::string bankKeyCipherKey(const InstallationSettings& settings);
+
 class UserTable {
  public:
   // Opens TAG1 in the session's workspace when it is not open.

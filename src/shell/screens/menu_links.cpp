@@ -4,6 +4,9 @@
 
 #include "codelists/screens/codelist_screen.h"
 #include "journal/screens/journal_screen.h"
+#include "payments/screens/bank_account_screens.h"
+#include "shell/installation_settings.h"
+#include "shell/users.h"
 #include "vat/screens/period_dialog.h"
 
 namespace obr::shell::ui {
@@ -22,6 +25,21 @@ MenuLinks programMenuLinks() {
   // The VAT period dialog and the period computation, for the outputs menu's VAT loop.
   links.add(link::kVatPeriod, vat::ui::open_eipddph17);
   links.add(link::kVatComputation, vat::ui::open_dph17p);
+  // The bank-accounts page opens the settings, the statement import the
+  // account choice; both over the current row of the firm's accounts.
+  links.add(link::kBankingSettings, [](Session& s, obr::ui::ScreenHost& host) {
+    const SettingsResult settings = loadSettings(s.root());
+    if (!settings.ok) {
+      s.dialogs().ask(Question{settings.error, "Bankovní účty", Icon::Information, {kOk}, 0, 0});
+      return int(QDialog::Rejected);
+    }
+    payments::ui::kbparie form(s, host, bankKeyCipherKey(settings.settings));
+    return host.open(form);
+  });
+  links.add(link::kStatementAccount, [](Session& s, obr::ui::ScreenHost& host) {
+    payments::ui::eizappu4 form(s, host);
+    return host.open(form);
+  });
   return links;
 }
 
