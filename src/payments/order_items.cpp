@@ -9,6 +9,7 @@
 #include "data/tables.h"
 #include "payments/bank_accounts.h"
 #include "payments/fields.h"
+#include "runtime/db/commit_group.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
 
@@ -62,26 +63,13 @@ Decimal restToPlace(const db::Table& dofa, bool inCurrency) {
   return dofa.number("mencastka") - dofa.number("menjizuhr") - (dofa.number("castkapcu") / rate).round(2);
 }
 
-// Stores the new order row and its source's mark as one: when the mark
-// cannot be stored, the row is taken out of the order again, so that
-// neither stays without the other.
+// Stores the new order row and its source's mark as one unit: both or
+// neither; a failure keeps nothing pending.
 db::CommitResult storeTogether(db::Table& order, db::Table* source) {
-  db::CommitResult r = order.commit();
-  if (!r) {
-    order.revert();
-    if (source) source->revert();
-    return r;
-  }
-  if (!source) return r;
-  const std::int64_t row = order.recno();
-  r = source->commit();
-  if (!r) {
-    source->revert();
-    if (order.go(row)) {
-      order.deleteRow();
-      order.commit(db::Scope::All, true);
-    }
-  }
+  db::CommitGroup group{order};
+  if (source) group.add(*source);
+  db::CommitResult r = group.commit();
+  if (!r) group.revert();
   return r;
 }
 

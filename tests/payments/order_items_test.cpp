@@ -293,7 +293,7 @@ TEST_F(TakingIntoTheOrder, ThePayeesBankGoesWithACurrencyRowOfOneInstallation) {
   EXPECT_EQ(text::trimRight(order().text("prijbank")), "Raiffeisenbank");
 }
 
-TEST_F(TakingIntoTheOrder, AMarkThatCannotBeStoredTakesTheRowOutAgain) {
+TEST_F(TakingIntoTheOrder, AMarkThatCannotBeStoredStoresNoRowEither) {
   // Another user changes the invoice after this program read it.
   db::Table& other = s.data().open(data::tableFile(*data::Catalogue::instance().find("dofa"), firm.firm()), "dofa2");
   other.goTop();
