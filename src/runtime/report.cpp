@@ -3,6 +3,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "runtime/report_form.h"
 #include "runtime/report_layout.h"
 #include "runtime/text.h"
 
@@ -104,18 +105,34 @@ std::string missingReportMessage(std::string_view name) {
   return "Tisková sestava " + std::string(name) + " není k dispozici";
 }
 
+void ReportRegistry::addEntry(std::string name, Entry entry) {
+  std::string key = text::upper(name);
+  if (entries_.count(key)) throw std::invalid_argument("report " + name + " is defined twice");
+  entry.name = std::move(name);
+  entries_.emplace(std::move(key), std::move(entry));
+}
+
 void ReportRegistry::add(std::string name, ReportDefinition definition) {
   if (text::trim(name).empty()) throw std::invalid_argument("a report needs a name");
   if (std::string p = definitionProblem(definition); !p.empty())
     throw std::invalid_argument("report " + name + ": " + p);
-  std::string key = text::upper(name);
-  if (entries_.count(key)) throw std::invalid_argument("report " + name + " is defined twice");
-  entries_.emplace(std::move(key), Entry{std::move(name), std::move(definition)});
+  addEntry(std::move(name), Entry{{}, std::move(definition), nullptr});
+}
+
+void ReportRegistry::add(std::string name, FormDefinition definition) {
+  if (text::trim(name).empty()) throw std::invalid_argument("a report needs a name");
+  if (std::string p = formProblem(definition); !p.empty()) throw std::invalid_argument("form " + name + ": " + p);
+  addEntry(std::move(name), Entry{{}, {}, std::make_shared<const FormDefinition>(std::move(definition))});
 }
 
 const ReportDefinition* ReportRegistry::find(std::string_view name) const {
   auto it = entries_.find(text::upper(name));
-  return it == entries_.end() ? nullptr : &it->second.definition;
+  return it == entries_.end() || it->second.form ? nullptr : &it->second.definition;
+}
+
+const FormDefinition* ReportRegistry::findForm(std::string_view name) const {
+  auto it = entries_.find(text::upper(name));
+  return it == entries_.end() ? nullptr : it->second.form.get();
 }
 
 std::vector<std::string> ReportRegistry::names() const {

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,17 +170,23 @@ std::string definitionProblem(const ReportDefinition& d);
 // no definition shows instead of an empty page.
 std::string missingReportMessage(std::string_view name);
 
-// Report definitions by template name. Names are compared without regard to
+struct FormDefinition;  // report_form.h
+
+// Report definitions by template name: lists (ReportDefinition) and forms
+// (FormDefinition, report_form.h). Names are compared without regard to
 // case, as the file names they stand for were; "faktura#" keeps its '#'.
 class ReportRegistry {
  public:
   // Throws std::invalid_argument for an empty or taken name and for a
-  // definition with a problem (definitionProblem), so a wrong definition
-  // fails when the program starts, not when someone prints.
+  // definition with a problem (definitionProblem, formProblem), so a wrong
+  // definition fails when the program starts, not when someone prints.
   void add(std::string name, ReportDefinition definition);
-  // Null when the name has no definition.
+  void add(std::string name, FormDefinition definition);
+  // Null when the name has no list definition.
   const ReportDefinition* find(std::string_view name) const;
-  bool contains(std::string_view name) const { return find(name) != nullptr; }
+  // Null when the name has no form definition.
+  const FormDefinition* findForm(std::string_view name) const;
+  bool contains(std::string_view name) const { return find(name) != nullptr || findForm(name) != nullptr; }
   // Names as added, in case-insensitive order.
   std::vector<std::string> names() const;
   std::size_t size() const { return entries_.size(); }
@@ -188,7 +195,9 @@ class ReportRegistry {
   struct Entry {
     std::string name;
     ReportDefinition definition;
+    std::shared_ptr<const FormDefinition> form;  // set for a form
   };
+  void addEntry(std::string name, Entry entry);
   std::map<std::string, Entry> entries_;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "runtime/report_form.h"
 #include "runtime/text.h"
 
 namespace obr::report {
@@ -507,7 +508,8 @@ NamedLayout layoutNamedReport(const ReportRegistry& registry, std::string_view n
                               Session& session, const LayoutOptions& options) {
   NamedLayout r;
   const ReportDefinition* d = registry.find(name);
-  if (!d) {
+  const FormDefinition* f = d ? nullptr : registry.findForm(name);
+  if (!d && !f) {
     r.error = missingReportMessage(text::trim(name));
     return r;
   }
@@ -515,7 +517,7 @@ NamedLayout layoutNamedReport(const ReportRegistry& registry, std::string_view n
     r.error = kNoTableToPrint;
     return r;
   }
-  r.layout = layoutReport(*d, *table, session, options);
+  r.layout = d ? layoutReport(*d, *table, session, options) : layoutForm(*f, *table, session, options);
   return r;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Laying a report out: a definition and a table become pages of positioned
-// texts and rules, in millimetres from the top left corner of an A4 sheet.
+// texts and rules, in millimetres from the top left corner of the sheet (A4
+// for a list; a form has its own, report_form.h).
 // Nothing here draws; the screens paint the pages on a PDF writer, a
 // printer or a preview, so what a print holds is decided (and tested) here.
 //
@@ -112,8 +113,9 @@ struct Layout {
 Layout layoutReport(const ReportDefinition& definition, db::Table& table, Session& session,
                     const LayoutOptions& options = {});
 
-// The report of that name over the table: the layout, or the message why
-// not (no definition of the name; no table to print).
+// The report of that name over the table, a list (layoutReport) or a form
+// (layoutForm, report_form.h): the layout, or the message why not (no
+// definition of the name; no table to print).
 struct NamedLayout {
   std::optional<Layout> layout;
   std::string error;
