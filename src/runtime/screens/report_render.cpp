@@ -19,11 +19,17 @@ namespace {
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QPageLayout sheetOf(const report::Layout& layout) {
+  // The sheet as it stands in the printer, its short side first; a known
+  // size goes by its name (A4, A5, DL), so that a printer feeds the right paper.
+  const bool landscape = layout.pageWidth > layout.pageHeight;
+  const QSizeF portrait(std::min(layout.pageWidth, layout.pageHeight), std::max(layout.pageWidth, layout.pageHeight));
+  const QPageSize::PageSizeId id = QPageSize::id(portrait, QPageSize::Millimeter, QPageSize::ExactMatch);
+  const QPageSize size = id != QPageSize::Custom
+                             ? QPageSize(id)
+                             : QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
   // The layout places everything itself, so the device gets no margins.
-  return QPageLayout(QPageSize(QPageSize::A4),
-                     layout.orientation == report::Orientation::Landscape ? QPageLayout::Landscape
-                                                                          : QPageLayout::Portrait,
-                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
 }
 
 // The pages of the range that the report has, as 0-based indexes [from, to).

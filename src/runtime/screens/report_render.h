@@ -56,10 +56,11 @@ struct RenderResult {
   explicit operator bool() const { return ok; }
 };
 
-// Writes the pages into a PDF file (replaced when it exists), A4 at 300 dpi.
+// Writes the pages into a PDF file (replaced when it exists), on the
+// layout's sheet (A4, A5, an envelope, ...) at 300 dpi.
 RenderResult writePdf(const report::Layout& layout, const std::filesystem::path& file, PageRange range = {});
 
-// Prints the pages on the printer, which gets the layout's sheet (A4 in its
+// Prints the pages on the printer, which gets the layout's sheet (its size in its
 // orientation); copies are left to the printer when it makes copies itself
 // and painted one after another (collated) when it does not.
 RenderResult printLayout(const report::Layout& layout, QPrinter& printer, PageRange range = {}, int copies = 1);
