@@ -181,7 +181,7 @@ void addCodelistTables(Catalogue& c) {
                  {"dphsv", FieldType::Character, 9},
                  {"dphsvm", FieldType::Character, 9},
                  {"blok", FieldType::Character, 2},
-                 {"kody", FieldType::Character, 64}},  // one-way digest of the password; empty = none
+                 {"kody", FieldType::Character, 128}},  // one-way digest of the password; empty = none
       .note = "pokladny: účty, počáteční zůstatky, měna, účty DPH a heslo",
   });
   c.add({

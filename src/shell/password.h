@@ -1,42 +1,27 @@
 #pragma once
-// Passwords of the users. A password is never stored, only its salted slow
-// hash (Argon2id, as libsodium's crypto_pwhash_str writes it: the
-// algorithm, its costs and the salt are kept in the text), and a password
-// is checked against the hash in constant time.
+// Passwords of the users: the rules a new password must meet. The hashing
+// and checking are the runtime's (runtime/password_hash.h), shared with the
+// cash registers' passwords.
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "runtime/password_hash.h"
 
 namespace obr::shell {
 
 inline constexpr std::size_t kMinPasswordLength = 8;
 inline constexpr std::size_t kMaxPasswordLength = 128;
-// The longest hash text, the width of the field that stores it.
-inline constexpr std::size_t kPasswordHashWidth = 128;
+using obr::kPasswordHashWidth;
 
 // Why the password may not be used (Czech), or empty when it may: it must
 // have kMinPasswordLength to kMaxPasswordLength characters.
 std::string passwordProblem(std::string_view password);
 
-// The hash of the password with a fresh random salt; nothing when the
-// hashing could not be done (the memory it needs was refused).
-std::optional<std::string> hashPassword(std::string_view password);
-
-// Whether the password is the one the hash was made of. A text that is no
-// such hash never verifies.
-bool verifyPassword(std::string_view hash, std::string_view password);
-
-// Spends the time of one verification on nothing, so that a login with an
-// unknown name takes as long as one with a wrong password.
-void verifyNothing(std::string_view password);
-// The hash verifyNothing checks against, made on first use; the users table
-// makes it when it opens, so that not even the first refused login of a run
-// takes longer than the others.
-const std::string& dummyHash();
-
-// Whether the hash was made with lower costs than those in force now, so
-// that it is worth making again at the next successful login.
-bool needsRehash(std::string_view hash);
+using obr::dummyHash;
+using obr::hashPassword;
+using obr::needsRehash;
+using obr::verifyNothing;
+using obr::verifyPassword;
 
 }  // namespace obr::shell
