@@ -73,6 +73,8 @@ SettingsResult parse(std::string_view content, const std::filesystem::path& file
       r.settings.administrators = splitLogins(value);
     } else if (key == "zakspravci") {
       r.settings.jobMaintainers = splitLogins(value);
+    } else if (key == "pokladni") {
+      r.settings.cashierLogin = std::string(value);
     }
   }
   if (!validKey(r.settings.key)) {
@@ -88,7 +90,8 @@ std::string format(const InstallationSettings& s) {
          "klic=" + s.key + "\n" +
          "zakaznik=" + std::to_string(s.customer) + "\n" +
          "spravci=" + loginList(s.administrators) + "\n" +
-         "zakspravci=" + loginList(s.jobMaintainers) + "\n";
+         "zakspravci=" + loginList(s.jobMaintainers) + "\n" +
+         "pokladni=" + std::string(text::trim(s.cashierLogin)) + "\n";
 }
 
 bool goodLogin(std::string_view l) {
@@ -208,6 +211,8 @@ std::string saveSettings(const std::filesystem::path& root, const InstallationSe
   for (const auto* list : {&settings.administrators, &settings.jobMaintainers})
     for (const std::string& l : *list)
       if (!goodLogin(l)) return failureText(file, "nelze uložit: chybné přihlašovací jméno v seznamu");
+  if (settings.cashierLogin.find_first_of("\r\n") != std::string::npos)
+    return failureText(file, "nelze uložit: chybné přihlašovací jméno pokladní");
   std::string error;
   std::filesystem::path tmp = writeTemporary(file, format(settings), error);
   if (tmp.empty()) return error;
@@ -240,6 +245,7 @@ void publishSettings(Session& s, const InstallationSettings& settings) {
   s.values().set("qmain", settings.customer);
   s.values().set("QSPRAVCI", loginList(settings.administrators));
   s.values().set("QZAKSPRAV", loginList(settings.jobMaintainers));
+  s.values().set("QKORB", std::string(text::trim(settings.cashierLogin)));
 }
 
 }  // namespace obr::shell

@@ -2,7 +2,8 @@
 // The settings of an installation that must not be in its tables, since
 // every user of the installation may write those: the key of the users
 // table's cipher and seal, the customer number `qmain`, and the login lists
-// of the administrators (`QSPRAVCI`) and the job maintainers (`QZAKSPRAV`).
+// of the administrators (`QSPRAVCI`) and the job maintainers (`QZAKSPRAV`),
+// and the privileged cashier login (`QKORB`).
 //
 // They live in the file "instalace.conf" of the installation root, made at
 // the first start with a random key. Only its owner may read or write it:
@@ -13,7 +14,8 @@
 //
 // The file holds UTF-8 lines "key=value": klic (64 hexadecimal digits),
 // zakaznik (the customer number), spravci and zakspravci (logins separated
-// by commas). Blank lines, lines beginning with "#" and unknown keys are
+// by commas), pokladni (the privileged cashier login; empty grants nothing,
+// "KORB" until the file says otherwise). Blank lines, lines beginning with "#" and unknown keys are
 // ignored. A year transfer must copy it with the users table, whose rows it
 // seals.
 
@@ -33,6 +35,7 @@ struct InstallationSettings {
   long long customer = 0;                   // qmain
   std::vector<std::string> administrators;  // QSPRAVCI
   std::vector<std::string> jobMaintainers;  // QZAKSPRAV
+  std::string cashierLogin = "KORB";        // QKORB
 };
 
 struct SettingsResult {
@@ -60,7 +63,7 @@ bool listed(const std::vector<std::string>& logins, std::string_view login);
 // The list as the shared values hold it: "ADMIN,KAREL".
 std::string loginList(const std::vector<std::string>& logins);
 
-// Publishes `qmain`, `QSPRAVCI` and `QZAKSPRAV`. The key is never put into
+// Publishes `qmain`, `QSPRAVCI`, `QZAKSPRAV` and `QKORB`. The key is never put into
 // a shared value.
 void publishSettings(Session& s, const InstallationSettings& settings);
 

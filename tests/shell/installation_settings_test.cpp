@@ -43,6 +43,8 @@ TEST(InstallationSettings, ListsAndCustomerNumberSurviveSaving) {
   r.settings.customer = 99;
   r.settings.administrators = {"SPRAVCE", "karel"};
   r.settings.jobMaintainers = {"zakazky"};
+  EXPECT_EQ(r.settings.cashierLogin, "KORB");  // a new installation starts with it
+  r.settings.cashierLogin = "POKLADNI";
   ASSERT_EQ(saveSettings(d.path(), r.settings), "");
   SettingsResult back = loadSettings(d.path());
   ASSERT_TRUE(back.ok) << back.error;
@@ -50,10 +52,18 @@ TEST(InstallationSettings, ListsAndCustomerNumberSurviveSaving) {
   EXPECT_EQ(back.settings.customer, 99);
   EXPECT_EQ(back.settings.administrators, (std::vector<std::string>{"SPRAVCE", "karel"}));
   EXPECT_EQ(back.settings.jobMaintainers, (std::vector<std::string>{"zakazky"}));
+  EXPECT_EQ(back.settings.cashierLogin, "POKLADNI");
   EXPECT_TRUE(listed(back.settings.administrators, " Karel "));
   EXPECT_FALSE(listed(back.settings.administrators, "karl"));
   EXPECT_FALSE(listed(back.settings.administrators, ""));
 
+  r.settings.cashierLogin = "";  // an empty setting is kept empty: it grants nothing
+  ASSERT_EQ(saveSettings(d.path(), r.settings), "");
+  EXPECT_EQ(loadSettings(d.path()).settings.cashierLogin, "");
+  r.settings.cashierLogin = "KORB\nzakaznik=296";
+  EXPECT_NE(saveSettings(d.path(), r.settings), "");
+
+  r.settings.cashierLogin = "KORB";
   r.settings.administrators = {"a,b"};
   EXPECT_NE(saveSettings(d.path(), r.settings), "");
 }
