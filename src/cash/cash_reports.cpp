@@ -49,8 +49,8 @@ report::ReportDefinition currentVoucher(bool cashier) {
   d.header = {registerLine()};
   d.groups = {byDocument().withoutFooter()};
   d.columns = {Column::ofField("datvy", "Datum", Width::chars(10)),
-               Column::ofField("firma", "Od koho / komu", Width::chars(24)),
-               Column::ofField("polozka", "Položka", Width::chars(26)),
+               Column::ofField("firma", "Od koho / komu", Width::chars(cashier ? 18 : 24)),
+               Column::ofField("polozka", "Položka", Width::chars(cashier ? 22 : 26)),
                Column::ofField("castkas", "Částka", Width::chars(12)),
                Column::ofField("md", "MD", Width::chars(8)),
                Column::ofField("dal", "DAL", Width::chars(8))};
@@ -63,6 +63,7 @@ report::ReportDefinition currentVoucher(bool cashier) {
 report::ReportDefinition selectedVouchers() {
   report::ReportDefinition d;
   d.title = "Pokladní doklady";
+  d.orientation = report::Orientation::Landscape;
   d.header = {registerLine()};
   d.columns = {Column::ofField("datvy", "Datum", Width::chars(10)),
                Column::ofField("firma", "Od koho / komu", Width::chars(22)),

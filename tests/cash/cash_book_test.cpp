@@ -9,7 +9,7 @@
 #include <set>
 
 #include "cash/registers.h"
-#include "cash_firm.h"
+#include "cash/cash_firm.h"
 #include "support/child_process.h"
 
 using namespace obr;

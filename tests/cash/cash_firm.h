@@ -41,6 +41,13 @@ class CashFirm : public FirmFolder {
     for (const char* t : {"bpokl", "poklad", "poktex"}) table(t);
   }
 
+  // The chart rows with these accounts.
+  void chart(const std::vector<std::string>& accounts) {
+    std::vector<data::SeedRow> rows;
+    for (const std::string& a : accounts) rows.push_back({{"ucet", a}});
+    add("rozvrh", rows);
+  }
+
   // A register; it stays the current row of `bpokl`.
   void addRegister(const std::string& code, const std::string& name, Decimal opening = Decimal(0),
                    const std::string& password = {}) {

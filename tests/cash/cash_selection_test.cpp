@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cash/cash_book.h"
-#include "cash_firm.h"
+#include "cash/cash_firm.h"
 
 using namespace obr;
 using namespace obr::cash;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cash_firm.h"
+#include "cash/cash_firm.h"
 #include "runtime/password_hash.h"
 
 using namespace obr;

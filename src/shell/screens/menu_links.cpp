@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include "cash/screens/cash_links.h"
+#include "cash/screens/register_choice.h"
+#include "cash/screens/register_definition.h"
 #include "codelists/screens/codelist_screen.h"
 #include "journal/screens/journal_screen.h"
 #include "payments/screens/bank_account_screens.h"
@@ -38,6 +41,16 @@ MenuLinks programMenuLinks() {
   });
   links.add(link::kStatementAccount, [](Session& s, obr::ui::ScreenHost& host) {
     payments::ui::eizappu4 form(s, host);
+    return host.open(form);
+  });
+  links.add(link::kCashRegisters, [](Session& s, obr::ui::ScreenHost& host) {
+    cash::ui::u2poklv form(s, host);
+    return host.open(form);
+  });
+  // A register's definition, opened by the cash-register page of the code
+  // lists on the register it has made current (or a new empty row).
+  links.add(cash::ui::screen::kDefinition, [](Session& s, obr::ui::ScreenHost& host) {
+    cash::ui::u2cipokl form(s, host);
     return host.open(form);
   });
   return links;

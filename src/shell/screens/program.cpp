@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <optional>
 
+#include "cash/cash_reports.h"
 #include "codelists/codelist_reports.h"
 #include "data/open.h"
 #include "journal/journal_reports.h"
@@ -80,6 +81,7 @@ int runApplication(int argc, char** argv) {
   // Each subsystem brings its report definitions; the print dialog finds them by name.
   codelists::addCodelistReports(report::programReports());
   journal::addJournalReports(report::programReports());
+  cash::addCashReports(report::programReports());
 
   QMainWindow window;
   auto* label = new QLabel(QStringLiteral("Obratin U2 – podvojné účetnictví"), &window);
