@@ -136,6 +136,9 @@ TEST_F(Reindex, AnEarlierReleaseIsUpgradedWithEveryValueAndItsTags) {
                   {"jstat", FT::Character, 12}, {"i1a", FT::Numeric, 13, 2}},
                  {{{"obdobi", "00"}, {"ucel", "Řádné"}, {"fax", "1234/56"}, {"jstat", "Česko"},
                    {"i1a", Decimal(150000)}}});
+  // A register whose password an earlier edition kept in the clear, in a field too narrow for a digest.
+  earlierRelease(firm, "BPOKL", {{"upok", FT::Character, 2}, {"kody", FT::Character, 10}},
+                 {{{"upok", "P1"}, {"kody", "abc"}}});
 
   {  // Before the upgrade the total order of the received invoices cannot be built.
     db::Workspace ws;
@@ -148,7 +151,7 @@ TEST_F(Reindex, AnEarlierReleaseIsUpgradedWithEveryValueAndItsTags) {
   ASSERT_TRUE(u2rein(s));
 
   // Every column of the catalogue, at its width, and the values as they were.
-  for (const char* name : {"dofa", "ADRETE", "DPH11"}) {
+  for (const char* name : {"dofa", "ADRETE", "DPH11", "BPOKL"}) {
     SCOPED_TRACE(name);
     const db::Structure& have = s.data().get(catalogued(name).alias).structure();
     for (const db::FieldDef& f : catalogued(name).fields) {
@@ -175,6 +178,10 @@ TEST_F(Reindex, AnEarlierReleaseIsUpgradedWithEveryValueAndItsTags) {
   EXPECT_EQ(dofa.number("porci"), Decimal(12));
   EXPECT_EQ(dofa.number("castka"), Decimal(-350));
   EXPECT_TRUE(dofa.get("dclo").number().isZero());
+
+  db::Table& registers = s.data().get("bpokl");
+  ASSERT_TRUE(registers.goTop());
+  EXPECT_EQ(text::trimRight(registers.text("kody")), "abc");  // compared and replaced at its first use
 
   db::Table& book = s.data().get("adresys");
   book.setOrder("dodavatel");

@@ -49,8 +49,7 @@ constexpr GridColumn kColumns[] = {
 // "999 999 999.99": blanks between thousands, two places.
 Binding moneyOf(std::function<Decimal()> value) {
   Binding b;
-  b.read = [value] { return db::Value(value()); };
-  b.decimals = 2;
+  b.read = [value] { return db::Value(value().format(2, true)); };
   return b;
 }
 
