@@ -1,5 +1,6 @@
 #include "cash/screens/register_choice.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -79,6 +80,7 @@ u2poklv::u2poklv(Session& session, ScreenHost& host, CashLinks links, QWidget* p
   list_->addColumn("mena");
   layout->addWidget(list_);
   connect(list_, &obcombo::chosen, this, &u2poklv::registerLeft);
+  list_->installEventFilter(this);
   auto* buttons = new QHBoxLayout;
   ok_ = new button(this, "cmdOK", QStringLiteral("OK"));
   ok_->setToolTip(QStringLiteral("Vstup do pokladny"));
@@ -95,6 +97,11 @@ void u2poklv::init() {
   if (bpokl_.eof()) bpokl_.goTop();
   list_->refreshFromSource();
   list_->setFocus();
+}
+
+bool u2poklv::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::FocusOut) registerLeft();
+  return formular::eventFilter(watched, event);
 }
 
 void u2poklv::registerLeft() {

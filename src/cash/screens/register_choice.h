@@ -61,6 +61,7 @@ class u2poklv : public obr::ui::formular {
 
  protected:
   void init() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   CashLinks links_;

@@ -1,6 +1,8 @@
 #include "cash/screens/register_definition.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -161,7 +163,14 @@ void u2cipokl::init() {
 }
 
 bool u2cipokl::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut && !asking_) {
+  // Leaving a field for another one checks it; switching windows and
+  // cancelling the screen do not.
+  const auto leftForField = [&] {
+    const auto* e = static_cast<QFocusEvent*>(event);
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason &&
+           QApplication::focusWidget() != save_->storno();
+  };
+  if (event->type() == QEvent::FocusOut && !asking_ && leftForField()) {
     if (watched == code_) {
       leaveCode();
     } else {

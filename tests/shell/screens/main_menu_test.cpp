@@ -187,3 +187,24 @@ TEST(PayablesAgeing, EachUnpaidInvoiceFallsIntoTheBucketOfItsDueDate) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Pokladna" of the program's own menu opens the register choice over the firm's registers.
+TEST_F(MainMenu, TheCashRegistersAreOpenedFromTheMenu) {
+  host.script("u17menu", [&](formular& f) {
+    auto& menu = dynamic_cast<u17menu&>(f);
+    ASSERT_TRUE(menu.command("cmdPokladna")->isEnabled());
+    click(menu.command("cmdPokladna"));
+    menu.end();
+  });
+  host.script("u2poklv", [&](formular& f) {
+    EXPECT_TRUE(s().data().isOpen("bpokl"));
+    f.release();
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
+  EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("u2poklv")), host.opened.end());
+  EXPECT_TRUE(programMenuLinks().has(QStringLiteral("u2cipokl")));
+}
+
+}  // namespace
