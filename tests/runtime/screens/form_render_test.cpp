@@ -131,6 +131,8 @@ TEST_F(FormRender, InvoiceOverTwoPages) {
     const auto headings = indexOf(p, "Označení dodávky | Množství | Cena | DPH % | Základ");
     ASSERT_GT(headings, 0) << page;
     EXPECT_EQ(indexOf(p, "Dodavatel: | Odběratel:") > 0, k == 0) << page;
+    EXPECT_EQ(indexOf(p, "Datum vystavení: | 14.03.2025 | Variabilní symbol: | 2025017") > 0, k == 0) << page;
+    EXPECT_EQ(indexOf(p, "Datum splatnosti: | 28.03.2025") > 0, k == 0) << page;
     EXPECT_EQ(indexOf(p, "Rekapitulace DPH") > 0, k == 1) << page;
     EXPECT_EQ(indexOf(p, "Vystavil: Jiřina Šťastná") > 0, k == 1) << page;
     for (const std::string& l : p)
