@@ -13,6 +13,9 @@
 // the bottom. Numbers print with a decimal comma and blanks between
 // thousands ("1 234,50"), dates as dd.mm.yyyy.
 //
+// Forms (documents, envelopes, label sheets) are the other kind of
+// template in the same registry, laid out by report_form.h.
+//
 // Example, a journal listing grouped by account with sums:
 //
 //   ReportDefinition d;
