@@ -22,7 +22,7 @@ Filing salesListFiling(const db::Table& dph, const db::Table& header, db::Table&
   for (bool ok = rows.goTop(); ok; ok = rows.skip(1)) {
     Record r{"VetaR", {}, std::string(obr::text::trim(rows.text("dic")))};
     r.attributes = {text("por_c_stran", "1"),
-                    whole("c_rad", rows.number("cisrad")),
+                    text("c_rad", wholeAmount(rows.number("cisrad")), {.maxLength = 2}, "Pořadové číslo"),
                     text("k_stat", rows.text("kodzeme"), {.maxLength = 2}, "Kód země"),
                     text("c_vat", rows.text("dic"), {.maxLength = 12}, "DIČ"),
                     text("k_pln_eu", rows.text("kodpln"), {.digits = true, .maxLength = 1}, "Kód plnění"),
