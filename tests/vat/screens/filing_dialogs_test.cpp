@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include "data/catalogue.h"
+#include "data/tables.h"
+#include "runtime/db/error.h"
 #include "runtime/dialogs.h"
 #include "support/temp_dir.h"
 #include "vat/filings/filing_firm.h"
@@ -81,6 +84,51 @@ TEST_F(FilingDialogs, TheControlStatementStoresTheHeaderAndOpensInTheExportFolde
   const std::string bytes = test::readFile(out / "KH.xml");
   EXPECT_NE(bytes.find("khdph_forma=\"O\""), std::string::npos);
   EXPECT_EQ(vat::filings::schemaProblem(bytes, test::schemaFolder() / "dphkh1_epo2.xsd"), std::nullopt);
+}
+
+// Answers the file dialog and records every message.
+class RecordingDialogs final : public DialogService {
+ public:
+  int ask(const Question& q) override {
+    asked.push_back(q.text);
+    return 0;
+  }
+  void status(const std::string&) override {}
+  void busy(const std::string&) override {}
+  std::optional<Date> calendar(Date, int, int) override { return std::nullopt; }
+  std::optional<std::string> openFile(const std::string&, const std::vector<FileFilter>&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> saveFile(const std::string&, const std::vector<FileFilter>&, const std::string&) override {
+    return file;
+  }
+  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+  std::string file;
+  std::vector<std::string> asked;
+};
+
+TEST_F(FilingDialogs, AStatementWhoseHeaderCannotBeStoredIsNotWritten) {
+  RecordingDialogs dialogs;
+  dialogs.file = (out / "KH.xml").string();
+  SessionOptions o{.clock = &firm.clock, .dialogs = &dialogs};
+  o.data.hook = [](db::IoPoint p, const std::string& path) {
+    if (p == db::IoPoint::Write && text::upper(path).find("DPH11") != std::string::npos)
+      throw db::DbError(db::ErrorKind::Io, path, "Zápis selhal", EIO);
+  };
+  Session failing(o);
+  failing.values().set("qroot", firm.dir.path().string());
+  failing.values().set("qdirfir", std::string());
+  failing.values().set("QEPOADRESA", kPortal);
+  db::Table& dph =
+      failing.data().open(data::tableFile(*data::Catalogue::instance().find("dph"), firm.dir.path()), "dph");
+  dph.goTop();
+  dph.set("sestavil", std::string("Eva Malá"));
+
+  EXPECT_FALSE(writeControlStatementFiling(failing, vat::filings::StatementKind::Regular));
+  EXPECT_FALSE(fs::exists(out / "KH.xml"));
+  ASSERT_FALSE(dialogs.asked.empty());
+  EXPECT_EQ(dialogs.asked.front().rfind("Není možné uložit větu 1, DPH", 0), 0u) << dialogs.asked.front();
+  for (const std::string& t : dialogs.asked) EXPECT_EQ(t.find("Soubor byl vytvořen"), std::string::npos);
 }
 
 TEST_F(FilingDialogs, AReverseChargeRowWithoutItsDateWritesNoStatement) {
