@@ -110,6 +110,24 @@ class KeySorter {
   std::string bytes_;
 };
 
+// Moves a row's entry of one tag from its old key to its new one; a row
+// whose key stays keeps its place, so changing a field that no tag reads
+// costs no shift of the tag's entries.
+template <typename Entries>
+void moveEntry(Entries& entries, const std::optional<std::string>& from, const std::optional<std::string>& to,
+               std::int64_t recno) {
+  if (from == to) return;
+  if (from) {
+    IndexEntry e{*from, recno};
+    auto it = std::lower_bound(entries.begin(), entries.end(), e);
+    if (it != entries.end() && it->recno == recno && it->key == e.key) entries.erase(it);
+  }
+  if (to) {
+    IndexEntry e{*to, recno};
+    entries.insert(std::upper_bound(entries.begin(), entries.end(), e), std::move(e));
+  }
+}
+
 }  // namespace
 
 Table::Table(std::unique_ptr<Storage> storage, std::string alias, TableOptions options)
@@ -599,11 +617,13 @@ void Table::set(int f, const Value& v) {
   std::string next(image(cur_), static_cast<std::size_t>(structure().recordLength()));
   encodeField(fld, v, next.data(), storage_->codePage(), fileName());
   if (std::memcmp(next.data(), image(cur_), next.size()) == 0) return;
-  unindex(cur_);
+  std::vector<std::pair<Tag*, std::optional<std::string>>> keys;
+  for (auto& [name, t] : tags_)
+    if (t.built) keys.emplace_back(&t, tagKey(t, cur_));
   Pending& p = pendingFor(cur_);
   p.current = std::move(next);
   if (!p.isNew && p.memos.empty() && p.current == p.original) pending_.erase(cur_);
-  reindexRow(cur_);
+  for (auto& [t, key] : keys) moveEntry(t->entries, key, tagKey(*t, cur_), cur_);
   autoCommit();
 }
 
@@ -832,9 +852,13 @@ void Table::writePlan(Plan& plan, bool keepBuffer) {
 
 void Table::completePlan(const Plan& plan) {
   // Everything is stored: the rows leave the buffer.
-  for (auto r : plan.diskRows) {
-    unindex(r);
-    pending_.erase(r);
+  // A stored row's keys are those of its pending image, unless another
+  // user's fields came in with it: each tag entry moves only when its key did.
+  std::vector<std::vector<std::pair<Tag*, std::optional<std::string>>>> diskKeys(plan.diskRows.size());
+  for (std::size_t i = 0; i < plan.diskRows.size(); ++i) {
+    for (auto& [name, t] : tags_)
+      if (t.built) diskKeys[i].emplace_back(&t, tagKey(t, plan.diskRows[i]));
+    pending_.erase(plan.diskRows[i]);
   }
   for (std::size_t i = 0; i < plan.newRows.size(); ++i) {
     std::int64_t old = plan.newRows[i];
@@ -848,7 +872,8 @@ void Table::completePlan(const Plan& plan) {
   if (storage_->refresh()) {
     invalidateTags();
   } else {
-    for (auto r : plan.diskRows) reindexRow(r);
+    for (std::size_t i = 0; i < plan.diskRows.size(); ++i)
+      for (auto& [t, key] : diskKeys[i]) moveEntry(t->entries, key, tagKey(*t, plan.diskRows[i]), plan.diskRows[i]);
     for (std::size_t i = 0; i < plan.newRows.size(); ++i) reindexRow(plan.first + static_cast<std::int64_t>(i));
   }
 }
