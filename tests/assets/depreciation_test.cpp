@@ -331,3 +331,28 @@ TEST(Plans, DeletionOfOneAssetOrOfEveryAssetWhateverTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TaxPlan, ARateRowOfKindUGivesTheMonthlyAmountEveryYear) {
+  struct Case {
+    Decimal mesodpis;
+    std::size_t rows;
+    Decimal first, last;
+  };
+  // 900 × 50 / 100 / 12 = 37.5, up to 38; or the card's own monthly amount.
+  const Case cases[] = {{0, 24, 38, 26}, {100, 9, 100, 100}};
+  for (const Case& c : cases) {
+    AssetFirm firm;
+    firm.rate(30, "U", 50);
+    firm.card({1, "IC12", 900, kMarch15, 30, 0, "R", c.mesodpis});
+    u2odpisd(firm.s);
+    const std::vector<PlanRow> rows = firm.stored(1, "D");
+    ASSERT_EQ(rows.size(), c.rows) << c.mesodpis.toString();
+    EXPECT_EQ(rows.front().rocodpis, c.first);
+    EXPECT_EQ(rows.back().rocodpis, c.last);
+    EXPECT_EQ(rows.back().zustcena, Decimal(0));
+  }
+}
+
+}  // namespace
