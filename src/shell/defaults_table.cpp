@@ -279,6 +279,8 @@ std::vector<SharedDefault> build() {
   // have while their parameter rows are missing.
   add({
       no("QADRSEEK"), no("Qtestadr"),
+      // No parameter defines it: the partner list offers its further search.
+      yes("QXENDO"),
       yes("Qfakt2"),
       num("Qprcifak", 1), num("Qsplpocd", 20),
       no("Qfppdf"), no("Qucetpok"),

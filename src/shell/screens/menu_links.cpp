@@ -7,6 +7,7 @@
 #include "cash/screens/register_definition.h"
 #include "codelists/screens/codelist_screen.h"
 #include "journal/screens/journal_screen.h"
+#include "partners/screens/partner_list.h"
 #include "payments/screens/bank_account_screens.h"
 #include "shell/installation_settings.h"
 #include "shell/users.h"
@@ -52,6 +53,10 @@ MenuLinks programMenuLinks() {
   links.add(cash::ui::screen::kDefinition, [](Session& s, obr::ui::ScreenHost& host) {
     cash::ui::u2cipokl form(s, host);
     return host.open(form);
+  });
+  links.add(link::kAddressBook, [](Session& s, obr::ui::ScreenHost& host) {
+    if (s.data().isOpen("adresys")) s.data().select("adresys");
+    return partners::ui::open_crm1(s, host);
   });
   return links;
 }

@@ -4,6 +4,8 @@
 
 #include <QPushButton>
 
+#include "partners/partner_book.h"
+#include "partners/screens/partner_list.h"
 #include "program_fixture.h"
 #include "runtime/text.h"
 #include "shell/menu_steps.h"
@@ -184,6 +186,24 @@ TEST(PayablesAgeing, EachUnpaidInvoiceFallsIntoTheBucketOfItsDueDate) {
   EXPECT_EQ(a.upTo360, Decimal(32));
   EXPECT_EQ(a.over360, Decimal(64 + 128));
   EXPECT_EQ(a.owed, a.due + a.upTo30 + a.upTo90 + a.upTo360 + a.over360);
+}
+
+// "Adresář" of the program's menu opens the partner list as the address book.
+TEST(ProgramMenuLinks, TheAddressBookIsThePartnerList) {
+  test::PartnerBook book;
+  book.add({{1, "Alfa"}});
+  obr::ui::ScriptedScreenHost host;
+  host.script("crm1", [](formular& f) {
+    auto& list = static_cast<partners::ui::crm1&>(f);
+    EXPECT_FALSE(list.picker());
+    EXPECT_TRUE(list.buttonNamed("cmdPridat")->isVisible());
+    list.buttonNamed("cmdNavrat")->click();
+  });
+  const MenuLinks links = programMenuLinks();
+  ASSERT_TRUE(links.has(link::kAddressBook));
+  links.open(link::kAddressBook, book.s, host);
+  EXPECT_EQ(host.opened, std::vector<QString>{QStringLiteral("crm1")});
+  EXPECT_EQ(book.s.values().number("Qodb"), Decimal(1));
 }
 
 }  // namespace

@@ -1,0 +1,239 @@
+// The partner list and picker driven as a user drives it, offscreen, with
+// scripted dialogs and screens: the argument, the picker, the result and
+// the caller's view, the search row, the value lists, the marks, adding.
+
+#include "partners/screens/partner_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include "partners/partner_book.h"
+#include "partners/screens/partner_editor.h"
+#include "runtime/screens/screen_host.h"
+
+using namespace obr;
+using namespace obr::partners;
+using namespace obr::partners::ui;
+using obr::ui::formular;
+
+namespace {
+
+class PartnerList : public ::testing::Test, public test::PartnerBook {
+ protected:
+  PartnerList() {
+    add({{1, "Alfa", "Brno", "A", "JIH"},
+         {2, "Beta", "Praha", "B", "SEVER"},
+         {3, "Gama", "Brno", "", "JIH", true},
+         {4, "Delta", "Ostrava", "", "VÝCHOD"}});
+  }
+  // Opens the list; `drive` acts on it and, unless it closes it, "Návrat" does.
+  int run(const db::Value& argument, std::function<void(crm1&)> drive) {
+    host.script(screen::kList, [drive](formular& f) {
+      auto& list = static_cast<crm1&>(f);
+      drive(list);
+      if (!list.released()) list.buttonNamed("cmdNavrat")->click();
+    });
+    return open_crm1(s, host, argument);
+  }
+  static void enterText(crm1& l, const QString& text) {
+    l.searchText()->setText(text);
+    emit l.searchText()->editingFinished();
+  }
+  static void chooseMode(crm1& l, SearchMode m) {
+    for (int i = 0; i < l.modeBox()->count(); ++i)
+      if (l.modeBox()->itemData(i).toInt() == static_cast<int>(m)) l.modeBox()->setCurrentIndex(i);
+  }
+  long long chosen() { return s.values().number("Qodb").toInt64().value_or(-1); }
+
+  obr::ui::ScriptedScreenHost host;
+};
+
+TEST_F(PartnerList, AnArgumentThatIsNotLogicalIsRefused) {
+  dialogs.expect(kWrongArgument, Icon::Information, {kOk}, kOk);
+  s.values().set("Qodb", 9);
+  EXPECT_EQ(open_crm1(s, host, db::Value(1)), QDialog::Rejected);
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_EQ(chosen(), 9);
+}
+
+TEST_F(PartnerList, ThePickerHidesTheMaintenanceAndKeepsTheRest) {
+  for (bool picker : {false, true}) {
+    run(db::Value(picker), [picker](crm1& l) {
+      EXPECT_EQ(l.windowTitle(), kListTitle);
+      EXPECT_EQ(l.picker(), picker);
+      EXPECT_EQ(l.buttonNamed("cmdPridat")->isVisible(), !picker);
+      EXPECT_EQ(l.buttonNamed("cmdOprava")->isVisible(), !picker);
+      EXPECT_EQ(l.buttonNamed("cmdZrusit")->isVisible(), !picker);
+      EXPECT_EQ(l.buttonNamed("cmdDetail")->isVisible(), !picker);
+      EXPECT_FALSE(l.maintenance()->isEnabled() && picker);
+      for (const char* open : {"cmdOdznac", "cmdNavrat", "cmdDalsiHledani", "cmdVse"})
+        EXPECT_TRUE(l.buttonNamed(open)->isVisible()) << open;
+      // What later screens bring waits.
+      for (const char* later : {"cmdTiskAdres", "cmdMail", "cmdExcel"}) {
+        EXPECT_FALSE(l.buttonNamed(later)->isEnabled()) << later;
+        EXPECT_EQ(l.buttonNamed(later)->toolTip(), kNotReady) << later;
+      }
+      // Customer buttons are not shown in the standard edition.
+      for (const char* other : {"cmdStred", "cmdSazby", "cmdIntCislo", "cmdSaldo"})
+        EXPECT_FALSE(l.buttonNamed(other)->isVisible()) << other;
+    });
+  }
+}
+
+TEST_F(PartnerList, ClosingReturnsTheCurrentPartnerAndTheCallersView) {
+  db::Table& t = adresys();
+  db::Table& prov = table("adreprov");
+  prov.setOrder("dodavatel");
+  // The caller's view: its own filter, order, key range and a relation.
+  t.setOrder("dodavatel");
+  t.setKeyRange({db::key::number(Decimal(1)), db::key::number(Decimal(3))});
+  const db::Predicate callers = [&t](const db::Row& r) { return r.number(t.field("dodavatel")) != Decimal(2); };
+  t.setFilter(callers);
+  t.addRelation(prov, [&t](const db::Row& r) { return db::key::number(r.number(t.field("dodavatel"))); });
+  t.goTop();
+
+  run(db::Value(true), [&](crm1& l) {
+    EXPECT_TRUE(text::equalNoCase(t.order(), "firma"));
+    chooseMode(l, SearchMode::FirmContains);
+    enterText(l, "elt");
+    EXPECT_EQ(shown(), std::vector<std::string>{"Delta"});
+  });
+  EXPECT_EQ(chosen(), 4);
+  EXPECT_EQ(s.values().text("Qodbfirma"), "Delta");
+  EXPECT_TRUE(text::equalNoCase(t.order(), "dodavatel"));
+  EXPECT_EQ(t.keyRange().low, db::key::number(Decimal(1)));
+  EXPECT_EQ(t.keyRange().high, db::key::number(Decimal(3)));
+  ASSERT_TRUE(t.filter());
+  ASSERT_EQ(t.relations().size(), 1u);
+  EXPECT_EQ(t.relations().front().child, &prov);
+  EXPECT_EQ(current(), "Delta");
+
+  // A filter that nothing passes: no partner.
+  t.clearFilter();
+  t.clearKeyRange();
+  run(db::Value(), [&](crm1& l) {
+    enterText(l, "nikdo");
+    EXPECT_TRUE(shown().empty());
+    EXPECT_FALSE(l.buttonNamed("cmdDetail")->isEnabled());
+  });
+  EXPECT_EQ(chosen(), 0);
+  EXPECT_EQ(s.values().text("Qodbfirma"), "");
+}
+
+TEST_F(PartnerList, TheSearchRow) {
+  s.values().set("QADRSEEK", true);
+  run(db::Value(), [&](crm1& l) {
+    EXPECT_EQ(l.modeBox()->currentText(), QStringLiteral("Firma začíná"));
+    enterText(l, "del");
+    EXPECT_EQ(current(), "Delta");
+    EXPECT_EQ(shown().size(), 4u);
+    enterText(l, "xyz");
+    EXPECT_EQ(dialogs.statuses, std::vector<std::string>{kNotFound});
+    EXPECT_EQ(current(), "Alfa");
+    chooseMode(l, SearchMode::Town);
+    enterText(l, "brno");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Alfa", "Gama"}));
+    l.inactiveCheck()->setChecked(false);
+    EXPECT_EQ(shown(), std::vector<std::string>{"Alfa"});
+  });
+}
+
+TEST_F(PartnerList, MarksOfTheListedPartnersAreClearedAndTheListEmpties) {
+  goTo(2);
+  adresys().set("vybrat", true);
+  goTo(3);
+  adresys().set("vybrat", true);
+  ASSERT_TRUE(adresys().commit().ok);
+  run(db::Value(), [&](crm1& l) {
+    l.inactiveCheck()->setChecked(false);
+    l.markedOption()->option(2)->click();
+    EXPECT_EQ(shown(), std::vector<std::string>{"Beta"});
+    // Space marks the current partner in the list.
+    l.markedOption()->option(1)->click();
+    goTo(4);
+    l.grid()->refresh();
+    QTest::keyClick(l.grid(), Qt::Key_Space);
+    l.markedOption()->option(2)->click();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Beta", "Delta"}));
+    l.buttonNamed("cmdOdznac")->click();
+    EXPECT_TRUE(shown().empty());
+  });
+  EXPECT_EQ(chosen(), 0);
+  // The inactive partner, outside the list, keeps its mark.
+  adresys().clearFilter();
+  goTo(3);
+  EXPECT_TRUE(adresys().logical("vybrat"));
+  goTo(4);
+  EXPECT_FALSE(adresys().logical("vybrat"));
+}
+
+TEST_F(PartnerList, ARegionChoiceThatDisappearsReturnsToAll) {
+  run(db::Value(), [&](crm1& l) {
+    l.buttonNamed("cmdDalsiHledani")->click();
+    EXPECT_TRUE(l.listsFilled());
+    QComboBox* region = l.valueList(2);
+    EXPECT_EQ(region->itemText(0), QString::fromStdString(kAllValues));
+    EXPECT_EQ(l.valueList(1)->itemText(0), QString::fromStdString(kAllCategories));
+    const int vychod = region->findText(QStringLiteral("VÝCHOD"));
+    ASSERT_GT(vychod, 0);
+    region->setCurrentIndex(vychod);
+    emit region->activated(vychod);
+    EXPECT_TRUE(l.listsSet());
+    EXPECT_EQ(shown(), std::vector<std::string>{"Delta"});
+
+    // Delta moves to another region in the editor.
+    host.script(screen::kEditor, [](formular& f) {
+      auto& e = static_cast<crmadr&>(f);
+      QComboBox* r = e.valueList(2);
+      r->setEditText(QStringLiteral("západ"));
+      emit r->lineEdit()->editingFinished();
+      e.saveCancel()->ulozit()->click();
+    });
+    l.buttonNamed("cmdOprava")->click();
+    EXPECT_EQ(region->currentIndex(), 0);
+    EXPECT_FALSE(l.listsSet());
+    EXPECT_EQ(region->findText(QStringLiteral("VÝCHOD")), -1);
+    EXPECT_GT(region->findText(QStringLiteral("ZÁPAD")), 0);
+    EXPECT_EQ(shown().size(), 4u);
+
+    // A choice whose value only moved in the list is chosen again.
+    const int jih = region->findText(QStringLiteral("JIH"));
+    region->setCurrentIndex(jih);
+    emit region->activated(jih);
+    l.fillLists();
+    EXPECT_EQ(region->currentText(), QStringLiteral("JIH"));
+    l.buttonNamed("cmdVse")->click();
+    EXPECT_EQ(region->currentIndex(), 0);
+  });
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+TEST_F(PartnerList, AddingStoresOrDropsTheNewPartner) {
+  goTo(2);
+  run(db::Value(), [&](crm1& l) {
+    host.script(screen::kEditor, [](formular& f) { static_cast<crmadr&>(f).saveCancel()->storno()->click(); });
+    l.buttonNamed("cmdPridat")->click();
+    EXPECT_EQ(current(), "Beta");
+    EXPECT_FALSE(adresys().hasChanges());
+
+    host.script(screen::kEditor, [](formular& f) {
+      auto& e = static_cast<crmadr&>(f);
+      EXPECT_EQ(e.valueList(0)->currentText(), QStringLiteral("NEURČENA"));
+      e.entry("txtFirma")->setText(QStringLiteral("Epsilon"));
+      e.entry("txtFirma")->setModified(true);
+      emit e.entry("txtFirma")->editingFinished();
+      e.saveCancel()->ulozit()->click();
+    });
+    l.buttonNamed("cmdPridat")->click();
+    EXPECT_EQ(shown().size(), 5u);
+  });
+  EXPECT_EQ(s.values().text("Qodbfirma"), "Epsilon");
+  EXPECT_EQ(chosen(), 5);
+  // The defaults of the partner with the highest number before it.
+  goTo(5);
+  EXPECT_EQ(text::trim(adresys().text("region")), "VÝCHOD");
+}
+
+}  // namespace
