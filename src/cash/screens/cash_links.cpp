@@ -1,7 +1,22 @@
 #include "cash/screens/cash_links.h"
 
+#include "cash/screens/cash_entry_form.h"
+
 namespace obr::cash::ui {
 
-CashLinks programCashLinks() { return CashLinks(); }
+CashLinks programCashLinks() {
+  CashLinks links;
+  links.add(screen::kReceipt, [](Session& s, obr::ui::ScreenHost& host) {
+    u2pokpr form(s, host);
+    return host.open(form);
+  });
+  links.add(screen::kExpense, [](Session& s, obr::ui::ScreenHost& host) {
+    u2pokpr2 form(s, host);
+    return host.open(form);
+  });
+  // The export of the CZK book.
+  links.add(screen::kExport, [](Session& s, obr::ui::ScreenHost& host) { return open_eipokexv(s, host, false); });
+  return links;
+}
 
 }  // namespace obr::cash::ui
