@@ -1,0 +1,62 @@
+#include "outputs/profit_loss_sheet.h"
+
+#include <array>
+#include <string>
+
+#include "runtime/text.h"
+
+namespace obr::outputs {
+
+WriteResult writeProfitLossWorkbook(db::Table& qpraso, const SharedValues& v, const std::filesystem::path& file) {
+  const bool en = text::trim(v.text("qmutace")) == "E";
+  Workbook book(file);
+  Sheet& sheet = book.sheet("List1");
+  sheet.font("Arial", 8);
+  static constexpr std::array<double, 12> kWidths{9, 29, 12, 3, 9, 29, 12, 9, 9, 12, 9, 9};
+  for (std::size_t c = 0; c < kWidths.size(); ++c) sheet.columnWidth(static_cast<int>(c) + 1, kWidths[c]);
+
+  auto plain = [](const std::string& s) { return std::string(text::trimRight(s)); };
+  sheet.text(1, 1, plain(v.text("hlavicka")));
+  sheet.text(2, 1, plain(v.text("qnadp")));
+  sheet.text(1, 6, (en ? "Firm : " : "Firma : ") + plain(v.text("qfirma")));
+  auto blanks = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
+  if (en) {
+    sheet.text(5, 1, "Account");
+    sheet.text(5, 2, blanks(20) + "Costs");
+    sheet.text(5, 3, blanks(3) + "Total balance");
+    sheet.text(5, 5, "Account");
+    sheet.text(5, 6, blanks(17) + "Revenues");
+    sheet.text(5, 7, blanks(3) + "Total balance");
+  } else {
+    sheet.text(5, 1, "Účet");
+    sheet.text(5, 2, blanks(17) + "Náklady");
+    sheet.text(5, 3, blanks(3) + "Kon. zůstatek");
+    sheet.text(5, 5, "Účet");
+    sheet.text(5, 6, blanks(19) + "Výnosy");
+    sheet.text(5, 7, blanks(3) + "Kon. zůstatek");
+  }
+
+  int row = kProfitLossFirstRow;
+  for (bool ok = qpraso.goTop(); ok; ok = qpraso.skip(1), ++row) {
+    for (auto [col, field] : {std::pair{1, "uctn"}, {2, "nazn"}, {5, "uctv"}, {6, "nazv"}}) {
+      sheet.text(row, col, plain(qpraso.text(field)));
+      sheet.numberFormat(row, col, "@");
+    }
+    if (!text::trim(qpraso.text("uctn")).empty()) sheet.number(row, 3, qpraso.number("nakl"), "#0.00");
+    if (!text::trim(qpraso.text("uctv")).empty()) sheet.number(row, 7, qpraso.number("vyko"), "#0.00");
+  }
+  const int total = row + 2;
+  const std::string last = std::to_string(total - 1);
+  sheet.text(total, 2, en ? "  Total costs : " : "Náklady celkem : ");
+  sheet.formula(total, 3, "=SUM(C7:C" + last + ")", "#0.00");
+  sheet.text(total, 6, en ? "Total revenues: " : "Výnosy celkem : ");
+  sheet.formula(total, 7, "=SUM(G7:G" + last + ")", "#0.00");
+  sheet.text(total + 1, 6, en ? "Economic result:" : "Hosp.výsledek : ");
+  sheet.formula(total + 1, 7, "=G" + std::to_string(total) + "-C" + std::to_string(total), "#0.00");
+  for (int r : {1, 2, 5, total, total + 1}) sheet.boldRow(r);
+  sheet.select(1, 1);
+  qpraso.goTop();
+  return book.close();
+}
+
+}  // namespace obr::outputs

@@ -1,0 +1,24 @@
+#pragma once
+// Profit and loss as a workbook of one sheet, for the screen's "Excel".
+//
+// Layout: columns A to L in Arial 8 (widths 9, 29, 12, 3, 9, 29, 12, 9, 9,
+// 12, 9, 9); A1 `hlavicka`, A2 `qnadp`, F1 "Firma : " and the firm; row 5
+// the headings; from row 7 one row per row of `qpraso` (accounts and names
+// as texts, amounts "#0.00" where the account is not blank); two rows below
+// the last the totals as formulas over the amounts and the result as the
+// revenues' total minus the costs'. Rows 1, 2, 5 and the totals are bold.
+
+#include <filesystem>
+
+#include "runtime/db/table.h"
+#include "runtime/shared_values.h"
+#include "runtime/spreadsheet.h"
+
+namespace obr::outputs {
+
+inline constexpr int kProfitLossFirstRow = 7;
+
+// Writes the rows of `qpraso` from its first; the table is left on its first row.
+WriteResult writeProfitLossWorkbook(db::Table& qpraso, const SharedValues& v, const std::filesystem::path& file);
+
+}  // namespace obr::outputs
