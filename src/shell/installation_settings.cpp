@@ -75,6 +75,10 @@ SettingsResult parse(std::string_view content, const std::filesystem::path& file
       r.settings.jobMaintainers = splitLogins(value);
     } else if (key == "pokladni") {
       r.settings.cashierLogin = std::string(value);
+    } else if (key == "konsolidace") {
+      r.settings.consolidationLogins = splitLogins(value);
+    } else if (key == "dennipocatek") {
+      r.settings.dailyOpeningLogins = splitLogins(value);
     }
   }
   if (!validKey(r.settings.key)) {
@@ -91,7 +95,9 @@ std::string format(const InstallationSettings& s) {
          "zakaznik=" + std::to_string(s.customer) + "\n" +
          "spravci=" + loginList(s.administrators) + "\n" +
          "zakspravci=" + loginList(s.jobMaintainers) + "\n" +
-         "pokladni=" + std::string(text::trim(s.cashierLogin)) + "\n";
+         "pokladni=" + std::string(text::trim(s.cashierLogin)) + "\n" +
+         (s.consolidationLogins ? "konsolidace=" + loginList(*s.consolidationLogins) + "\n" : std::string()) +
+         (s.dailyOpeningLogins ? "dennipocatek=" + loginList(*s.dailyOpeningLogins) + "\n" : std::string());
 }
 
 bool goodLogin(std::string_view l) {
@@ -208,7 +214,10 @@ SettingsResult loadOrCreateSettings(const std::filesystem::path& root) {
 std::string saveSettings(const std::filesystem::path& root, const InstallationSettings& settings) {
   const std::filesystem::path file = settingsFile(root);
   if (!validKey(settings.key)) return failureText(file, "nelze uložit bez platného klíče");
-  for (const auto* list : {&settings.administrators, &settings.jobMaintainers})
+  std::vector<const std::vector<std::string>*> lists{&settings.administrators, &settings.jobMaintainers};
+  for (const auto& optional : {&settings.consolidationLogins, &settings.dailyOpeningLogins})
+    if (*optional) lists.push_back(&**optional);
+  for (const auto* list : lists)
     for (const std::string& l : *list)
       if (!goodLogin(l)) return failureText(file, "nelze uložit: chybné přihlašovací jméno v seznamu");
   if (settings.cashierLogin.find_first_of("\r\n") != std::string::npos)
@@ -246,6 +255,15 @@ void publishSettings(Session& s, const InstallationSettings& settings) {
   s.values().set("QSPRAVCI", loginList(settings.administrators));
   s.values().set("QZAKSPRAV", loginList(settings.jobMaintainers));
   s.values().set("QKORB", std::string(text::trim(settings.cashierLogin)));
+  s.values().set("QKONSOLID", loginList(settings.consolidationLogins.value_or(
+                                  defaultConsolidationLogins(settings.customer))));
+  s.values().set("QDENNIPOC", loginList(settings.dailyOpeningLogins.value_or(kDefaultDailyOpeningLogins)));
+}
+
+std::vector<std::string> defaultConsolidationLogins(long long customer) {
+  std::vector<std::string> logins{"MISTR", "KTELMUSAR"};
+  if (customer == 14) logins.insert(logins.end(), {"TUMENOSK", "KVOTELA"});
+  return logins;
 }
 
 }  // namespace obr::shell

@@ -15,11 +15,13 @@
 // The file holds UTF-8 lines "key=value": klic (64 hexadecimal digits),
 // zakaznik (the customer number), spravci and zakspravci (logins separated
 // by commas), pokladni (the privileged cashier login; empty grants nothing,
-// "KORB" until the file says otherwise). Blank lines, lines beginning with "#" and unknown keys are
+// "KORB" until the file says otherwise), konsolidace and dennipocatek (login
+// lists, see below). Blank lines, lines beginning with "#" and unknown keys are
 // ignored. A year transfer must copy it with the users table, whose rows it
 // seals.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +38,17 @@ struct InstallationSettings {
   std::vector<std::string> administrators;  // QSPRAVCI
   std::vector<std::string> jobMaintainers;  // QZAKSPRAV
   std::string cashierLogin = "KORB";        // QKORB
+  // The logins the profit and loss consolidation by the parent group's
+  // accounts is for (QKONSOLID), and those whose period profit and loss opens
+  // account 551.00 by the days of the period (QDENNIPOC). Unset: the names
+  // the installations have always used (defaultConsolidationLogins).
+  std::optional<std::vector<std::string>> consolidationLogins;
+  std::optional<std::vector<std::string>> dailyOpeningLogins;
 };
+
+// MISTR and KTELMUSAR; at the customer ivb also TUMENOSK and KVOTELA.
+std::vector<std::string> defaultConsolidationLogins(long long customer);
+inline const std::vector<std::string> kDefaultDailyOpeningLogins{"PRESKAN"};
 
 struct SettingsResult {
   bool ok = false;
@@ -63,7 +75,8 @@ bool listed(const std::vector<std::string>& logins, std::string_view login);
 // The list as the shared values hold it: "ADMIN,KAREL".
 std::string loginList(const std::vector<std::string>& logins);
 
-// Publishes `qmain`, `QSPRAVCI`, `QZAKSPRAV` and `QKORB`. The key is never put into
+// Publishes `qmain`, `QSPRAVCI`, `QZAKSPRAV`, `QKORB`, `QKONSOLID` and
+// `QDENNIPOC`. The key is never put into
 // a shared value.
 void publishSettings(Session& s, const InstallationSettings& settings);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
 using namespace obr;
@@ -66,6 +67,29 @@ TEST(InstallationSettings, ListsAndCustomerNumberSurviveSaving) {
   r.settings.cashierLogin = "KORB";
   r.settings.administrators = {"a,b"};
   EXPECT_NE(saveSettings(d.path(), r.settings), "");
+}
+
+TEST(InstallationSettings, OutputLoginListsHaveTheirDefaultsUntilSet) {
+  test::TempDir d;
+  SettingsResult r = loadOrCreateSettings(d.path());
+  ASSERT_TRUE(r.ok);
+  test::ScriptedDialogs dialogs;
+  Session s{{.dialogs = &dialogs}};
+  publishSettings(s, r.settings);
+  EXPECT_EQ(s.values().text("QKONSOLID"), "MISTR,KTELMUSAR");
+  EXPECT_EQ(s.values().text("QDENNIPOC"), "PRESKAN");
+  r.settings.customer = 14;
+  publishSettings(s, r.settings);
+  EXPECT_EQ(s.values().text("QKONSOLID"), "MISTR,KTELMUSAR,TUMENOSK,KVOTELA");
+
+  r.settings.consolidationLogins = std::vector<std::string>{"UCETNI"};
+  r.settings.dailyOpeningLogins = std::vector<std::string>{};
+  ASSERT_EQ(saveSettings(d.path(), r.settings), "");
+  SettingsResult back = loadSettings(d.path());
+  ASSERT_TRUE(back.ok) << back.error;
+  publishSettings(s, back.settings);
+  EXPECT_EQ(s.values().text("QKONSOLID"), "UCETNI");
+  EXPECT_EQ(s.values().text("QDENNIPOC"), "");
 }
 
 TEST(InstallationSettings, AFileOthersCouldReadOrChangeIsRefused) {
