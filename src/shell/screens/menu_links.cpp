@@ -7,6 +7,7 @@
 #include "cash/screens/register_definition.h"
 #include "codelists/screens/codelist_screen.h"
 #include "journal/screens/journal_screen.h"
+#include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/partner_list.h"
 #include "payments/screens/bank_account_screens.h"
 #include "shell/installation_settings.h"
@@ -29,6 +30,8 @@ MenuLinks programMenuLinks() {
   // The VAT period dialog and the period computation, for the outputs menu's VAT loop.
   links.add(link::kVatPeriod, vat::ui::open_eipddph17);
   links.add(link::kVatComputation, vat::ui::open_dph17p);
+  // Profit and loss, for the outputs menu's "Výsledovka".
+  links.add(link::kProfitLoss, outputs::ui::open_eixv);
   // The bank-accounts page opens the settings, the statement import the
   // account choice; both over the current row of the firm's accounts.
   links.add(link::kBankingSettings, [](Session& s, obr::ui::ScreenHost& host) {

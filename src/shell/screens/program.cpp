@@ -8,6 +8,7 @@
 #include "codelists/codelist_reports.h"
 #include "data/open.h"
 #include "journal/journal_reports.h"
+#include "outputs/output_reports.h"
 #include "runtime/report.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/application.h"
@@ -82,6 +83,7 @@ int runApplication(int argc, char** argv) {
   codelists::addCodelistReports(report::programReports());
   journal::addJournalReports(report::programReports());
   cash::addCashReports(report::programReports());
+  outputs::addOutputReports(report::programReports());
 
   QMainWindow window;
   auto* label = new QLabel(QStringLiteral("Obratin U2 – podvojné účetnictví"), &window);

@@ -1,0 +1,79 @@
+// Profit and loss over the demo firm's journal of a million rows: the
+// journal summed into the chart, the lists computed, the result stored and
+// the work table written.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "data/catalogue.h"
+#include "data/demo_firm.h"
+#include "data/open.h"
+#include "data/tables.h"
+#include "outputs/profit_loss.h"
+#include "outputs/summation.h"
+#include "runtime/clock.h"
+#include "runtime/dialog_service.h"
+#include "runtime/session.h"
+
+namespace {
+
+using namespace obr;
+
+// Every question answered with its first button, nothing shown.
+class SilentDialogs final : public DialogService {
+ public:
+  int ask(const Question&) override { return 0; }
+  void status(const std::string&) override {}
+  void busy(const std::string&) override {}
+  std::optional<Date> calendar(Date initial, int, int) override { return initial; }
+  std::optional<std::string> openFile(const std::string&, const std::vector<FileFilter>&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> saveFile(const std::string&, const std::vector<FileFilter>&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+};
+
+const std::filesystem::path& demoFirm() {
+  static const std::filesystem::path folder = [] {
+    const auto root = std::filesystem::temp_directory_path() / "obratin-bench-outputs" / "U2_2024";
+    std::filesystem::remove_all(root.parent_path());
+    data::DemoOptions o;
+    o.months = 12;
+    o.journalRows = 1'000'000;
+    return data::makeDemoInstallation(root, o).firmFolder;
+  }();
+  return folder;
+}
+
+db::Table& openTable(Session& s, const char* alias) {
+  const data::TableSpec* spec = data::Catalogue::instance().find(alias);
+  db::Table& t = s.data().open(data::tableFile(*spec, demoFirm()), alias);
+  data::addCatalogueTags(t, *spec, 0);
+  return t;
+}
+
+void BM_ProfitLossOfAMillionRows(benchmark::State& state) {
+  SilentDialogs dialogs;
+  Session s({.dialogs = &dialogs});
+  db::Table& rozvrh = openTable(s, "rozvrh");
+  db::Table& denik = openTable(s, "denik");
+  outputs::JournalSelection selection;
+  selection.to = Date::ymd(2024, 12, 31);
+  outputs::ProfitLossOptions options;
+  options.to = selection.to;
+  for (auto _ : state) {
+    outputs::sumJournal(s, rozvrh, denik, selection);
+    const outputs::ProfitLoss pl = outputs::computeProfitLoss(s, rozvrh, options, demoFirm());
+    benchmark::DoNotOptimize(pl.costTotal);
+    s.data().close("qpraso");
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(denik.recordCount()));
+}
+BENCHMARK(BM_ProfitLossOfAMillionRows)->Unit(benchmark::kMillisecond);
+
+}  // namespace

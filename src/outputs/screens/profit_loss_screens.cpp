@@ -1,0 +1,452 @@
+#include "outputs/screens/profit_loss_screens.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "data/open.h"
+#include "journal/screens/pick_lists.h"
+#include "outputs/output_conditions.h"
+#include "outputs/output_reports.h"
+#include "outputs/profit_loss.h"
+#include "outputs/profit_loss_sheet.h"
+#include "outputs/summation.h"
+#include "runtime/dialogs.h"
+#include "runtime/screens/binding.h"
+#include "runtime/screens/shell_open.h"
+#include "runtime/screens/tiskset.h"
+#include "runtime/text.h"
+
+namespace obr::outputs::ui {
+
+using namespace obr::ui;
+
+namespace {
+
+inline const std::string kSpreadsheetShown = "Po stisku klávesy se ukončí excel a program bude pokračovat.";
+inline const std::string kSpreadsheetShownEnglish = "After press key excel end and program will be continued.";
+
+bool english(const SharedValues& v) { return text::trim(v.text("qmutace")) == "E"; }
+
+int accountFieldWidth(Session& s) {
+  db::Table& rozvrh = s.data().get("rozvrh");
+  return rozvrh.structure().field(rozvrh.field("ucet")).width;
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Amounts of the list and the totals: "999 999 999 999.99", 0 shown blank.
+std::string amountText(const Decimal& d) { return d.isZero() ? std::string() : d.format(2); }
+
+void openInDesktop(Session& s, const std::filesystem::path& file) {
+  const auto r = screens::shellOpen(file, shell::Origin::UserChoice, {});
+  if (!r) zprava(s, r.error, true);
+}
+
+}  // namespace
+
+// ---- the conditions form ---------------------------------------------------
+
+eipdmvys::eipdmvys(Session& session, ScreenHost& host, QWidget* parent) : formular(session, host, "eipdmvys", parent) {
+  SharedValues& v = session.values();
+  db::Table& stredi = journal::ui::listTable(session, "stredi", "stredisko");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral(" Výběr dat pro výsledovku")));
+
+  auto* period = new QGroupBox(QStringLiteral("OBDOBÍ"), this);
+  period->setObjectName("grpObdobi");
+  auto* pl = new QGridLayout(period);
+  pl->addWidget(new textnavod(period, "lblNavodObdobi", QStringLiteral("Vlož období jako rozsah datumů od-do")), 0, 0,
+                1, 4);
+  mode_ = new oboptions(period, "optOddo", {QStringLiteral("K datumu"), QStringLiteral("Za období")});
+  mode_->option(1)->setToolTip(QStringLiteral("Od počátku včetně zahrnutí počátečních zůstatků"));
+  mode_->option(2)->setToolTip(QStringLiteral("V rozsahu vložených datumů bez zahrnutí počátečních zůstatků"));
+  mode_->bind(bindValue(v, "qoddo"));
+  connect(mode_, &oboptions::chosen, this, [this](int option) { from_->setEnabled(option == 2); });
+  pl->addWidget(mode_, 1, 0, 1, 4);
+  pl->addWidget(new obr::ui::text(period, "lblOd", QStringLiteral("Období od:")), 2, 0);
+  from_ = new cntdatumovka(session, period, "cntDatod");
+  from_->setToolTip(QStringLiteral("Datum od kterého má začínat výpis"));
+  from_->bind(bindValue(v, "datod"));
+  pl->addWidget(from_, 2, 1);
+  pl->addWidget(new obr::ui::text(period, "lblDo", QStringLiteral("do:")), 2, 2);
+  to_ = new cntdatumovka(session, period, "cntDatdo");
+  to_->setToolTip(QStringLiteral("Datum do kterého má být výpis proveden"));
+  to_->bind(bindValue(v, "datdo"));
+  pl->addWidget(to_, 2, 3);
+  layout->addWidget(period);
+
+  auto* accounts = new QGroupBox(QStringLiteral("ÚČTY"), this);
+  accounts->setObjectName("grpUcty");
+  auto* al = new QGridLayout(accounts);
+  al->addWidget(new textnavod(accounts, "lblNavodUcty", QStringLiteral("Zvol které účty se budou vypisovat")), 0, 0,
+                1, 3);
+  listing_ = new oboptions(accounts, "optAnal",
+                           {QStringLiteral("Analytické"), QStringLiteral("Syntetické"), QStringLiteral("Skupiny")});
+  listing_->bind(bindValue(v, "qanal"));
+  connect(listing_, &oboptions::chosen, this, [this](int option) { mask_->setEnabled(option == 1); });
+  al->addWidget(listing_, 1, 0, 2, 1);
+  nonZero_ = new oboptions(accounts, "optNenulo", {QStringLiteral("jen nenulové"), QStringLiteral("všechny")});
+  nonZero_->option(1)->setToolTip(QStringLiteral("Jen ty, které mají nenulový poč.zůstatek nebo pohyb"));
+  nonZero_->bind(bindValue(v, "qnenulo"));
+  al->addWidget(nonZero_, 1, 1, 2, 1);
+  auto* maskBox = new QVBoxLayout;
+  maskBox->addWidget(new obr::ui::text(accounts, "lblAnal1", QStringLiteral("Analytické")));
+  maskBox->addWidget(new obr::ui::text(accounts, "lblAnal2", QStringLiteral("rozlišení:")));
+  maskBox->addWidget(new textnavod(accounts, "lblNavodAnal1", QStringLiteral("Zvol analytiku ")));
+  maskBox->addWidget(new textnavod(accounts, "lblNavodAnal2", QStringLiteral("na přísl.pozicích:")));
+  mask_ = new get(accounts, "txtAnaluc");
+  mask_->setToolTip(QStringLiteral("Budou vybrány účty dle analytického  rozlišení zde uvedeného"));
+  mask_->setMaxLength(std::max(1, accountFieldWidth(session) - 4));
+  mask_->bind(bindValue(v, "qanaluc"));
+  maskBox->addWidget(mask_);
+  al->addLayout(maskBox, 1, 2, 2, 1);
+  layout->addWidget(accounts);
+
+  auto* range = new QGroupBox(QStringLiteral("ROZSAH"), this);
+  range->setObjectName("grpRozsah");
+  auto* rl = new QGridLayout(range);
+  rl->addWidget(new textnavod(range, "lblNavodRozsah", QStringLiteral("Vlož rozsah pro zpracování")), 0, 0, 1, 4);
+  rl->addWidget(new obr::ui::text(range, "lblStredisko", QStringLiteral("Středisko:")), 1, 0);
+  centre_ = journal::ui::listOf(range, "cboStredisko", stredi, "stredisko", "nazev");
+  centre_->setToolTip(QStringLiteral("vyber středisko"));
+  centre_->bind(journal::ui::bindPicked(v, "qstre", stredi, "stredisko"));
+  connect(centre_, &obcombo::chosen, this, [this, &stredi] {
+    centreName_ = stredi.eof() ? std::string() : std::string(text::trimRight(stredi.text("nazev")));
+    centreLeft();
+  });
+  rl->addWidget(centre_, 1, 1);
+  consolidation_ = new obcheck(range, "chkCentralni", QStringLiteral("Kumulace firem"));
+  consolidation_->bind(bindValue(v, "qcentralni"));
+  rl->addWidget(consolidation_, 1, 2);
+  rl->addWidget(new obr::ui::text(range, "lblText", QStringLiteral("Text:")), 2, 0);
+  text_ = new get(range, "txtText");
+  text_->setMaxLength(30);
+  text_->bind(bindValue(v, "qtext"));
+  rl->addWidget(text_, 2, 1);
+  unmarked_ = new obcheck(range, "chkNeoznacene", QStringLiteral("Jen neoznačené středisko"));
+  unmarked_->bind(bindValue(v, "qvysneozn"));
+  rl->addWidget(unmarked_, 2, 2);
+  layout->addWidget(range);
+
+  auto* more = new QGroupBox(QStringLiteral("DALŠÍ KRITERIA"), this);
+  more->setObjectName("grpDalsi");
+  auto* ml = new QGridLayout(more);
+  ml->addWidget(new textnavod(more, "lblNavodDalsi", QStringLiteral("Vlož další kriteria pro zpracování")), 0, 0, 1,
+                3);
+  tax_ = new oboptions(more, "optDano", {QStringLiteral("Účetní"), QStringLiteral("Daňová")});
+  tax_->bind(bindValue(v, "qdano"));
+  ml->addWidget(tax_, 1, 0);
+  part_ = new oboptions(more, "optRozd",
+                        {QStringLiteral("Celkový"), QStringLiteral("Provozní"), QStringLiteral("Finanční operace"),
+                         QStringLiteral("Mimořádné operace")},
+                        QStringLiteral("Hospodářský výsledek"));
+  part_->bind(bindValue(v, "qrozd"));
+  ml->addWidget(part_, 1, 1);
+  intra_ = new obcheck(more, "chkVnitro", QStringLiteral("Vnitropod."));
+  intra_->bind(bindValue(v, "qvysvnitr"));
+  ml->addWidget(intra_, 1, 2);
+  layout->addWidget(more);
+
+  auto* buttons = new QHBoxLayout;
+  ok_ = new buttonok(session, this, "cmdOk");
+  ok_->setToolTip(QStringLiteral("Pokračovat, ukázat výsledovku  podle vybraných podmínek"));
+  ok_->setAction([this] {
+    applyProfitLossConditions(this->session().values(), centreName_);
+    ok_->defaultAction();
+  });
+  back_ = new buttonnavrat(session, this, "cmdNavrat");
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(back_);
+  layout->addLayout(buttons);
+}
+
+void eipdmvys::centreLeft() {
+  SharedValues& v = session().values();
+  const std::string typed = centre_->value().toStdString();
+  v.set("qstre", typed);
+  v.set("qstrefil", centreFilterOf(typed));
+}
+
+void eipdmvys::init() {
+  SharedValues& v = session().values();
+  v.set("qcentralni", false);
+  v.set("qanaluc", allPositionsMask(accountFieldWidth(session())));
+  const bool en = english(v);
+  const std::string firm = std::string(text::trimRight(v.text("qfirma")));
+  const std::string year = std::string(text::trim(v.text("qqrok")));
+  setWindowTitle(q(en ? "CONDITION OF THE SELECTION - " + firm + " " + year : "PODMÍNKY VÝBĚRU  -  " + firm + year));
+  refreshForm();
+  from_->setEnabled(v.number("qoddo") == Decimal(2));
+  mask_->setEnabled(true);
+  if (en) englishCaptions();
+}
+
+void eipdmvys::englishCaptions() {
+  auto label = [this](const char* name, const char* caption) {
+    if (auto* w = findChild<QLabel*>(QString::fromLatin1(name))) w->setText(QString::fromUtf8(caption));
+  };
+  auto box = [this](const char* name, const char* caption) {
+    if (auto* w = findChild<QGroupBox*>(QString::fromLatin1(name))) w->setTitle(QString::fromUtf8(caption));
+  };
+  label("lblNadpis", "Selection of the data for profit and loss");
+  box("grpObdobi", "Period");
+  label("lblNavodObdobi", "Input period as date from-till");
+  mode_->option(1)->setText("Till the date");
+  mode_->option(2)->setText("For period");
+  label("lblOd", "Period from");
+  label("lblDo", "Till");
+  box("grpUcty", "Acounts");
+  label("lblNavodUcty", "Choose acounts for print");
+  listing_->option(1)->setText("Anylitics");
+  listing_->option(2)->setText("Synthetic");
+  listing_->option(3)->setText("Grups");
+  nonZero_->option(1)->setText("Only non zero");
+  nonZero_->option(2)->setText("All");
+  label("lblAnal1", "Analytics");
+  label("lblAnal2", " splitting");
+  label("lblNavodAnal1", "Choose analytics");
+  label("lblNavodAnal2", "");
+  box("grpRozsah", "Size");
+  label("lblNavodRozsah", "Choose range for running");
+  label("lblStredisko", "Centre");
+  label("lblText", "Description");
+  consolidation_->setText("Cumulation of the firms");
+  unmarked_->setText("Only non market centre");
+  intra_->setText("Intra-plant");
+  box("grpDalsi", "Other kriteria");
+  label("lblNavodDalsi", "Choose other criteria for print");
+  tax_->option(1)->setText("Acounting");
+  tax_->option(2)->setText("Tax");
+  part_->setTitle("Operating results");
+  part_->option(1)->setText("Total");
+  part_->option(2)->setText("Operativ");
+  part_->option(3)->setText("Financial operation");
+  part_->option(4)->setText("Extraordinary operation");
+}
+
+// ---- the result screen -------------------------------------------------------
+
+eivysled::eivysled(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
+    : formular(session, host, "eivysled", parent), links_(std::move(links)), viewer_(openInDesktop) {
+  SharedValues& v = session.values();
+  const bool en = english(v);
+  auto* layout = new QVBoxLayout(this);
+  for (auto [name, value] : {std::pair{"lblNadp", "qnadp"}, {"lblStredisko", "qstredinaz"},
+                             {"lblHlavicka", "hlavicka"}, {"lblAnalytika", "qanalucnaz"}}) {
+    auto* l = new textbold(this, name, q(std::string(text::trimRight(v.text(value)))));
+    layout->addWidget(l);
+  }
+  db::Table& qpraso = session.data().get("qpraso");
+  grid_ = new obgrid(qpraso, this, "grdVysledovka");
+  auto amount = [](const char* field) {
+    return [field](const db::Row& r) { return db::Value(amountText(r.number(r.structure().require(field)))); };
+  };
+  grid_->addColumn(en ? "Account" : QStringLiteral("Účet"), "uctn", 80);
+  grid_->addColumn(en ? "Costs" : QStringLiteral("Náklady"), "nazn", 220);
+  grid_->addColumn(en ? "Balance" : QStringLiteral("Konečný zůstatek"), amount("nakl"), 130);
+  grid_->addColumn(en ? "Account" : QStringLiteral("Účet"), "uctv", 80);
+  grid_->addColumn(en ? "Revenues" : QStringLiteral("Výnosy"), "nazv", 220);
+  grid_->addColumn(en ? "Balance" : QStringLiteral("Konečný zůstatek"), amount("vyko"), 130);
+  connect(grid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { cellClicked(i.column()); });
+  layout->addWidget(grid_, 1);
+
+  auto* totals = new QHBoxLayout;
+  totals->addWidget(new textmodry(this, "lblNakl", q(amountText(v.number("qnakl")))));
+  totals->addStretch();
+  totals->addWidget(new textmodry(this, "lblVyko", q(amountText(v.number("qvyko")))));
+  layout->addLayout(totals);
+  auto* result = new QHBoxLayout;
+  const bool profit = v.number("qvyko") - v.number("qnakl") > Decimal();
+  resultLabel_ = new textbold(this, "lblVysledek",
+                              profit ? (en ? "Total profit" : QStringLiteral("Celkem  zisk:"))
+                                     : (en ? "Total loss" : QStringLiteral("Celkem  ztráta:")));
+  resultAmount_ = new textmodry(this, "lblCelkem", q(amountText(v.number("ccelkem"))));
+  result->addWidget(resultLabel_);
+  result->addWidget(resultAmount_);
+  result->addStretch();
+  layout->addLayout(result);
+
+  auto* row = new QHBoxLayout;
+  auto keep = [this, row](QPushButton* b) {
+    buttons_.push_back(b);
+    row->addWidget(b);
+    return b;
+  };
+  keep(new buttonkonec(session, this, "cmdKonec"));
+  keep(new buttonnavrat(session, this, "cmdNavrat"));
+  auto* excel = new buttonexcel(session, this, "cmdExcel");
+  excel->setAction([this] { exportToSpreadsheet(); });
+  keep(excel);
+  auto* exportB = new buttonexport(session, this, "cmdExport");
+  exportB->setAction([this, exportB] {
+    this->session().data().select("qpraso");
+    exportB->defaultAction();
+    activate();
+  });
+  keep(exportB);
+  auto* tisk = new buttontisk(session, this, "cmdTisk");
+  tisk->setAction([this] { print(); });
+  keep(tisk);
+  const bool privileged = mayPrintConsolidation(v);
+  auto* velmont = new obr::ui::button(this, "cmdVelmontTisk", QStringLiteral("Velmont tisk"));
+  connect(velmont, &QPushButton::clicked, this, &eivysled::printConsolidation);
+  velmont->setVisible(privileged);
+  keep(velmont);
+  auto* velmontExport = new obr::ui::button(this, "cmdVelmontExport", QStringLiteral("I - export velmont"));
+  connect(velmontExport, &QPushButton::clicked, this, &eivysled::exportConsolidation);
+  velmontExport->setVisible(privileged);
+  keep(velmontExport);
+  layout->addLayout(row);
+}
+
+eivysled::~eivysled() { closeWorkTables(); }
+
+void eivysled::init() {
+  SharedValues& v = session().values();
+  const std::string firm = std::string(text::trimRight(v.text("qfirma")));
+  const std::string year = std::string(text::trim(v.text("qqrok")));
+  setWindowTitle(q(english(v) ? "PROFIT AND LOSS - " + firm + " " + year : "Výsledovka  -  " + firm + year));
+  session().data().select("qpraso");
+}
+
+QPushButton* eivysled::buttonNamed(const QString& name) const {
+  for (QPushButton* b : buttons_)
+    if (b->objectName() == name) return b;
+  return nullptr;
+}
+
+void eivysled::cellClicked(int column) {
+  SharedValues& v = session().values();
+  db::Table& qpraso = session().data().get("qpraso");
+  if (qpraso.eof()) return;
+  auto tail = [](const std::string& account) { return account.size() > 1 ? account.substr(1, 5) : std::string(); };
+  if (column < 3) {
+    const std::string cost = qpraso.text("uctn");
+    v.set("detucet1", cost);
+    v.set("detucet2", "6" + tail(cost));
+  } else {
+    const std::string revenue = qpraso.text("uctv");
+    v.set("detucet2", revenue);
+    v.set("detucet1", "5" + tail(revenue));
+  }
+  if (!links_.has(screen::kProfitLossDetail)) return;
+  links_.open(screen::kProfitLossDetail, session(), host());
+  session().data().select("qpraso");
+  activate();
+  refreshForm();
+}
+
+void eivysled::print() {
+  session().values().set("qnazreport", std::string(kProfitLossReport));
+  session().data().select("qpraso");
+  {
+    tiskset dialog(session(), host());
+    host().open(dialog);
+  }
+  activate();
+}
+
+void eivysled::exportToSpreadsheet() {
+  SharedValues& v = session().values();
+  const std::string folder(text::trim(v.text("QDIREXPORT")));
+  std::error_code ec;
+  const std::filesystem::path file = (!folder.empty() && std::filesystem::is_directory(folder, ec))
+                                         ? std::filesystem::path(folder) / "vysledovka.xlsx"
+                                         : session().firmFolder() / "vysledovka.xlsx";
+  const WriteResult written = writeProfitLossWorkbook(session().data().get("qpraso"), v, file);
+  grid_->refresh();
+  if (!written) {
+    zprava(session(), written.error, true);
+    activate();
+    return;
+  }
+  if (viewer_) viewer_(session(), written.file);
+  zprava(session(), english(v) ? kSpreadsheetShownEnglish : kSpreadsheetShown, true);
+  activate();
+}
+
+void eivysled::printConsolidation() {
+  consolidateByGroupCodes(session(), session().data().get("rozvrh"), session().data().get("qpraso"),
+                          session().firmFolder());
+  if (auto* l = findChild<QLabel*>("lblNadp")) l->setText(q(session().values().text("qnadp")));
+  session().values().set("qnazreport", std::string(kProfitLossConsolidationReport));
+  session().data().select("qpraso1");
+  {
+    tiskset dialog(session(), host());
+    host().open(dialog);
+  }
+  session().data().select("qpraso");
+  grid_->refresh();
+  activate();
+}
+
+void eivysled::exportConsolidation() {
+  // Before a consolidation print there is nothing to export: it is made first.
+  if (!session().data().isOpen("qpraso1"))
+    consolidateByGroupCodes(session(), session().data().get("rozvrh"), session().data().get("qpraso"),
+                            session().firmFolder());
+  session().data().select("qpraso1");
+  if (auto* exportB = qobject_cast<buttonexport*>(buttonNamed("cmdExport"))) exportB->defaultAction();
+  session().data().select("qpraso");
+  grid_->refresh();
+  activate();
+}
+
+void eivysled::activate() {
+  session().data().select("qpraso");
+  grid_->setFocus();
+}
+
+void eivysled::closeWorkTables() {
+  for (const char* alias : {"qpraso1", "qpraso"})
+    if (session().data().isOpen(alias)) session().data().close(alias);
+}
+
+// ---- the loop -------------------------------------------------------------------
+
+int open_eixv(Session& s, ScreenHost& host) {
+  SharedValues& v = s.values();
+  v.set("qoddo", 1);
+  v.set("oddo", false);
+  v.set("qqnavratu2", false);
+  v.set("qretez", std::string(30, ' '));
+  const int qmain = data::customerNumber(s);
+  for (;;) {
+    v.set("opakvyber", false);
+    v.set("vybernav", false);
+    v.set("qvysneozn", false);
+    v.set("qvysvnitr", false);
+    {
+      eipdmvys form(s, host);
+      host.open(form);
+    }
+    if (v.logical("vybernav") || !v.logical("opakvyber")) {
+      v.set("vybernav", false);
+      break;
+    }
+    db::Table& rozvrh = s.data().get("rozvrh");
+    db::Table& denik = s.data().get("denik");
+    const JournalSelection selection = readJournalSelection(v);
+    v.set("maxim", static_cast<long long>(rozvrh.recordCount()));
+    zprava(s, " Počítám... ");
+    const SumOutcome summed = v.logical("centralni") ? sumConsolidated(s, rozvrh, denik, selection)
+                                                     : sumJournal(s, rozvrh, denik, selection);
+    if (summed == SumOutcome::Cancelled) continue;
+    setProfitLossHeadings(v);
+    computeProfitLoss(s, rozvrh, readProfitLossOptions(v, qmain), s.firmFolder());
+    s.data().get("qpraso").goTop();
+    v.set("opakvyber", false);
+    {
+      eivysled screen(s, host);
+      host.open(screen);
+    }
+    if (!v.logical("opakvyber")) break;
+  }
+  return QDialog::Accepted;
+}
+
+}  // namespace obr::outputs::ui
