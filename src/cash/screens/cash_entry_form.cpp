@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "cash/cash_book.h"
@@ -240,6 +241,27 @@ void CashEntryForm::counterAccountLeft() {
   cash::counterAccountLeft(session(), poklad_, kind_, account_->value().toStdString(), dialogs);
   session().data().select("poklad");
   account_->refreshFromSource();
+}
+
+void CashEntryForm::freeAreaClicked() {
+  if (kind_ != EntryKind::Receipt) return;
+  const std::size_t length = static_cast<std::size_t>(journal::accountLength(session().values()));
+  std::string padded(text::trim(account_->value().toStdString()));
+  if (padded.size() < length) padded.append(length - padded.size(), '0');
+  db::Table& rozvrh = data::firmTable(session(), "rozvrh");
+  std::string account = padded;
+  if (!journal::accountInChart(rozvrh, padded)) {
+    journal::ui::ValidationScreens dialogs(session(), host());
+    account = journal::checkAccount(session(), padded, dialogs).account;
+  }
+  session().values().set("qdal", account);
+  session().data().select("poklad");
+  account_->refreshFromSource();
+}
+
+void CashEntryForm::mousePressEvent(QMouseEvent* e) {
+  formular::mousePressEvent(e);
+  freeAreaClicked();
 }
 
 void CashEntryForm::grossLeft(Band b) {

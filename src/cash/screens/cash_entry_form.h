@@ -48,6 +48,10 @@ class CashEntryForm : public obr::ui::formular {
   void numberLeft();
   bool issueDateLeft();  // false when refused
   void counterAccountLeft();
+  // A click on the receipt form's free area: the counter-account's text
+  // filled up with zeros to the account length and checked; the line takes
+  // it when the list is next left.
+  void freeAreaClicked();
   void grossLeft(Band b);
   void baseLeft(Band b);
   void vatLeft(Band b);
@@ -71,6 +75,7 @@ class CashEntryForm : public obr::ui::formular {
 
  protected:
   void init() override;
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   struct BandFields {

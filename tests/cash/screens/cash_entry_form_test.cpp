@@ -191,3 +191,39 @@ TEST_F(CashEntryForms, TheBooksExcelWritesTheWorkbookAndWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CashEntryForms, ACorrectionShowsTheGrossAndIsNeverPosted) {
+  s.values().set("Qpokucet", true);
+  poklad().goTop();
+  poklad().set("castka23", Decimal(100));
+  poklad().set("dandph23", Decimal(21));
+  poklad().set("dal", std::string("602.00"));
+  ASSERT_TRUE(poklad().commit().ok);
+  add("cmdOprava", "u2pokpr", [&](CashEntryForm& f) {
+    EXPECT_FALSE(f.adding());
+    EXPECT_EQ(f.grossField(Band::Basic)->text(), "121,00");
+    EXPECT_FALSE(f.grossField(Band::Basic)->isEnabled());
+    EXPECT_EQ(f.counterAccountList()->value(), "602.00");
+    type(f.issueDateField(), "01.01.2024");  // a correction accepts an earlier date
+    EXPECT_TRUE(f.issueDateLeft());
+    f.saveButtons()->ulozit()->click();
+    EXPECT_TRUE(f.released());
+  });
+  EXPECT_EQ(firm.numbers("odfa", "porci").size(), 0u);
+  EXPECT_EQ(firm.numbers("denik", "castka").size(), 0u);
+  EXPECT_EQ(poklad().date("datvy"), Date::ymd(2024, 1, 1));
+}
+
+TEST_F(CashEntryForms, AClickOnTheFreeAreaFillsTheAccountUpWithZeros) {
+  add("cmdPrijem", "u2pokpr", [&](CashEntryForm& f) {
+    f.counterAccountList()->setValue("602.");
+    f.freeAreaClicked();
+    EXPECT_EQ(s.values().text("qdal"), "602.00");
+    EXPECT_EQ(f.counterAccountList()->value(), "602.00");
+    f.backButton()->click();
+  });
+}
+
+}  // namespace
