@@ -11,6 +11,7 @@
 
 #include "data/open.h"
 #include "partners/customers.h"
+#include "partners/partner_deletion.h"
 #include "partners/partner_record.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/binding.h"
@@ -158,8 +159,6 @@ crm1::crm1(Session& session, ScreenHost& host, bool picker, PartnerLinks links, 
     oprava->setAction([this] { edit(); });
     auto* zrusit = new buttonzrus(session, maintenance_, "cmdZrusit");
     zrusit->setAction([this] { remove(); });
-    zrusit->setEnabled(false);
-    zrusit->setToolTip(kNotReady);
     detailButton_ = new obr::ui::button(maintenance_, "cmdDetail", QStringLiteral("&Detail"));
     connect(detailButton_, &QPushButton::clicked, this, [this] {
       const QString card = qmain_ == kCustomerIvb ? screen::kCardIvb : screen::kCard;
@@ -489,6 +488,7 @@ void crm1::edit() {
 void crm1::remove() {
   storeMarks(session(), adresys_, true);
   session().data().select("adresys");
+  if (deletePartner(session(), adresys_) == DeletionOutcome::Deleted) afterStoredChange();
   refreshList();
   grid_->setFocus();
 }

@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 
 #include "partners/partner_book.h"
+#include "partners/partner_deletion.h"
 #include "partners/screens/partner_editor.h"
 #include "runtime/screens/screen_host.h"
 
@@ -234,6 +235,67 @@ TEST_F(PartnerList, AddingStoresOrDropsTheNewPartner) {
   // The defaults of the partner with the highest number before it.
   goTo(5);
   EXPECT_EQ(text::trim(adresys().text("region")), "VÝCHOD");
+}
+
+TEST_F(PartnerList, DeletingFromTheListMovesOnAndRefillsTheValueLists) {
+  run(db::Value(), [&](crm1& l) {
+    l.buttonNamed("cmdDalsiHledani")->click();
+    ASSERT_GT(l.valueList(2)->findText(QStringLiteral("VÝCHOD")), 0);
+    goTo(4);
+    l.grid()->refresh();
+    dialogs.expect("Opravdu chceš zrušit ?", Icon::Information, {kYes, kNo}, kYes, kDeleteTitle);
+    l.buttonNamed("cmdZrusit")->click();
+    EXPECT_EQ(current(), "Gama");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Alfa", "Beta", "Gama"}));
+    // The panel is open: the lists are filled again at once.
+    EXPECT_EQ(l.valueList(2)->findText(QStringLiteral("VÝCHOD")), -1);
+  });
+  EXPECT_EQ(chosen(), 3);
+}
+
+TEST_F(PartnerList, TheCustomerIvbCannotChooseAnInactivePartner) {
+  s.values().set("qmain", 14);
+  goTo(3);
+  dialogs.expect(kInactiveChosen, Icon::Information, {kOk}, kOk, kInactiveTitle);
+  run(db::Value(true), [&](crm1& l) {
+    EXPECT_EQ(l.detailLabel("lblPoznamka")->text(), QStringLiteral("IBAN:"));
+    EXPECT_EQ(l.detail("txtKonst"), nullptr);
+    EXPECT_EQ(l.detail("txtIfa")->toolTip(), kNeedsUpgrade);
+    QTest::keyClick(l.grid(), Qt::Key_Return);
+    EXPECT_FALSE(l.released());
+    goTo(1);
+    l.grid()->refresh();
+    QTest::keyClick(l.grid(), Qt::Key_Return);
+    EXPECT_TRUE(l.released());
+  });
+  EXPECT_EQ(chosen(), 1);
+}
+
+TEST_F(PartnerList, TheCustomerNumberSearchOfIpra) {
+  s.values().set("qmain", 45);
+  goTo(2);
+  adresys().set("intcislo", 77);
+  ASSERT_TRUE(adresys().commit().ok);
+  auto search = [this](const char* entry) {
+    host.script(screen::kCustomerNumber, [entry](formular& f) {
+      auto& h = static_cast<hlintc&>(f);
+      h.entry()->setText(QString::fromUtf8(entry));
+      h.ok()->click();
+    });
+  };
+  search("77");
+  search("99");
+  dialogs.expect(kCustomerNotFound, Icon::Critical, {kOk}, kOk, "");
+  goTo(1);
+  run(db::Value(), [&](crm1& l) {
+    EXPECT_EQ(l.modeBox()->count(), 7);
+    EXPECT_TRUE(l.buttonNamed("cmdSaldo")->isVisible());
+    l.buttonNamed("cmdIntCislo")->click();
+    EXPECT_EQ(current(), "Beta");
+    l.buttonNamed("cmdIntCislo")->click();
+    EXPECT_TRUE(adresys().eof());
+  });
+  EXPECT_EQ(chosen(), 0);
 }
 
 }  // namespace
