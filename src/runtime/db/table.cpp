@@ -785,7 +785,10 @@ CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool fo
       const std::int64_t at = plan.at = plan.diskRows[i];
       Pending& p = pending_.at(at);
       std::string fresh = storage_->readFresh(static_cast<std::uint32_t>(at));
-      if (fresh == p.current && p.memos.empty()) continue;  // already on disk as wanted
+      // Already on disk as wanted, and nobody changed the row since it was
+      // read: a row another opening changed to the same image is still a
+      // conflict (two increments of one counter would otherwise become one).
+      if (fresh == p.current && fresh == p.original && p.memos.empty()) continue;
       if (fresh != p.original && !force)
         return failure(plan, ErrorKind::UpdateConflict,
                        "Věta " + std::to_string(at) + " byla mezitím změněna jiným uživatelem");

@@ -6,7 +6,9 @@
 
 #include <csignal>
 #include <map>
+#include <memory>
 #include <set>
+#include <thread>
 
 #include "runtime/db/workspace.h"
 #include "support/child_process.h"
@@ -297,6 +299,98 @@ TEST(SharedTable, WriterKilledMidCommitLeavesEveryReportedCommit) {
   }
 }
 
+// ---- four writers raising one counter, some killed --------------------------
+
+// Raises the counter `commits` times, each raise read, changed and committed
+// without a file lock, as an entry form does; a conflict is taken back and
+// tried again. Reports each raise that committed.
+int raiseCounter(const fs::path& file, std::uint32_t writer, int commits, Pipe& go, Pipe& report) {
+  Workspace ws(sharedOptions());
+  Table& t = ws.open(file);
+  if (go.receive(kChildTimeout).status != Pipe::Status::Value) return childFailed(33, "no go");
+  for (int done = 0; done < commits;) {
+    if (!t.goTop()) return childFailed(30, "counter row missing");
+    t.set("n", Value(whole(t, "n") + 1));
+    // A moment between reading and committing, as a user takes, so that the
+    // writers' raises overlap.
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    CommitResult r = t.commit();
+    if (r) {
+      ++done;
+      if (!report.send(writer)) return childFailed(31, "report");
+      continue;
+    }
+    if (r.error != ErrorKind::UpdateConflict) return childFailed(32, r.message);
+    t.revert();
+  }
+  return 0;
+}
+
+TEST(SharedTable, FourWritersOfOneCounterLoseNoReportedRaiseWhenOneIsKilled) {
+  test::TempDir dir;
+  const fs::path file = dir / "citac.dbf";
+  {
+    Workspace ws;
+    Table& c = ws.create(file, {{"n", FieldType::Numeric, 10}});
+    c.appendBlank();
+    c.set("n", 0);
+    ASSERT_TRUE(c.commit());
+  }
+  constexpr int kCommits = 120;
+  Pipe report, go;
+  std::vector<std::unique_ptr<ChildProcess>> writers;
+  auto start = [&](std::uint32_t id) {
+    writers.push_back(std::make_unique<ChildProcess>([&, id] {
+      report.closeRead();
+      go.closeWrite();
+      return raiseCounter(file, id, kCommits, go, report);
+    }));
+  };
+  for (std::uint32_t id = 0; id < 4; ++id) start(id);
+  // All four start at one signal, so they really raise the counter at once.
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(go.send(1));
+  // Writers 0 and 1 die at moments of their own runs; a new writer takes each one's place.
+  const std::map<std::uint32_t, int> killAfter = {{0, 17}, {1, 63}};
+  std::map<std::uint32_t, int> reported;
+  int total = 0;
+  std::uint32_t next = 4;
+  while (next < 6) {
+    Pipe::Received r = report.receive(kChildTimeout);
+    ASSERT_EQ(r.status, Pipe::Status::Value);
+    ++total;
+    if (auto k = killAfter.find(r.value); k != killAfter.end() && ++reported[r.value] == k->second) {
+      writers[r.value]->kill(SIGKILL);
+      start(next++);
+      ASSERT_TRUE(go.send(1));
+    }
+  }
+  for (std::size_t i = 0; i < writers.size(); ++i) {
+    auto status = writers[i]->wait(kChildTimeout);
+    if (killAfter.count(static_cast<std::uint32_t>(i))) {
+      ASSERT_TRUE(status && WIFSIGNALED(*status)) << "writer " << i << ": " << ChildProcess::describe(status);
+    } else {
+      ASSERT_TRUE(ChildProcess::exitedWith(status, 0)) << "writer " << i << ": " << ChildProcess::describe(status);
+    }
+  }
+  report.closeWrite();
+  for (;;) {
+    Pipe::Received r = report.receive(kChildTimeout);
+    if (r.status != Pipe::Status::Value) {
+      ASSERT_EQ(r.status, Pipe::Status::Closed);
+      break;
+    }
+    ++total;
+  }
+  EXPECT_GE(total, 4 * kCommits);
+  Workspace ws;
+  Table& c = ws.open(file);
+  ASSERT_TRUE(c.goTop());
+  // Every reported raise is there; a killed writer's raise under way may be too.
+  const long long n = whole(c, "n");
+  EXPECT_GE(n, total);
+  EXPECT_LE(n, total + 2);
+}
+
 // ---- two openings in one process -------------------------------------------
 
 class TwoOpenings : public ::testing::Test {
@@ -370,6 +464,27 @@ TEST_F(TwoOpenings, SecondCommitOfOneRowConflictsAndForcedCommitMergesFields) {
   EXPECT_EQ(trimmed(*a, "kod"), "B");
   EXPECT_EQ(a->number("castka"), 12);
   EXPECT_EQ(onDisk(2), (std::vector<std::string>{"C", "20.00", "původní", "poznámka C"}));
+}
+
+TEST_F(TwoOpenings, SameNewValueOverAChangedRowIsStillAConflict) {
+  // Both read 10 and both mean to raise it to 11: the second raise would be lost.
+  ASSERT_TRUE(a->goTop());
+  ASSERT_TRUE(b->goTop());
+  a->set("castka", 11);
+  b->set("castka", 11);
+  ASSERT_TRUE(a->commit());
+  CommitResult r = b->commit();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, ErrorKind::UpdateConflict);
+  EXPECT_EQ(r.recno, 1);
+  EXPECT_TRUE(b->hasChanges());
+  // Taken back, read anew and raised again, it counts.
+  b->revert();
+  ASSERT_TRUE(b->goTop());
+  ASSERT_EQ(b->number("castka"), 11);
+  b->set("castka", 12);
+  ASSERT_TRUE(b->commit());
+  EXPECT_EQ(onDisk(1)[1], "12.00");
 }
 
 TEST_F(TwoOpenings, RevertShowsTheRowAsTheOtherOpeningCommittedIt) {
