@@ -1,8 +1,10 @@
 #pragma once
 // Opens a table made of arbitrary bytes and reads everything in it, as a
-// screen would: every row, every field, an index over the first field.
-// Damage must come out as DbError; anything else (a crash, another
-// exception) is a fault. Shared by the mutation test and the fuzz target.
+// screen would: every row, every field (each also set again to what it
+// holds, into the buffer, which is then taken back: nothing is written), an
+// index over the first field. Damage must come out as DbError; anything
+// else (a crash, another exception) is a fault. Shared by the mutation test
+// and the fuzz target.
 
 #include <filesystem>
 #include <fstream>
@@ -30,12 +32,17 @@ inline bool exerciseTable(const std::filesystem::path& dbf) {
     db::WorkspaceOptions o;
     o.lockTimeout = std::chrono::milliseconds(100);
     db::Workspace ws(o);
-    db::Table& t = ws.open(dbf, "t", db::OpenMode{.readOnly = true});
+    db::Table& t = ws.open(dbf, "t", db::OpenMode{.buffered = true});
     t.setHideDeleted(false);
     const db::Structure& s = t.structure();
-    for (bool ok = t.goTop(); ok; ok = t.skip(1))
-      for (int i = 0; i < s.fieldCount(); ++i)
-        if (!s.field(i).system) (void)t.get(i);
+    for (bool ok = t.goTop(); ok; ok = t.skip(1)) {
+      for (int i = 0; i < s.fieldCount(); ++i) {
+        if (s.field(i).system) continue;
+        const db::Value v = t.get(i);
+        t.set(i, v);
+      }
+      t.revert(db::Scope::Row);
+    }
     if (s.fieldCount() > 0 && s.field(0).type != db::FieldType::Memo && s.field(0).type != db::FieldType::General &&
         !s.field(0).system) {
       t.addTag(db::TagDef::onField(s, "f0", s.field(0).name));

@@ -92,6 +92,22 @@ static bool knownType(char t) {
   }
 }
 
+static bool widthFitsType(FieldType t, int width, bool visual) {
+  switch (t) {
+    case FieldType::Date: return width == 8;
+    case FieldType::Logical: return width == 1;
+    case FieldType::Integer: return width == 4;
+    case FieldType::Currency:
+    case FieldType::DateTime:
+    case FieldType::Double: return width == 8;
+    // A block number: binary in visual tables, digits (or, in some FoxPro
+    // tables, binary) in the others.
+    case FieldType::Memo:
+    case FieldType::General: return visual ? width == 4 : (width == 10 || width == 4);
+    default: return true;
+  }
+}
+
 Structure parseFields(std::string_view b, const Header& h, const std::string& file) {
   const bool visual = isVisualVariant(h.version);
   std::vector<Field> fields;
@@ -118,6 +134,10 @@ Structure parseFields(std::string_view b, const Header& h, const std::string& fi
       decimals = 0;
     }
     if (width < 1) throw DbError(ErrorKind::Corrupt, file, "Pole " + name + " má v hlavičce nulovou šířku");
+    // The codec reads and writes these types at their own width: any other
+    // width in the header would take it past the record.
+    if (!widthFitsType(static_cast<FieldType>(type), width, visual))
+      throw DbError(ErrorKind::Corrupt, file, "Pole " + name + " má v hlavičce chybnou šířku");
     bool system = visual && (static_cast<unsigned char>(d[18]) & 0x01) != 0;
     if (type == '0') system = true;
     fields.push_back(Field{name, static_cast<FieldType>(type), width, decimals, offset, system});

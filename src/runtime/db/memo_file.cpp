@@ -27,7 +27,10 @@ MemoFile MemoFile::open(const std::filesystem::path& path, Kind kind, bool readO
   if (n < 8) throw DbError(ErrorKind::Corrupt, path.string(), "Soubor poznámek (memo) je poškozený");
   if (kind == Kind::Fpt) {
     m.blockSize_ = static_cast<std::uint32_t>((static_cast<unsigned char>(h[6]) << 8) | static_cast<unsigned char>(h[7]));
-    if (m.blockSize_ == 0) m.blockSize_ = 1;  // some writers store block size 1 as 0
+    // Block size 0 has no reading: taking it as 1 would read every memo as
+    // empty and let the next memo written overwrite one that is there.
+    if (m.blockSize_ == 0)
+      throw DbError(ErrorKind::Corrupt, path.string(), "Soubor poznámek (memo) má v hlavičce nulovou velikost bloku");
   } else {
     m.blockSize_ = 512;
     std::uint16_t b4 = readLe16(h + 20);  // dBase IV keeps its block size here

@@ -82,4 +82,28 @@ TEST(DamagedTables, MutationsAreReadOrRefusedAndNeverChanged) {
   EXPECT_GT(read, 100);
 }
 
+// The fuzz target's seeds: the sound tables read whole, the damaged headers
+// (each a fault the engine once had) are refused and left as they were.
+TEST(DamagedTables, FuzzSeedsAreReadOrRefusedAsTheirNamesSay) {
+  const std::filesystem::path corpus = std::filesystem::path(OBRATIN_SOURCE_DIR) / "fuzz/corpus";
+  test::TempDir dir;
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    const std::string bytes = test::readFile(entry.path());
+    ASSERT_GE(bytes.size(), 2u);
+    const std::size_t tableLen = static_cast<unsigned char>(bytes[0]) | (static_cast<unsigned char>(bytes[1]) << 8);
+    const std::string dbf = bytes.substr(2, tableLen), fpt = bytes.substr(2 + tableLen);
+    test::writeFile(dir / "t.dbf", dbf);
+    test::writeFile(dir / "t.fpt", fpt);
+    const bool damaged = name.find("width") != std::string::npos || name.find("block_size") != std::string::npos;
+    EXPECT_EQ(test::exerciseTable(dir / "t.dbf"), !damaged);
+    EXPECT_EQ(test::readFile(dir / "t.dbf"), dbf);
+    EXPECT_EQ(test::readFile(dir / "t.fpt"), fpt);
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 10);
+}
+
 }  // namespace

@@ -215,7 +215,17 @@ struct Damage {
   Stage stage;
   ErrorKind kind;
   bool namesMemoFile;
+  const char* field = nullptr;  // the field the message must name
 };
+
+// A field descriptor of the good table given another type and width.
+std::function<void(TableFiles&)> descriptor(int field, char type, int width) {
+  return [=](TableFiles& f) {
+    char* d = f.table.data() + 32 + 32 * field;
+    d[11] = type;
+    d[16] = static_cast<char>(width);
+  };
+}
 
 const Damage kDamages[] = {
     {"truncated_header", [](TableFiles& f) { f.table.resize(10); }, Stage::Open, ErrorKind::Corrupt, false},
@@ -230,9 +240,27 @@ const Damage kDamages[] = {
      Stage::Open, ErrorKind::Corrupt, false},
     {"unknown_version", [](TableFiles& f) { f.table[0] = 0x7F; }, Stage::Open, ErrorKind::Corrupt, false},
     {"garbage_in_number", [](TableFiles& f) { f.put(2, "castka", "      12a.50"); }, Stage::Read,
-     ErrorKind::BadValue, false},
+     ErrorKind::BadValue, false, "CASTKA"},
     {"garbage_in_date", [](TableFiles& f) { f.put(2, "datum", "2024x101"); }, Stage::Read, ErrorKind::BadValue,
-     false},
+     false, "DATUM"},
+    // Types of a fixed width given another one: reading or writing them would run past the record.
+    {"date_of_width_4", descriptor(2, 'D', 4), Stage::Open, ErrorKind::Corrupt, false, "DATUM"},
+    {"logical_of_width_4", descriptor(0, 'L', 4), Stage::Open, ErrorKind::Corrupt, false, "KOD"},
+    {"integer_of_width_1_last", descriptor(3, 'I', 1), Stage::Open, ErrorKind::Corrupt, false, "POZN"},
+    {"currency_of_width_12", descriptor(1, 'Y', 12), Stage::Open, ErrorKind::Corrupt, false, "CASTKA"},
+    {"datetime_of_width_4", descriptor(1, 'T', 4), Stage::Open, ErrorKind::Corrupt, false, "CASTKA"},
+    {"double_of_width_12", descriptor(1, 'B', 12), Stage::Open, ErrorKind::Corrupt, false, "CASTKA"},
+    {"memo_of_width_2", descriptor(3, 'M', 2), Stage::Open, ErrorKind::Corrupt, false, "POZN"},
+    // The same memo field of width 10 in a visual table, where a memo is a 4-byte block number.
+    {"visual_memo_of_width_10", [](TableFiles& f) { f.table[0] = 0x30; }, Stage::Open, ErrorKind::Corrupt, false,
+     "POZN"},
+    {"memo_block_size_0",
+     [](TableFiles& f) {
+       std::string memo = slurp(f.fpt);
+       memo[6] = memo[7] = 0;
+       spill(f.fpt, memo);
+     },
+     Stage::Open, ErrorKind::Corrupt, true},
     // A missing file is NotFound, as for a missing table.
     {"missing_memo_file", [](TableFiles& f) { fs::remove(f.fpt); }, Stage::Open, ErrorKind::NotFound, true},
     {"memo_block_past_end",
@@ -289,10 +317,9 @@ TEST_P(DamagedTable, IsRefusedNamingTheFileAndLeftAsItWas) {
   EXPECT_EQ(error->kind(), d.kind) << error->what();
   EXPECT_EQ(error->file(), named);
   EXPECT_NE(std::string(error->what()).find(named), std::string::npos) << error->what();
-  if (d.kind == ErrorKind::BadValue) {
-    // A bad value also tells which field holds it.
-    std::string field = d.name == std::string("garbage_in_date") ? "DATUM" : "CASTKA";
-    EXPECT_NE(std::string(error->what()).find(field), std::string::npos) << error->what();
+  if (d.field) {
+    // A bad value or descriptor also tells which field it is.
+    EXPECT_NE(std::string(error->what()).find(d.field), std::string::npos) << error->what();
   }
 
   EXPECT_EQ(slurp(f.dbf), tableBytes);
