@@ -147,7 +147,7 @@ Structure parseFields(std::string_view b, const Header& h, const std::string& fi
   if (!terminated || fields.empty()) throw DbError(ErrorKind::Corrupt, file, "Hlavička tabulky je poškozená");
   if (offset > h.recordLength)
     throw DbError(ErrorKind::Corrupt, file, "Délka věty v hlavičce neodpovídá popisu polí");
-  return Structure::fromFields(std::move(fields), h.version);
+  return Structure::fromFields(std::move(fields), h.version, h.recordLength);
 }
 
 std::string buildHeader(const Structure& s, Date today, std::uint8_t codePageMark) {

@@ -76,13 +76,13 @@ Structure Structure::fromDefs(const std::vector<FieldDef>& defs) {
   return s;
 }
 
-Structure Structure::fromFields(std::vector<Field> fields, std::uint8_t version) {
+Structure Structure::fromFields(std::vector<Field> fields, std::uint8_t version, int recordLength) {
   Structure s;
   s.version_ = version;
   s.fields_ = std::move(fields);
   int end = 1;
   for (const auto& f : s.fields_) end = std::max(end, f.offset + f.width);
-  s.recordLength_ = end;
+  s.recordLength_ = std::max(end, recordLength);
   s.buildLookup();
   return s;
 }

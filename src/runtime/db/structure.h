@@ -68,8 +68,11 @@ class Structure {
   // Throws DbError(Usage) for a bad definition (empty or duplicate name,
   // width out of range).
   static Structure fromDefs(const std::vector<FieldDef>& defs);
-  // Lays out fields read from a file header.
-  static Structure fromFields(std::vector<Field> fields, std::uint8_t version);
+  // Lays out fields read from a file header. `recordLength` is the header's
+  // record length when it is larger than the fields need: other dBase
+  // programs leave filler at the end of each record, and every record
+  // written keeps that length (the filler blank, or as it was read).
+  static Structure fromFields(std::vector<Field> fields, std::uint8_t version, int recordLength = 0);
 
   std::uint8_t version() const { return version_; }
   bool visual() const { return isVisualVariant(version_); }

@@ -1,7 +1,8 @@
 // Tables exchanged with other dBase implementations: what the engine writes
 // is read by Debian's dbfread (python3-dbfread), and what Perl's XBase module
 // (libdbd-xbase-perl) and Python's dbf module (python3-dbf) write is read by
-// the engine. The helper scripts live in tests/runtime/db/interop/.
+// the engine, and XBase reads the engine's tables whose records carry filler.
+// The helper scripts live in tests/runtime/db/interop/.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/db/dbf_format.h"
 #include "runtime/db/workspace.h"
 #include "support/shell_command.h"
 #include "support/temp_dir.h"
@@ -467,6 +469,99 @@ TEST_F(EngineReadsXBaseTables, ChangesToAFoxProTableAreReadByDbfread) {
           "live\tKOD=\"FA005\"\tPOPIS=\"Přidáno programem\"\tPOZN=\"Účtováno: 311/602\"\tCASTKA=12345678.99"
           "\tDATUM=2024-12-31\n"
           "deleted\tKOD=\"FA004\"\tPOPIS=\"Stornováno\"\tPOZN=\"zrušeno – ř\"\tCASTKA=1.00\tDATUM=2024-03-01\n");
+}
+
+// Tables of other dBase programs may carry filler after each record's fields.
+// dbfread and Python's dbf module cannot read such tables; XBase can.
+TEST(EngineWritesTablesWithFiller, RecordsKeepTheirLengthThroughAppendsUpdateAndPackAndXBaseReadsThem) {
+  test::TempDir work, dir;
+  test::ShellOutcome has = test::runShell(std::string(kPerl) + " -MXBase -e 1", work.path());
+  ASSERT_EQ(has.status, 0) << "Perl's XBase module is missing: install the Debian package libdbd-xbase-perl "
+                              "(scripts/setup)\n"
+                           << has.err;
+  const std::filesystem::path file = dir / "filler.dbf";
+  {
+    Workspace ws(sessionOptions());
+    Table& t = ws.create(file, {{"kod", FieldType::Character, 6},
+                                {"castka", FieldType::Numeric, 10, 2},
+                                {"datum", FieldType::Date}});
+    for (int i = 1; i <= 2; ++i) {
+      t.appendBlank();
+      t.set("kod", "P" + std::to_string(i));
+      t.set("castka", Decimal::fromUnits(150 * i, 2));
+      t.set("datum", Date::ymd(2024, 1, i));
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  // As other dBase programs write it: two bytes of filler after each record's fields.
+  auto slurp = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string bytes = slurp(file);
+  const std::size_t headerLen = readLe16(bytes.data() + 8), fieldsLen = readLe16(bytes.data() + 10);
+  const std::size_t recLen = fieldsLen + 2;
+  std::string padded = bytes.substr(0, headerLen);
+  writeLe16(padded.data() + 10, static_cast<std::uint16_t>(recLen));
+  for (std::size_t r = 0; r < 2; ++r) padded += bytes.substr(headerLen + r * fieldsLen, fieldsLen) + "~~";
+  padded.push_back(0x1A);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << padded;
+
+  std::vector<std::string> want = {"P1 1.50 20240101", "P2 3.00 20240102"};
+  {
+    Workspace ws(sessionOptions());
+    Table& t = ws.open(file);
+    for (int k = 1; k <= 100; ++k) {
+      t.appendBlank();
+      t.set("kod", "N" + std::to_string(k));
+      t.set("castka", Decimal::fromUnits(k * 101, 2));
+      t.set("datum", Date::ymd(2024, 2, 1 + k % 28));
+      want.push_back("N" + std::to_string(k) + " " + Decimal::fromUnits(k * 101, 2).toString(2) + " " +
+                     Date::ymd(2024, 2, 1 + k % 28).toField());
+    }
+    ASSERT_TRUE(t.commit());
+    ASSERT_TRUE(t.go(1));
+    t.set("castka", Decimal::fromUnits(-9999, 2));
+    ASSERT_TRUE(t.commit());
+    want[0] = "P1 -99.99 20240101";
+  }
+  bytes = slurp(file);
+  ASSERT_EQ(bytes.size(), headerLen + 102 * recLen + 1);
+  EXPECT_EQ(readLe16(bytes.data() + 10), recLen);
+  EXPECT_EQ(bytes.substr(headerLen + fieldsLen, 2), "~~");               // kept as read on the update
+  EXPECT_EQ(bytes.substr(headerLen + 3 * recLen - 2, 2), "  ");         // an appended record's filler is blank
+
+  auto engineRows = [&] {
+    std::vector<std::string> out;
+    Workspace ws(sessionOptions());
+    Table& t = ws.open(file);
+    t.scan([&](Table& r) {
+      out.push_back(std::string(text::trimRight(r.text("kod"))) + " " + r.number("castka").toString(2) + " " +
+                    r.date("datum").toField());
+    });
+    return out;
+  };
+  auto xbaseRows = [&] {
+    test::ShellOutcome r = test::runShell(std::string(kPerl) + " " +
+                                              test::shellQuoted((kScripts / "read_xbase.pl").string()) + " " +
+                                              test::shellQuoted(file.string()),
+                                          work.path());
+    EXPECT_EQ(r.status, 0) << "read_xbase.pl failed:\n" << r.err;
+    std::vector<std::string> out;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  EXPECT_EQ(engineRows(), want);
+  EXPECT_EQ(xbaseRows(), want);
+
+  {
+    Workspace ws(sessionOptions());
+    ws.open(file, "filler", OpenMode{.exclusive = true}).pack();
+  }
+  EXPECT_EQ(readLe16(slurp(file).data() + 10), recLen);
+  EXPECT_EQ(engineRows(), want);
+  EXPECT_EQ(xbaseRows(), want);
 }
 
 // ---- Python's dbf module writes, the engine reads ---------------------------
