@@ -1,5 +1,6 @@
 #include "runtime/decimal.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace obr {
@@ -52,7 +53,7 @@ i128 withSign(u128 mag, bool negative) {
 // Products of two raw values and scaled dividends exceed 128 bits; these few
 // routines carry them exactly so that rounding happens once, at the end.
 
-constexpr int kMaxLimbs = 8;
+constexpr int kMaxLimbs = 10;
 
 int toLimbs(u128 v, std::uint32_t* out) {
   int n = 0;
@@ -176,6 +177,41 @@ u128 roundQuotient(u128 q, u128 rem, u128 d, const char* what) {
   if (rem >= d - rem) ++q;  // rem * 2 >= d, without overflowing
   if (q > kMaxMag) throwOverflow(what);
   return q;
+}
+
+// Significant length of the limbs x[0..n).
+int usedLimbs(const std::uint32_t* x, int n) {
+  while (n > 0 && x[n - 1] == 0) --n;
+  return n;
+}
+
+int compareLimbs(const std::uint32_t* a, int na, const std::uint32_t* b, int nb) {
+  na = usedLimbs(a, na);
+  nb = usedLimbs(b, nb);
+  if (na != nb) return na < nb ? -1 : 1;
+  for (int i = na - 1; i >= 0; --i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return 0;
+}
+
+// a[0..n) += b[0..nb); a has room for the carry (n > nb, a[n-1] spare).
+void addLimbs(std::uint32_t* a, int n, const std::uint32_t* b, int nb) {
+  std::uint64_t carry = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::uint64_t t = static_cast<std::uint64_t>(a[i]) + (i < nb ? b[i] : 0) + carry;
+    a[i] = static_cast<std::uint32_t>(t);
+    carry = t >> 32;
+  }
+}
+
+// a[0..n) -= b[0..nb), a >= b.
+void subLimbs(std::uint32_t* a, int n, const std::uint32_t* b, int nb) {
+  std::int64_t borrow = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::int64_t t = static_cast<std::int64_t>(a[i]) - (i < nb ? b[i] : 0) + borrow;
+    a[i] = static_cast<std::uint32_t>(t);
+    borrow = t < 0 ? -1 : 0;
+  }
 }
 
 // --- Text ------------------------------------------------------------------
@@ -496,6 +532,67 @@ Decimal Decimal::operator/(Decimal o) const {
     fromLimbs(rl, 4, rem);
   }
   return fromRaw(withSign(roundQuotient(q, rem, b, "Decimal division overflow"), negative));
+}
+
+Decimal Decimal::mulDiv(Decimal a, Decimal b, Decimal c, int places, Decimal add) {
+  if (places < 0 || places > kScale) throw std::invalid_argument("Decimal::mulDiv: places must be 0..9");
+  if (c.raw_ == 0) throw std::domain_error("Decimal division by zero");
+  // The value is (a·b·sign(c) + add·|c|) / (|c|·10^9) in raw units; scaled
+  // to `places` it is that numerator times 10^places over the same divisor.
+  constexpr int kWide = kMaxLimbs;
+  std::uint32_t al[4] = {}, bl[4] = {}, cl[4] = {}, el[4] = {};
+  const int na = toLimbs(magnitude(a.raw_), al);
+  const int nb = toLimbs(magnitude(b.raw_), bl);
+  const int nc = toLimbs(magnitude(c.raw_), cl);
+  const int ne = toLimbs(magnitude(add.raw_), el);
+
+  std::uint32_t product[kWide] = {}, shift[kWide] = {};
+  if (na > 0 && nb > 0) mulLimbs(al, na, bl, nb, product);
+  if (ne > 0) mulLimbs(el, ne, cl, nc, shift);
+  bool negative = ((a.raw_ < 0) != (b.raw_ < 0)) != (c.raw_ < 0);
+  const bool addNegative = add.raw_ < 0;
+  const int n = 9;  // both terms are below 2^254: room for their sum and the scale
+  if (negative == addNegative) {
+    addLimbs(product, n, shift, n);
+  } else if (compareLimbs(product, n, shift, n) >= 0) {
+    subLimbs(product, n, shift, n);
+  } else {
+    subLimbs(shift, n, product, n);
+    std::copy(shift, shift + n, product);
+    negative = addNegative;
+  }
+  std::uint32_t numer[kWide] = {};
+  const std::uint32_t scale[1] = {static_cast<std::uint32_t>(kPow10[places])};
+  mulLimbs(product, n, scale, 1, numer);
+  const int m = usedLimbs(numer, n + 1);
+
+  std::uint32_t divisor[kWide] = {};
+  const std::uint32_t one[1] = {kOneRaw};
+  mulLimbs(cl, nc, one, 1, divisor);
+  const int nd = usedLimbs(divisor, nc + 1);
+
+  std::uint32_t q[kWide] = {}, r[kWide] = {};
+  if (m < nd) {
+    std::copy(numer, numer + m, r);
+  } else if (nd == 1) {
+    std::copy(numer, numer + m, q);
+    r[0] = divSmall(q, m, divisor[0]);
+  } else {
+    divLong(numer, m, divisor, nd, q, r);
+  }
+  // Half away from zero: up when the remainder is at least the divisor's half.
+  std::uint32_t half[kWide] = {};
+  std::copy(divisor, divisor + nd, half);
+  subLimbs(half, nd, r, nd);
+  if (compareLimbs(r, nd, half, nd) >= 0) {
+    const std::uint32_t unit[1] = {1};
+    addLimbs(q, kWide, unit, 1);
+  }
+  u128 units;
+  if (!fromLimbs(q, kWide, units)) throwOverflow("Decimal::mulDiv overflow");
+  const u128 step = kPow10[kScale - places];
+  if (units > kMaxMag / step) throwOverflow("Decimal::mulDiv overflow");
+  return fromRaw(withSign(units * step, negative));
 }
 
 std::string Decimal::toString(int places) const {

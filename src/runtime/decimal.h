@@ -66,6 +66,13 @@ class Decimal {
   Decimal operator*(Decimal o) const;
   // Quotient rounded half away from zero to 9 places.
   Decimal operator/(Decimal o) const;
+  // a × b ÷ c + add, exact until it is rounded once, half away from zero, to
+  // `places` (0..9). The money rules (VAT of an amount, amount × rate ÷
+  // unit) use it: the product operators above each round to 9 places, and a
+  // later round(2) of such a result rounds twice and can miss by a haléř.
+  static Decimal mulDiv(Decimal a, Decimal b, Decimal c, int places, Decimal add);
+  static Decimal mulDiv(Decimal a, Decimal b, Decimal c, int places) { return mulDiv(a, b, c, places, Decimal()); }
+
   Decimal& operator+=(Decimal o) { return *this = *this + o; }
   Decimal& operator-=(Decimal o) { return *this = *this - o; }
   Decimal& operator*=(Decimal o) { return *this = *this * o; }

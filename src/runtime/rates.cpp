@@ -145,7 +145,7 @@ Decimal czkdat(Session& s, const Value& currency, const Value& date, const Value
   if (!row) return sum;
   s.values().set("qdatum", row->datum);
   if (row->unit.isZero()) return Decimal();
-  return (sum * row->rate / row->unit).round(2);
+  return Decimal::mulDiv(sum, row->rate, row->unit, 2);
 }
 
 }  // namespace obr

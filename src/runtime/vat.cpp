@@ -14,20 +14,19 @@ Decimal roundingSetting(const Session& s) {
 }  // namespace
 
 Decimal DPH(Decimal amount, std::string_view kind, Decimal rate, Decimal qzaokc) {
-  Decimal vat;
+  // The VAT is amount × factor ÷ divisor, exact until its one rounding.
+  Decimal factor = rate, divisor = Decimal(100);
   if (includesVat(kind)) {
-    const Decimal divisor = Decimal(100) + rate;
-    if (divisor.isZero()) return Decimal();
-    const Decimal coefficient = (rate / divisor).round(9);
-    vat = amount * coefficient;
-  } else {
-    vat = amount * rate / Decimal(100);
+    const Decimal base = Decimal(100) + rate;
+    if (base.isZero()) return Decimal();
+    factor = (rate / base).round(9);
+    divisor = Decimal(1);
   }
   if (qzaokc == Decimal(1)) {
     const Decimal nudge = Decimal::fromUnits(4, 2);
-    return (amount.sign() > 0 ? vat + nudge : vat - nudge).round(1);
+    return Decimal::mulDiv(amount, factor, divisor, 1, amount.sign() > 0 ? nudge : -nudge);
   }
-  return vat.round(2);
+  return Decimal::mulDiv(amount, factor, divisor, 2);
 }
 
 Decimal DPH(Session& s, Decimal amount, std::string_view kind, Decimal rate) {

@@ -182,6 +182,53 @@ TEST(DecimalArithmetic, QuotientIsRoundedOnceToNinePlaces) {
   }
 }
 
+TEST(DecimalArithmetic, MulDivIsExactUntilItsOneRounding) {
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* c;
+    int places;
+    const char* add;
+    const char* result;
+  };
+  const Case cases[] = {
+      // Rounded to nine places first, each of these would end in a half and round up.
+      {"5000001.21", "0.173553719", "1", 2, "0", "867768.80"},   // 867768.80499999999
+      {"0.14", "0.107142857", "1", 2, "0", "0.01"},              // 0.01499999998
+      {"97088.46", "16.47513", "1000", 2, "0", "1599.54"},       // a rate of 5 places per 1000 units
+      {"830.1463", "16.473", "1000", 2, "0", "13.67"},           // a rate of 3 places: 13.6749999999
+      {"1.21", "0.173553719", "1", 1, "0.04", "0.2"},            // 0.24999999999 after the nudge
+      // exact halves go away from zero
+      {"10.25", "10", "100", 2, "0", "1.03"},
+      {"1234.50", "25.125", "100", 2, "0", "310.17"},            // 310.168125
+      {"0.02", "25.125", "1", 2, "0", "0.50"},                   // 0.5025
+      {"-0.0125", "22", "1", 2, "0", "-0.28"},                   // -0.275
+      {"2", "1", "3", 9, "0", "0.666666667"},
+      {"1", "1", "-3", 9, "0", "-0.333333333"},
+      {"0", "21", "100", 1, "-0.04", "0"},                       // -0.04 to tenths
+      {"-101", "21", "100", 1, "-0.04", "-21.3"},
+      {"101", "21", "100", 1, "-0.30", "20.9"},                  // an addend against the product's sign
+      // Intermediates far beyond 128 bits.
+      {kMax.c_str(), "0.999999999", "0.999999999", 9, "0", kMax.c_str()},
+      {"123456789012345678901.123456789", "98765432.123456789", "98765432.123456789", 9, "0",
+       "123456789012345678901.123456789"},
+      {"13043817825332782212.349571806", "13043817825.332782212", "7", 9, "0",
+       "24305883351495604532446793250.708598025"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " * " + c.b + " / " + c.c + " + " + c.add + " to " + std::to_string(c.places));
+    const Decimal result = dec(c.result);
+    EXPECT_EQ(Decimal::mulDiv(dec(c.a), dec(c.b), dec(c.c), c.places, dec(c.add)), result);
+    // The sign of the whole moves with the signs of the parts.
+    EXPECT_EQ(Decimal::mulDiv(-dec(c.a), dec(c.b), dec(c.c), c.places, -dec(c.add)), -result);
+    EXPECT_EQ(Decimal::mulDiv(dec(c.a), -dec(c.b), -dec(c.c), c.places, dec(c.add)), result);
+  }
+  EXPECT_THROW(Decimal::mulDiv(dec(kMax), Decimal(2), Decimal(1), 9), std::overflow_error);
+  EXPECT_THROW(Decimal::mulDiv(dec(kMax), Decimal(1), Decimal(1), 0), std::overflow_error);  // rounds up past the range
+  EXPECT_THROW(Decimal::mulDiv(Decimal(1), Decimal(1), Decimal(), 2), std::domain_error);
+  EXPECT_THROW(Decimal::mulDiv(Decimal(1), Decimal(1), Decimal(1), 10), std::invalid_argument);
+}
+
 TEST(DecimalArithmetic, ResultsBeyondTheRangeThrow) {
   const Decimal max = dec(kMax);
   const Decimal tiny = Decimal::fromRaw(1);

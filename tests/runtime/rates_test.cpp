@@ -33,6 +33,7 @@ const std::vector<RateRowDef> kRates = {
     {"EUR", 1, "24.800", Date::ymd(2026, 1, 15)},  // a correction of the same day, entered later
     {"GBP", 1, "29.000", Date::ymd(2026, 1, 1), true},
     {"XYZ", 0, "10.000", Date::ymd(2026, 1, 1)},
+    {"ISK", 1000, "16.473", Date::ymd(2026, 1, 1)},
 };
 
 class Rates : public ::testing::Test {
@@ -107,6 +108,8 @@ TEST_F(Rates, CzkdatTableOfCases) {
       {{"EUR", Date::ymd(2025, 12, 31), "123.45", kUnset}, "123.45"},
       {{"   ", Date::ymd(2026, 1, 1), "77.7", kUnset}, "77.7"},                    // crowns already
       {{"EUR", Date(), "2480.00", Date::ymd(2026, 1, 15)}, "100"},                  // an empty date: today
+      // 13.6749999999: rounded once; the product rounded to nine places first would give 13.68
+      {{"ISK", Date::ymd(2026, 1, 1), "13.67", Date::ymd(2026, 1, 1)}, "830.1463"},
   };
   for (const auto& [c, amount] : cases) {
     SCOPED_TRACE(c.currency.text() + " " + amount);
