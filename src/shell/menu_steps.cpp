@@ -111,48 +111,12 @@ void presetPaymentOrders(Session& s) {
   v.set("qaktivp", 1);
 }
 
-PayablesAgeing payablesAgeing(db::Table& dofa, Date d) {
-  PayablesAgeing a;
-  const std::int64_t at = dofa.recno();
-  const char* amounts[] = {"castka", "castka23", "castka5", "castkan", "dandph23", "dandph5", "dandphn"};
-  dofa.scan([&](db::Table& t) {
-    Decimal total;
-    for (const char* f : amounts) total += t.number(f);
-    a.total += total;
-    const Date issued = t.date("datvy"), paid = t.date("datzapl"), due = t.date("datspl");
-    if (issued > d || (!paid.isEmpty() && paid <= d)) return;
-    const Decimal open = paid.isEmpty() ? total - t.number("jizuhr") : total;
-    if (due >= d)
-      a.due += open;
-    else if (due > d.addDays(-30))
-      a.upTo30 += open;
-    else if (due > d.addDays(-90))
-      a.upTo90 += open;
-    else if (due > d.addDays(-360))
-      a.upTo360 += open;
-    else
-      a.over360 += open;
-  });
-  a.owed = a.due + a.upTo30 + a.upTo90 + a.upTo360 + a.over360;
-  dofa.go(at);
-  return a;
-}
-
 void preparePayables(Session& s) {
   presetPaymentOrders(s);
   zprava(s, kCounting);
   db::Table& dofa = s.data().get("dofa");
-  const int paid = dofa.field("datzapl"), inOrders = dofa.field("pu");
-  dofa.setFilter([paid, inOrders](const db::Row& r) { return r.date(paid).isEmpty() && !r.logical(inOrders); });
-  const PayablesAgeing a = payablesAgeing(dofa, s.values().date("datdo"));
-  SharedValues& v = s.values();
-  v.set("celkfa", a.total);
-  v.set("kednesku", a.due);
-  v.set("ke31", a.upTo30);
-  v.set("ke90", a.upTo90);
-  v.set("ke365", a.upTo360);
-  v.set("pres365", a.over360);
-  v.set("dluzi", a.owed);
+  payments::restrictToUnpaid(dofa);
+  payments::publishAgeing(s.values(), payablesAgeing(dofa, s.values().date("datdo")));
   dofa.goTop();
   s.data().select("vprikaz");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "payments/payables.h"
 #include "runtime/db/structure.h"
 #include "runtime/db/table.h"
 #include "runtime/decimal.h"
@@ -59,18 +60,10 @@ void prepareStatements(Session& s);
 // screen opens and again after it has closed).
 void presetPaymentOrders(Session& s);
 
-// The ageing of the unpaid received invoices as the payables screen shows
-// it, over the rows of `dofa` its filter admits, as of a date.
-struct PayablesAgeing {
-  Decimal total;    // celkfa: every admitted invoice
-  Decimal due;      // kednesku: not yet due
-  Decimal upTo30;   // ke31
-  Decimal upTo90;   // ke90
-  Decimal upTo360;  // ke365
-  Decimal over360;  // pres365
-  Decimal owed;     // dluzi: the five above
-};
-PayablesAgeing payablesAgeing(db::Table& dofa, Date asOf);
+// The ageing of the unpaid received invoices, which the payables screen
+// and its search compute the same way.
+using payments::PayablesAgeing;
+using payments::payablesAgeing;
 
 // Before the payables screen: the preset values, `dofa` restricted to the
 // invoices neither paid nor wholly in payment orders, its ageing as of

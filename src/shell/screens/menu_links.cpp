@@ -10,6 +10,7 @@
 #include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/partner_list.h"
 #include "payments/screens/bank_account_screens.h"
+#include "payments/screens/payables_screen.h"
 #include "shell/installation_settings.h"
 #include "shell/users.h"
 #include "vat/screens/period_dialog.h"
@@ -32,6 +33,12 @@ MenuLinks programMenuLinks() {
   links.add(link::kVatComputation, vat::ui::open_dph17p);
   // Profit and loss, for the outputs menu's "Výsledovka".
   links.add(link::kProfitLoss, outputs::ui::open_eixv);
+  // The menu has restricted the received invoices and computed their ageing.
+  links.add(link::kPaymentOrders, [](Session& s, obr::ui::ScreenHost& host) {
+    const MenuLinks further = programMenuLinks();
+    payments::ui::eivyfpu4 form(s, host, further);
+    return host.open(form);
+  });
   // The bank-accounts page opens the settings, the statement import the
   // account choice; both over the current row of the firm's accounts.
   links.add(link::kBankingSettings, [](Session& s, obr::ui::ScreenHost& host) {

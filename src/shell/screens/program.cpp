@@ -9,6 +9,7 @@
 #include "data/open.h"
 #include "journal/journal_reports.h"
 #include "outputs/output_reports.h"
+#include "payments/payables.h"
 #include "runtime/report.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/application.h"
@@ -84,6 +85,7 @@ int runApplication(int argc, char** argv) {
   journal::addJournalReports(report::programReports());
   cash::addCashReports(report::programReports());
   outputs::addOutputReports(report::programReports());
+  payments::addPaymentReports(report::programReports());
 
   QMainWindow window;
   auto* label = new QLabel(QStringLiteral("Obratin U2 – podvojné účetnictví"), &window);
