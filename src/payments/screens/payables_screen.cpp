@@ -203,11 +203,12 @@ void eivyfpu4::buildList(PayablesGrid* grid, bool currency) {
       index = grid->addColumn(caption, [totals](const db::Row& r) {
         Decimal t;
         for (int f : totals) t += r.get(f).number();
-        return db::Value(t);
+        return db::Value(t.format(2, false));
       });
     } else if (std::string_view(c->caption) == "Zbývá v měně") {
       index = grid->addColumn(caption, [fMen, fMenPaid, fPaid](const db::Row& r) {
-        return db::Value(r.date(fPaid).isEmpty() ? r.get(fMen).number() - r.get(fMenPaid).number() : Decimal());
+        const Decimal rest = r.date(fPaid).isEmpty() ? r.get(fMen).number() - r.get(fMenPaid).number() : Decimal();
+        return db::Value(rest.format(2, false));
       });
     } else {
       index = grid->addColumn(caption, c->field);
@@ -249,7 +250,7 @@ int eivyfpu4::columnOf(const QString& caption) const {
 
 obr::ui::button* eivyfpu4::buttonNamed(const QString& name) const { return findChild<obr::ui::button*>(name); }
 obr::ui::saybily* eivyfpu4::summary(const QString& name) const { return summary_.value(name); }
-obr::ui::text* eivyfpu4::labelNamed(const QString& name) const { return findChild<obr::ui::text*>(name); }
+QLabel* eivyfpu4::labelNamed(const QString& name) const { return findChild<QLabel*>(name); }
 
 void eivyfpu4::init() {
   SharedValues& v = session().values();

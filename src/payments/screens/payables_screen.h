@@ -71,7 +71,7 @@ class eivyfpu4 : public obr::ui::formular {
   // order's count ("pocet") and total ("qpcelkem") and of the balance
   // ("stav", "stavdatum").
   obr::ui::saybily* summary(const QString& name) const;
-  obr::ui::text* labelNamed(const QString& name) const;
+  QLabel* labelNamed(const QString& name) const;
   // What opens a scanned copy (the desktop's viewer unless a test says).
   void setViewer(std::function<void(const std::filesystem::path&)> viewer) { viewer_ = std::move(viewer); }
 
