@@ -50,6 +50,10 @@ PayablesAgeing payablesAgeing(db::Table& dofa, Date d) {
   const std::vector<int> amounts = totalFields(dofa);
   const int fIssued = dofa.field("datvy"), fPaid = dofa.field("datzapl"), fDue = dofa.field("datspl"),
             fPaidSoFar = dofa.field("jizuhr");
+  // The sums need no order: the rows in the file's order read fastest.
+  const std::string order = dofa.order();
+  const bool descending = dofa.orderDescending();
+  dofa.setOrder("");
   dofa.scan([&](db::Table& t) {
     const db::Row r = t.row();
     const Decimal total = rowTotal(r, amounts);
@@ -69,6 +73,7 @@ PayablesAgeing payablesAgeing(db::Table& dofa, Date d) {
       a.over360 += open;
   });
   a.owed = a.due + a.upTo30 + a.upTo90 + a.upTo360 + a.over360;
+  dofa.setOrder(order, descending);
   dofa.go(at);
   return a;
 }

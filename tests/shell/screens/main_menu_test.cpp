@@ -6,6 +6,8 @@
 
 #include "partners/partner_book.h"
 #include "partners/screens/partner_list.h"
+#include "payments/screens/order_item_dialogs.h"
+#include "payments/screens/payables_screen.h"
 #include "program_fixture.h"
 #include "runtime/text.h"
 #include "shell/menu_steps.h"
@@ -225,6 +227,67 @@ TEST_F(MainMenu, TheCashRegistersAreOpenedFromTheMenu) {
   EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
   EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("u2poklv")), host.opened.end());
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("u2cipokl")));
+}
+
+// The main road of a payment: from the main menu to one row in the order.
+class PaymentRoad : public test::ProgramTest {
+ protected:
+  PaymentRoad() {
+    addFirm("P1", {{"qfirma1", "Alfa s.r.o."}, {"qico", "11223344"}});
+    addUsers();
+    db::Workspace ws;
+    db::Table& bucty = ws.open(data::tableFile(*data::Catalogue::instance().find("BUCTY"), root), "b");
+    bucty.appendBlank();
+    bucty.set("ubucet", "19-123456789/0100");
+    bucty.set("ico", "11223344");
+    db::Table& dofa = ws.open(data::tableFile(*data::Catalogue::instance().find("dofa"), root / "P1"), "d");
+    dofa.appendBlank();
+    for (const auto& [f, v] : data::SeedRow{{"blok", "10"}, {"porci", 5}, {"predmet", "Nájem"}, {"castka", 1500},
+                                            {"datvy", Date::ymd(2026, 3, 1)}, {"datspl", Date::ymd(2026, 3, 20)},
+                                            {"zpupla", "U"}, {"doduc", "123456/0300"}, {"vars", "2026005"}})
+      dofa.set(f, v);
+    EXPECT_TRUE(bucty.commit());
+    EXPECT_TRUE(dofa.commit());
+    host.script("u2login", [this](formular& f) {
+      auto& login = dynamic_cast<u2login&>(f);
+      type(login.loginField(), test::kAdmin);
+      type(login.passwordField(), test::kAdminPassword);
+      click(login.logInButton());
+    });
+  }
+};
+
+TEST_F(PaymentRoad, AnInvoiceTakenFromTheMainMenuIsInTheOrder) {
+  host.script("u17menu", [&](formular& f) {
+    auto& menu = dynamic_cast<u17menu&>(f);
+    ASSERT_TRUE(menu.command("cmdPrikazy")->isEnabled());
+    click(menu.command("cmdPrikazy"));
+    menu.end();
+  });
+  host.script("eivyfpu4", [&](formular& f) {
+    auto& screen = dynamic_cast<payments::ui::eivyfpu4&>(f);
+    EXPECT_EQ(screen.list()->model()->rowCount(), 1);
+    screen.buttonNamed("cmdVyber")->click();
+    EXPECT_EQ(screen.list()->model()->rowCount(), 0);  // wholly in the order
+    EXPECT_EQ(screen.summary("pocet")->text(), "1");
+    EXPECT_EQ(screen.summary("qpcelkem")->text(), "1 500,00");
+    screen.buttonNamed("cmdKonec")->click();
+  });
+  host.script("einacpu1", [&](formular& f) {
+    auto& d = dynamic_cast<payments::ui::einacpu1&>(f);
+    EXPECT_EQ(d.amountField()->text(), "1500,00");
+    d.saveCancel()->ulozit()->click();
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
+  EXPECT_EQ(host.waiting(), 0u);
+
+  db::Workspace ws;
+  db::Table& order = ws.open(data::tableFile(*data::Catalogue::instance().find("VPRIKAZ"), root), "o");
+  ASSERT_EQ(order.countVisible(), 1u);
+  order.goTop();
+  EXPECT_EQ(order.number("castka"), Decimal(1500));
+  EXPECT_EQ(text::trimRight(order.text("icofirmy")), "11223344");
+  EXPECT_EQ(text::trimRight(order.text("pvar")), "2026005");
 }
 
 }  // namespace
