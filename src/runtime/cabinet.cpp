@@ -241,6 +241,13 @@ std::vector<fs::path> cabinetVolumes(const fs::path& stem) {
 }
 
 CabinetResult Q_XPACK(const std::vector<fs::path>& inputs, const fs::path& stem, std::uint64_t volumeSize) {
+  std::vector<CabinetInput> named;
+  named.reserve(inputs.size());
+  for (const auto& p : inputs) named.push_back({p, {}});
+  return packCabinet(named, stem, volumeSize);
+}
+
+CabinetResult packCabinet(const std::vector<CabinetInput>& named, const fs::path& stem, std::uint64_t volumeSize) {
   CabinetResult result;
   auto fail = [&](std::string text) {
     result.ok = false;
@@ -255,17 +262,17 @@ CabinetResult Q_XPACK(const std::vector<fs::path>& inputs, const fs::path& stem,
   if (!fs::is_directory(stemFolder, ec)) return fail("Složka archivu " + stemFolder.string() + " neexistuje");
 
   std::vector<Member> members;
-  for (const auto& input : inputs) {
+  for (const auto& [input, name] : named) {
     auto st = fs::status(input, ec);
     if (fs::is_directory(st)) {
       if (fs::is_symlink(fs::symlink_status(input, ec)))
         return fail("Složka " + input.string() + " je symbolický odkaz, nelze ji zabalit");
       std::string error;
-      if (!collectFolder(input, "", members, error)) return fail(error);
+      if (!collectFolder(input, name.empty() ? std::string() : name + "\\", members, error)) return fail(error);
     } else if (fs::is_regular_file(st)) {
       auto size = fs::file_size(input, ec);
       if (ec) return fail("Soubor " + input.string() + " nelze přečíst: " + ec.message());
-      members.push_back({input, input.filename().string(), static_cast<std::uint64_t>(size)});
+      members.push_back({input, name.empty() ? input.filename().string() : name, static_cast<std::uint64_t>(size)});
     } else if (!fs::exists(st)) {
       return fail("Soubor " + input.string() + " neexistuje");
     } else {

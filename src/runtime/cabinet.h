@@ -51,6 +51,18 @@ std::vector<std::filesystem::path> cabinetVolumes(const std::filesystem::path& s
 CabinetResult Q_XPACK(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& stem,
                       std::uint64_t volumeSize = kBackupVolumeSize);
 
+// A file or folder packed under a name of its own: a file stored as `name`,
+// the files of a folder as name\<their paths relative to it>. An empty name
+// stores them as Q_XPACK does (a file by its bare name, a folder's files
+// directly).
+struct CabinetInput {
+  std::filesystem::path path;
+  std::string name;
+};
+// Q_XPACK over named inputs, with the same rules.
+CabinetResult packCabinet(const std::vector<CabinetInput>& inputs, const std::filesystem::path& stem,
+                          std::uint64_t volumeSize = kBackupVolumeSize);
+
 // Unpacks every file of the archives into `folder` (made when missing)
 // under its stored name and subfolders, replacing files of the same name;
 // a later archive wins over an earlier one. Every name of every archive is

@@ -1,0 +1,175 @@
+// Names, members and volume sets of a firm's backup.
+#include "transfer/backup.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+using namespace obr;
+using namespace obr::transfer;
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string read(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Bytes that do not compress, so that volumes fill up as reckoned.
+std::string noise(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  for (auto& c : s) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 16);
+  }
+  return s;
+}
+
+TEST(BackupNames, FirstLetterDayMonthAndTheFolderAsExtension) {
+  struct Case {
+    const char* folder;
+    Date day;
+    const char* name;
+  } cases[] = {
+      {"P1", Date::ymd(2026, 12, 20), "P2012.P1"},
+      {"P12", Date::ymd(2026, 3, 5), "P0503.P12"},
+      {"p3", Date::ymd(2026, 1, 9), "P0901.p3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(recommendedBackupName(c.folder, c.day), c.name) << c.folder;
+  EXPECT_EQ(defaultBackupName("/data/U2_2026", "P1", Date::ymd(2026, 12, 20)), "/data/U2_2026/P2012.P1");
+}
+
+TEST(BackupNames, VolumesAreNamedFromTheBackupName) {
+  EXPECT_EQ(backupStem("/r/P2012.P1"), fs::path("/r/P2012"));
+  EXPECT_EQ(backupStem("/r.x/ZALOHA"), fs::path("/r.x/ZALOHA"));  // no "." in the name: its own stem
+  EXPECT_EQ(backupVolume("/r/P2012.P1", 1), fs::path("/r/P2012.P1"));
+  EXPECT_EQ(backupVolume("/r/P2012.P1", 2), fs::path("/r/P2012_2.P1"));
+  EXPECT_EQ(backupVolume("/r.x/ZALOHA", 3), fs::path("/r.x/ZALOHA_3"));
+}
+
+TEST(BackupMembers, WorkFilesTheCommitJournalHiddenFilesAndOtherFoldersStayOut) {
+  struct Case {
+    const char* name;
+    bool work, member;
+  } cases[] = {
+      {"DENIK.DBF", false, true},   {"denik.fpt", false, true}, {"_x.tmp", true, false},
+      {"1abc.dbf", true, false},    {"a.bak", true, false},     {"NOTE.TMP", true, false},
+      {"~obr1a2b3c4d.jnl", false, false}, {".obnova-1", false, false}, {"ADREZAL.DBF", false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isWorkFile(c.name), c.work) << c.name;
+    EXPECT_EQ(isBackupMember(c.name), c.member) << c.name;
+  }
+
+  test::TempDir dir;
+  for (const char* f : {"B.DBF", "A.DBF", "_x.tmp", "~obr00000001.jnl", "PDFJPG/F1.pdf", "OLD/stary.dbf"})
+    write(dir / f, f);
+  std::vector<std::string> names;
+  for (const BackupMember& m : backupMembers(dir.path())) names.push_back(m.name + (m.folder ? "/" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"A.DBF", "B.DBF", "PDFJPG/"}));
+  EXPECT_TRUE(deleteWorkFiles(dir.path()));
+  EXPECT_FALSE(fs::exists(dir / "_x.tmp"));
+  EXPECT_TRUE(fs::exists(dir / "~obr00000001.jnl"));  // never a work file
+}
+
+class BackupVolumes : public ::testing::Test {
+ protected:
+  BackupVolumes() {
+    for (int i = 0; i < 6; ++i) write(firm / ("T" + std::to_string(i) + ".DBF"), noise(40000, i + 1));
+    write(firm / "USERPAR1.DBF", "parametry");
+    write(firm / "PDFJPG" / "F1.pdf", "%PDF-1.4 sken");
+  }
+  std::vector<fs::path> pack(const fs::path& name) {
+    CabinetResult r = packBackup(backupMembers(firm), name, 100000);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(placeBackup(r.files, name));
+    return r.files;
+  }
+  test::TempDir dir;
+  fs::path firm = dir / "P1";
+  fs::path name = dir / "P2012.P1";
+  fs::path target = dir / "CIL";
+};
+
+TEST_F(BackupVolumes, ASetOfVolumesIsFoundWholeAndUnpacksEveryFile) {
+  EXPECT_EQ(pack(name).size(), 3u);
+  const auto set = backupSet(name);
+  ASSERT_TRUE(set);
+  EXPECT_EQ(*set, (std::vector<fs::path>{name, dir / "P2012_2.P1", dir / "P2012_3.P1"}));
+  for (const fs::path& v : *set) {
+    const test::ProgramRun r = test::runProgram({"cabextract", "-t", v.string()}, test::Captured::StdoutAndStderr);
+    EXPECT_EQ(r.code, 0) << r.output;  // the marks leave the volumes readable
+  }
+  EXPECT_FALSE(backupSet(dir / "P2012_2.P1"));  // not the first volume
+
+  fs::create_directories(target);
+  write(target / "NOVA.DBF", "nova");
+  ASSERT_EQ(restoreArchive(name, target), Restored::Done);
+  for (const char* f : {"T0.DBF", "T5.DBF", "USERPAR1.DBF", "PDFJPG/F1.pdf"}) EXPECT_EQ(read(target / f), read(firm / f)) << f;
+  EXPECT_EQ(read(target / "NOVA.DBF"), "nova");
+}
+
+TEST_F(BackupVolumes, AMissingOrForeignVolumeRefusesTheSetAndWritesNothing) {
+  pack(name);
+  const fs::path other = dir / "P2112.P1";
+  pack(other);
+  fs::create_directories(target);
+  const fs::path second = dir / "P2012_2.P1";
+  const std::string kept = read(second);
+
+  fs::copy_file(dir / "P2112_2.P1", second, fs::copy_options::overwrite_existing);  // of another set
+  EXPECT_FALSE(backupSet(name));
+  fs::remove(second);
+  EXPECT_FALSE(backupSet(name));
+  EXPECT_EQ(restoreArchive(name, target), Restored::NotRestored);
+  EXPECT_TRUE(fs::is_empty(target));
+
+  write(second, kept);
+  EXPECT_TRUE(backupSet(name));
+}
+
+TEST_F(BackupVolumes, RemovingABackupTakesItsWholeSetAndNothingElse) {
+  pack(name);
+  write(dir / "P2012_9.P1", "cizí");
+  EXPECT_TRUE(backupExists(dir / "p2012.p1"));
+  EXPECT_TRUE(removeBackup(name));
+  for (const char* v : {"P2012.P1", "P2012_2.P1", "P2012_3.P1"}) EXPECT_FALSE(fs::exists(dir / v)) << v;
+  EXPECT_TRUE(fs::exists(dir / "P2012_9.P1"));
+}
+
+TEST_F(BackupVolumes, APlainCopyThatFailsLeavesNoFolder) {
+  int copies = 0;
+  const CopyFile failing = [&](const fs::path& from, const fs::path& to) { return ++copies < 4 && copyFile(from, to); };
+  EXPECT_FALSE(copyBackup(backupMembers(firm), target, failing));
+  EXPECT_FALSE(fs::exists(target));
+  for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+
+  ASSERT_TRUE(copyBackup(backupMembers(firm), target));
+  EXPECT_EQ(read(target / "T3.DBF"), read(firm / "T3.DBF"));
+  EXPECT_EQ(read(target / "PDFJPG" / "F1.pdf"), read(firm / "PDFJPG" / "F1.pdf"));
+  EXPECT_FALSE(copyBackup(backupMembers(firm), target));  // never into an existing folder
+}
+
+TEST_F(BackupVolumes, WhatHoldsNoParametersIsNoBackup) {
+  fs::remove(firm / "USERPAR1.DBF");
+  CabinetResult r = packBackup(backupMembers(firm), name, kBackupVolumeSize);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(placeBackup(r.files, name));
+  fs::create_directories(target);
+  EXPECT_EQ(restoreArchive(name, target), Restored::NotRestored);
+  EXPECT_EQ(restoreFolder(firm, target), Restored::NotFound);
+  EXPECT_TRUE(fs::is_empty(target));
+  write(firm / "USERPAR1.DBF", "parametry");
+  EXPECT_EQ(restoreFolder(firm, firm), Restored::NotFound);  // the folder itself
+}
+
+}  // namespace
