@@ -5,7 +5,9 @@
 // One host belongs to each session and is passed to the screens explicitly.
 
 #include <QString>
+#include <exception>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "runtime/session.h"
@@ -38,6 +40,13 @@ class ScreenHost {
   // The export of the selected table that buttonexport runs when its screen
   // gives it no action of its own.
   std::function<void(Session&)> exportAction;
+
+  // The program's error handler for a step that a screen runs again on
+  // request (the opening of a table another user holds, say): told the
+  // error, the alias of the table the step worked on and whether the step
+  // was its opening, it answers whether to run the step again. Unset: the
+  // screen lets the error go on.
+  std::function<bool(const std::exception&, const std::string& alias, bool opening)> errorAction;
 
  protected:
   // Shows the started form and waits until it is released.

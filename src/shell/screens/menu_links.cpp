@@ -13,6 +13,7 @@
 #include "payments/screens/payables_screen.h"
 #include "shell/installation_settings.h"
 #include "shell/users.h"
+#include "transfer/screens/backup_screens.h"
 #include "vat/screens/period_dialog.h"
 
 namespace obr::shell::ui {
@@ -67,6 +68,15 @@ MenuLinks programMenuLinks() {
   links.add(link::kAddressBook, [](Session& s, obr::ui::ScreenHost& host) {
     if (s.data().isOpen("adresys")) s.data().select("adresys");
     return partners::ui::open_crm1(s, host);
+  });
+  // The menu reopens the firm's tables after both.
+  links.add(link::kBackup, [](Session& s, obr::ui::ScreenHost& host) {
+    transfer::ui::mn18zabe form(s, host);
+    return host.open(form);
+  });
+  links.add(link::kRestore, [](Session& s, obr::ui::ScreenHost& host) {
+    transfer::ui::mn18obno form(s, host);
+    return host.open(form);
   });
   return links;
 }

@@ -12,7 +12,16 @@ namespace obr::shell::ui {
 using obr::ui::formular;
 
 ProgramErrors::ProgramErrors(Session& session, obr::ui::ScreenHost& host, bool development)
-    : s_(session), host_(host), development_(development) {}
+    : s_(session), host_(host), development_(development) {
+  host_.errorAction = [this](const std::exception& e, const std::string& alias, bool opening) {
+    ErrorPlace place = placeNow();
+    if (!alias.empty()) place.alias = alias;
+    place.opening = opening;
+    return handle(e, place) == ErrorAction::Retry;
+  };
+}
+
+ProgramErrors::~ProgramErrors() { host_.errorAction = nullptr; }
 
 bool ProgramErrors::run(const std::function<void()>& step) {
   for (;;) {

@@ -23,7 +23,11 @@ class ProgramErrors {
  public:
   // `development`: an error without a case of its own ends the action, not
   // the program.
+  // It becomes the host's errorAction for as long as it lives.
   ProgramErrors(Session& session, obr::ui::ScreenHost& host, bool development = false);
+  ~ProgramErrors();
+  ProgramErrors(const ProgramErrors&) = delete;
+  ProgramErrors& operator=(const ProgramErrors&) = delete;
 
   // Runs the step; when it fails, asks the handler and repeats the step as
   // long as the handler says so. True when the step came to its end or the
