@@ -118,6 +118,12 @@ TEST_F(PayablesScreen, ShowsTheUnpaidInvoicesTheirAgeAndTheBankBalance) {
     EXPECT_EQ(dofa().order(), "PORCI");
     s.values().set("QPOCPRAC", 1);
     EXPECT_EQ(background(screen, "Splatnost", 1).value<QColor>(), QColor(254, 233, 235));
+    // Active again: by due date, or by block and number where the firm wants it.
+    screen.activate();
+    EXPECT_EQ(dofa().order(), "DATSPL");
+    s.values().set("QPUsetci", true);
+    screen.activate();
+    EXPECT_EQ(dofa().order(), "PORCI");
   });
 }
 
@@ -155,6 +161,20 @@ TEST_F(PayablesScreen, AnUnreleasedInvoiceCannotBeTakenAndTheReleaseToggles) {
     screen.buttonNamed("cmdUvolnit")->click();
     dofa().goTop();
     EXPECT_TRUE(dofa().diskValue("datuvol").date().isEmpty());
+
+    // Another user changed the invoice meanwhile: told, and the list stays on it.
+    db::Table& other =
+        s.data().open(data::tableFile(*data::Catalogue::instance().find("dofa"), firm.firm()), "dofa2");
+    other.goTop();
+    other.set("predmet", "Jinak");
+    ASSERT_TRUE(other.commit());
+    s.data().select("dofa");
+    dialogs.expect("Uvolnění platby nelze uložit: Věta 1 byla mezitím změněna jiným uživatelem", Icon::Information,
+                   {kOk}, kOk, "Informace, stiskněte OK ...");
+    screen.buttonNamed("cmdUvolnit")->click();
+    EXPECT_EQ(dofa().recno(), 1);
+    EXPECT_FALSE(dofa().hasChanges());
+    s.data().close("dofa2");
   });
   EXPECT_EQ(order().countVisible(), 0u);
 
