@@ -57,7 +57,11 @@ FirmResult chooseFirm(Session& s) {
   for (int i = 0; i < st.fieldCount(); ++i) {
     const db::Field& f = st.field(i);
     if (f.system || f.type == db::FieldType::Memo || f.type == db::FieldType::General) continue;
-    v.set(text::lower(f.name), row.get(i));
+    const std::string name = text::lower(f.name);
+    // The firm's bank account is not a firm value of the screens: under
+    // its name the journal keeps the account under check (Qucet).
+    if (name == "qucet") continue;
+    v.set(name, row.get(i));
   }
   v.set("qdirfir", folder);
   v.set("qdata", paths::withSeparator(path.string()));

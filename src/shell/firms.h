@@ -2,10 +2,12 @@
 // The firm list U2USER of the installation root: one row per firm, whose
 // field names are also the names of the shared values that hold the chosen
 // firm's identity (`qdirfir`, `qfirma`, `qfirma1`, `qfirma2`, `qjmeno`,
-// `qulice`, `qobec`, `qpsc`, `qico`, `qdic`, `qdico`, `qucet`, `qbucty`,
-// `qbanka`, `qpoboc`, `qtypuce`, `qoznfir`, `qcentr`).
+// `qulice`, `qobec`, `qpsc`, `qico`, `qdic`, `qdico`, `qbucty`, `qbanka`,
+// `qpoboc`, `qtypuce`, `qoznfir`, `qcentr`).
 //
-// Choosing a firm copies its row into those values, makes its folder the
+// Choosing a firm copies its row into those values (all but the bank
+// account `qucet`, whose name is the journal's account under check
+// `Qucet`), makes its folder the
 // current firm folder (`qdirfir`, with `qdata` the folder itself) and
 // builds the element security for it again. Opening the firm's tables is
 // u2open's (data/open.h), which the caller runs next.

@@ -25,6 +25,7 @@ class FirmsTest : public test::InstallationTest {
                       {"qobec", "Brno"},
                       {"qpsc", "602 00"},
                       {"qtypuce", "PU"},
+                      {"qucet", "685.09864"},
                       {"qcentr", true}});
   }
 };
@@ -53,8 +54,11 @@ TEST_F(FirmsTest, ChoosingAFirmSetsItsIdentityFolderAndDenials) {
   EXPECT_EQ(s().values().text("qfirma1"), std::string("Alfa s.r.o.").append(29, ' '));
   EXPECT_TRUE(s().denied().empty());
 
+  // The account under check of the journal is not the firm's bank account.
+  s().values().set("Qucet", std::string("   ."));
   FirmResult second = chooseFirm(s(), "p2");
   ASSERT_TRUE(second.ok) << second.message;
+  EXPECT_EQ(s().values().text("Qucet"), "   .");
   const std::vector<std::pair<std::string, std::string>> identity = {
       {"qfirma", "Beta"},  {"qfirma1", "Beta s.r.o."}, {"qico", "87654321"}, {"qdic", "CZ87654321"},
       {"qulice", "Dlouhá 5"}, {"qobec", "Brno"},         {"qpsc", "602 00"},  {"qtypuce", "PU"},
