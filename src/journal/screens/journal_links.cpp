@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "codelists/screens/codelist_screen.h"
 #include "journal/screens/allocation_line.h"
 #include "journal/screens/balance_dialogs.h"
 #include "journal/screens/document_views.h"
@@ -20,6 +21,11 @@ JournalLinks programJournalLinks() {
   links.add(screen::kDocumentEntry, open_u2dezape);
   links.add(screen::kDocument, open_u2vyde4);
   links.add(screen::kAllocation, open_u2depr);
+  // "Přidat účet": the code lists over the firm's tables as they are open.
+  links.add(screen::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
+    codelists::ui::u17cisel lists(s, host);
+    return host.open(lists);
+  });
   return links;
 }
 

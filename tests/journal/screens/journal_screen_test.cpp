@@ -358,7 +358,7 @@ TEST_F(JournalScreen, VoucherPrintOfKindPdFrom12To99999) {
 TEST_F(JournalScreen, TheProgramsLinksHoldTheDialogsThatExist) {
   const JournalLinks links = programJournalLinks();
   for (const QString& n : {screen::kBalance, screen::kNumberRange, screen::kNote, screen::kEntry, screen::kViewEntry,
-                           screen::kDocumentEntry, screen::kDocument, screen::kAllocation})
+                           screen::kDocumentEntry, screen::kDocument, screen::kAllocation, screen::kCodeLists})
     EXPECT_TRUE(links.has(n)) << n.toStdString();
   for (const QString& n : {screen::kPayroll, screen::kAccounts, screen::kRenumber, screen::kKinds})
     EXPECT_FALSE(links.has(n)) << n.toStdString();
