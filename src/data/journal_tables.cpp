@@ -125,6 +125,13 @@ void addJournalTables(Catalogue& c) {
       .alias = "druhu",
       .folder = Folder::Firm,
       .fields = {{"druh", FieldType::Character, 1}, {"nazev", FieldType::Character, 20}},
+      // The kinds the chart page offers; 2 and 1 are stored as N and V.
+      .seed = {{{"druh", std::string("N")}, {"nazev", std::string("Náklady")}},
+               {{"druh", std::string("V")}, {"nazev", std::string("Výnosy")}},
+               {{"druh", std::string("A")}, {"nazev", std::string("Aktiva")}},
+               {{"druh", std::string("P")}, {"nazev", std::string("Pasiva")}},
+               {{"druh", std::string("2")}, {"nazev", std::string("Náklady nedaňové")}},
+               {{"druh", std::string("1")}, {"nazev", std::string("Výnosy nedaňové")}}},
       .note = "druhy účtů nabízené stránkou rozvrhu; řádky přicházejí se složkou firmy",
   });
   c.add({

@@ -1,5 +1,6 @@
 #pragma once
-// A firm folder for the code-list tests: every firm table created; the
+// A firm folder for the code-list tests: every firm table created (the
+// account kinds with the rows a new firm folder has); the
 // chart, the account kinds, the centres and the journal open as the firm
 // opening opens them (shared, buffered but the account kinds, with their
 // tags, the chart in account order); a session with scripted dialogs, a
@@ -35,12 +36,6 @@ class ChartFirm : public FirmFolder {
     s.values().set("qstre", std::string());
     s.values().set("QEXPORT", true);
     for (const char* alias : {"rozvrh", "druhu", "stredi", "denik"}) table(alias);
-    add("druhu", {{{"druh", "N"}, {"nazev", "Náklady"}},
-                  {{"druh", "V"}, {"nazev", "Výnosy"}},
-                  {{"druh", "A"}, {"nazev", "Aktiva"}},
-                  {{"druh", "P"}, {"nazev", "Pasiva"}},
-                  {{"druh", "1"}, {"nazev", "Výnosy nedaňové"}},
-                  {{"druh", "2"}, {"nazev", "Náklady nedaňové"}}});
     add("stredi", {{{"stredisko", "10"}, {"nazev", "Výroba"}}, {{"stredisko", "20"}, {"nazev", "Správa"}}});
   }
 

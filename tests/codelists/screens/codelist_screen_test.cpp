@@ -206,6 +206,25 @@ TEST_F(CodeListScreen, TheChosenKindStoresItsStatementAndSideAndTheListShowsThem
   }
 }
 
+TEST_F(CodeListScreen, CorrectShowsTheRowsKindInThePickerWhichOffersEveryKind) {
+  u17cisel screen(s, host);
+  screen.start();
+  ChartPage* page = screen.chartPage();
+  ASSERT_TRUE(test::ChartScreens::choose(page->list(), "311.10"));
+  page->correct();
+  obr::ui::obcombo* picker = page->kindPicker();
+  EXPECT_EQ(picker->value(), "A");
+  EXPECT_EQ(picker->currentIndex() >= 0, true);
+  // The list offers the kinds a new firm folder comes with.
+  picker->tableModel().countAll();
+  std::vector<std::string> offered;
+  for (int r = 0; r < picker->count(); ++r) offered.push_back(picker->itemText(r).trimmed().toStdString());
+  EXPECT_EQ(offered, (std::vector<std::string>{"N", "V", "A", "P", "2", "1"}));
+  pickKind(page, "P");
+  EXPECT_TRUE(page->save());
+  EXPECT_EQ(text::trim(firm.table("rozvrh").diskValue("druh").text()), "P");
+}
+
 TEST_F(CodeListScreen, ABlankKindIsSavedOnlyInClass7) {
   u17cisel screen(s, host);
   screen.start();
