@@ -22,7 +22,9 @@ namespace {
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The account mask: three characters, the point and the analytic places.
-QString accountMask(int length) { return QStringLiteral("xxx.") + QString(length - 4, QLatin1Char('x')); }
+// Digits (or blanks) around the fixed point: a point typed where the mask has
+// its point steps over it, as no digit place takes it.
+QString accountMask(int length) { return QStringLiteral("###.") + QString(length - 4, QLatin1Char('#')); }
 
 // A display field over a fixed value.
 saybily* shown(QWidget* parent, const QString& name, const db::Value& value) {

@@ -58,7 +58,7 @@ TEST_F(ValidationDialogsTest, TheAccountDialogAsksUntilTheChartHasTheAccount) {
       ASSERT_NE(red, nullptr);
       EXPECT_EQ(red->text(), "Vložený účet není v účtovém rozvrhu");
       EXPECT_EQ(f.findChild<obr::ui::text*>("lblUcet")->caption(), "Vlož správný účet:");
-      EXPECT_EQ(d.accountField()->inputMask().left(6), "xxx.xx");
+      EXPECT_EQ(d.accountField()->inputMask().left(6), "###.##");
       type(f, d.accountField(), typed);
       d.backButton()->click();
     };
@@ -79,7 +79,7 @@ TEST_F(ValidationDialogsTest, TheFieldProposesLeavesAndCutsAsTheFirmsAccountLeng
   firm.chart({"000.00"});
   host.script("u2konuce", [&](formular& f) {
     auto& d = static_cast<u2konuce&>(f);
-    EXPECT_TRUE(d.accountField()->inputMask().startsWith("xxx.xxxx"));
+    EXPECT_TRUE(d.accountField()->inputMask().startsWith("###.####"));
     EXPECT_EQ(d.account(), ".");  // three blanks and the point
     focus(f, d.accountField());
     leaveFor(f, d.backButton());  // left with nothing typed
@@ -89,6 +89,22 @@ TEST_F(ValidationDialogsTest, TheFieldProposesLeavesAndCutsAsTheFirmsAccountLeng
   });
   Scripted dialogs(s, host, {});
   EXPECT_EQ(checkAccount(s, "", dialogs).account, "000.");
+}
+
+TEST_F(ValidationDialogsTest, APointTypedAtTheMasksPointStepsOverIt) {
+  firm.chart({"518.00"});
+  for (const char* typed : {"518.00", "51800"}) {
+    SCOPED_TRACE(typed);
+    host.script("u2konuce", [&](formular& f) {
+      auto& d = static_cast<u2konuce&>(f);
+      type(f, d.accountField(), QString::fromLatin1(typed));
+      EXPECT_EQ(d.accountField()->text(), "518.00");
+      d.backButton()->click();
+    });
+    Scripted dialogs(s, host, {});
+    EXPECT_EQ(checkAccount(s, "999", dialogs).account, "518.00");
+    EXPECT_EQ(host.waiting(), 0u);
+  }
 }
 
 TEST_F(ValidationDialogsTest, EscTakesWhatWasTypedIntoTheField) {
