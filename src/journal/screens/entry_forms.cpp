@@ -45,7 +45,8 @@ bool movedOnInForm(QWidget* from, Qt::FocusReason reason) {
 
 void EntryField::focusOutEvent(QFocusEvent* e) {
   get::focusOutEvent(e);  // the typed value is taken first
-  if (movedOnInForm(this, e->reason())) emit left();
+  // A refused value takes the focus back: the field was not left.
+  if (!inputRefused() && movedOnInForm(this, e->reason())) emit left();
 }
 
 void EntryField::mousePressEvent(QMouseEvent* e) {
@@ -291,6 +292,12 @@ PostingFields EntryFormBase::postingFields() const {
 
 void EntryFormBase::save() {
   takeFocusedField();
+  // Text a field refused stays there to be mended; nothing is stored.
+  for (obr::ui::get* g : findChildren<obr::ui::get*>())
+    if (g->inputRefused()) {
+      g->setFocus();
+      return;
+    }
   // No posting is stored with an account the chart does not have.
   checkUncheckedAccounts();
   reselectJournal();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "runtime/screens/date_steps.h"
+#include "runtime/screens/inputs.h"
 
 namespace obr::ui {
 
@@ -78,11 +79,17 @@ void cntdatumovka::openCalendar() {
 
 void cntdatumovka::typed() {
   if (!field_->isModified()) return;
-  auto d = Date::parse(field_->text().toStdString());
-  if (d && acceptedDate(*d))
+  const std::string typed = field_->text().toStdString();
+  auto d = Date::parse(typed);
+  if (!d) {
+    // No calendar date: said so, and the text stays for the user to mend.
+    refuseTyped(session_, field_, kNotADate + typed);
+    return;
+  }
+  if (acceptedDate(*d))
     setDate(*d);
   else
-    display(date_);  // not a date: what was there stays
+    display(date_);  // a date out of the accepted range: what was there stays
 }
 
 void cntdatumovka::bind(Binding b) {

@@ -1,8 +1,15 @@
 #include "runtime/screens/inputs.h"
 
 #include <QFocusEvent>
+#include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include "runtime/dialogs.h"
+#include "runtime/screens/formular.h"
+#include "runtime/text.h"
 
 namespace obr::ui {
 
@@ -37,7 +44,26 @@ void colourDisplay(QWidget* w, const QColor& base, const QColor& textColour) {
   w->setPalette(p);
 }
 
+// What a number field lets be typed: a sign, digits with blanks between them
+// (thousands), one decimal comma or point. Whether the whole is a number is
+// decided when the field is left.
+QValidator* numberValidator(QObject* parent) {
+  static const QRegularExpression kNumber(
+      QStringLiteral("^\\s*[-+]?[0-9 \\x{00A0}\\x{202F}]*([,.][0-9]*)?\\s*$"));
+  return new QRegularExpressionValidator(kNumber, parent);
+}
+
 }  // namespace
+
+void refuseTyped(Session& s, QLineEdit* field, const std::string& message) {
+  zprava(s, message, true);
+  // After the message, and after whatever focus change made the field lose
+  // the focus: the field takes it back.
+  QPointer<QLineEdit> f(field);
+  QTimer::singleShot(0, field, [f] {
+    if (f && f->isVisible()) f->setFocus(Qt::OtherFocusReason);
+  });
+}
 
 // ---- get ----------------------------------------------------------------------
 
@@ -51,19 +77,34 @@ QColor get::focusColour() { return QColor(200, 230, 255); }
 
 void get::bind(Binding b) {
   binding_ = std::move(b);
+  if (binding_.write && !validator() && inputMask().isEmpty() && readBound(binding_).isNumber())
+    setValidator(numberValidator(this));
   refreshFromSource();
 }
 
 void get::refreshFromSource() {
   if (!binding_) return;
+  refused_ = false;
   setText(QString::fromStdString(ui::displayText(readBound(binding_), binding_.decimals)));
   setModified(false);
 }
 
 void get::store() {
+  ++stores_;
   if (!binding_ || !binding_.write || isReadOnly() || !isModified()) return;
-  auto v = valueFromText(readBound(binding_), text().toStdString());
-  const bool ok = v && writeBound(binding_, *v);
+  const db::Value like = readBound(binding_);
+  const std::string typed = text().toStdString();
+  auto v = valueFromText(like, typed);
+  if (!v) {
+    refused_ = true;
+    if (formular* f = formular::of(this)) {
+      const std::string what = like.isDate() || like.isDateTime() ? kNotADate : like.isNumber() ? kNotANumber : std::string();
+      refuseTyped(f->session(), this, what + std::string(obr::text::trim(typed)));
+    }
+    return;
+  }
+  refused_ = false;
+  const bool ok = writeBound(binding_, *v);
   refreshFromSource();
   if (ok) emit stored();
 }
@@ -90,7 +131,13 @@ void get::focusOutEvent(QFocusEvent* e) {
     setPalette(p);
     highlighted_ = false;
   }
+  const int before = stores_;
   QLineEdit::focusOutEvent(e);
+  // The line edit tells of a finished edit only when the text changed since
+  // it told last: text refused before and left again unchanged is refused again.
+  if (refused_ && stores_ == before && e->reason() != Qt::ActiveWindowFocusReason &&
+      e->reason() != Qt::PopupFocusReason)
+    store();
 }
 
 saybily::saybily(QWidget* parent, const QString& name) : get(parent, name) {

@@ -15,10 +15,23 @@
 #include <QPlainTextEdit>
 
 #include "runtime/screens/binding.h"
+#include "runtime/session.h"
 
 namespace obr::ui {
 
-// Entry field; light blue while it has the focus.
+// What a field says of typed text that is not a value of its kind; the
+// text typed follows.
+inline const std::string kNotADate = "Neplatné datum: ";
+inline const std::string kNotANumber = "Neplatné číslo: ";
+
+// Refuses what was typed into a field: the message waits for the user, then
+// the field gets the focus back with the text as typed, and nothing is stored.
+void refuseTyped(Session& s, QLineEdit* field, const std::string& message);
+
+// Entry field; light blue while it has the focus. Text that is not a value
+// of the bound kind (a date that is no calendar date) is refused with a
+// message and kept, with the focus, for the user to mend; a number field
+// takes no letters at all.
 class get : public QLineEdit, public Refreshable {
   Q_OBJECT
  public:
@@ -27,6 +40,8 @@ class get : public QLineEdit, public Refreshable {
   void bind(Binding b);
   const Binding& binding() const { return binding_; }
   void refreshFromSource() override;
+  // Whether the text shown was refused when the field was left last.
+  bool inputRefused() const { return refused_; }
 
   static QColor focusColour();
 
@@ -44,6 +59,8 @@ class get : public QLineEdit, public Refreshable {
   Binding binding_;
   QColor normal_;
   bool highlighted_ = false;
+  bool refused_ = false;
+  int stores_ = 0;  // calls of store(), to tell whether leaving ran it
 };
 
 // Display fields: disabled, white, blue value, grey.

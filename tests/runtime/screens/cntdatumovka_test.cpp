@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "runtime/dialogs.h"
 #include "runtime/screens/cntdatumovka.h"
 #include "runtime/screens/inputs.h"
 #include "screen_fixture.h"
@@ -64,11 +65,14 @@ TEST_F(DateControl, TypedDateIsTakenAndNonsenseIsNot) {
   emit datum.field()->editingFinished();
   EXPECT_EQ(entry.date("datum"), Date::ymd(2024, 6, 2));
 
+  // No calendar date: said so, kept as typed for the user to mend, nothing stored.
+  dialogs.expect(kNotADate + "31.02.2024", Icon::Information, {kOk}, kOk);
   datum.field()->selectAll();
   QTest::keyClicks(datum.field(), "31022024");
   emit datum.field()->editingFinished();
   EXPECT_EQ(entry.date("datum"), Date::ymd(2024, 6, 2));
-  EXPECT_EQ(datum.field()->text(), "02.06.2024");
+  EXPECT_EQ(datum.field()->text(), "31.02.2024");
+  EXPECT_EQ(dialogs.asked.size(), 1u);
 
   datum.field()->selectAll();
   QTest::keyClicks(datum.field(), "01010050");  // before 01.01.0100
