@@ -12,16 +12,25 @@ namespace obr::partners {
 
 namespace {
 
-// Marks deleted every stored row of the table whose `field` holds the partner.
+// Marks deleted every stored row of the table whose `field` holds the
+// partner; the table stays on its row unless that row was one of them.
 void deleteRowsOf(db::Table& t, const char* field, const Decimal& partner) {
   const int f = t.field(field);
   std::vector<std::int64_t> rows;
   eachStoredRow(t, [&](db::Table& row) {
     if (!row.isDeleted() && row.get(f).number() == partner) rows.push_back(row.recno());
   });
-  RowKeeper keep(t);
-  for (std::int64_t r : rows)
-    if (t.go(r)) t.deleteRow();
+  const std::int64_t at = t.recno();
+  bool atDeleted = false;
+  {
+    RowKeeper keep(t);
+    for (std::int64_t r : rows) {
+      if (!t.go(r)) continue;
+      t.deleteRow();
+      atDeleted = atDeleted || r == at;
+    }
+  }
+  if (atDeleted) t.goTop();
 }
 
 }  // namespace

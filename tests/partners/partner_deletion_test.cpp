@@ -161,6 +161,8 @@ TEST_F(PartnerDeletion, YesDeletesAllThreeNoNothingAndARefusedCommitKeepsAll) {
   addRows("adreprov", {{{"uniklic", 1}, {"dodavatel", 2}, {"firma", "Pobočka"}}});
   table("adrekos").setOrder("prijmeni");
   table("adreprov").setOrder("dodavatel");
+  table("adrekos").goTop();  // "Jiný", partner 1's, stays current
+  table("adreprov").goTop();
   const std::string both =
       "S tímto záznamem se smažou i příslušné kontaktní osoby a provozovny!\n\tChcete záznam opravdu smazat?";
 
@@ -194,6 +196,8 @@ TEST_F(PartnerDeletion, YesDeletesAllThreeNoNothingAndARefusedCommitKeepsAll) {
   EXPECT_EQ(storedRowsOf("adrekos", "zakaznik", 2), 0u);
   EXPECT_EQ(storedRowsOf("adrekos", "zakaznik", 1), 1u);
   EXPECT_EQ(storedRowsOf("adreprov", "dodavatel", 2), 0u);
+  EXPECT_EQ(text::trim(table("adrekos").text("prijmeni")), "Jiný");
+  EXPECT_TRUE(table("adreprov").eof());
 
   // The last partner of the list: afterwards none is current. With
   // `Qtestadr` off its invoices are no obstacle.
