@@ -154,4 +154,21 @@ TEST_F(PartnerEditor, FurtherDetailsGoWithTheEditorsStoreOrCancel) {
   EXPECT_EQ(host.waiting(), 0u);
 }
 
+TEST_F(PartnerEditor, TheFurtherDetailsOfIpraWaitForTheUpgradedBook) {
+  // The standard book lacks the columns of the customer ipra.
+  s.values().set("qmain", 45);
+  goTo(1);
+  host.script(screen::kDetails, [](formular& f) {
+    auto& d = static_cast<crm1extd&>(f);
+    EXPECT_FALSE(d.frame()->isHidden());
+    EXPECT_FALSE(d.noDiscount()->isEnabled());
+    EXPECT_EQ(d.noDiscount()->toolTip(), QStringLiteral("Pro používání je nutno setřídit adresář"));
+    EXPECT_FALSE(d.exportName()->binding());
+    EXPECT_TRUE(d.byMail()->isEnabled());
+    d.ok()->click();
+  });
+  open_crm1extd(s, host, true);
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
 }  // namespace
