@@ -125,6 +125,18 @@ Decimal kurzdat(Session& s, const Value& currency, const Value& date) {
   return row->rate.isZero() ? neutral : row->rate;
 }
 
+Decimal rateForOneUnit(Session& s, const Value& currency, const Value& date) {
+  const Decimal neutral(1);
+  const Decimal listed = kurzdat(s, currency, date);
+  db::Table* kurz = s.data().find("kurz");
+  if (!kurz || !currency.isText()) return listed;
+  std::optional<RateRow> row = findRate(*kurz, currencyKey(currency), dayOf(s, date));
+  if (!row || row->rate.isZero()) return neutral;
+  const Decimal unit = row->unit.isZero() ? Decimal(1) : row->unit;
+  const Decimal one = (row->rate / unit).round(5);
+  return one.isZero() ? neutral : one;
+}
+
 Decimal czkdat(Session& s, const Value& currency, const Value& date, const Value& amount) {
   if (currency.isNull() || date.isNull() || amount.isNull()) {
     zprava(s, kRateTooFewArguments);

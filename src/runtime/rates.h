@@ -37,6 +37,13 @@ inline const std::string kRateTooFewArguments = "Příliš málo parametrů";
 // and the selected table stays selected.
 Decimal kurzdat(Session& s, const Value& currency, const Value& date = Value());
 
+// The rate for one unit of the currency: the rate kurzdat finds divided by
+// the row's `jednotka` (a unit of 0 counts as 1), to five places, as a
+// document stores it ("HUF" listed 6.35 for 100 gives 0.0635). 1 whenever
+// kurzdat gives 1 for want of a row or a rate, with the same reports; sets
+// `qdatum` as kurzdat does.
+Decimal rateForOneUnit(Session& s, const Value& currency, const Value& date = Value());
+
 // The amount in crowns by the row kurzdat finds: amount × `kurz` ÷ `jednotka`
 // rounded to hundredths, 0 when the unit is 0; the amount unchanged when no
 // row is found or the currency is blank. Sets `qdatum` as kurzdat does.

@@ -96,6 +96,24 @@ TEST_F(Rates, KurzdatTableOfCases) {
   EXPECT_TRUE(dialogs.statuses.empty());
 }
 
+TEST_F(Rates, RateForOneUnitDividesByTheUnit) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"HUF", "0.065"},  // 6.5 for 100
+      {"JPY", "0.15"},
+      {"EUR", "24.8"},
+      {"XYZ", "10"},     // a unit of 0 counts as 1
+      {"CHF", "1"},      // no row
+  };
+  for (const auto& [currency, expected] : cases) {
+    SCOPED_TRACE(currency);
+    EXPECT_EQ(rateForOneUnit(s, currency, Date::ymd(2026, 1, 20)), d(expected));
+  }
+  EXPECT_EQ(rateForOneUnit(s, "EUR", Date::ymd(2026, 2, 1)), d("1"));  // a listed 0
+  EXPECT_TRUE(dialogs.statuses.empty());
+  EXPECT_EQ(rateForOneUnit(s, Value(), Date::ymd(2026, 1, 20)), d("1"));
+  EXPECT_EQ(dialogs.statuses.size(), 1u);
+}
+
 TEST_F(Rates, CzkdatTableOfCases) {
   const std::vector<std::pair<RateCase, const char*>> cases = {
       {{"EUR", Date::ymd(2026, 1, 15), "2480.00", Date::ymd(2026, 1, 15)}, "100"},
