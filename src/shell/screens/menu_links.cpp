@@ -6,6 +6,7 @@
 #include "cash/screens/register_choice.h"
 #include "cash/screens/register_definition.h"
 #include "codelists/screens/codelist_screen.h"
+#include "invoices/issuing/screens/issuing_form.h"
 #include "journal/screens/journal_screen.h"
 #include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/partner_list.h"
@@ -78,6 +79,9 @@ MenuLinks programMenuLinks() {
     transfer::ui::mn18obno form(s, host);
     return host.open(form);
   });
+  // The issuing form of a printable issued document, in both editions.
+  links.add(link::kIssuingForm, invoices::ui::open_u18vystfa);
+  links.add(link::kIssuingFormEdi, invoices::ui::open_u21vystfa);
   return links;
 }
 

@@ -47,6 +47,8 @@ inline const QString kVatComputation = QStringLiteral("dph17p");   // the VAT pe
 inline const QString kProfitLoss = QStringLiteral("eixv");          // the profit and loss loop
 inline const QString kBankingSettings = QStringLiteral("kbparie");  // banking settings of a bank account
 inline const QString kStatementAccount = QStringLiteral("eizappu4");  // the account of a statement file
+inline const QString kIssuingForm = QStringLiteral("u18vystfa");     // the issuing form of a printable document
+inline const QString kIssuingFormEdi = QStringLiteral("u21vystfa");  // its edition with the EDI export
 }  // namespace link
 
 using MenuLinks = obr::ui::ScreenLinks;

@@ -1,0 +1,260 @@
+#pragma once
+// The issuing form of a printable issued document, "u18vystfa", and its
+// edition "u21vystfa" with the EDI export button, with the line dialog
+// "u2vyfa2pr" of its items page.
+//
+// The caller prepares what the form edits and opens it by name through the
+// program's screen links: `Qsave` (true for a new document), `Qblok`, the
+// book row `odfa` and its header `faktury` current, the work table of lines
+// `fsoub` (codelists::makeLineTable) with the recapitulation values of its
+// lines, `bloky` on the block, `faparam` on the row of the print language,
+// `bucty` on an own account with `Qbucty` its number, and `QBEZD`.
+//
+//   invoices::ui::open_u18vystfa(session, host);
+//
+// Page 1 edits the header (number, customer, dates, own account, currency
+// and rate, print language, title kind, "vyčíslit DPH", "Deník"); page 2 the
+// lines through the line dialog, a stored text, the price list and
+// "Zaokrouhlit", with the recapitulation. Everything computed is the logic
+// of invoices/issuing; the form shows it and moves the focus. The texts
+// page, the prints, "Konec" and the EDI export wait disabled with
+// "Připravuje se"; until "Konec" comes the cancel key closes the form.
+
+#include <QGroupBox>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "invoices/issuing/line_rules.h"
+#include "journal/screens/entry_forms.h"
+#include "runtime/screens/buttons.h"
+#include "runtime/screens/formular.h"
+#include "runtime/screens/inputs.h"
+#include "runtime/screens/labels.h"
+#include "runtime/screens/obcombo.h"
+#include "runtime/screens/obgrid.h"
+#include "runtime/screens/zalozky.h"
+
+namespace obr::invoices::ui {
+
+inline const QString kNotReady = QStringLiteral("Připravuje se");
+
+// An entry field that also tells when the user comes into it from another
+// control of the form (not back from a dialog or a popup).
+class LineField : public obr::journal::ui::EntryField {
+  Q_OBJECT
+ public:
+  using EntryField::EntryField;
+
+ signals:
+  void entered();
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+};
+
+// The recapitulation boxes: a row a band (the second reduced one only while
+// it is in use) and "Celkem", under "Základ bez DPH", "DPH" and "Celkem".
+class RecapBox : public QGroupBox {
+  Q_OBJECT
+ public:
+  RecapBox(Session& session, QWidget* parent, const QString& name, const QString& title, const QString& basicCaption);
+  // The box of a value (`qzabdph22` ...), or null.
+  obr::ui::saybily* box(const char* value) const;
+  // Whether the second reduced band's row is shown.
+  bool secondReducedShown() const;
+
+ private:
+  std::vector<std::pair<std::string, obr::ui::saybily*>> boxes_;
+  std::vector<QWidget*> secondReduced_;
+};
+
+// ---- the line dialog ------------------------------------------------------------
+
+class u2vyfa2pr : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2vyfa2pr(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+
+  // ---- the dialog's steps, as its fields and buttons run them ----------------
+  void numberLeft();
+  void unitPriceLeft();
+  void discountLeft();
+  void quantityLeft();
+  void baseLeft();
+  void rateLeft();
+  void grossEntered();
+  void grossLeft();
+  void priceList();  // "Ceník"
+  void write();      // "Zapsat"
+  void finish();     // "Konec"
+
+  const LineEdit& edit() const { return *edit_; }
+
+  LineField* numberField() const { return cislo_; }
+  LineField* textField() const { return text_; }
+  LineField* unitField() const { return mj_; }
+  LineField* unitPriceField() const { return cenamj_; }
+  LineField* discountField() const { return sleva_; }
+  LineField* afterDiscountField() const { return cenaposl_; }
+  LineField* quantityField() const { return mnozstvi_; }
+  LineField* baseField() const { return cena_; }
+  LineField* rateField() const { return sazba_; }
+  LineField* grossField() const { return celkem_; }
+  obr::ui::button* priceListButton() const { return cenik_; }
+  obr::ui::button* writeButton() const { return zapsat_; }
+  obr::ui::buttonnavrat* endButton() const { return konec_; }
+  RecapBox* recap() const { return recap_; }
+
+ protected:
+  void init() override;
+
+ private:
+  db::Table& lines() const;
+  LineField* lineField(const char* name, Decimal Line::*member, int places);
+  LineField* lineText(const char* name, std::string Line::*member);
+  // The line as the dialog holds it into its row of `fsoub`; false after the message when it cannot be written.
+  bool storeIntoRow();
+  void showLine();
+  void takeFocusedField();
+
+  // Runs one step of the form unless another is running: a step that moves
+  // the focus must not run the steps of the fields it passes.
+  template <typename F>
+  void step(F&& what) {
+    if (busy_) return;
+    busy_ = true;
+    struct Done {
+      bool& busy;
+      ~Done() { busy = false; }
+    } done{busy_};
+    what();
+  }
+  bool busy_ = false;
+  std::unique_ptr<LineEdit> edit_;
+  bool add_ = false;
+  std::int64_t row_ = 0;
+  LineField* cislo_ = nullptr;
+  LineField* text_ = nullptr;
+  LineField* mj_ = nullptr;
+  LineField* cenamj_ = nullptr;
+  LineField* sleva_ = nullptr;
+  LineField* cenaposl_ = nullptr;
+  LineField* mnozstvi_ = nullptr;
+  LineField* cena_ = nullptr;
+  LineField* sazba_ = nullptr;
+  LineField* celkem_ = nullptr;
+  obr::ui::text* slevaLabel_ = nullptr;
+  obr::ui::text* cenaposlLabel_ = nullptr;
+  obr::ui::button* cenik_ = nullptr;
+  obr::ui::button* zapsat_ = nullptr;
+  obr::ui::buttonnavrat* konec_ = nullptr;
+  RecapBox* recap_ = nullptr;
+};
+
+// ---- the issuing form -------------------------------------------------------------
+
+class u18vystfa : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  // `edi`: the edition with "XML Drulo" ("U21VYSTFA").
+  u18vystfa(Session& session, obr::ui::ScreenHost& host, bool edi = false, QWidget* parent = nullptr);
+
+  bool newDocument() const { return new_; }
+
+  // ---- page 1 -------------------------------------------------------------------
+  void numberLeft();
+  void chooseCustomer();  // "Výběr odběratele"
+  void accountLeft();     // "Číslo účtu"
+  void vatDateLeft();
+  void currencyLeft();    // "Měna a kurz"
+  void languageChosen(int option);
+  void titleChosen(int option);
+  void vatBoxToggled(bool ticked);  // "vyčíslit DPH"
+  void journal();         // "Deník"
+  void orderLeft();       // "Objednávka"
+  // The cancel key: closes at once (the base form asks about unsaved changes).
+  void cancelKey();
+
+  // ---- page 2 -------------------------------------------------------------------
+  void addLines();     // "Přidat"
+  void correctLine();  // "Oprava"
+  void deleteLine();   // "Zrušit"
+  void insertText();   // "Vložit text"
+  void priceList();    // "Ceník"
+  void roundTotal();   // "Zaokrouhlit"
+
+  // ---- controls -------------------------------------------------------------------
+  obr::ui::zalozky* pages() const { return pages_; }
+  void showPage(int index);
+  obr::journal::ui::EntryField* numberField() const { return cisfak_; }
+  obr::ui::text* numberLabel() const { return cisfakLabel_; }
+  obr::journal::ui::EntryField* field(const char* headerField) const;
+  obr::journal::ui::EntryField* dueDateField() const { return datspl_; }
+  obr::journal::ui::EntryField* vatDateField() const { return datum_; }
+  obr::journal::ui::EntryField* rateField() const { return kurz_; }
+  obr::ui::get* rateDate() const { return kurzDatum_; }
+  obr::ui::obcombo* currencyList() const { return mena_; }
+  obr::ui::obcombo* accountList() const { return ucet_; }
+  obr::ui::oboptions* languageChoice() const { return jazyk_; }
+  obr::ui::oboptions* titleChoice() const { return titul_; }
+  obr::ui::obcheck* vatBox() const { return vycislit_; }
+  QPushButton* buttonNamed(const QString& name) const;
+  obr::ui::obgrid* lineGrid() const { return grid_; }
+  obr::ui::obcombo* snippetList() const { return snippets_; }
+  RecapBox* recap() const { return recap_; }
+
+ protected:
+  void init() override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  db::Table& book() const;
+  db::Table& header() const;
+  db::Table& lines() const;
+  obr::journal::ui::EntryField* headerField(QWidget* page, const char* name, const char* field, const QString& caption);
+  void pageChanged(int index);
+  void showRateDate(bool shown);
+  void afterLines();
+
+  // Runs one step of the form unless another is running: a step that moves
+  // the focus must not run the steps of the fields it passes.
+  template <typename F>
+  void step(F&& what) {
+    if (busy_) return;
+    busy_ = true;
+    struct Done {
+      bool& busy;
+      ~Done() { busy = false; }
+    } done{busy_};
+    what();
+  }
+  bool busy_ = false;
+  bool edi_;
+  bool new_ = true;
+  int page_ = 0;
+  obr::ui::zalozky* pages_ = nullptr;
+  std::map<std::string, obr::journal::ui::EntryField*> fields_;
+  obr::journal::ui::EntryField* cisfak_ = nullptr;
+  obr::ui::text* cisfakLabel_ = nullptr;
+  obr::journal::ui::EntryField* datspl_ = nullptr;
+  obr::ui::text* datsplLabel_ = nullptr;
+  obr::journal::ui::EntryField* datum_ = nullptr;
+  obr::journal::ui::EntryField* kurz_ = nullptr;
+  obr::ui::get* kurzDatum_ = nullptr;
+  obr::ui::obcombo* mena_ = nullptr;
+  obr::ui::obcombo* ucet_ = nullptr;
+  obr::ui::oboptions* jazyk_ = nullptr;
+  obr::ui::oboptions* titul_ = nullptr;
+  obr::ui::obcheck* vycislit_ = nullptr;
+  obr::ui::button* advancePrint_ = nullptr;
+  obr::ui::obgrid* grid_ = nullptr;
+  obr::ui::obcombo* snippets_ = nullptr;
+  RecapBox* recap_ = nullptr;
+};
+
+// Openers, as the program's screen links reach them.
+int open_u18vystfa(Session& session, obr::ui::ScreenHost& host);
+int open_u21vystfa(Session& session, obr::ui::ScreenHost& host);
+
+}  // namespace obr::invoices::ui
