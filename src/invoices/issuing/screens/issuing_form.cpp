@@ -16,6 +16,7 @@
 #include "invoices/issuing/item_lines.h"
 #include "invoices/issuing/recapitulation.h"
 #include "journal/screens/document_views.h"
+#include "journal/screens/typeover.h"
 #include "journal/screens/validation_dialogs.h"
 #include "journal/validations.h"
 #include "partners/screens/partner_list.h"
@@ -443,6 +444,8 @@ u18vystfa::u18vystfa(Session& session, obr::ui::ScreenHost& host, bool edi, QWid
   };
   cisfak_ = new EntryField(p1, QStringLiteral("txtCisfak"));
   cisfak_->bind(bindField(header(), "cisfak"));
+  // The number is typed over what it shows.
+  obr::journal::ui::TypeOver::install(cisfak_);
   cisfakLabel_ = new obr::ui::text(p1, QStringLiteral("lblCisfak"), QStringLiteral("Faktura číslo"));
   put(cisfakLabel_, cisfak_);
   fields_["cisfak"] = cisfak_;
