@@ -295,8 +295,9 @@ void crm1::buildDetails(QGridLayout* g) {
     } else if (name == "txtObec") {
       field->bind(Binding{[&t] {
                             if (t.eof()) return db::Value(std::string());
-                            return db::Value(std::string(text::trimRight(t.text("psc"))) + " " +
-                                             std::string(text::trimRight(t.text("obec"))));
+                            const std::string psc(text::trim(t.text("psc")));
+                            const std::string obec(text::trimRight(t.text("obec")));
+                            return db::Value(psc.empty() ? obec : psc + " " + obec);
                           },
                           nullptr});
     } else {

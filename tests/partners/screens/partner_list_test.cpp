@@ -125,14 +125,22 @@ TEST_F(PartnerList, ClosingReturnsTheCurrentPartnerAndTheCallersView) {
 
 TEST_F(PartnerList, TheSearchRow) {
   s.values().set("QADRSEEK", true);
+  addRows("adreprov", {{{"uniklic", 1}, {"dodavatel", 4}, {"firma", "Sklad Delta"}}});
+  table("adreprov").setOrder("dodavatel");
   run(db::Value(), [&](crm1& l) {
     EXPECT_EQ(l.modeBox()->currentText(), QStringLiteral("Firma začíná"));
     enterText(l, "del");
     EXPECT_EQ(current(), "Delta");
     EXPECT_EQ(shown().size(), 4u);
+    // The detail panel follows the partner.
+    EXPECT_EQ(l.detail("txtObec")->text(), QStringLiteral("Ostrava"));
+    EXPECT_EQ(l.detail("txtProvozovny")->text(), QStringLiteral("Ano"));
+    EXPECT_TRUE(l.detail("txtFirma")->styleSheet().contains(QStringLiteral("rgb(0, 0, 0)")));
     enterText(l, "xyz");
     EXPECT_EQ(dialogs.statuses, std::vector<std::string>{kNotFound});
     EXPECT_EQ(current(), "Alfa");
+    EXPECT_EQ(l.detail("txtProvozovny")->text(), QStringLiteral("Ne"));
+    EXPECT_TRUE(l.detail("txtFirma")->styleSheet().contains(QStringLiteral("rgb(255, 0, 0)")));
     chooseMode(l, SearchMode::Town);
     enterText(l, "brno");
     EXPECT_EQ(shown(), (std::vector<std::string>{"Alfa", "Gama"}));
