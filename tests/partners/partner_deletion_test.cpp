@@ -99,7 +99,7 @@ TEST_F(PartnerDeletion, UsesOfEveryTaskAreListedInOrderAndCounted) {
   const fs::path beside = root().parent_path() / ("o" + mark + "x");
   tableIn(beside, "odfa.dbf", "dodal", {2});
   firm("u2user", "../o" + mark + "x", "Venku");
-  const fs::path absolute = root().parent_path() / ("a" + mark);
+  const fs::path absolute = root().parent_path() / ("a" + mark.substr(1));
   if (absolute.string().size() <= 8) {
     tableIn(absolute, "odfa.dbf", "dodal", {2});
     firm("u2user", absolute.string(), "Absolutně");
