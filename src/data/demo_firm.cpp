@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -424,6 +426,7 @@ std::set<std::string> keysOf(db::Table& t, std::string_view field) {
 constexpr const char* kCash = "211.00";
 constexpr const char* kBank = "221.00";
 constexpr const char* kSavings = "221.10";
+constexpr const char* kBankLoan = "461.00";
 constexpr const char* kInTransit = "261.00";
 constexpr const char* kReceivables = "311.00";
 constexpr const char* kPayables = "321.00";
@@ -451,6 +454,8 @@ constexpr const char* kRegister = "01";
 
 constexpr const char* kUser = "DEMO";
 constexpr long long kCashOpening = 20000;  // crowns in the register when the year opens
+constexpr long long kOpeningStock = 60000;  // goods bought ahead of the first sales
+constexpr long long kBankFloor = 150000;   // suppliers are paid while the bank keeps this
 constexpr const char* kConstantSymbol = "0308";
 
 struct AccountDef {
@@ -657,12 +662,21 @@ Firm makeFirm(const DemoOptions& o) {
   Rng rng(o.seed, kFirmStream);
   Firm f;
   const Surname& owner = rng.pick(kSurnames);
-  static constexpr std::array<const char*, 4> kPatterns{"Kávový servis %s s.r.o.", "%s Coffee s.r.o.",
-                                                        "Káva a kávovary %s s.r.o.", "%s - espresso servis s.r.o."};
-  char buf[128];
-  std::snprintf(buf, sizeof buf, rng.pick(kPatterns), owner.male);
+  // The full name and the short one the screens show in their captions (20 characters).
+  struct NamePair {
+    const char* full;
+    const char* shortName;
+  };
+  static constexpr std::array<NamePair, 4> kPatterns{{{"Kávový servis %s s.r.o.", "Kávový servis %s"},
+                                                      {"%s Coffee s.r.o.", "%s Coffee"},
+                                                      {"Káva a kávovary %s s.r.o.", "Kávovary %s"},
+                                                      {"%s - espresso servis s.r.o.", "%s espresso"}}};
+  const NamePair& pattern = rng.pick(kPatterns);
+  char buf[128], shortBuf[128];
+  std::snprintf(buf, sizeof buf, pattern.full, owner.male);
+  std::snprintf(shortBuf, sizeof shortBuf, pattern.shortName, owner.male);
   f.name = o.firmName.empty() ? std::string(buf) : o.firmName;
-  f.caption = text::left(f.name, 20);
+  f.caption = text::left(o.firmName.empty() ? std::string(shortBuf) : o.firmName, 20);
   const Seat& seat = rng.pick(kSeats);
   const Town& town = kTowns[seat.town];
   f.register_ = "OR: C " + std::to_string(rng.between(10000, 299999)) + ", " + seat.court;
@@ -998,6 +1012,36 @@ class Books {
  private:
   // ---- planning -----------------------------------------------------------
 
+  // What a document does to the bank account: receipts and payments of
+  // invoices, and the bank's own rows.
+  static Decimal bankChange(const Doc& d) {
+    if (d.kind == DocKind::Payment) return d.invoice && d.invoice->issued ? d.amount : -d.amount;
+    Decimal change;
+    if (d.kind == DocKind::Bank)
+      for (const Posting& p : d.postings) {
+        if (p.debit == kBank) change += p.amount;
+        if (p.credit == kBank) change -= p.amount;
+      }
+    return change;
+  }
+
+  // The lowest balance of the bank account the plan gives on `from` or after.
+  Decimal lowestBankFrom(Date from) const {
+    Decimal balance = firm_.bankOpening;
+    std::optional<Decimal> low;
+    for (const auto& [day, change] : bankPlan_) {
+      if (day >= from && !low) low = balance;
+      balance += change;
+      if (day >= from) low = std::min(*low, balance);
+    }
+    return low ? *low : balance;
+  }
+
+  // Goods still to be bought: what was sold, at the purchase prices, and a stock to start with.
+  Decimal goodsToBuy() const {
+    return (goodsSold_ * Decimal::fromUnits(72, 2) + Decimal(kOpeningStock) - goodsBought_).truncate(0);
+  }
+
   void planMonth(int m, long long target, std::vector<Doc>& month, std::vector<std::vector<Doc>>& later) {
     const Date first = Date::ymd(o_.year, m, 1), last = first.lastOfMonth();
     const std::vector<Date> days = workingDays(first, last);
@@ -1006,6 +1050,8 @@ class Books {
       if (g.docs.empty() || planned_ + g.rows() > limit) return false;
       planned_ += g.rows();
       cashBalance_ += g.cashChange;
+      for (const Doc& d : g.docs)
+        if (const Decimal change = bankChange(d); !change.isZero()) bankPlan_[d.date] += change;
       for (Doc& d : g.docs) {
         const int dm = d.date.month();
         if (dm == m)
@@ -1017,6 +1063,13 @@ class Books {
     };
     for (std::size_t i = 0; i < days.size(); ++i) {
       const Date day = days[i];
+      // Payments the firm cannot put off (wages, the cash drawn) would take
+      // the account too low: the firm draws on its bank loan first.
+      if (const Decimal low = lowestBankFrom(day); low < Decimal(kBankFloor / 2)) {
+        const Decimal draw = ((Decimal(kBankFloor) - low) / Decimal(50000)).truncate(0) * Decimal(50000) +
+                             Decimal(100000);
+        accept(Group{{bankDoc(day, {{kBank, kBankLoan, draw, "Čerpání bankovního úvěru", ""}})}}, target);
+      }
       // Regular costs on their usual days of the month.
       if (i == 0) accept(regular(day, Role::Landlord, "518.10", "Nájemné " + monthText(m), firm_.rent), target);
       if (i == 3) accept(regular(day, Role::Telecom, "518.20", "Telefon a internet " + monthText(m),
@@ -1078,8 +1131,12 @@ class Books {
     } else {
       parts.push_back({d1, total});
     }
+    Decimal planned;
     for (const auto& [date, amount] : parts) {
       if (date > periodEnd_) break;
+      // A supplier waits (the invoice goes overdue) rather than the bank account going short.
+      if (!inv.issued && lowestBankFrom(date) - planned - amount < Decimal(kBankFloor)) break;
+      planned += amount;
       Doc pay;
       pay.date = date;
       pay.order = 2;
@@ -1134,7 +1191,11 @@ class Books {
   }
 
   Group randomReceived(Date day) {
-    const long long k = rng_.between(0, 99);
+    long long k = rng_.between(0, 99);
+    // Goods are bought as they sell; when the stock covers the sales, the
+    // invoice is for something else.
+    const Decimal toBuy = goodsToBuy();
+    if (k < 55 && toBuy < Decimal(5000)) k = 55 + k % 45;
     std::shared_ptr<Invoice> inv;
     if (k < 32) {
       inv = receivedInvoice(day, supplier(Role::Roaster));
@@ -1143,13 +1204,15 @@ class Books {
       inv->centre = kCentreTrade;
       const Decimal accessories = rng_.chance(30) ? amountBetween(rng_, 500, 8000) : Decimal();
       if (!accessories.isZero()) inv->subject = "Nákup kávy a příslušenství";
-      inv->bands = Bands::fromBases(accessories, amountBetween(rng_, 8000, 90000));
+      inv->bands = Bands::fromBases(accessories, std::min(amountBetween(rng_, 8000, 90000), toBuy));
+      goodsBought_ += inv->bands.bases();
     } else if (k < 55) {
       inv = receivedInvoice(day, supplier(Role::Wholesaler));
       inv->subject = rng_.chance(50) ? "Nákup kávovarů" : "Nákup příslušenství ke kávovarům";
       inv->account = kGoodsSold;
       inv->centre = kCentreTrade;
-      inv->bands = Bands::fromBases(amountBetween(rng_, 15000, 180000), {});
+      inv->bands = Bands::fromBases(std::min(amountBetween(rng_, 15000, 180000), toBuy), {});
+      goodsBought_ += inv->bands.bases();
     } else if (k < 70) {
       inv = receivedInvoice(day, supplier(Role::Transport));
       inv->subject = "Přeprava zboží";
@@ -1233,6 +1296,7 @@ class Books {
     Decimal b21, b12;
     for (const Line& l : inv->lines) (l.item->rate == kBasicRate ? b21 : b12) += l.amount;
     inv->bands = Bands::fromBases(b21, b12);
+    if (inv->account == kGoodsRevenue) goodsSold_ += inv->bands.bases();
     return invoiceGroup(inv, 85, -6, 20);
   }
 
@@ -1252,6 +1316,7 @@ class Books {
       c.centre = kCentreTrade;
       const Decimal g21 = accessories ? amountBetween(rng_, 100, 2500) : Decimal();
       c.bands = Bands::fromGross(g21, amountBetween(rng_, 90, 3500));
+      goodsSold_ += c.bands.bases();
     } else {
       c.item = "DROBNÝ SERVIS ZA HOTOVÉ";
       c.account = kServicesRevenue;
@@ -1668,6 +1733,8 @@ class Books {
   std::vector<Partner*> suppliers_, customers_;
   Date periodEnd_;
   Decimal cashBalance_;
+  std::map<Date, Decimal> bankPlan_;  // the planned changes of the bank account by day
+  Decimal goodsSold_, goodsBought_;   // bases of the goods sold and bought so far
   long long planned_ = 0;
   long long recid_ = 0;
   int received_ = 0, issued_ = 0;

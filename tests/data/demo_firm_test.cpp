@@ -389,6 +389,53 @@ TEST_F(DemoInstallation, CashBookMatchesTheCashDocumentsAndNeverGoesBelowNothing
   EXPECT_EQ(lines, summary_->cashDocuments);
 }
 
+// As an accountant believes it: the bank and the cash never below nothing at
+// a month's end, goods bought as they are sold, input VAT below output VAT,
+// a short name that is not a cut full name.
+TEST_F(DemoInstallation, BankAndCashStayAboveNothingAndPurchasesFollowTheSales) {
+  std::map<std::string, Decimal> opening;
+  for (const Row& r : rowsOf(firm(), "rozvrh")) opening[trimmed(r.at("ucet"))] = r.at("zustatek").number();
+  std::map<std::string, Decimal> turnover;
+  for (int m = 1; m <= 4; ++m) {
+    const Date end = Date::ymd(2024, m, 1).lastOfMonth();
+    for (const char* account : {"221.00", "211.00"}) {
+      Decimal balance = opening[account];
+      for (const Row& r : *journal_) {
+        if (r.at("datum").date() > end) continue;
+        if (trimmed(r.at("md")) == account) balance += r.at("castka").number();
+        if (trimmed(r.at("dal")) == account) balance -= r.at("castka").number();
+      }
+      EXPECT_GE(balance, Decimal()) << account << " at " << end.format();
+    }
+  }
+  for (const Row& r : *journal_) {
+    turnover["md " + trimmed(r.at("md"))] += r.at("castka").number();
+    turnover["dal " + trimmed(r.at("dal"))] += r.at("castka").number();
+  }
+  const Decimal goodsBought = turnover["md 504.00"], goodsSold = turnover["dal 604.00"];
+  EXPECT_GT(goodsSold, Decimal());
+  EXPECT_LT(goodsBought, goodsSold);
+  EXPECT_GT(goodsBought, goodsSold * Decimal::fromUnits(4, 1));
+  EXPECT_LT(turnover["md 343.10"], turnover["dal 343.20"]);  // input VAT below output VAT
+  // Some invoices paid in part, some not at all.
+  int partly = 0, open = 0;
+  for (const BookRow& b : books()) {
+    const Decimal paid = b.row.at("jizuhr").number();
+    Decimal total;
+    for (const char* f : {"castka", "castka23", "castka5", "dandph23", "dandph5"}) total += b.row.at(f).number();
+    if (paid.isZero()) ++open;
+    else if (paid < total) ++partly;
+  }
+  EXPECT_GT(partly, 0);
+  EXPECT_GT(open, 0);
+  const std::vector<Row> firms = rowsOf(root(), "U2USER");
+  ASSERT_FALSE(firms.empty());
+  const std::string shortName = trimmed(firms[0].at("qfirma")), name = trimmed(firms[0].at("qfirma1"));
+  EXPECT_LE(text::length(shortName), 20u);
+  EXPECT_FALSE(name.size() > shortName.size() && name.starts_with(shortName) && !name.starts_with(shortName + " "))
+      << shortName << " / " << name;
+}
+
 TEST_F(DemoInstallation, RatesOfBothCurrenciesCoverEveryMonth) {
   std::map<std::string, std::set<int>> months;
   for (const Row& r : rowsOf(root(), "KURZ")) {
