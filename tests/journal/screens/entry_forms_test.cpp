@@ -147,6 +147,35 @@ TEST_F(EntryForms, TheAddLoopStoresEachPostingAndPrefillsTheNextFromIt) {
   EXPECT_FALSE(denik().hasChanges());
 }
 
+// The kind step moves the focus to the number once, when the kind is left;
+// a click after that lands where it was aimed.
+TEST_F(EntryForms, AClickAfterTheKindWasLeftLandsWhereItWasAimed) {
+  post({{.number = "7"}});
+  denik().goBottom();
+  prepareAdd(s, denik());
+  QString proposed;
+  (void)journalForm([&](u2dezap2& f) {
+    focus(f, f.kindList());
+    f.kindList()->lineEdit()->setText("FD");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.numberField());
+    proposed = f.numberField()->text();
+    EXPECT_FALSE(proposed.isEmpty());
+    QTest::mouseClick(f.textField(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.textField());
+    QTest::keyClicks(QApplication::focusWidget(), "Test mi");
+    QApplication::processEvents();
+    EXPECT_EQ(f.textField()->text(), "Test mi");
+    EXPECT_EQ(f.numberField()->text(), proposed);
+    leaveFor(f, f.amountField());
+    EXPECT_EQ(text::trim(denik().text("popis")), "Test mi");
+    EXPECT_EQ(text::trim(denik().text("cisdokl")), proposed.toStdString());
+    f.endButton()->click();
+  });
+}
+
 TEST_F(EntryForms, StornoAfterANumberWasDrawnLeavesNoRowBehind) {
   post({{.number = "7"}});
   prepareAdd(s, denik());

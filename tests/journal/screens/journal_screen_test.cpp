@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <fstream>
 #include <set>
 
 #include "data/catalogue.h"
@@ -19,6 +20,7 @@
 #include "journal/screens/journal_search.h"
 #include "journal/screens/small_dialogs.h"
 #include "runtime/dialogs.h"
+#include "runtime/export.h"
 #include "runtime/report_layout.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/tiskset.h"
@@ -353,6 +355,35 @@ TEST_F(JournalScreen, VoucherPrintOfKindPdFrom12To99999) {
   EXPECT_EQ(printed[0], (std::vector<std::string>{"jedentisicjedna/00", "dvatisice/00",
                                                   "devětsetdevadesátdevěttisicdevětsetdevadesátdevět/99"}));
   EXPECT_EQ(printed[1], (std::vector<std::string>{"jedentisicjedna/00", "dvatisice/00"}));
+}
+
+// "Export" asks for the file and writes the rows the filter shows, in the
+// form the file's extension says.
+TEST_F(JournalScreen, ExportAsksForTheFileAndWritesTheRowsTheFilterShows) {
+  test::requireDbfread(dir.path());
+  post({.number = "1", .amount = Decimal(300), .centre = "12"});
+  post({.number = "2", .amount = Decimal(100), .centre = "13"});
+  post({.number = "3", .amount = Decimal(200), .centre = "12"});
+  s.values().set("Qstre", std::string("12"));
+  const std::filesystem::path table = dir.path() / "vyber.dbf", lines = dir.path() / "vyber.txt";
+  dialogs.fileAnswers = {table.string(), lines.string()};
+  run([&](u2denik& j) {
+    QPushButton* exportButton = j.buttonNamed("cmdExport");
+    ASSERT_TRUE(exportButton->isVisibleTo(&j));
+    ASSERT_TRUE(exportButton->isEnabled());
+    exportButton->click();
+    exportButton->click();
+  });
+  EXPECT_EQ(dialogs.fileTitles, (std::vector<std::string>{kExportTitle, kExportTitle}));
+  const std::string read = test::readDbf(table, dir.path());
+  std::vector<std::string> numbers;
+  for (std::size_t at = read.find("CISDOKL=\""); at != std::string::npos; at = read.find("CISDOKL=\"", at + 1))
+    numbers.push_back(read.substr(at + 9, read.find('"', at + 9) - at - 9));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "3"})) << read;
+  std::ifstream in(lines);
+  int count = 0;
+  for (std::string line; std::getline(in, line);) ++count;
+  EXPECT_EQ(count, 2);
 }
 
 TEST_F(JournalScreen, TheProgramsLinksHoldTheDialogsThatExist) {
