@@ -15,6 +15,9 @@
 #include "shell/installation_settings.h"
 #include "shell/users.h"
 #include "transfer/screens/backup_screens.h"
+#include "transfer/screens/year_screens.h"
+#include "shell/administration.h"
+#include "shell/firms.h"
 #include "vat/screens/period_dialog.h"
 
 namespace obr::shell::ui {
@@ -82,6 +85,22 @@ MenuLinks programMenuLinks() {
   // The issuing form of a printable issued document, in both editions.
   links.add(link::kIssuingForm, invoices::ui::open_u18vystfa);
   links.add(link::kIssuingFormEdi, invoices::ui::open_u21vystfa);
+  // The year transfer replaces the users, rights, address book and rates of
+  // the whole installation: an administrator's task.
+  links.add(link::kYearTransfer, [](Session& s, obr::ui::ScreenHost& host) {
+    if (!isAdministrator(s)) {
+      s.dialogs().ask(Question{kNotAdministrator, "", Icon::Information, {kOk}, 0, 0});
+      return int(QDialog::Rejected);
+    }
+    transfer::ui::VYBCESTA form(s, host, [](Session& session, db::Table& list) {
+      const FirmResult r = mnuser(session, list);
+      // "Adresář ... již existuje" has been shown by mnuser itself.
+      if (!r.ok && r.message.find("již existuje") == std::string::npos)
+        session.dialogs().ask(Question{r.message, "", Icon::Critical, {kOk}, 0, 0});
+      return r.ok;
+    });
+    return host.open(form);
+  });
   return links;
 }
 

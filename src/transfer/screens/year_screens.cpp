@@ -1,0 +1,397 @@
+#include "transfer/screens/year_screens.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "runtime/db/error.h"
+#include "runtime/db/os_file.h"
+#include "runtime/dialogs.h"
+#include "runtime/paths.h"
+#include "runtime/screens/binding.h"
+#include "runtime/screens/labels.h"
+#include "runtime/text.h"
+#include "transfer/backup.h"
+#include "transfer/year_tables.h"
+#include "transfer/year_transfer.h"
+
+namespace fs = std::filesystem;
+
+namespace obr::transfer::ui {
+
+using namespace obr::ui;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+void tell(Session& s, const std::string& text, Icon icon, const std::string& title) {
+  s.dialogs().ask(Question{text, title, icon, {kOk}, 0, 0});
+}
+
+obr::ui::text* wrapped(QWidget* parent, const char* name, const QString& caption) {
+  auto* t = new obr::ui::text(parent, name, caption);
+  t->setWordWrap(true);
+  return t;
+}
+
+// Whether a firm folder stored in a firm list stays inside its root: no
+// drive, no absolute path, no "..".
+bool plainFolder(std::string_view stored) {
+  const std::string f(text::trim(stored));
+  if (f.empty() || f.find("..") != std::string::npos || f.find(':') != std::string::npos) return false;
+  return f.front() != '/' && f.front() != '\\';
+}
+
+// The firm's fields of a firm list row into the shared values of the same
+// names, but for the folder, which stays that of the firm open in the menu.
+void publishRow(Session& s, const db::Table& row) {
+  for (const db::FieldDef& d : row.structure().defs()) {
+    if (text::equalNoCase(d.name, "qdirfir")) continue;
+    s.values().set(text::lower(d.name), row.get(d.name));
+  }
+}
+
+// Copies the source firm's row over the target row but for its folder.
+void copyFirmRow(const db::Table& from, db::Table& to) {
+  const db::Value folder = to.get("qdirfir");
+  copyRowByName(from, to);
+  to.set("qdirfir", folder);
+  const db::CommitResult r = to.commit();
+  if (!r.ok) {
+    to.revert();
+    throw db::DbError(r.error, to.fileName(), r.message, r.sysErrno);
+  }
+}
+
+// The row of the firm open in the main menu, found again in USER1.
+bool findOpenFirm(Session& s, db::Table& list) {
+  const std::string folder(text::trim(s.values().text("qdirfir")));
+  for (bool ok = list.goTop(); ok; ok = list.skip(1))
+    if (text::equalNoCase(text::trim(list.text("qdirfir")), folder)) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- options ------------------------------------------------------------------------
+
+U18ROKPR::U18ROKPR(Session& session, ScreenHost& host, QWidget* parent)
+    : formular(session, host, "U18ROKPR", parent) {
+  setAskOnRelease(false);
+  auto* layout = new QVBoxLayout(this);
+  options_ = new oboptions(this, "opgVolba",
+                           {QStringLiteral("Kompletní převod dat"),
+                            QStringLiteral("Pouze dodatečný převod nezaplacených faktur"),
+                            QStringLiteral("Pouze převod majetku"), QStringLiteral("Pouze převod knihy jízd")});
+  layout->addWidget(options_);
+  layout->addWidget(wrapped(this, "lblKompletni",
+                            QStringLiteral("Provede se kompletní převod všech potřebných dat (číselníky, účtový "
+                                           "rozvrh, běžné účty, parametry a uživatelské nastavení, nezaplacené "
+                                           "přijaté i vystavené faktury, kniha jízd, majetek).\nVšechny případné "
+                                           "záznamy v novém období budou přepsány či vymazány.")));
+  layout->addWidget(wrapped(
+      this, "lblFaktury",
+      QStringLiteral("Provede se pouze převod dosud nepřevedených nezaplacených přijatých i vystavených faktur z "
+                     "minulého období. Doklady budou uloýeny do bloku M.\nVšechny nové záznamy o přijatých i "
+                     "vystavených fakturách včetně faktur dříve převedených budou zachovány.")));
+  address_ = new obcheck(this, "chkAdresar", QStringLiteral("Převod společného adresáře firem "));
+  rates_ = new obcheck(this, "chkKurz", QStringLiteral("Převod kurzovního lístku"));
+  layout->addWidget(address_);
+  layout->addWidget(rates_);
+  layout->addWidget(wrapped(this, "lblAdresar",
+                            QStringLiteral("Při více firmách doporučujeme převést adresář a kurzovní lístek jen "
+                                           "jednou. Oba soubory se vždy nahrávají celé znovu, případné změny "
+                                           "provedené v novém období budou smazány.")));
+  layout->addWidget(wrapped(this, "lblMajetek",
+                            QStringLiteral("Provede se pouze převod majetku.\nVšechny případné nové záznamy v "
+                                           "evidenci majetku provedené v novém období budou smazány.")));
+  layout->addWidget(wrapped(this, "lblKniha",
+                            QStringLiteral("Provede se pouze převod knihy jízd.\nVšechny případné nové záznamy v "
+                                           "knize jízd provedené v novém období budou smazány.")));
+  auto* row = new QHBoxLayout;
+  start_ = new tlacitko(this, "cmdSpustit", QStringLiteral("Spustit  převod"));
+  cancel_ = new tlacitko(this, "cmdStorno", QStringLiteral("&Storno"));
+  cancel_->setProperty(kCancelProperty, true);
+  row->addWidget(start_);
+  row->addWidget(cancel_);
+  layout->addLayout(row);
+  address_->setChecked(true);
+  rates_->setChecked(true);
+  connect(options_, &oboptions::chosen, this, [this](int o) { chosen(o); });
+  connect(start_, &QPushButton::clicked, this, [this] { finish(true); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { finish(false); });
+  setWindowTitle(QStringLiteral("Výběr možností pro převod dat z minulého období"));
+}
+
+void U18ROKPR::chosen(int option) {
+  const bool complete = option == 1;
+  for (obcheck* box : {address_, rates_}) {
+    box->setEnabled(complete);
+    box->setChecked(complete);
+  }
+}
+
+void U18ROKPR::finish(bool start) {
+  SharedValues& v = session().values();
+  const int o = options_->value();
+  v.set("qrokprk", start && o == 1);
+  v.set("qrokprf", start && o == 2);
+  v.set("qrokprm", start && o == 3);
+  v.set("qrokprj", start && o == 4);
+  v.set("qrokpra", start && o == 1 && address_->isChecked());
+  v.set("qrokprl", start && o == 1 && rates_->isChecked());
+  v.set("qnavrat", start);
+  release(start ? QDialog::Accepted : QDialog::Rejected);
+}
+
+// ---- the transfer of one firm ---------------------------------------------------------
+
+bool u2rokpr(Session& s, ScreenHost& host, const std::string& previousFolder, const fs::path& target) {
+  s.values().set("qqcestam", std::string(text::trim(previousFolder)));
+  const FoldersResult folders = yearFolders(s, fs::path(std::string(text::trim(previousFolder))), target);
+  if (!folders.folders) {
+    tell(s, folders.error, Icon::Critical, "Převod dat");
+    return false;
+  }
+  if (s.values().exists("Qprevod18") && !s.values().logical("Qprevod18")) {
+    tell(s, "Převod s dotazy se připravuje, použijte zjednodušený převod (parametr Qprevod18)", Icon::Information,
+         "Převod dat");
+    return false;
+  }
+  U18ROKPR options(s, host);
+  host.open(options);
+  if (!s.values().logical("qnavrat")) return false;
+  const std::vector<StepId> steps = chosenSteps(optionsFromValues(s.values()));
+  std::unique_ptr<YearCheck> check;
+  for (;;) {
+    try {
+      check = std::make_unique<YearCheck>(s, *folders.folders, steps);
+      break;
+    } catch (const db::DbError& e) {
+      if (!host.errorAction) throw;
+      if (!host.errorAction(e, tableAlias(e.file()), true)) return false;
+    }
+  }
+  if (!check->missing().empty()) {
+    tell(s, check->missing(), Icon::Critical, "Převod dat");
+    return false;
+  }
+  check->release();
+  runYearSteps(s, *folders.folders, steps);
+  return true;
+}
+
+// ---- source folder --------------------------------------------------------------------
+
+VYBCESTA::VYBCESTA(Session& session, ScreenHost& host, AddFirm addFirm, QWidget* parent)
+    : formular(session, host, "VYBCESTA", parent), addFirm_(std::move(addFirm)) {
+  setAskOnRelease(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral("Přístup k datům")), 0, Qt::AlignHCenter);
+  layout->addWidget(new obr::ui::text(this, "lblOdkud", QStringLiteral("Adresář roku, kde je uložena předchozí verze")));
+  auto* line = new QHBoxLayout;
+  source_ = new get(this, "txtOdkud");
+  source_->setMinimumWidth(380);
+  find_ = new tlacitko(this, "cmdVyhledat", QStringLiteral("&Vyhledat rok"));
+  find_->setToolTip(QStringLiteral("Základní adresář roku, kde jsou pův.data"));
+  line->addWidget(source_);
+  line->addWidget(find_);
+  layout->addLayout(line);
+  layout->addWidget(new obr::ui::text(this, "lblKam", QStringLiteral("Adresář roku, kam budeme data ukládat")));
+  target_ = new saybily(this, "txtKam");
+  layout->addWidget(target_);
+  auto* row = new QHBoxLayout;
+  ok_ = new tlacitko(this, "cmdOK", QStringLiteral("OK"));
+  cancel_ = new tlacitko(this, "cmdStorno", QStringLiteral("&Storno"));
+  cancel_->setProperty(kCancelProperty, true);
+  row->addWidget(ok_);
+  row->addWidget(cancel_);
+  layout->addLayout(row);
+  connect(source_, &QLineEdit::editingFinished, this, [this] {
+    this->session().values().set("ODKUD", std::string(text::trim(source_->text().toStdString())));
+  });
+  connect(find_, &QPushButton::clicked, this, [this] {
+    const std::optional<std::string> chosen = this->session().dialogs().chooseFolder(
+        "Výběr adresáře roku, kde jsou uložena všechna stará data", fs::path("/").string());
+    const std::string folder = chosen ? paths::withSeparator(*chosen) : std::string();
+    source_->setText(q(folder));
+    this->session().values().set("ODKUD", folder);
+  });
+  connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { release(QDialog::Rejected); });
+}
+
+void VYBCESTA::init() {
+  setWindowTitle(QStringLiteral("Výběr adresářů pro import dat"));
+  Session& s = session();
+  std::string proposal;
+  if (const std::optional<std::string> previous = paths::previousYearRoot(s.values().text("qroot"))) {
+    std::error_code ec;
+    if (fs::is_regular_file(db::findNoCase(*previous, s.task() + "USER.DBF"), ec)) proposal = *previous;
+  }
+  source_->setText(q(proposal));
+  s.values().set("ODKUD", proposal);
+  target_->setText(q(s.values().text("qroot")));
+}
+
+void VYBCESTA::confirm() {
+  Session& s = session();
+  const std::string chosen(text::trim(s.values().text("ODKUD")));
+  if (chosen.empty()) {
+    tell(s, "Vyberte prosím znovu adresář", Icon::Information, "Výběr adresáře");
+    return;
+  }
+  const std::string odkud = paths::withSeparator(chosen);
+  std::error_code ec;
+  if (fs::equivalent(odkud, s.root(), ec)) {
+    tell(s, "Adresář " + odkud + " je adresář tohoto roku, vyberte adresář předchozího roku", Icon::Critical,
+         "Výběr adresáře");
+    return;
+  }
+  db::Workspace& ws = s.data();
+  if (ws.isOpen("OLDUSER")) ws.close("OLDUSER");
+  const std::string cdos = paths::withSeparator(odkud + "MN");
+  s.values().set("cdos", cdos);
+  s.values().set("DOSVER", false);
+  s.values().set("DOSMULT", false);
+  if (fs::is_regular_file(db::findNoCase(cdos, "USER.DBF"), ec)) {
+    s.values().set("DOSVER", true);
+    tell(s, "Připravuje se", Icon::Information, "Převod dat");  // the MS-DOS import is still to come
+    return;
+  }
+  const fs::path list = db::findNoCase(odkud, s.task() + "USER.DBF");
+  if (!fs::is_regular_file(list, ec)) {
+    tell(s, "Data nenalezena opakujte vyhledání", Icon::Critical, "Chyba při hledání souborů");
+    ok_->setFocus();
+    return;
+  }
+  s.values().set("ODKUD", odkud);
+  ws.open(list, "OLDUSER").goTop();
+  release(QDialog::Accepted);
+  PREVUSW choice(s, host(), addFirm_);
+  host().open(choice);
+}
+
+// ---- firm choice ----------------------------------------------------------------------
+
+PREVUSW::PREVUSW(Session& session, ScreenHost& host, AddFirm addFirm, QWidget* parent)
+    : formular(session, host, "PREVUSW", parent), addFirm_(std::move(addFirm)) {
+  setAskOnRelease(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral("Převod dat a firem verze Obratin+ ")), 0,
+                    Qt::AlignHCenter);
+  auto grid = [&](const char* alias, const char* name, const QString& caption) {
+    layout->addWidget(new obr::ui::text(this, QString("lbl") + name, caption));
+    auto* g = new obgrid(session.data().get(alias), this, QString("grd") + name);
+    g->addColumn(QStringLiteral("Firma"), "qfirma1", 200);
+    g->addColumn(QStringLiteral("Firma 2"), "qfirma2", 150);
+    g->addColumn(QStringLiteral("Ičo"), "qico", 90);
+    g->addColumn(QStringLiteral("Cesta data"), "qdirfir", 90);
+    layout->addWidget(g);
+    return g;
+  };
+  old_ = grid("OLDUSER", "Stare", QStringLiteral("Nastavení firem předchozí verze"));
+  grid("USER1", "Nove", QStringLiteral("Nastavení firem současné verze (pouze informativně)"));
+  auto* box = new QGroupBox(QStringLiteral("Kam se bude převádět"), this);
+  auto* form = new QGridLayout(box);
+  form->addWidget(new obr::ui::text(box, "lblPlati", QStringLiteral("(Platí pro tlačítko Pouze převod dat)")), 0, 0,
+                  1, 2);
+  const std::pair<const char*, const char*> shown[] = {{"Firma", "qfirma1"}, {"Ulice", "qulice"}, {"Obec", "qobec"},
+                                                       {"PSČ", "qpsc"},      {"IČO", "qico"},      {"DIČ", "qdic"}};
+  int r = 1;
+  for (const auto& [caption, value] : shown) {
+    form->addWidget(new obr::ui::text(box, QString("lbl") + value, QString::fromUtf8(caption)), r, 0);
+    auto* f = new saybily(box, QString("txt") + value);
+    f->bind(bindValue(session.values(), value));
+    form->addWidget(f, r++, 1);
+  }
+  layout->addWidget(box);
+  auto* row = new QHBoxLayout;
+  add_ = new tlacitko(this, "cmdPridat", QStringLiteral("&Přidat firmu a převést data z předchozí verze"));
+  only_ = new tlacitko(this, "cmdPrevod", QStringLiteral("&Pouze převod dat "));
+  back_ = new tlacitko(this, "cmdNavrat", QStringLiteral("&Návrat"));
+  back_->setProperty(kCancelProperty, true);
+  row->addWidget(add_);
+  row->addWidget(only_);
+  row->addWidget(back_);
+  layout->addLayout(row);
+  connect(add_, &QPushButton::clicked, this, [this] { addAndTransfer(); });
+  connect(only_, &QPushButton::clicked, this, [this] { onlyTransfer(); });
+  connect(back_, &QPushButton::clicked, this, [this] { release(QDialog::Rejected); });
+  setWindowTitle(QStringLiteral("Převody"));
+}
+
+namespace {
+
+// The source firm's previous folder; empty when its stored folder would lead out of the source root.
+std::string previousFolderOf(Session& s, const db::Table& source) {
+  const std::string stored(text::trim(source.text("qdirfir")));
+  if (!plainFolder(stored)) return std::string();
+  return paths::storedFolder(s.values().text("ODKUD"), stored);
+}
+
+}  // namespace
+
+void PREVUSW::addAndTransfer() {
+  Session& s = session();
+  db::Table& old = s.data().get("OLDUSER");
+  db::Table& list = s.data().get("USER1");
+  if (old.eof()) return;
+  const std::string previous = previousFolderOf(s, old);
+  std::error_code ec;
+  if (previous.empty() || !fs::is_directory(previous, ec)) {
+    tell(s, "Složka firmy " + std::string(text::trim(old.text("qdirfir"))) + " v " + s.values().text("ODKUD") +
+                " nenalezena",
+         Icon::Critical, "Převod dat");
+    return;
+  }
+  const std::int64_t at = old.recno();
+  if (!addFirm_ || !addFirm_(s, list)) {
+    afterwards();
+    return;  // no firm added: no row is overwritten, nothing transferred
+  }
+  old.go(at);
+  const fs::path target = paths::firmFolder(s.values().text("qroot"), text::trim(list.text("qdirfir")));
+  copyFirmRow(old, list);
+  publishRow(s, old);
+  u2rokpr(s, host(), previous, target);
+  afterwards();
+}
+
+void PREVUSW::onlyTransfer() {
+  Session& s = session();
+  db::Table& old = s.data().get("OLDUSER");
+  db::Table& list = s.data().get("USER1");
+  if (old.eof()) return;
+  const std::string previous = previousFolderOf(s, old);
+  std::error_code ec;
+  if (previous.empty() || !fs::is_directory(previous, ec)) {
+    tell(s, "Složka firmy " + std::string(text::trim(old.text("qdirfir"))) + " v " + s.values().text("ODKUD") +
+                " nenalezena",
+         Icon::Critical, "Převod dat");
+    return;
+  }
+  if (s.dialogs().ask(Question{"Přepsat název firmy firmou ze staré verze ?", "Převod dat", Icon::Question,
+                               {kYes, kNo}, 0, 1}) == 0 &&
+      findOpenFirm(s, list)) {
+    copyFirmRow(old, list);
+    publishRow(s, old);
+  }
+  if (s.dialogs().ask(Question{"Pozor data budou přehrána daty z předchozí verze", "Převod dat", Icon::Critical,
+                               {kYes, kNo}, 0, 1}) == 0)
+    u2rokpr(s, host(), previous, s.firmFolder());
+  afterwards();
+}
+
+void PREVUSW::afterwards() {
+  Session& s = session();
+  db::Table& list = s.data().get("USER1");
+  if (findOpenFirm(s, list)) publishRow(s, list);
+  refreshForm();
+  old_->setFocus();
+}
+
+}  // namespace obr::transfer::ui
