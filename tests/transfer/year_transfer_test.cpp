@@ -173,5 +173,15 @@ TEST_F(CompleteTransfer, AMissingSourceOrAHeldTargetChangesNothing) {
   EXPECT_TRUE(files(f.nextRoot) == root);
 }
 
+TEST_F(CompleteTransfer, MissingBankAccountsAreNamedAndTheRestGoesOn) {
+  const fs::path bucty = db::findNoCase(f.previousRoot, "BUCTY.dbf");
+  fs::remove(bucty);
+  f.dialogs.expect(" BUCTY ještě nejsou v " + bucty.string(), Icon::Information, {kOk}, kOk,
+                   "Informace, stiskněte OK ...");
+  run({StepId::BankAccounts, StepId::Chart});
+  EXPECT_EQ(column(f.rows(f.nextRoot, "BUCTY"), "ubucet"), (std::vector<std::string>{"3/0100"}));
+  EXPECT_EQ(f.rows(f.next, "rozvrh").size(), 2u);
+}
+
 }  // namespace
 }  // namespace obr::transfer

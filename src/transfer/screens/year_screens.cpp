@@ -123,8 +123,9 @@ U18ROKPR::U18ROKPR(Session& session, ScreenHost& host, QWidget* parent)
   connect(options_, &oboptions::chosen, this, [this](int o) { chosen(o); });
   connect(start_, &QPushButton::clicked, this, [this] { finish(true); });
   connect(cancel_, &QPushButton::clicked, this, [this] { finish(false); });
-  setWindowTitle(QStringLiteral("Výběr možností pro převod dat z minulého období"));
 }
+
+void U18ROKPR::init() { setWindowTitle(QStringLiteral("Výběr možností pro převod dat z minulého období")); }
 
 void U18ROKPR::chosen(int option) {
   const bool complete = option == 1;
@@ -321,7 +322,11 @@ PREVUSW::PREVUSW(Session& session, ScreenHost& host, AddFirm addFirm, QWidget* p
   connect(add_, &QPushButton::clicked, this, [this] { addAndTransfer(); });
   connect(only_, &QPushButton::clicked, this, [this] { onlyTransfer(); });
   connect(back_, &QPushButton::clicked, this, [this] { release(QDialog::Rejected); });
+}
+
+void PREVUSW::init() {
   setWindowTitle(QStringLiteral("Převody"));
+  old_->setFocus();
 }
 
 namespace {

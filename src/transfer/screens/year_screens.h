@@ -40,6 +40,9 @@ class U18ROKPR : public obr::ui::formular {
   obr::ui::tlacitko* startButton() const { return start_; }
   obr::ui::tlacitko* cancelButton() const { return cancel_; }
 
+ protected:
+  void init() override;
+
  private:
   void chosen(int option);
   void finish(bool start);
@@ -88,6 +91,9 @@ class PREVUSW : public obr::ui::formular {
   obr::ui::tlacitko* addButton() const { return add_; }
   obr::ui::tlacitko* onlyButton() const { return only_; }
   obr::ui::tlacitko* backButton() const { return back_; }
+
+ protected:
+  void init() override;
 
  private:
   void addAndTransfer();

@@ -5,6 +5,7 @@
 #include "data/catalogue.h"
 #include "data/tables.h"
 #include "program_fixture.h"
+#include "shell/administration.h"
 #include "shell/menu_steps.h"
 #include "shell/screens/login_screens.h"
 #include "shell/screens/main_menu.h"
@@ -66,6 +67,14 @@ TEST_F(BackupMenu, TheDataGroupBacksUpAndRestoresTheFirmAndItsAddressBook) {
   EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
   EXPECT_EQ(partners(), before);
   EXPECT_TRUE(host.unscripted.empty());
+}
+
+// The year transfer replaces what all firms share: only an administrator starts it.
+TEST_F(BackupMenu, TheYearTransferIsAnAdministratorsTask) {
+  s().values().set("qroot", root.string() + "/");
+  dialogs.expect(kNotAdministrator, Icon::Information, {kOk}, kOk);
+  programMenuLinks().open(link::kYearTransfer, s(), host);
+  EXPECT_TRUE(host.opened.empty());
 }
 
 }  // namespace
