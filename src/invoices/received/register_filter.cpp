@@ -85,12 +85,15 @@ db::Predicate registerFilter(const SharedValues& v, const db::Structure& book, i
   const SharedValues* values = &v;
   return [=](const db::Row& r) {
     if (text::trim(rawOf(r, zpupla)) != "U") return false;
-    const std::string pattern = trimmed(values->text("Qstrefil"));
-    if (!pattern.empty()) {
-      if (!meetsStarPattern(rawOf(r, stredisko), pattern)) return false;
-    } else if (values->number("qmain") != Decimal(kCustomerNoCentre)) {
-      const std::string centre = trimmed(values->text("Qstre"));
-      if (!startsWith(text::trim(rawOf(r, stredisko)), centre)) return false;
+    // A pattern left in a centre list stands in for the centre while one is chosen.
+    if (const std::string centre = trimmed(values->text("Qstre")); !centre.empty()) {
+      const std::string pattern = trimmed(values->text("Qstrefil"));
+      if (!pattern.empty()) {
+        if (!meetsStarPattern(rawOf(r, stredisko), pattern)) return false;
+      } else if (values->number("qmain") != Decimal(kCustomerNoCentre) &&
+                 !startsWith(text::trim(rawOf(r, stredisko)), centre)) {
+        return false;
+      }
     }
     if (!blockAdmitted(rawOf(r, blok), values->text("Qblok"), page)) return false;
     const std::string kind = trimmed(values->text("Qdphroz"));

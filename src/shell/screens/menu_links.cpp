@@ -7,6 +7,7 @@
 #include "cash/screens/register_definition.h"
 #include "codelists/screens/codelist_screen.h"
 #include "invoices/issuing/screens/issuing_form.h"
+#include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/journal_screen.h"
 #include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/partner_list.h"
@@ -69,6 +70,8 @@ MenuLinks programMenuLinks() {
     cash::ui::u2cipokl form(s, host);
     return host.open(form);
   });
+  // The invoice register; the menu has set the block and the paid state and clears the filters afterwards.
+  links.add(link::kInvoices, invoices::received::ui::open_a17fakt);
   links.add(link::kAddressBook, [](Session& s, obr::ui::ScreenHost& host) {
     if (s.data().isOpen("adresys")) s.data().select("adresys");
     return partners::ui::open_crm1(s, host);

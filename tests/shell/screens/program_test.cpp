@@ -83,10 +83,10 @@ TEST_F(ProgramScreens, AFreshInstallationMakesItsAdministratorOpensTheFirstFirmA
     EXPECT_EQ(tracedNow(), 1u);
     EXPECT_TRUE(menu.windowTitle().endsWith(QStringLiteral("Alfa s.r.o.")));
     // A command whose screen the program does not have yet.
-    QPushButton* faktury = menu.command("cmdFaktury");
-    ASSERT_NE(faktury, nullptr);
-    EXPECT_FALSE(faktury->isEnabled());
-    EXPECT_EQ(faktury->toolTip(), kNotReady);
+    QPushButton* hotovost = menu.command("cmdHotovost");
+    ASSERT_NE(hotovost, nullptr);
+    EXPECT_FALSE(hotovost->isEnabled());
+    EXPECT_EQ(hotovost->toolTip(), kNotReady);
     EXPECT_TRUE(menu.command("cmdDenik")->isEnabled());
     EXPECT_TRUE(menu.command("cmdCiselniky")->isEnabled());
     click(menu.command("cmdCiselniky"));
