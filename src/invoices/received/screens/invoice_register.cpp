@@ -460,17 +460,19 @@ ReceivedPage::ReceivedPage(a17fakt& frame, QWidget* parent)
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ReceivedPage::headingClicked);
   connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cellDoubleClicked(i.column()); });
   // A stamped cell left changed gets the login and time and is stored at once.
-  connect(&grid->tableModel(), &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex& from, const QModelIndex&) {
-            const int col = from.column();
-            if (col < 0 || col >= static_cast<int>(std::size(kColumns)) || kColumns[col].cell != Cell::Stamped) return;
-            Session& s = session();
-            if (table().eof() || !table().rowChanged()) return;
-            table().set("jmeno", db::Value(s.values().text("qloginjm")));
-            table().set("kdy", db::Value(s.now()));
-            s.data().select("dofa");
-            TUPDATE(s, 1);
-          });
+  connect(&grid->tableModel(), &QAbstractItemModel::dataChanged, this, [this] {
+    Session& s = session();
+    if (table().eof() || !table().rowChanged()) return;
+    bool stamped = false;
+    for (int f : table().changedFields())
+      for (const Column& c : kColumns)
+        if (c.cell == Cell::Stamped && table().structure().indexOf(c.field) == f) stamped = true;
+    if (!stamped) return;
+    table().set("jmeno", db::Value(s.values().text("qloginjm")));
+    table().set("kdy", db::Value(s.now()));
+    s.data().select("dofa");
+    TUPDATE(s, 1);
+  });
   setGrid(grid);
 
   auto* add = addButton(new buttonappend(s, this, "Buttonappend1"), 0, QStringLiteral("&Přidat"));

@@ -274,6 +274,23 @@ TEST_F(RegisterScreens, WithTheLowestRightTheCellsAreReadOnlyAndTheCopyDisabled)
   }
 }
 
+TEST_F(RegisterScreens, AStampedCellIsStoredAtOnceWithTheLoginAndTime) {
+  firm.addInvoices({{.number = 1}});
+  withRegister([&](a17fakt&, ReceivedPage& page) {
+    QAbstractItemModel* m = page.grid()->model();
+    ASSERT_TRUE(m->setData(m->index(0, 3), QStringLiteral("Jiný předmět")));  // pending until a save
+    EXPECT_TRUE(firm.table("dofa").hasChanges());
+    ASSERT_TRUE(m->setData(m->index(0, 34), QStringLiteral("SK")));
+    EXPECT_FALSE(firm.table("dofa").hasChanges());
+  });
+  db::Table& dofa = firm.table("dofa");
+  dofa.clearFilter();
+  ASSERT_TRUE(dofa.goTop());
+  EXPECT_EQ(text::trim(dofa.diskValue("kstatu").text()), "SK");
+  EXPECT_EQ(text::trim(dofa.diskValue("jmeno").text()), "NOVAK");
+  EXPECT_EQ(dofa.diskValue("kdy").dateTime(), firm.clock.now());
+}
+
 TEST_F(RegisterScreens, TheCopyButtonAsksAndStoresTheNextMonth) {
   firm.addInvoices({{.number = 4, .vatDate = Date::ymd(2024, 1, 31), .received = Date::ymd(2024, 2, 1),
                      .subject = "Nájem", .base = Decimal(500), .key = "K4"}});
