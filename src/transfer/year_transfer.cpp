@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/catalogue.h"
+#include "data/editions.h"
 #include "data/tables.h"
 #include "runtime/db/error.h"
 #include "runtime/db/os_file.h"
@@ -127,15 +128,16 @@ void note(Session& s, const std::string& text) {
 }
 
 // Root B's bank accounts of the firm that the new root does not hold yet.
-void mergeBankAccounts(Session& s, const YearFolders& f, const std::string& noteText) {
+void mergeBankAccounts(Session& s, const YearFolders& f, const std::string& noteText,
+                       const std::string& missing = " BUCTY ještě nejsou v ") {
   const fs::path to = tableIn(f.root, "BUCTY");
   const fs::path from = tableIn(f.previousRoot, "BUCTY");
   if (!isFile(to)) {
-    zprava(s, " BUCTY ještě nejsou v " + to.string(), true);
+    zprava(s, missing + to.string(), true);
     return;
   }
   if (!isFile(from)) {
-    zprava(s, " BUCTY ještě nejsou v " + from.string(), true);
+    zprava(s, missing + from.string(), true);
     return;
   }
   note(s, noteText);
@@ -157,7 +159,7 @@ void mergeBankAccounts(Session& s, const YearFolders& f, const std::string& note
 }
 
 // The new DPH11 gets the filer data of the previous first row, only when it has no row.
-void carryVatFiler(Session& s, const YearFolders& f) {
+void carryVatFiler(Session& s, const YearFolders& f, bool simplified = true) {
   const fs::path from = tableIn(f.previousFolder, "DPH11");
   const fs::path to = tableIn(f.folder, "DPH11");
   Q_CPDBF(from, 1250);
@@ -174,6 +176,14 @@ void carryVatFiler(Session& s, const YearFolders& f) {
       const int i = source.structure().indexOf(field);
       const int j = target.structure().indexOf(field);
       if (i < 0 || j < 0) continue;
+      if (!simplified) {
+        // The question-driven transfer leaves these out, and takes the
+        // later fields only where the previous table keeps them as text.
+        if (field == "pracoviste" || field == "datnarzast") continue;
+        if ((field == "typzast" || field == "email" || field == "iddats") &&
+            source.structure().field(i).type != db::FieldType::Character)
+          continue;
+      }
       try {
         target.set(j, source.get(i));
       } catch (const db::DbError& e) {
@@ -184,15 +194,18 @@ void carryVatFiler(Session& s, const YearFolders& f) {
   store(target);
 }
 
-void copyPictures(const YearFolders& f) {
+void copyPictures(const YearFolders& f, std::string_view prefix = {}) {
   std::error_code ec;
   for (fs::directory_iterator it(f.previousFolder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (!it->is_regular_file() || name.size() < 4 || !text::equalNoCase(name.substr(name.size() - 4), ".jpg")) continue;
+    if (name.size() < prefix.size() || !text::equalNoCase(name.substr(0, prefix.size()), prefix)) continue;
     std::error_code cec;
     fs::copy_file(it->path(), f.folder / name, fs::copy_options::overwrite_existing, cec);
   }
 }
+
+void runStepTables(Session& s, const YearFolders& f, const YearStep& step);
 
 void runStep(Session& s, const YearFolders& f, const YearStep& step) {
   switch (step.id) {
@@ -212,6 +225,15 @@ void runStep(Session& s, const YearFolders& f, const YearStep& step) {
       break;
   }
   note(s, step.note);
+  runStepTables(s, f, step);
+  if (step.id == StepId::Parameters) {
+    moveParametersSimplified(s, paths::withSeparator(f.previousFolder.string()), f.folder,
+                             paths::withSeparator(f.root.string()));
+  }
+}
+
+// The tables of a step, each as the step treats it.
+void runStepTables(Session& s, const YearFolders& f, const YearStep& step) {
   for (const StepTable& t : step.tables) {
     switch (step.id) {
       case StepId::Blocks: {
@@ -246,10 +268,6 @@ void runStep(Session& s, const YearFolders& f, const YearStep& step) {
         copyTable(s, f, t);
         break;
     }
-  }
-  if (step.id == StepId::Parameters) {
-    moveParametersSimplified(s, paths::withSeparator(f.previousFolder.string()), f.folder,
-                             paths::withSeparator(f.root.string()));
   }
 }
 
@@ -420,6 +438,77 @@ YearCheck::YearCheck(Session& s, const YearFolders& f, const std::vector<StepId>
 
 void runYearSteps(Session& s, const YearFolders& f, const std::vector<StepId>& steps) {
   for (StepId id : steps) runStep(s, f, yearStep(id));
+  zprava(s, kTransferDone);
+}
+
+
+// ---- the question-driven transfer ---------------------------------------------------
+
+namespace {
+
+void readNote(Session& s, const std::string& name) { zprava(s, "Čekej prosím, načítám soubor " + name + "  ...."); }
+
+bool yes(Session& s, const std::string& question) { return anone(s, question) == "A"; }
+
+// The tables of a step, each after its note, copied as the step says or as `treatment` overrides.
+void askedTables(Session& s, const YearFolders& f, StepId id, const std::vector<std::string>& notes,
+                 std::optional<Treatment> treatment = std::nullopt) {
+  const YearStep& step = yearStep(id);
+  for (std::size_t i = 0; i < step.tables.size(); ++i) {
+    StepTable t = step.tables[i];
+    if (treatment) t.treatment = *treatment;
+    if (i < notes.size() && !notes[i].empty()) readNote(s, notes[i]);
+    copyTable(s, f, t);
+  }
+}
+
+}  // namespace
+
+void runAskedTransfer(Session& s, const YearFolders& f) {
+  const bool onlyUnpaid = yes(s, "Mám převést jen nezaplacené faktury ?");
+  carryInvoicesAsked(s, f.previousFolder, f.folder, onlyUnpaid);
+  if (yes(s, "Mám převádět knihu jízd?"))
+    askedTables(s, f, StepId::LogBook, {"CENY", "AUTA", "CASJIZDY"}, Treatment::Appended);
+  if (s.values().number("qmain") == Decimal(data::customer::kestap)) {
+    readNote(s, "POKTEX");
+    copyTable(s, f, yearStep(StepId::CashRegisters).tables[1]);
+  }
+  if (yes(s, "Mám převádět hmotný majetek (případné nové zápisy smažu)?"))
+    askedTables(s, f, StepId::Assets, {"ezakpro", "zakpro", "zpodpis", ""});
+  askedTables(s, f, StepId::DocumentKinds, {"doklady"});
+  if (onlyUnpaid) {
+    if (yes(s, "Mám vynulovat nový deník?")) copyTable(s, f, yearStep(StepId::Journal).tables[0]);
+    carryInvoiceDocuments(s, f.previousFolder, f.folder);
+  } else {
+    readNote(s, "denik");
+  }
+  if (yes(s, "Převést BLOKY a POKLADNY ?")) {
+    readNote(s, "bloky");
+    runStepTables(s, f, yearStep(StepId::Blocks));
+    askedTables(s, f, StepId::CashRegisters, {"bpokl", "POKTEX"});
+  }
+  if (yes(s, "Mám vynulovat pokladnu?")) copyTable(s, f, yearStep(StepId::CashBook).tables[0]);
+  if (yes(s, "Mám převést účtovou osnovu, bankovní účty a příkazy k úhradě?")) {
+    readNote(s, "bucty");
+    mergeBankAccounts(s, f, "", " bucty ještě nejsou v ");
+    readNote(s, "rozvrh");
+    runStepTables(s, f, yearStep(StepId::Chart));
+    askedTables(s, f, StepId::PaymentTemplates, {"hrtipu"});
+    askedTables(s, f, StepId::TextBlocks, {"zkmem"});
+  }
+  if (yes(s, "Mám převést adresář firem?")) runStepTables(s, f, yearStep(StepId::AddressBook));
+  if (yes(s, "Převést kurzový lístek ?")) runStepTables(s, f, yearStep(StepId::Rates));
+  if (yes(s, "Převést uživatelské nastavení pro tuto firmu?")) {
+    askedTables(s, f, StepId::Parameters, {"userpar1"});
+    moveParametersAsked(s, paths::withSeparator(f.previousFolder.string()), f.folder,
+                        paths::withSeparator(f.root.string()));
+    askedTables(s, f, StepId::PrintDefaults, {"faparam"});
+    copyPictures(f, "logo");
+    askedTables(s, f, StepId::Centres, {"stredi"});
+    askedTables(s, f, StepId::PriceList, {"CENIK"});
+    carryVatFiler(s, f, false);
+  }
+  if (yes(s, "Mám převést seznam uživatelů včetně jejich práv a osobních dat?")) runStepTables(s, f, yearStep(StepId::Users));
   zprava(s, kTransferDone);
 }
 

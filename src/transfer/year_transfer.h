@@ -113,6 +113,11 @@ std::string missingTableText(const std::filesystem::path& file);
 // their progress notes, ending with "Roční převod byl dokončen".
 void runYearSteps(Session& s, const YearFolders& f, const std::vector<StepId>& steps);
 
+// The question-driven transfer (`Qprevod18` false): its fixed series of
+// yes/no questions, each step run when answered yes (after the check of
+// every step's tables).
+void runAskedTransfer(Session& s, const YearFolders& f);
+
 inline const std::string kTransferDone = "Roční převod byl dokončen";
 
 }  // namespace obr::transfer

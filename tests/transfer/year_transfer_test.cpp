@@ -183,5 +183,43 @@ TEST_F(CompleteTransfer, MissingBankAccountsAreNamedAndTheRestGoesOn) {
   EXPECT_EQ(f.rows(f.next, "rozvrh").size(), 2u);
 }
 
+TEST_F(CompleteTransfer, TheQuestionDrivenTransferDoesWhatIsAnsweredYes) {
+  f.add(f.previous, "AUTA", {{{"majitel", "Loňské auto"}}});
+  f.add(f.next, "AUTA", {{{"majitel", "Nové auto"}}});
+  f.add(f.previous, "POKTEX", {{{"nazev", "Loňský text"}}});
+  f.add(f.next, "POKTEX", {{{"nazev", "Nový text"}}});
+  f.s.values().set("qmain", Decimal(296));  // kestap: its cash texts always come
+  const std::vector<std::pair<std::string, std::string>> answers = {
+      {"Mám převést jen nezaplacené faktury ?", kNo},
+      {"Mám vynulovat nové vystavené faktury?", kNo},
+      {"Mám převádět vystavené faktury?", kNo},
+      {"Mám vynulovat nové přijaté faktury?", kNo},
+      {"Mám převádět přijaté faktury?", kNo},
+      {"Mám převádět knihu jízd?", kYes},
+      {"Mám převádět hmotný majetek (případné nové zápisy smažu)?", kNo},
+      {"Převést BLOKY a POKLADNY ?", kNo},
+      {"Mám vynulovat pokladnu?", kNo},
+      {"Mám převést účtovou osnovu, bankovní účty a příkazy k úhradě?", kNo},
+      {"Mám převést adresář firem?", kNo},
+      {"Převést kurzový lístek ?", kNo},
+      {"Převést uživatelské nastavení pro tuto firmu?", kNo},
+      {"Mám převést seznam uživatelů včetně jejich práv a osobních dat?", kNo},
+  };
+  for (const auto& [q, a] : answers) f.dialogs.expect(q, Icon::Question, {kYes, kNo, kCancel}, a);
+  const FoldersResult r = yearFolders(f.s, f.previous, f.next);
+  ASSERT_TRUE(r.folders);
+  runAskedTransfer(f.s, *r.folders);
+
+  EXPECT_EQ(column(f.rows(f.next, "AUTA"), "majitel"), (std::vector<std::string>{"Nové auto", "Loňské auto"}));
+  EXPECT_EQ(column(f.rows(f.next, "POKTEX"), "nazev"), (std::vector<std::string>{"Loňský text"}));
+  EXPECT_EQ(column(f.rows(f.next, "denik"), "popis"), (std::vector<std::string>{"nový rok"}));  // kept
+  EXPECT_EQ(f.rows(f.next, "POKLAD").size(), 1u);
+  EXPECT_EQ(f.rows(f.next, "rozvrh").size(), 0u);
+  const auto& st = f.dialogs.statuses;
+  EXPECT_NE(std::find(st.begin(), st.end(), "Čekej prosím, načítám soubor AUTA  ...."), st.end());
+  EXPECT_NE(std::find(st.begin(), st.end(), "Čekej prosím, načítám soubor denik  ...."), st.end());
+  EXPECT_EQ(st.back(), kTransferDone);
+}
+
 }  // namespace
 }  // namespace obr::transfer

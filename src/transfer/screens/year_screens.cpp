@@ -157,15 +157,14 @@ bool u2rokpr(Session& s, ScreenHost& host, const std::string& previousFolder, co
     tell(s, folders.error, Icon::Critical, "Převod dat");
     return false;
   }
-  if (s.values().exists("Qprevod18") && !s.values().logical("Qprevod18")) {
-    tell(s, "Převod s dotazy se připravuje, použijte zjednodušený převod (parametr Qprevod18)", Icon::Information,
-         "Převod dat");
-    return false;
+  const bool asked = s.values().exists("Qprevod18") && !s.values().logical("Qprevod18");
+  if (!asked) {
+    U18ROKPR options(s, host);
+    host.open(options);
+    if (!s.values().logical("qnavrat")) return false;
   }
-  U18ROKPR options(s, host);
-  host.open(options);
-  if (!s.values().logical("qnavrat")) return false;
-  const std::vector<StepId> steps = chosenSteps(optionsFromValues(s.values()));
+  // The questions may choose any step: all of them are checked first.
+  const std::vector<StepId> steps = chosenSteps(asked ? YearOptions{} : optionsFromValues(s.values()));
   std::unique_ptr<YearCheck> check;
   for (;;) {
     try {
@@ -181,7 +180,10 @@ bool u2rokpr(Session& s, ScreenHost& host, const std::string& previousFolder, co
     return false;
   }
   check->release();
-  runYearSteps(s, *folders.folders, steps);
+  if (asked)
+    runAskedTransfer(s, *folders.folders);
+  else
+    runYearSteps(s, *folders.folders, steps);
   return true;
 }
 
