@@ -94,7 +94,7 @@ std::string cellLines(const std::string& memo) {
   return out;
 }
 
-ExportResult toSpreadsheet(db::Table& t, std::filesystem::path file) {
+ExportResult toSpreadsheet(db::Table& t, std::filesystem::path file, const std::vector<std::string>& headings) {
   if (text::upper(file.extension().string()) == ".XLS") file.replace_extension(".xlsx");
   ExportResult res;
   res.file = file;
@@ -102,7 +102,8 @@ ExportResult toSpreadsheet(db::Table& t, std::filesystem::path file) {
   const std::vector<int> fields = exportedFields(st);
   Workbook wb(file);
   Sheet& sh = wb.sheet("List1");
-  for (std::size_t j = 0; j < fields.size(); ++j) sh.text(1, static_cast<int>(j) + 1, st.field(fields[j]).name);
+  for (std::size_t j = 0; j < fields.size(); ++j)
+    sh.text(1, static_cast<int>(j) + 1, j < headings.size() ? headings[j] : st.field(fields[j]).name);
   int row = 1;
   bool tooMany = false;
   {
@@ -289,10 +290,11 @@ ExportResult toText(db::Table& t, const std::filesystem::path& file) {
 
 }  // namespace
 
-ExportResult exportTable(db::Table& table, const std::filesystem::path& file, const Clock* clock) {
+ExportResult exportTable(db::Table& table, const std::filesystem::path& file, const Clock* clock,
+                         const std::vector<std::string>& headings) {
   try {
     switch (exportKindOf(file)) {
-      case ExportKind::Spreadsheet: return toSpreadsheet(table, file);
+      case ExportKind::Spreadsheet: return toSpreadsheet(table, file, headings);
       case ExportKind::Table: return toTable(table, file, clock);
       case ExportKind::Text: return toText(table, file);
     }
@@ -310,7 +312,7 @@ ExportResult exportTable(db::Table& table, const std::filesystem::path& file, co
   return {};
 }
 
-std::optional<std::filesystem::path> exportSelectedTable(Session& s) {
+std::optional<std::filesystem::path> exportSelectedTable(Session& s, const std::vector<std::string>& headings) {
   db::Table* t = s.data().selected();
   if (!t) throw db::DbError(db::ErrorKind::Usage, {}, "Není vybrána žádná tabulka");
   std::string start(text::trim(s.values().text("QDIREXPORT")));
@@ -321,7 +323,7 @@ std::optional<std::filesystem::path> exportSelectedTable(Session& s) {
     return std::nullopt;
   }
   s.dialogs().status(*file);
-  ExportResult r = exportTable(*t, *file, &s.clock());
+  ExportResult r = exportTable(*t, *file, &s.clock(), headings);
   if (!r) {
     s.dialogs().ask(Question{r.error, kExportBoxTitle, Icon::Critical, {kOk}, 0, 0});
     return std::nullopt;

@@ -80,7 +80,10 @@ struct ExportResult {
 
 // Exports the table into the file, in the form its extension says. The
 // clock dates a written table's header (the system clock when null).
-ExportResult exportTable(db::Table& table, const std::filesystem::path& file, const Clock* clock = nullptr);
+// `headings`, when given, stand in the spreadsheet's first row instead of
+// the field names (names longer than a table's field names allow).
+ExportResult exportTable(db::Table& table, const std::filesystem::path& file, const Clock* clock = nullptr,
+                         const std::vector<std::string>& headings = {});
 
 // The Export button: asks for the file in the save dialog (kExportTitle,
 // kExportFilters), starting in the folder of the shared value QDIREXPORT
@@ -93,7 +96,7 @@ ExportResult exportTable(db::Table& table, const std::filesystem::path& file, co
 // current folder is not changed at all (the dialog is given its starting
 // folder), so there is nothing to restore. Throws
 // db::DbError(Usage) when no table is selected.
-std::optional<std::filesystem::path> exportSelectedTable(Session& s);
+std::optional<std::filesystem::path> exportSelectedTable(Session& s, const std::vector<std::string>& headings = {});
 
 // Writes every visible row of the selected table (under its filter, in its
 // order) into `file` (replaced when it exists), its fields in order joined by `separator` (one blank when

@@ -13,6 +13,7 @@
 #include "partners/screens/partner_list.h"
 #include "payments/screens/bank_account_screens.h"
 #include "payments/screens/payables_screen.h"
+#include "payments/screens/payment_order_screen.h"
 #include "shell/installation_settings.h"
 #include "shell/users.h"
 #include "transfer/screens/backup_screens.h"
@@ -43,6 +44,12 @@ MenuLinks programMenuLinks() {
   links.add(link::kPaymentOrders, [](Session& s, obr::ui::ScreenHost& host) {
     const MenuLinks further = programMenuLinks();
     payments::ui::eivyfpu4 form(s, host, further);
+    return host.open(form);
+  });
+  // The payables screen's "Příkazy": the order, whose prints and send are linked by name.
+  links.add(payments::ui::kOrderScreen, [](Session& s, obr::ui::ScreenHost& host) {
+    const MenuLinks further = programMenuLinks();
+    payments::ui::prikuhr form(s, host, further);
     return host.open(form);
   });
   // The bank-accounts page opens the settings, the statement import the
