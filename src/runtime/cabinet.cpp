@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 
+#include "runtime/db/journal.h"
 #include "runtime/text.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,8 @@ bool collectFolder(const fs::path& folder, const std::string& prefix, std::vecto
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
   for (const auto& e : entries) {
+    // A commit's journal belongs to the moment, not to the data.
+    if (db::isJournalFile(e.path().filename().string())) continue;
     std::string name = prefix + e.path().filename().string();
     std::error_code sec;
     auto link = e.symlink_status(sec);

@@ -1,4 +1,5 @@
 #include "runtime/cabinet.h"
+#include "runtime/db/journal.h"
 
 #include <gtest/gtest.h>
 #include <libgcab.h>
@@ -108,11 +109,12 @@ void craftCabinet(const fs::path& target, const std::vector<std::pair<std::strin
 
 // A firm folder packed and unpacked elsewhere comes back byte for byte,
 // subfolders and Czech names included, and cabextract reads the volume
-// with the same names.
+// with the same names. The journal of a commit at work is left out.
 TEST(CabinetPack, FolderRoundTripKeepsSubfoldersNamesAndBytes) {
   test::TempDir dir;
   const Tree tree = firmTree();
   writeTree(dir / "firma", tree);
+  std::ofstream(dir / "firma" / obr::db::journalFileName(0x1234abcd)) << "deník změn";
   fs::create_directories(dir / "zaloha");
 
   CabinetResult packed = Q_XPACK({dir / "firma"}, dir / "zaloha" / "P2024");

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+
+#include "runtime/db/journal.h"
 
 namespace obr::db {
 
@@ -77,38 +80,170 @@ CommitResult CommitGroup::commit(bool force) {
   }
 
   const std::vector<Ordered> order = lockOrder(changed);
-  std::vector<Table::Plan> plans(order.size());
-  std::size_t prepared = 0;
-  auto releaseAll = [&] {
-    for (std::size_t i = 0; i < prepared; ++i) order[i].table->releasePlan(plans[i]);
-  };
+  const std::size_t guarded = static_cast<std::size_t>(
+      std::count_if(order.begin(), order.end(), [](const Ordered& o) { return !o.scratch; }));
+  const bool journal = guarded >= 2;
+  std::filesystem::path folder;
+  if (journal) {
+    folder = std::filesystem::path(order.front().key).parent_path();
+    for (std::size_t i = 1; i < guarded; ++i)
+      if (std::filesystem::path(order[i].key).parent_path() != folder)
+        return failed(DbError(ErrorKind::Usage, order[i].table->fileName(),
+                              "Tabulky jednoho dokladu musí být v jedné složce"),
+                      *order[i].table);
+  }
+  auto file = [&](std::size_t i) { return order[i].table->storage().journalled(); };
 
-  // Every table's rows locked and looked at before any is written.
-  for (; prepared < order.size(); ++prepared) {
-    Table& t = *order[prepared].table;
-    CommitResult r;
+  // Commits of others that were cut short are put right before any lock is
+  // taken here (they need the locks of their own tables).
+  for (const Ordered& o : order) {
     try {
-      r = t.prepareCommit(t.pendingRows(), force, plans[prepared]);
+      o.table->refresh();
     } catch (const DbError& e) {
-      t.releasePlan(plans[prepared]);
-      releaseAll();
-      return failed(e, t);
-    }
-    if (!r) {
-      releaseAll();
-      return r;
+      return failed(e, *o.table);
     }
   }
 
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    Table& t = *order[i].table;
+  std::vector<Table::Plan> plans;
+  std::size_t prepared = 0, entered = 0;
+  auto releaseAll = [&] {
+    for (std::size_t i = entered; i-- > 0;) file(i)->leave();
+    entered = 0;
+    for (std::size_t i = 0; i < prepared; ++i) order[i].table->releasePlan(plans[i]);
+    prepared = 0;
+  };
+
+  for (int round = 0;; ++round) {
+    plans.assign(order.size(), Table::Plan());
+    // Every table's rows locked and looked at before any is written.
+    for (; prepared < order.size(); ++prepared) {
+      Table& t = *order[prepared].table;
+      CommitResult r;
+      try {
+        r = t.prepareCommit(t.pendingRows(), force, plans[prepared]);
+      } catch (const DbError& e) {
+        t.releasePlan(plans[prepared]);
+        releaseAll();
+        return failed(e, t);
+      }
+      if (!r) {
+        releaseAll();
+        return r;
+      }
+    }
+    if (!journal) break;
+    // Then the header locks, which hold off appends and header updates of
+    // other openings until the journal is gone.
+    JournalledFile::Entry e = JournalledFile::Entry::Ok;
+    for (; entered < guarded; ++entered) {
+      e = file(entered)->enter(order[entered].table->lockTimeout());
+      if (e != JournalledFile::Entry::Ok) break;
+    }
+    if (e == JournalledFile::Entry::Ok) break;
+    const std::size_t at = entered;
+    releaseAll();
+    Table& t = *order[at].table;
+    if (e == JournalledFile::Entry::TimedOut || round == 3)
+      return failed(DbError(ErrorKind::LockTimeout, t.fileName(), "Tabulka je zamčena jiným uživatelem"), t);
+    // Marked by a commit that died meanwhile: put right, then once more.
     try {
-      t.writePlan(plans[i], true);
-    } catch (const DbError& e) {
+      t.refresh();
+    } catch (const DbError& ex) {
+      return failed(ex, t);
+    }
+  }
+
+  if (!journal) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      Table& t = *order[i].table;
+      try {
+        t.writePlan(plans[i], false);
+      } catch (const DbError& ex) {
+        releaseAll();
+        CommitResult r = failed(ex, t);
+        r.recno = plans[i].at;
+        return r;
+      }
+    }
+  } else {
+    std::vector<TableImage> images;
+    std::size_t failing = 0, marked = 0;
+    std::optional<Journal> j;
+    try {
+      for (failing = 0; failing < guarded; ++failing) {
+        std::vector<std::uint32_t> records;
+        for (std::size_t k = 0; k < plans[failing].diskRows.size(); ++k)
+          if (!plans[failing].merged[k].empty()) records.push_back(static_cast<std::uint32_t>(plans[failing].diskRows[k]));
+        images.push_back(file(failing)->image(records));
+      }
+      failing = 0;
+      // Journals of commits killed before they marked any table go.
+      sweepJournals(folder);
+      j = Journal::write(folder, images, file(0)->hook());
+      // Every table is marked before any is written, so that whichever of
+      // them is opened next finds the journal.
+      for (failing = 0; failing < guarded; ++failing) {
+        file(failing)->mark(j->id());
+        ++marked;
+      }
+      for (failing = 0; failing < guarded; ++failing) order[failing].table->writePlan(plans[failing], true);
+      for (failing = 0; failing < guarded; ++failing) file(failing)->flush();
+      failing = 0;
+      j->remove();  // the moment the document is stored
+    } catch (const DbError& ex) {
+      CommitResult r = failed(ex, *order[failing].table);
+      r.recno = plans[failing].at;
+      bool restored = true;
+      for (std::size_t i = 0; i < marked; ++i) {
+        try {
+          file(i)->rollback(images[i]);
+        } catch (const DbError&) {
+          restored = false;
+        }
+      }
+      // The mark is the first write to a table: one whose mark failed is
+      // put back as well as it goes, but was not written.
+      if (marked < guarded && images.size() == guarded) {
+        try {
+          file(marked)->rollback(images[marked]);
+        } catch (const DbError&) {
+        }
+      }
+      // A table that could not be put back keeps its mark: the journal
+      // stays for the next opening to roll back.
+      if (j) {
+        if (restored) {
+          try {
+            j->remove();
+          } catch (const DbError&) {
+            j->abandon();
+          }
+        } else {
+          j->abandon();
+        }
+      }
       releaseAll();
-      CommitResult r = failed(e, t);
-      r.recno = plans[i].at;
       return r;
+    }
+    for (std::size_t i = 0; i < guarded; ++i) {
+      try {
+        file(i)->unmark();
+      } catch (const DbError&) {
+        // Left over, the mark is cleared by the next opening that finds no journal.
+      }
+    }
+    // Scratch tables after the document: they are not guarded.
+    for (std::size_t i = guarded; i < order.size(); ++i) {
+      Table& t = *order[i].table;
+      try {
+        t.writePlan(plans[i], false);
+      } catch (const DbError& ex) {
+        releaseAll();
+        for (std::size_t k = 0; k < i; ++k) order[k].table->completePlan(plans[k]);
+        CommitResult r = failed(ex, t);
+        r.recno = plans[i].at;
+        return r;
+      }
     }
   }
   releaseAll();

@@ -60,6 +60,8 @@ Header parseHeaderStart(std::string_view b, const std::string& file) {
   h.headerLength = readLe16(b.data() + 8);
   h.recordLength = readLe16(b.data() + 10);
   h.generation = readLe64(b.data() + 16);
+  h.inCommit = b[14] != 0;
+  h.commitId = h.inCommit ? readLe32(b.data() + 24) : 0;
   h.tableFlags = static_cast<std::uint8_t>(b[28]);
   h.codePageMark = static_cast<std::uint8_t>(b[29]);
   if (h.headerLength < 33 || h.recordLength < 1)
@@ -78,6 +80,8 @@ void writeHeaderStart(const Header& h, char* out) {
   writeLe16(out + 8, h.headerLength);
   writeLe16(out + 10, h.recordLength);
   writeLe64(out + 16, h.generation);
+  out[14] = h.inCommit ? 1 : 0;
+  if (h.inCommit) writeLe32(out + 24, h.commitId);  // otherwise left as other programs keep it
   out[28] = static_cast<char>(h.tableFlags);
   out[29] = static_cast<char>(h.codePageMark);
 }

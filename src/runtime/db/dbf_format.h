@@ -6,7 +6,9 @@
 // 4-7 record count, 8-9 header length, 10-11 record length, 16-23 the change
 // generation (a counter of the engine's own in bytes other programs leave
 // reserved; it tells other processes that the table changed), 28 table flags,
-// 29 code page mark.
+// 29 code page mark; while a commit of several tables may be writing the
+// table, byte 14 (dBase's "incomplete transaction") is 1 and 24-27 hold the
+// number of that commit's journal.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +32,8 @@ struct Header {
   std::uint16_t headerLength = 0;
   std::uint16_t recordLength = 0;
   std::uint64_t generation = 0;
+  bool inCommit = false;       // a commit of several tables may be writing it
+  std::uint32_t commitId = 0;  // which: the number of its journal
   std::uint8_t tableFlags = 0;
   std::uint8_t codePageMark = 0;
 };

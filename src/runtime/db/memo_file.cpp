@@ -99,12 +99,15 @@ std::uint32_t MemoFile::append(std::string_view bytes, std::chrono::milliseconds
   if (bytes.empty()) return 0;
   if (kind_ != Kind::Fpt)
     throw DbError(ErrorKind::Usage, file_.path(), "Do souboru poznámek tohoto typu nelze zapisovat");
-  if (!file_.lock(kAllocLock, 1, true, lockTimeout))
+  if (!held_ && !file_.lock(kAllocLock, 1, true, lockTimeout))
     throw DbError(ErrorKind::LockTimeout, file_.path(), "Soubor poznámek je zamčen jiným uživatelem");
   struct Unlock {
     OsFile& f;
-    ~Unlock() { f.unlock(kAllocLock, 1); }
-  } unlock{file_};
+    bool held;
+    ~Unlock() {
+      if (!held) f.unlock(kAllocLock, 1);
+    }
+  } unlock{file_, held_};
   char h[8];
   if (file_.readAt(0, h, 8) < 8) throw DbError(ErrorKind::Corrupt, file_.path(), "Soubor poznámek (memo) je poškozený");
   std::uint32_t next = readBe32(h);
@@ -121,6 +124,30 @@ std::uint32_t MemoFile::append(std::string_view bytes, std::chrono::milliseconds
   writeBe32(nh, next + static_cast<std::uint32_t>(blocks));
   file_.writeAt(0, nh, 4);
   return next;
+}
+
+bool MemoFile::holdAllocation(std::chrono::milliseconds timeout) {
+  if (held_) return true;
+  held_ = file_.lock(kAllocLock, 1, true, timeout);
+  return held_;
+}
+
+void MemoFile::releaseAllocation() {
+  if (!held_) return;
+  file_.unlock(kAllocLock, 1);
+  held_ = false;
+}
+
+std::string MemoFile::head() const {
+  std::string h(8, '\0');
+  h.resize(file_.readAt(0, h.data(), h.size()));
+  return h;
+}
+
+void MemoFile::restore(const std::string& head, std::uint64_t length) {
+  if (file_.size() > length) file_.truncate(length);
+  file_.writeAt(0, head.data(), head.size());
+  file_.sync();
 }
 
 }  // namespace obr::db

@@ -40,10 +40,20 @@ class MemoFile {
   std::uint32_t append(std::string_view bytes, std::chrono::milliseconds lockTimeout);
   void sync() { file_.sync(); }
 
+  // Holds the allocation lock across several appends (a commit of several
+  // tables, which may have to take them all back); false when not had in time.
+  bool holdAllocation(std::chrono::milliseconds timeout);
+  void releaseAllocation();
+  std::uint64_t size() const { return file_.size(); }
+  // The first 8 bytes (where the free space begins), and putting them and the length back.
+  std::string head() const;
+  void restore(const std::string& head, std::uint64_t length);
+
  private:
   OsFile file_;
   Kind kind_ = Kind::Fpt;
   std::uint32_t blockSize_ = kDefaultBlockSize;
+  bool held_ = false;
 };
 
 }  // namespace obr::db

@@ -59,6 +59,25 @@ OsFile OsFile::open(const std::filesystem::path& path, Mode mode) {
   return f;
 }
 
+OsFile OsFile::openUnnamed(const std::filesystem::path& path) {
+  OsFile f;
+  const std::filesystem::path dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  f.fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  f.path_ = path.string();
+  return f;
+}
+
+bool OsFile::linkAs(const std::filesystem::path& path) {
+  if (hook_) hook_(IoPoint::Write, path.string());
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (errno == EEXIST) return false;
+    throw DbError(ErrorKind::Io, path.string(), "Soubor nelze vytvořit: " + sysText(errno), errno);
+  }
+  path_ = path.string();
+  return true;
+}
+
 std::uint64_t OsFile::size() const {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) throw DbError(ErrorKind::Io, path_, "Nelze zjistit velikost souboru", errno);
@@ -133,6 +152,25 @@ void OsFile::unlock(std::uint64_t start, std::uint64_t len) {
   fl.l_start = static_cast<off_t>(start);
   fl.l_len = static_cast<off_t>(len);
   ::fcntl(fd_, F_OFD_SETLK, &fl);
+}
+
+bool OsFile::isAt(const std::filesystem::path& path) const {
+  struct stat mine {}, there {};
+  if (::fstat(fd_, &mine) != 0 || mine.st_nlink == 0) return false;
+  if (::stat(path.c_str(), &there) != 0) return false;
+  return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
+void syncFolder(const std::filesystem::path& dir, const IoHook& hook) {
+  const std::string name = (dir.empty() ? std::filesystem::path(".") : dir).string();
+  if (hook) hook(IoPoint::Sync, name);
+  int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw DbError(ErrorKind::Io, name, "Složku nelze otevřít: " + sysText(errno), errno);
+  int r = ::fsync(fd);
+  int e = errno;
+  ::close(fd);
+  // Some file systems (network shares among them) cannot flush a folder; their entries are as durable as they get.
+  if (r != 0 && e != EINVAL && e != ENOTSUP) throw DbError(ErrorKind::Io, name, "Chyba zápisu na disk: " + sysText(e), e);
 }
 
 static bool sameNoCase(const std::string& a, const std::string& b) {

@@ -30,6 +30,14 @@ class OsFile {
   // Throws DbError(NotFound) or DbError(Io).
   static OsFile open(const std::filesystem::path& path, Mode mode);
 
+  // A file without a name in the folder of `path`, seen by nobody until
+  // linkAs gives it one (messages name it `path` meanwhile); a process
+  // killed before that leaves nothing behind. Nothing (an empty opening)
+  // where the file system cannot make such files.
+  static OsFile openUnnamed(const std::filesystem::path& path);
+  // Gives an unnamed file its name; false when the name is taken. Throws DbError(Io).
+  bool linkAs(const std::filesystem::path& path);
+
   bool isOpen() const { return fd_ >= 0; }
   bool readOnly() const { return readOnly_; }
   const std::string& path() const { return path_; }
@@ -49,12 +57,20 @@ class OsFile {
   bool lock(std::uint64_t start, std::uint64_t len, bool exclusive, std::chrono::milliseconds timeout);
   void unlock(std::uint64_t start, std::uint64_t len);
 
+  // Whether this opening's file is still the one at `path` (not removed or
+  // replaced meanwhile).
+  bool isAt(const std::filesystem::path& path) const;
+
  private:
   int fd_ = -1;
   bool readOnly_ = false;
   std::string path_;
   IoHook hook_;
 };
+
+// Makes the entries of a folder (a file created or removed in it) durable;
+// throws DbError(Io).
+void syncFolder(const std::filesystem::path& dir, const IoHook& hook = {});
 
 // The file in `dir` whose name equals `name` without regard to case, or the
 // path as given when none exists (so a new file gets the name as written).

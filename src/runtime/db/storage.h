@@ -15,6 +15,8 @@
 
 namespace obr::db {
 
+class JournalledFile;
+
 class Storage {
  public:
   virtual ~Storage() = default;
@@ -67,6 +69,10 @@ class Storage {
     std::vector<std::string> memos;  // one per memo field, in field order
   };
   virtual void rebuild(const Structure& s, const std::vector<RowImage>& rows) = 0;
+
+  // A table file's side of a commit spanning several tables (journal.h);
+  // null for cursors.
+  virtual JournalledFile* journalled() { return nullptr; }
 };
 
 // Rows in memory: cursors and query results.

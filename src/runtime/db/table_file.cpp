@@ -7,16 +7,17 @@
 
 #include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
+#include "runtime/db/journal.h"
 #include "runtime/db/memo_file.h"
 
 namespace obr::db {
 
 namespace {
 
-constexpr std::uint64_t kModeByte = 1ULL << 40;
-constexpr std::uint64_t kHeaderByte = kModeByte + 1;
-constexpr std::uint64_t kRecordBase = 1ULL << 41;
-constexpr std::uint64_t kRecordSpan = 1ULL << 33;
+using lockarea::kHeaderByte;
+using lockarea::kModeByte;
+using lockarea::kRecordBase;
+using lockarea::kRecordSpan;
 constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr std::size_t kCacheBlocks = 64;
 
@@ -24,7 +25,7 @@ std::uint8_t markOf(text::CodePage cp) {
   return cp == text::CodePage::Kamenicky895 ? kCodePageMark895 : kCodePageMark1250;
 }
 
-class FileStorage final : public Storage {
+class FileStorage final : public Storage, public JournalledFile {
  public:
   FileStorage(std::filesystem::path path, const FileOptions& o) : path_(std::move(path)), opt_(o) { openFiles(); }
 
@@ -38,9 +39,7 @@ class FileStorage final : public Storage {
 
   bool refresh() override {
     if (opt_.exclusive) return false;
-    char h[32];
-    if (file_.readAt(0, h, 32) < 32) throw DbError(ErrorKind::Corrupt, name_, "Hlavička tabulky je poškozená");
-    Header hd = parseHeaderStart(std::string_view(h, 32), name_);
+    Header hd = currentHeader();
     if (hd.generation == gen_ && hd.recordCount == count_) return false;
     checkSize(hd.recordCount);
     gen_ = hd.generation;
@@ -75,6 +74,7 @@ class FileStorage final : public Storage {
     return memo_->append(bytes, opt_.lockTimeout);
   }
   void syncMemo() override {
+    if (groupId_ != 0) return;  // flush() of the commit of several tables
     if (memo_ && memoDirty_) {
       memo_->sync();
       memoDirty_ = false;
@@ -94,8 +94,8 @@ class FileStorage final : public Storage {
 
   std::uint32_t appendRecords(const std::vector<std::string>& images) override {
     if (images.empty()) return count_ + 1;
-    HeaderLock lock(*this);
-    Header h = readHeader();
+    std::optional<HeaderLock> lock;
+    Header h = lockedHeader(lock);
     checkSize(h.recordCount);
     std::string data;
     data.reserve(images.size() * reclen_ + 1);
@@ -103,15 +103,16 @@ class FileStorage final : public Storage {
     data.push_back(kEndOfFile);
     std::uint32_t first = h.recordCount + 1;
     file_.writeAt(offsetOf(first), data.data(), data.size());
-    file_.sync();
+    if (groupId_ == 0) file_.sync();
     bool inStep = h.generation == gen_ && h.recordCount == count_;
     const Header before = h;
     h.recordCount += static_cast<std::uint32_t>(images.size());
     h.generation += 1;
     try {
       writeHeader(h);
-      file_.sync();
+      if (groupId_ == 0) file_.sync();
     } catch (const DbError&) {
+      if (groupId_ != 0) throw;  // the commit's rollback puts the header back
       // The new count may stand in the file though the append failed: put
       // the old one back, or a retry of the commit appends these rows again.
       Header undo = before;
@@ -138,12 +139,12 @@ class FileStorage final : public Storage {
 
   void finishWrites() override {
     if (!pendingWrites_) return;
-    HeaderLock lock(*this);
-    Header h = readHeader();
+    std::optional<HeaderLock> lock;
+    Header h = lockedHeader(lock);
     bool inStep = h.generation == gen_ && h.recordCount == count_;
     h.generation += 1;
     writeHeader(h);
-    file_.sync();
+    if (groupId_ == 0) file_.sync();
     pendingWrites_ = false;
     if (inStep) gen_ = h.generation;
   }
@@ -168,6 +169,91 @@ class FileStorage final : public Storage {
     fileLocked_ = false;
   }
   bool fileLocked() const override { return fileLocked_ || opt_.exclusive; }
+
+  // ---- a commit of several tables (journal.h) ----------------------------------
+  JournalledFile* journalled() override { return file_.readOnly() ? nullptr : this; }
+  const std::filesystem::path& path() const override { return path_; }
+  const IoHook& hook() const override { return opt_.hook; }
+
+  Entry enter(std::chrono::milliseconds timeout) override {
+    if (!opt_.exclusive && !file_.lock(kHeaderByte, 1, true, timeout)) return Entry::TimedOut;
+    entered_ = true;
+    if (memo_ && !memo_->holdAllocation(timeout)) {
+      leave();
+      return Entry::TimedOut;
+    }
+    if (readHeader().inCommit) {
+      leave();
+      return Entry::Marked;
+    }
+    return Entry::Ok;
+  }
+
+  TableImage image(const std::vector<std::uint32_t>& records) override {
+    TableImage img;
+    img.file = path_.filename().string();
+    img.header.resize(32);
+    if (file_.readAt(0, img.header.data(), 32) < 32) throw DbError(ErrorKind::Corrupt, name_, "Hlavička tabulky je poškozená");
+    const Header h = parseHeaderStart(img.header, name_);
+    checkSize(h.recordCount);
+    for (std::uint32_t r : records) {
+      if (r < 1 || r > h.recordCount) continue;
+      img.ranges.push_back({r, offsetOf(r), readFresh(r)});
+    }
+    // Appends overwrite the end-of-file mark and whatever lies past the
+    // last counted record (what an append killed midway left there, which
+    // nothing reads): the table goes back to ending with the mark.
+    const std::uint64_t end = headerLen_ + static_cast<std::uint64_t>(h.recordCount) * reclen_;
+    const std::uint64_t size = file_.size();
+    img.length = std::min(size, end + 1);
+    if (img.length > end) {
+      std::string tail(static_cast<std::size_t>(img.length - end), '\0');
+      file_.readAt(end, tail.data(), tail.size());
+      img.ranges.push_back({0, end, std::move(tail)});
+    }
+    if (memo_) {
+      img.memoLength = memo_->size();
+      img.memoHead = memo_->head();
+    }
+    return img;
+  }
+
+  void mark(std::uint32_t id) override {
+    groupId_ = id;
+    writeHeader(readHeader());
+  }
+
+  void flush() override {
+    if (memo_ && memoDirty_) {
+      memo_->sync();
+      memoDirty_ = false;
+    }
+    file_.sync();
+  }
+
+  void unmark() override {
+    groupId_ = 0;
+    writeHeader(readHeader());
+  }
+
+  void rollback(const TableImage& img) override {
+    groupId_ = 0;
+    if (memo_ && !img.memoHead.empty()) memo_->restore(img.memoHead, img.memoLength);
+    memoDirty_ = false;
+    restoreTable(file_, img);
+    pendingWrites_ = false;
+    // What this opening holds of the table is read anew.
+    dropCache();
+    gen_ = ~0ULL;
+    count_ = parseHeaderStart(img.header, name_).recordCount;
+  }
+
+  void leave() override {
+    groupId_ = 0;
+    if (memo_) memo_->releaseAllocation();
+    if (entered_ && !opt_.exclusive) file_.unlock(kHeaderByte, 1);
+    entered_ = false;
+  }
 
   void rebuild(const Structure& s, const std::vector<RowImage>& rows) override {
     if (!opt_.exclusive) throw DbError(ErrorKind::InUse, name_, "Tabulka musí být otevřena výhradně");
@@ -249,14 +335,58 @@ class FileStorage final : public Storage {
 
   struct HeaderLock {
     FileStorage& t;
-    explicit HeaderLock(FileStorage& s) : t(s) {
-      if (!t.opt_.exclusive && !t.file_.lock(kHeaderByte, 1, true, t.opt_.lockTimeout))
+    bool own;  // not held already for a commit of several tables
+    explicit HeaderLock(FileStorage& s) : t(s), own(!s.opt_.exclusive && !s.entered_) {
+      if (own && !t.file_.lock(kHeaderByte, 1, true, t.opt_.lockTimeout))
         throw DbError(ErrorKind::LockTimeout, t.name_, "Tabulka je zamčena jiným uživatelem");
     }
     ~HeaderLock() {
-      if (!t.opt_.exclusive) t.file_.unlock(kHeaderByte, 1);
+      if (own) t.file_.unlock(kHeaderByte, 1);
     }
+    HeaderLock(const HeaderLock&) = delete;
+    HeaderLock& operator=(const HeaderLock&) = delete;
   };
+
+  // A header marked by a commit of several tables that is not this
+  // opening's: the commit is waited for, or put right (journal.h).
+  bool foreignMark(const Header& h) const {
+    return h.inCommit && groupId_ == 0 && !(skipMark_ && *skipMark_ == std::pair(h.commitId, h.generation));
+  }
+
+  void putRight(const Header& h) {
+    // An opening for reading only changes nothing: it waits for a commit at
+    // work, and otherwise reads the table as it is.
+    const bool mayWrite = !file_.readOnly();
+    try {
+      recoverTable(path_, h.commitId, opt_.lockTimeout, opt_.hook, mayWrite);
+    } catch (const DbError&) {
+      if (mayWrite) throw;
+    }
+    if (!mayWrite) skipMark_ = std::pair(h.commitId, h.generation);
+  }
+
+  // The header as it stands once no unfinished commit of several tables
+  // marks it.
+  Header currentHeader() {
+    for (int round = 0;; ++round) {
+      Header h = readHeader();
+      if (!foreignMark(h)) return h;
+      if (round == 4) throw DbError(ErrorKind::LockTimeout, name_, "Tabulka je zamčena jiným uživatelem");
+      putRight(h);
+    }
+  }
+
+  // The same under the header lock, which `lock` then holds.
+  Header lockedHeader(std::optional<HeaderLock>& lock) {
+    for (int round = 0;; ++round) {
+      lock.emplace(*this);
+      Header h = readHeader();
+      if (!foreignMark(h)) return h;
+      lock.reset();
+      if (round == 4) throw DbError(ErrorKind::LockTimeout, name_, "Tabulka je zamčena jiným uživatelem");
+      putRight(h);
+    }
+  }
 
   void openFiles() {
     std::string p = path_.string();
@@ -272,6 +402,10 @@ class FileStorage final : public Storage {
     char start[32];
     std::size_t got = file_.readAt(0, start, 32);
     Header h = parseHeaderStart(std::string_view(start, got), name_);
+    if (foreignMark(h)) {
+      // Before anything of it is read: a commit of several tables left it unfinished.
+      h = currentHeader();
+    }
     std::uint64_t size = file_.size();
     if (h.headerLength > size) throw DbError(ErrorKind::Corrupt, name_, "Hlavička tabulky je poškozená");
     std::string hb(h.headerLength, '\0');
@@ -318,6 +452,8 @@ class FileStorage final : public Storage {
     char b[32];
     file_.readAt(0, b, 32);
     h.lastUpdate = opt_.clock ? opt_.clock->today() : SystemClock::instance().today();
+    h.inCommit = groupId_ != 0;
+    h.commitId = groupId_;
     writeHeaderStart(h, b);
     file_.writeAt(0, b, 32);
   }
@@ -376,6 +512,9 @@ class FileStorage final : public Storage {
   std::uint32_t count_ = 0;
   std::uint64_t gen_ = 0;
   bool fileLocked_ = false;
+  bool entered_ = false;        // header and memo allocation locks held for a commit of several tables
+  std::uint32_t groupId_ = 0;   // that commit's journal once the table is marked
+  std::optional<std::pair<std::uint32_t, std::uint64_t>> skipMark_;  // a mark this opening cannot clear
   bool pendingWrites_ = false;
   bool memoDirty_ = false;
   std::list<Block> blocks_;

@@ -167,17 +167,20 @@ TEST_F(CommitGroupTest, WithChangesInOneTableOnlyItIsThatTablesCommit) {
 const std::string kInfo = "Informace, stiskněte OK ...";
 
 TEST(SaveTogether, StoresTheDocumentOrShowsWhyNotAndKeepsItBuffered) {
+  enum class Cause { None, RowLockedInLastTable, SecondTableUnwritable, TableNotOpen };
   struct Case {
     const char* name;
-    bool lockRowOfLastTable;
+    Cause cause;
     std::vector<std::string> aliases;
-    std::string message;  // empty: stored
+    std::string message;  // empty: stored; "*" stands for the second table's path
   };
   const Case cases[] = {
-      {"stored", false, {"doklady", "polozky", "zaznamy"}, ""},
-      {"row of the last table locked", true, {"doklady", "polozky", "zaznamy"},
+      {"stored", Cause::None, {"doklady", "polozky", "zaznamy"}, ""},
+      {"row of the last table locked", Cause::RowLockedInLastTable, {"doklady", "polozky", "zaznamy"},
        "Není možné uložit soubor ZAZNAMY, 109, Věta 1 je zamčena jiným uživatelem"},
-      {"table not open", false, {"doklady", "polozky", "zaznamy", "chybi"},
+      {"second table cannot be written", Cause::SecondTableUnwritable, {"zaznamy", "polozky", "doklady"},
+       "Není možné uložit soubor POLOZKY, 1002, Zápis selhal (*)"},
+      {"table not open", Cause::TableNotOpen, {"doklady", "polozky", "zaznamy", "chybi"},
        "Není možné uložit soubor CHYBI, 11, Tabulka není otevřena"},
   };
   for (const Case& c : cases) {
@@ -188,6 +191,12 @@ TEST(SaveTogether, StoresTheDocumentOrShowsWhyNotAndKeepsItBuffered) {
     FixedClock clock{DateTime(Date::ymd(2024, 5, 6), 10, 11, 12)};
     SessionOptions o{.clock = &clock, .dialogs = &dialogs};
     o.data.lockTimeout = std::chrono::milliseconds(20);
+    // A full disk under the second table of the order (polozky).
+    const fs::path second = root / "polozky.dbf";
+    bool diskFull = false;
+    o.data.hook = [&](IoPoint p, const std::string& path) {
+      if (diskFull && p == IoPoint::Write && path == second.string()) throw DbError(ErrorKind::Io, path, "Zápis selhal", ENOSPC);
+    };
     Session s(o);
     s.values().set("qroot", root.path().string());
     {
@@ -201,15 +210,20 @@ TEST(SaveTogether, StoresTheDocumentOrShowsWhyNotAndKeepsItBuffered) {
     ASSERT_TRUE(d.postings->go(1));
     d.postings->set("castka", 9);
     Workspace other;
-    if (c.lockRowOfLastTable) {
+    if (c.cause == Cause::RowLockedInLastTable) {
       Table& t = other.open(root / "zaznamy.dbf");
       ASSERT_TRUE(t.go(1));
       ASSERT_TRUE(t.lockRecord());
     }
-    if (!c.message.empty()) dialogs.expect(c.message, Icon::Information, {"OK"}, "OK", kInfo);
+    diskFull = c.cause == Cause::SecondTableUnwritable;
+    std::string message = c.message;
+    if (auto star = message.find('*'); star != std::string::npos) message.replace(star, 1, second.string());
+    if (!message.empty()) dialogs.expect(message, Icon::Information, {"OK"}, "OK", kInfo);
+    const auto before = folderBytes(root.path());
 
-    EXPECT_EQ(saveTogether(s, c.aliases), c.message.empty());
+    EXPECT_EQ(saveTogether(s, c.aliases), message.empty());
     EXPECT_TRUE(dialogs.done());
+    diskFull = false;
     test::Census disk = test::census(root.path());
     if (c.message.empty()) {
       EXPECT_FALSE(fs::exists(root / "PROTOKOL.TXT"));
@@ -219,12 +233,29 @@ TEST(SaveTogether, StoresTheDocumentOrShowsWhyNotAndKeepsItBuffered) {
       for (Table* t : d.group.tables()) EXPECT_FALSE(t->hasChanges());
     } else {
       EXPECT_EQ(slurp(root / "PROTOKOL.TXT"),
-                text::fromUtf8("06.05.2024 10:11:12  Uložení dokladu - " + c.message) + "\r\n");
+                text::fromUtf8("06.05.2024 10:11:12  Uložení dokladu - " + message) + "\r\n");
+      fs::remove(root / "PROTOKOL.TXT");
+      // No table changed (but for the change generation of one put back):
+      // the first one of the order is not left written.
+      auto withoutGeneration = [](std::map<std::string, std::string> files) {
+        for (auto& [name, bytes] : files)
+          if (fs::path(name).extension() == ".dbf" && bytes.size() >= 24) std::fill(bytes.begin() + 16, bytes.begin() + 24, '\0');
+        return files;
+      };
+      EXPECT_EQ(withoutGeneration(folderBytes(root.path())), withoutGeneration(before));
       EXPECT_EQ(disk.book.size(), 1u);
       EXPECT_EQ(disk.lines.count(2), 0u);
       for (Table* t : d.group.tables()) EXPECT_TRUE(t->hasChanges()) << t->alias();
       EXPECT_EQ(d.book->recordCount(), 2u);
       EXPECT_EQ(d.postings->number("castka"), Decimal(9));
+      if (c.cause != Cause::TableNotOpen) {
+        // Once the cause is gone the same save stores the document once.
+        other.closeAll();
+        EXPECT_TRUE(saveTogether(s, c.aliases));
+        test::Census again = test::census(root.path());
+        EXPECT_TRUE(test::everyDocumentWhole(again));
+        EXPECT_EQ(again.book.size(), 2u);
+      }
     }
   }
 }

@@ -1,0 +1,151 @@
+#pragma once
+// The rollback journal of a commit spanning several tables (CommitGroup).
+//
+// Before the first byte of any table is written, the journal in the tables'
+// folder records what the commit will overwrite: each table's header, the
+// records it rewrites in place and where the table and memo files end. It is
+// flushed, and the folder with it. Then every table is marked in its header
+// with the journal's number (the first write to any of them), written, and
+// flushed. Removing the journal is the moment the commit takes effect; the
+// marks are cleared after it.
+//
+// The committing opening holds a lock on its journal file throughout. An
+// opening that finds a table marked looks for the journal of that number:
+// when there is none, the commit was finished and the mark is cleared; when
+// its lock is held, the owner is still at work and the opening waits for it
+// (up to its lock timeout, then reports the table busy); when the lock is
+// free, the owner died and the journal is "hot": it is rolled back, under
+// the header and row locks of its tables, into every table that still bears
+// its mark, and removed. A journal that does not read back whole (torn or
+// damaged) was never flushed, so no table was written after it: it is
+// removed and no table is touched.
+//
+// A rollback after a crash does not shrink memo files: other openings may
+// have added memo blocks since. The records rolled back point to their old
+// blocks; the new ones stay unused until the table is packed, as a failed
+// commit of one table leaves them. A rollback by the committing opening
+// itself (a write failed) holds the memo files' allocation locks and puts
+// them back exactly.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/db/os_file.h"
+
+namespace obr::db {
+
+// Byte ranges of the locks of a table file.
+namespace lockarea {
+inline constexpr std::uint64_t kModeByte = 1ULL << 40;
+inline constexpr std::uint64_t kHeaderByte = kModeByte + 1;
+inline constexpr std::uint64_t kRecordBase = 1ULL << 41;
+inline constexpr std::uint64_t kRecordSpan = 1ULL << 33;
+}  // namespace lockarea
+
+// What a commit may overwrite of one table.
+struct TableImage {
+  struct Range {
+    std::uint32_t recno = 0;  // the record (0: the end-of-file mark)
+    std::uint64_t offset = 0;
+    std::string bytes;
+    friend bool operator==(const Range&, const Range&) = default;
+  };
+  std::string file;              // the table file's name in the folder
+  std::string header;            // its first 32 bytes
+  std::uint64_t length = 0;      // where the table file ends
+  std::uint64_t memoLength = 0;  // where its memo file ends (0: none)
+  std::string memoHead;          // the memo file's first 8 bytes (where its free space begins)
+  std::vector<Range> ranges;     // records rewritten in place, and the end-of-file mark
+  friend bool operator==(const TableImage&, const TableImage&) = default;
+};
+
+// "~obr1a2b3c4d.jnl": begins with neither a letter nor a digit and does not
+// end in .dbf, so it is never taken for a table or a work file.
+std::string journalFileName(std::uint32_t id);
+bool isJournalFile(std::string_view fileName);
+
+std::string encodeJournal(std::uint32_t id, const std::vector<TableImage>& images);
+struct DecodedJournal {
+  std::uint32_t id = 0;
+  std::vector<TableImage> images;
+};
+// Nothing when the bytes are not a whole journal.
+std::optional<DecodedJournal> decodeJournal(std::string_view bytes);
+
+class Journal {
+ public:
+  Journal() = default;
+  Journal(Journal&&) noexcept = default;
+  Journal& operator=(Journal&&) noexcept = default;
+  ~Journal();
+
+  // Writes and flushes the journal of `images` in `dir` under a fresh number
+  // and holds its lock. Throws DbError(Io).
+  static Journal write(const std::filesystem::path& dir, const std::vector<TableImage>& images, const IoHook& hook);
+  std::uint32_t id() const { return id_; }
+  const std::filesystem::path& path() const { return path_; }
+  // The commit took effect: the journal goes. Throws DbError(Io).
+  void remove();
+  // Lets the journal go without removing it: the next opening of a marked
+  // table rolls it back.
+  void abandon();
+
+ private:
+  OsFile file_;
+  std::filesystem::path path_;
+  std::filesystem::path dir_;
+  IoHook hook_;
+  std::uint32_t id_ = 0;
+};
+
+// Puts right a table found marked by the journal `id`, as described above.
+// Throws DbError(LockTimeout) naming the table when the journal's owner is
+// still at work after `timeout` or a lock of the rollback was not had, and
+// DbError(Io) when the rollback cannot be written. Without mayWrite (an
+// opening for reading only) it only waits for a working owner and writes
+// nothing.
+void recoverTable(const std::filesystem::path& table, std::uint32_t id, std::chrono::milliseconds timeout,
+                  const IoHook& hook, bool mayWrite = true);
+
+// Removes the journals of `dir` that no table needs: their owner is gone and
+// no table bears their mark (an owner killed before it marked any table
+// leaves such a one), and unreadable ones older than any commit takes.
+// Journals that a marked table still needs are left for its next opening.
+void sweepJournals(const std::filesystem::path& dir);
+
+// Puts one table back as `image` holds it and flushes it: the records and
+// the end-of-file mark, the file's length, and the header with a new change
+// generation and no mark. The caller holds the table's locks.
+void restoreTable(OsFile& table, const TableImage& image);
+
+// A table file that takes part in a commit of several tables (FileStorage).
+class JournalledFile {
+ public:
+  virtual ~JournalledFile() = default;
+  virtual const std::filesystem::path& path() const = 0;
+  virtual const IoHook& hook() const = 0;
+  enum class Entry { Ok, TimedOut, Marked };
+  // Takes the header lock and the memo file's allocation lock for the whole
+  // commit. Marked: the table bears the mark of another commit (it is to be
+  // put right first); the locks are then not held.
+  virtual Entry enter(std::chrono::milliseconds timeout) = 0;
+  // What the commit overwrites: header, lengths, the given records, the end-of-file mark.
+  virtual TableImage image(const std::vector<std::uint32_t>& records) = 0;
+  // The first write of the commit: the header bears the journal's number;
+  // appends and header updates keep it and are not flushed until flush().
+  virtual void mark(std::uint32_t id) = 0;
+  virtual void flush() = 0;
+  // After the journal is gone (not flushed: a mark left over is cleared by
+  // the next opening that finds no journal).
+  virtual void unmark() = 0;
+  // The commit failed: the table goes back to `image`.
+  virtual void rollback(const TableImage& image) = 0;
+  virtual void leave() = 0;
+};
+
+}  // namespace obr::db

@@ -1,0 +1,520 @@
+// A document committed into three tables under the rollback journal: the
+// writer killed at every write and flush of the commit, a write failing at
+// each of them, a journal torn at any byte, a journal whose owner still
+// works, and two processes storing documents at once.
+
+#include "runtime/db/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "document_tables.h"
+#include "runtime/db/dbf_format.h"
+#include "support/child_process.h"
+#include "support/shell_command.h"
+#include "support/temp_dir.h"
+
+using namespace obr;
+using namespace obr::db;
+namespace fs = std::filesystem;
+using test::ChildProcess;
+using test::Pipe;
+
+namespace {
+
+constexpr std::chrono::milliseconds kChildTimeout{180000};
+const FixedClock kClock{DateTime(Date::ymd(2025, 3, 14), 9, 0, 0)};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spill(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+WorkspaceOptions options(IoHook hook = {}, std::chrono::milliseconds lockTimeout = std::chrono::milliseconds(20000)) {
+  WorkspaceOptions o;
+  o.clock = &kClock;
+  o.lockTimeout = lockTimeout;
+  o.hook = std::move(hook);
+  return o;
+}
+
+// Document 1 (two lines) stored; document 2 is what the tests commit: a
+// book row with a memo, three lines, six journal rows, and a change of the
+// book row of document 1 in place.
+void storeFirstDocument(const fs::path& dir) {
+  test::createDocumentTables(dir);
+  Workspace ws(options());
+  test::DocumentTables d(ws, dir);
+  d.add(1, 2);
+  ASSERT_TRUE(d.group.commit());
+}
+
+constexpr const char* kSettled = "Vyřízeno dokladem 2";
+
+void bufferSecondDocument(test::DocumentTables& d) {
+  d.add(2, 3);
+  ASSERT_TRUE(d.book->go(1));
+  d.book->set("popis", kSettled);
+}
+
+enum class Outcome { None, Whole, Broken };
+
+std::ostream& operator<<(std::ostream& os, Outcome o) {
+  return os << (o == Outcome::None ? "none" : o == Outcome::Whole ? "whole" : "broken");
+}
+
+// What the engine finds of document 2: none of it, all of it, or a part.
+Outcome secondDocument(const fs::path& dir, std::string* why = nullptr) {
+  test::Census c = test::census(dir);
+  Workspace ws(options());
+  Table& book = ws.open(dir / "doklady.dbf");
+  if (!book.go(1)) return Outcome::Broken;
+  const bool settled = std::string(text::trimRight(book.text("popis"))) == kSettled;
+  const auto whole = test::everyDocumentWhole(c);
+  if (!whole) {
+    if (why) *why = whole.message();
+    return Outcome::Broken;
+  }
+  const bool stored = c.book.count(2) > 0;
+  if (c.book.size() != (stored ? 2u : 1u) || settled != stored) {
+    if (why) *why = "book rows " + std::to_string(c.book.size()) + ", row 1 settled " + std::to_string(settled);
+    return Outcome::Broken;
+  }
+  return stored ? Outcome::Whole : Outcome::None;
+}
+
+// The header's record count against the file's length: the records and
+// the end-of-file mark, nothing more or less.
+::testing::AssertionResult countMatchesLength(const fs::path& table) {
+  const std::string b = slurp(table);
+  if (b.size() < 32) return ::testing::AssertionFailure() << table << " too short";
+  const std::uint64_t want = readLe16(b.data() + 8) + static_cast<std::uint64_t>(readLe32(b.data() + 4)) * readLe16(b.data() + 10) + 1;
+  if (b.size() != want)
+    return ::testing::AssertionFailure() << table.filename() << ": " << b.size() << " bytes, the header tells " << want;
+  if (b[14] != 0) return ::testing::AssertionFailure() << table.filename() << " is still marked";
+  return ::testing::AssertionSuccess();
+}
+
+// Debian's dbfread reads the table whole: its record count, and how many
+// rows of document 2 it sees.
+struct Outside {
+  long records = -1;
+  int ofSecond = 0;
+};
+Outside readOutside(const fs::path& table) {
+  const fs::path script = fs::path(OBRATIN_SOURCE_DIR) / "tests/runtime/db/interop/read_dbf.py";
+  test::ShellOutcome r =
+      test::runShell("/usr/bin/python3 " + test::shellQuoted(script.string()) + " " + test::shellQuoted(table.string()),
+                     table.parent_path());
+  EXPECT_EQ(r.status, 0) << "dbfread failed on " << table << ":\n" << r.err;
+  Outside o;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("table ", 0) == 0) {
+      std::istringstream head(line);
+      std::string word, version, encoding;
+      head >> word >> version >> encoding >> o.records;
+    }
+    if (line.rfind("live\tCISLO=2\t", 0) == 0) ++o.ofSecond;
+  }
+  return o;
+}
+
+std::vector<fs::path> journals(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (isJournalFile(e.path().filename().string())) out.push_back(e.path());
+  return out;
+}
+
+// The write and flush points of the commit of document 2, in order: the
+// file each one concerns.
+std::vector<std::string> faultPoints() {
+  test::TempDir dir;
+  storeFirstDocument(dir.path());
+  std::vector<std::string> points;
+  bool armed = false;
+  Workspace ws(options([&](IoPoint p, const std::string& path) {
+    if (armed) points.push_back((p == IoPoint::Write ? "write " : "flush ") + fs::path(path).filename().string());
+  }));
+  test::DocumentTables d(ws, dir.path());
+  bufferSecondDocument(d);
+  armed = true;
+  EXPECT_TRUE(d.group.commit());
+  return points;
+}
+
+TEST(JournalledCommit, FaultPointsCoverTheJournalEveryTableAndTheEnd) {
+  const std::vector<std::string> points = faultPoints();
+  std::set<std::string> files;
+  for (const std::string& p : points) files.insert(p.substr(6));
+  // The journal, the folder, all three tables and the memo file are written or flushed.
+  for (const char* f : {"doklady.dbf", "doklady.fpt", "polozky.dbf", "zaznamy.dbf"})
+    EXPECT_TRUE(files.count(f)) << f;
+  EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& f) { return isJournalFile(f); }));
+  // The journal is flushed before the first table is marked.
+  const auto firstTable = std::find_if(points.begin(), points.end(),
+                                       [](const std::string& p) { return p.find(".dbf") != std::string::npos; });
+  const auto journalFlush = std::find_if(points.begin(), points.end(), [](const std::string& p) {
+    return p.rfind("flush ", 0) == 0 && isJournalFile(p.substr(6));
+  });
+  EXPECT_LT(journalFlush - points.begin(), firstTable - points.begin());
+}
+
+TEST(JournalledCommit, WriterKilledAtEveryWriteAndFlushLeavesTheDocumentWholeOrNone) {
+  const int points = static_cast<int>(faultPoints().size());
+  ASSERT_GE(points, 15);
+  std::map<Outcome, int> seen;
+  for (int n = 1; n <= points; ++n) {
+    SCOPED_TRACE("killed at write or flush " + std::to_string(n) + " of " + std::to_string(points));
+    test::TempDir dir;
+    storeFirstDocument(dir.path());
+    ChildProcess child([&] {
+      bool armed = false;
+      int calls = 0;
+      Workspace ws(options([&](IoPoint, const std::string&) {
+        if (armed && ++calls == n) ::raise(SIGKILL);
+      }));
+      test::DocumentTables d(ws, dir.path());
+      bufferSecondDocument(d);
+      armed = true;
+      d.group.commit();
+      return 3;  // not killed: the points were miscounted
+    });
+    auto status = child.wait(kChildTimeout);
+    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << ChildProcess::describe(status);
+
+    std::string why;
+    Outcome o = secondDocument(dir.path(), &why);
+    EXPECT_NE(o, Outcome::Broken) << why;
+    ++seen[o];
+    for (const char* name : test::kDocumentTables) {
+      const fs::path table = dir / (std::string(name) + ".dbf");
+      EXPECT_TRUE(countMatchesLength(table));
+      Outside outside = readOutside(table);
+      Workspace ws(options());
+      Table& t = ws.open(table);
+      EXPECT_EQ(outside.records, static_cast<long>(t.recordCount())) << name;
+      const int want = o != Outcome::Whole ? 0 : std::string(name) == "doklady" ? 1 : std::string(name) == "polozky" ? 3 : 6;
+      EXPECT_EQ(outside.ofSecond, want) << name;
+    }
+    // The next document goes in whole, and no journal is left behind.
+    {
+      Workspace ws(options());
+      test::DocumentTables d(ws, dir.path());
+      d.add(3, 1);
+      ASSERT_TRUE(d.group.commit());
+    }
+    EXPECT_TRUE(test::everyDocumentWhole(test::census(dir.path())));
+    EXPECT_TRUE(journals(dir.path()).empty());
+  }
+  // Killed before the journal was gone the document is not there, after it is.
+  EXPECT_GT(seen[Outcome::None], 0);
+  EXPECT_GT(seen[Outcome::Whole], 0);
+}
+
+// Table and memo files as they are, with the change generation left out
+// (a rollback gives the tables a new one, so that other openings read them anew).
+std::map<std::string, std::string> tableFiles(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string b = slurp(e.path());
+    if (e.path().extension() == ".dbf" && b.size() >= 24) std::fill(b.begin() + 16, b.begin() + 24, '\0');
+    out[e.path().filename().string()] = b;
+  }
+  return out;
+}
+
+TEST(JournalledCommit, AWriteFailingAtEachPointChangesNoTableAndKeepsTheBuffers) {
+  int failures = 0, storedDespite = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write or flush " + std::to_string(n) + " fails");
+    test::TempDir dir;
+    storeFirstDocument(dir.path());
+    int calls = 0, failAt = 0;
+    Workspace ws(options([&](IoPoint, const std::string& path) {
+      if (failAt > 0 && ++calls == failAt) throw DbError(ErrorKind::Io, path, "Simulovaná chyba zápisu", EIO);
+    }));
+    test::DocumentTables d(ws, dir.path());
+    bufferSecondDocument(d);
+    const auto before = tableFiles(dir.path());
+
+    failAt = n;
+    CommitResult r = d.group.commit();
+    failAt = 0;
+    if (calls < n) {
+      ASSERT_TRUE(r) << r.message;  // past the last point
+      break;
+    }
+    if (r.ok) {
+      // Only what follows the moment the document is stored may fail so:
+      // clearing the tables' marks, which the next opening finishes.
+      ++storedDespite;
+      EXPECT_EQ(secondDocument(dir.path()), Outcome::Whole);
+      for (const char* name : test::kDocumentTables) EXPECT_TRUE(countMatchesLength(dir / (std::string(name) + ".dbf")));
+      continue;
+    }
+    ++failures;
+    EXPECT_EQ(r.error, ErrorKind::Io);
+    EXPECT_EQ(r.sysErrno, EIO);
+    EXPECT_FALSE(r.alias.empty());
+    EXPECT_EQ(tableFiles(dir.path()), before);
+    EXPECT_TRUE(journals(dir.path()).empty());
+    for (Table* t : d.group.tables()) EXPECT_TRUE(t->hasChanges()) << t->alias();
+    EXPECT_EQ(d.book->recordCount(), 2u);
+    EXPECT_EQ(d.postings->recordCount(), 4u + 6u);
+
+    CommitResult again = d.group.commit();
+    ASSERT_TRUE(again) << again.message;
+    EXPECT_EQ(secondDocument(dir.path()), Outcome::Whole);
+    for (const char* name : test::kDocumentTables) EXPECT_TRUE(countMatchesLength(dir / (std::string(name) + ".dbf")));
+  }
+  EXPECT_GE(failures, 15);
+  // What follows the removal of the journal: the document stands.
+  const std::vector<std::string> points = faultPoints();
+  const auto removal = std::find_if(points.rbegin(), points.rend(), [](const std::string& p) {
+    return p.rfind("write ", 0) == 0 && isJournalFile(p.substr(6));
+  });
+  EXPECT_EQ(storedDespite, removal - points.rbegin());
+}
+
+// ---- a journal left behind ---------------------------------------------------
+
+struct LeftBehind {
+  std::map<std::string, std::string> before;   // every file before the commit
+  std::map<std::string, std::string> midway;   // every file when the writer died
+  std::string journalName;
+};
+
+// The writer killed as it was about to write the second table's rows: every
+// table marked, the first one written, the journal complete.
+LeftBehind killedMidway(const fs::path& dir) {
+  LeftBehind out;
+  storeFirstDocument(dir);
+  for (const auto& e : fs::directory_iterator(dir)) out.before[e.path().filename().string()] = slurp(e.path());
+  ChildProcess child([&] {
+    bool armed = false;
+    int second = 0;
+    Workspace ws(options([&](IoPoint, const std::string& path) {
+      if (armed && fs::path(path).filename() == "polozky.dbf" && ++second == 2) ::raise(SIGKILL);
+    }));
+    test::DocumentTables d(ws, dir);
+    bufferSecondDocument(d);
+    armed = true;
+    d.group.commit();
+    return 3;
+  });
+  auto status = child.wait(kChildTimeout);
+  EXPECT_TRUE(status && WIFSIGNALED(*status)) << ChildProcess::describe(status);
+  for (const auto& e : fs::directory_iterator(dir)) out.midway[e.path().filename().string()] = slurp(e.path());
+  for (const auto& [name, bytes] : out.midway)
+    if (isJournalFile(name)) out.journalName = name;
+  return out;
+}
+
+void putBack(const fs::path& dir, const std::map<std::string, std::string>& files) {
+  for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+  for (const auto& [name, bytes] : files) spill(dir / name, bytes);
+}
+
+TEST(JournalLeftBehind, HotJournalIsRolledBackByTheNextOpeningOfAnyOfItsTables) {
+  test::TempDir dir;
+  LeftBehind left = killedMidway(dir.path());
+  ASSERT_FALSE(left.journalName.empty());
+  // The first table was written: a reader not knowing the journal sees half a document.
+  ASSERT_NE(left.midway.at("doklady.dbf"), left.before.at("doklady.dbf"));
+  for (const char* first : {"doklady", "zaznamy"}) {
+    SCOPED_TRACE(std::string("opening ") + first + " first");
+    putBack(dir.path(), left.midway);
+    {
+      Workspace ws(options());
+      Table& t = ws.open(dir / (std::string(first) + ".dbf"));
+      EXPECT_GE(t.recordCount(), 1u);
+    }
+    EXPECT_TRUE(journals(dir.path()).empty());
+    EXPECT_EQ(secondDocument(dir.path()), Outcome::None);
+    for (const char* name : test::kDocumentTables) EXPECT_TRUE(countMatchesLength(dir / (std::string(name) + ".dbf")));
+  }
+}
+
+TEST(JournalLeftBehind, ATornOrDamagedJournalNeverChangesATable) {
+  test::TempDir dir;
+  LeftBehind left = killedMidway(dir.path());
+  ASSERT_FALSE(left.journalName.empty());
+  const std::string journal = left.midway.at(left.journalName);
+  const std::uint32_t id = static_cast<std::uint32_t>(std::stoul(left.journalName.substr(4, 8), nullptr, 16));
+  ASSERT_TRUE(decodeJournal(journal));
+
+  // A journal that is not whole was never flushed, so no table was written
+  // after it: the tables are as before the commit, here even marked as
+  // though the commit had begun.
+  std::map<std::string, std::string> markedBefore = left.before;
+  for (const char* name : test::kDocumentTables) {
+    std::string& b = markedBefore.at(std::string(name) + ".dbf");
+    b[14] = 1;
+    writeLe32(b.data() + 24, id);
+  }
+  std::vector<std::pair<std::string, std::string>> damaged;  // what, the journal's bytes
+  for (std::size_t cut = 0; cut < journal.size(); ++cut) damaged.emplace_back("torn at " + std::to_string(cut), journal.substr(0, cut));
+  for (std::size_t at = 0; at < journal.size(); at += 5) {
+    std::string b = journal;
+    b[at] = static_cast<char>(b[at] ^ 0x20);
+    damaged.emplace_back("byte " + std::to_string(at) + " changed", b);
+  }
+  for (const auto& [what, bytes] : damaged) {
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(decodeJournal(bytes));
+    std::map<std::string, std::string> files = markedBefore;
+    files[left.journalName] = bytes;
+    putBack(dir.path(), files);
+    EXPECT_EQ(secondDocument(dir.path()), Outcome::None);
+    EXPECT_TRUE(journals(dir.path()).empty());
+    for (const char* name : test::kDocumentTables) {
+      const std::string now = slurp(dir / (std::string(name) + ".dbf"));
+      EXPECT_EQ(now.substr(32), left.before.at(std::string(name) + ".dbf").substr(32)) << name;
+      EXPECT_TRUE(countMatchesLength(dir / (std::string(name) + ".dbf")));
+    }
+  }
+}
+
+TEST(JournalLeftBehind, AJournalWhoseOwnerStillWorksIsWaitedForOrReportedBusy) {
+  test::TempDir dir;
+  storeFirstDocument(dir.path());
+  Pipe midway, go;
+  ChildProcess child([&] {
+    midway.closeRead();
+    go.closeWrite();
+    bool armed = false, told = false;
+    int second = 0;
+    // Paused with the first table written, the others marked.
+    Workspace ws(options([&](IoPoint, const std::string& path) {
+      if (armed && !told && fs::path(path).filename() == "polozky.dbf" && ++second == 2) {
+        told = true;
+        midway.send(1);
+        go.receive(kChildTimeout);
+      }
+    }));
+    test::DocumentTables d(ws, dir.path());
+    bufferSecondDocument(d);
+    armed = true;
+    return d.group.commit() ? 0 : 4;
+  });
+  midway.closeWrite();
+  go.closeRead();
+  ASSERT_EQ(midway.receive(kChildTimeout).status, Pipe::Status::Value);
+  const auto midwayFiles = tableFiles(dir.path());
+  ASSERT_EQ(journals(dir.path()).size(), 1u);
+
+  // Refused while the owner works, and nothing rolled back under it.
+  const fs::path book = dir / "doklady.dbf";
+  try {
+    Workspace ws(options({}, std::chrono::milliseconds(150)));
+    ws.open(book);
+    ADD_FAILURE() << "opened while the commit was at work";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::LockTimeout) << e.what();
+    EXPECT_EQ(e.file(), book.string());
+  }
+  EXPECT_EQ(tableFiles(dir.path()), midwayFiles);
+  EXPECT_EQ(journals(dir.path()).size(), 1u);
+
+  // An opening that may wait longer gets the table once the commit is done.
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    go.send(1);
+  });
+  {
+    Workspace ws(options());
+    Table& t = ws.open(book);
+    EXPECT_EQ(t.recordCount(), 2u);
+  }
+  release.join();
+  EXPECT_TRUE(ChildProcess::exitedWith(child.wait(kChildTimeout), 0));
+  EXPECT_EQ(secondDocument(dir.path()), Outcome::Whole);
+  EXPECT_TRUE(journals(dir.path()).empty());
+}
+
+// ---- two processes at once ---------------------------------------------------
+
+constexpr int kDocumentsEach = 200;
+
+int storeDocuments(const fs::path& dir, Pipe& ready, Pipe& go) {
+  Workspace ws(options());
+  Table& counter = ws.open(dir / "citac.dbf");
+  test::DocumentTables d(ws, dir);
+  if (!ready.send(1) || go.receive(kChildTimeout).status != Pipe::Status::Value) return 2;
+  for (int i = 0; i < kDocumentsEach; ++i) {
+    // The document's number is drawn under the counter's lock, as the journal's numbers are.
+    if (!counter.lockFile() || !counter.goTop()) return 3;
+    const long long number = counter.number("n").toInt64().value() + 1;
+    counter.set("n", Value(number));
+    if (!counter.commit()) return 4;
+    counter.unlockFile();
+    d.add(number, 1 + static_cast<int>(number % 3));
+    if (CommitResult r = d.group.commit(); !r) {
+      std::fprintf(stderr, "document %lld: %s\n", number, r.message.c_str());
+      return 5;
+    }
+  }
+  return 0;
+}
+
+TEST(JournalledCommit, TwoProcessesStoreDocumentsIntoTheSameTablesAtOnce) {
+  test::TempDir dir;
+  test::createDocumentTables(dir.path());
+  {
+    Workspace ws;
+    Table& c = ws.create(dir / "citac.dbf", {{"n", FieldType::Numeric, 10}});
+    c.appendBlank();
+    c.set("n", 0);
+    ASSERT_TRUE(c.commit());
+  }
+  Pipe ready, go;
+  std::vector<std::unique_ptr<ChildProcess>> children;
+  for (int p = 0; p < 2; ++p)
+    children.push_back(std::make_unique<ChildProcess>([&] {
+      ready.closeRead();
+      go.closeWrite();
+      return storeDocuments(dir.path(), ready, go);
+    }));
+  ready.closeWrite();
+  go.closeRead();
+  for (int p = 0; p < 2; ++p) ASSERT_EQ(ready.receive(kChildTimeout).status, Pipe::Status::Value);
+  go.send(1);
+  go.send(1);
+  for (auto& c : children) {
+    auto status = c->wait(kChildTimeout);
+    EXPECT_TRUE(ChildProcess::exitedWith(status, 0)) << ChildProcess::describe(status);
+  }
+  test::Census c = test::census(dir.path());
+  EXPECT_TRUE(test::everyDocumentWhole(c));
+  ASSERT_EQ(c.book.size(), 2u * kDocumentsEach);
+  EXPECT_EQ(c.book.begin()->first, 1);
+  EXPECT_EQ(c.book.rbegin()->first, 2 * kDocumentsEach);
+  for (const char* name : test::kDocumentTables) EXPECT_TRUE(countMatchesLength(dir / (std::string(name) + ".dbf")));
+  EXPECT_TRUE(journals(dir.path()).empty());
+}
+
+TEST(JournalName, IsNeitherATableNorAWorkFile) {
+  for (std::uint32_t id : {1u, 0xDEADBEEFu, 0xFFFFFFFFu}) {
+    const std::string name = journalFileName(id);
+    EXPECT_TRUE(isJournalFile(name)) << name;
+    EXPECT_FALSE(std::isalnum(static_cast<unsigned char>(name.front()))) << name;
+    EXPECT_NE(fs::path(name).extension(), ".dbf");
+  }
+  for (const char* other : {"doklady.dbf", "~obr1234.dbf", "1abcdefg.dbf", "obr00000001.jnl"})
+    EXPECT_FALSE(isJournalFile(other)) << other;
+}
+
+}  // namespace
