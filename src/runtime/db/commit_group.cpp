@@ -83,14 +83,16 @@ CommitResult CommitGroup::commit(bool force) {
   const std::size_t guarded = static_cast<std::size_t>(
       std::count_if(order.begin(), order.end(), [](const Ordered& o) { return !o.scratch; }));
   const bool journal = guarded >= 2;
+  // The journal lies beside the first table, a pointer to it in each other folder.
   std::filesystem::path folder;
+  std::vector<std::filesystem::path> otherFolders;
   if (journal) {
     folder = std::filesystem::path(order.front().key).parent_path();
-    for (std::size_t i = 1; i < guarded; ++i)
-      if (std::filesystem::path(order[i].key).parent_path() != folder)
-        return failed(DbError(ErrorKind::Usage, order[i].table->fileName(),
-                              "Tabulky jednoho dokladu musí být v jedné složce"),
-                      *order[i].table);
+    for (std::size_t i = 1; i < guarded; ++i) {
+      std::filesystem::path f = std::filesystem::path(order[i].key).parent_path();
+      if (f != folder && std::find(otherFolders.begin(), otherFolders.end(), f) == otherFolders.end())
+        otherFolders.push_back(std::move(f));
+    }
   }
   auto file = [&](std::size_t i) { return order[i].table->storage().journalled(); };
 
@@ -175,11 +177,14 @@ CommitResult CommitGroup::commit(bool force) {
         for (std::size_t k = 0; k < plans[failing].diskRows.size(); ++k)
           if (!plans[failing].merged[k].empty()) records.push_back(static_cast<std::uint32_t>(plans[failing].diskRows[k]));
         images.push_back(file(failing)->image(records));
+        std::filesystem::path relative = std::filesystem::path(order[failing].key).lexically_relative(folder);
+        if (!relative.empty()) images.back().file = relative.generic_string();
       }
       failing = 0;
       // Journals of commits killed before they marked any table go.
       sweepJournals(folder);
-      j = Journal::write(folder, images, file(0)->hook());
+      for (const auto& f : otherFolders) sweepJournals(f);
+      j = Journal::write(folder, images, otherFolders, file(0)->hook());
       // Every table is marked before any is written, so that whichever of
       // them is opened next finds the journal.
       for (failing = 0; failing < guarded; ++failing) {

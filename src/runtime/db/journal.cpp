@@ -15,7 +15,7 @@ namespace obr::db {
 
 namespace {
 
-constexpr char kMagic[8] = {'O', 'B', 'R', 'J', 'R', 'N', 'L', '1'};
+constexpr char kMagic[8] = {'O', 'B', 'R', 'J', 'R', 'N', 'L', '2'};
 // The byte of the journal file its owner holds locked while it works.
 constexpr std::uint64_t kOwnerByte = 1ULL << 40;
 
@@ -104,11 +104,14 @@ bool isJournalFile(std::string_view n) {
   return n.size() == 16 && n.substr(0, 4) == "~obr" && (n.substr(12) == ".jnl" || n.substr(12) == ".JNL");
 }
 
-std::string encodeJournal(std::uint32_t id, const std::vector<TableImage>& images) {
+std::string encodeJournal(const DecodedJournal& j) {
   std::string out(kMagic, sizeof kMagic);
-  put32(out, id);
-  put32(out, static_cast<std::uint32_t>(images.size()));
-  for (const TableImage& t : images) {
+  put32(out, j.id);
+  putBytes(out, j.primary);
+  put32(out, static_cast<std::uint32_t>(j.pointers.size()));
+  for (const std::string& p : j.pointers) putBytes(out, p);
+  put32(out, static_cast<std::uint32_t>(j.images.size()));
+  for (const TableImage& t : j.images) {
     putBytes(out, t.file);
     putBytes(out, t.header);
     put64(out, t.length);
@@ -126,6 +129,15 @@ std::string encodeJournal(std::uint32_t id, const std::vector<TableImage>& image
   return out;
 }
 
+namespace {
+
+// A name in a journal is a path relative to the journal's folder.
+bool relativeName(const std::string& name) {
+  return !name.empty() && !std::filesystem::path(name).is_absolute() && name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
 std::optional<DecodedJournal> decodeJournal(std::string_view bytes) {
   // The end first: the length and the check sum of everything before them.
   if (bytes.size() < sizeof kMagic + 8 + 16 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
@@ -136,6 +148,12 @@ std::optional<DecodedJournal> decodeJournal(std::string_view bytes) {
   Reader r{bytes.substr(0, bytes.size() - 16), sizeof kMagic};
   DecodedJournal j;
   j.id = static_cast<std::uint32_t>(r.num(4));
+  j.primary = r.bytes();
+  const std::uint64_t pointers = r.num(4);
+  for (std::uint64_t i = 0; r.ok && i < pointers; ++i) {
+    j.pointers.push_back(r.bytes());
+    r.ok = r.ok && relativeName(j.pointers.back());
+  }
   const std::uint64_t tables = r.num(4);
   for (std::uint64_t i = 0; r.ok && i < tables; ++i) {
     TableImage t;
@@ -152,83 +170,123 @@ std::optional<DecodedJournal> decodeJournal(std::string_view bytes) {
       g.bytes = r.bytes();
       t.ranges.push_back(std::move(g));
     }
-    // A name is a file in the journal's own folder, never a path elsewhere.
-    if (t.file.empty() || t.file.find('/') != std::string::npos || t.file == "." || t.file == ".." ||
-        t.header.size() != 32)
-      r.ok = false;
+    if (!relativeName(t.file) || t.header.size() != 32) r.ok = false;
     j.images.push_back(std::move(t));
   }
+  if (!j.primary.empty() && (!relativeName(j.primary) || !j.images.empty())) r.ok = false;
   if (!r.ok || r.at != r.b.size()) return std::nullopt;
   return j;
 }
 
 // ---- the committing side ------------------------------------------------------
 
-Journal::~Journal() { abandon(); }
+namespace {
 
-Journal Journal::write(const std::filesystem::path& dir, const std::vector<TableImage>& images, const IoHook& hook) {
-  Journal j;
-  j.dir_ = dir;
-  j.hook_ = hook;
-  j.id_ = freshId();
+// Makes one journal file under `path` with `bytes`, flushed and locked
+// before anyone can see it; false when the name is taken.
+bool makeJournalFile(OsFile& out, const std::filesystem::path& path, const std::string& bytes, const IoHook& hook) {
   // Written whole and flushed before it gets its name, locked from its
   // birth: a journal anyone can see is complete and tells whether its owner
-  // lives. Where the file system cannot make unnamed files, it is made under
-  // its name and a sweep leaves an unreadable one alone for a while.
-  j.file_ = OsFile::openUnnamed(dir / journalFileName(j.id_));
-  const bool unnamed = j.file_.isOpen();
+  // lives. Where the file system cannot make unnamed files, it is made
+  // under its name, and a sweep leaves an unreadable one alone for a while.
+  OsFile f = OsFile::openUnnamed(path);
+  const bool unnamed = f.isOpen();
   if (!unnamed) {
-    for (int attempt = 0;; ++attempt) {
-      j.path_ = dir / journalFileName(j.id_);
-      try {
-        j.file_ = OsFile::open(j.path_, OsFile::Mode::CreateNew);
-        break;
-      } catch (const DbError& e) {
-        if (e.sysErrno() != EEXIST || attempt == 20) throw;
-        j.id_ = freshId();
-      }
+    try {
+      f = OsFile::open(path, OsFile::Mode::CreateNew);
+    } catch (const DbError& e) {
+      if (e.sysErrno() == EEXIST) return false;
+      throw;
     }
   }
-  if (hook) j.file_.setHook(hook);
+  if (hook) f.setHook(hook);
   // Nobody else knows the file yet, so the lock is had at once.
-  if (!j.file_.tryLock(kOwnerByte, 1, true))
-    throw DbError(ErrorKind::Io, dir.string(), "Deník změn nelze zamknout");
+  if (!f.tryLock(kOwnerByte, 1, true)) throw DbError(ErrorKind::Io, path.string(), "Deník změn nelze zamknout");
   try {
-    for (int attempt = 0;; ++attempt) {
-      const std::string bytes = encodeJournal(j.id_, images);
-      if (attempt > 0) j.file_.truncate(0);
-      j.file_.writeAt(0, bytes.data(), bytes.size());
-      j.file_.sync();
-      if (!unnamed) break;
-      j.path_ = dir / journalFileName(j.id_);
-      if (j.file_.linkAs(j.path_)) break;
-      if (attempt == 20) throw DbError(ErrorKind::Io, j.path_.string(), "Soubor již existuje", EEXIST);
-      j.id_ = freshId();  // taken: the content names the journal, so it is written anew
-    }
-    syncFolder(dir, hook);
+    f.writeAt(0, bytes.data(), bytes.size());
+    f.sync();
+    if (unnamed && !f.linkAs(path)) return false;
+    syncFolder(path.parent_path(), hook);
   } catch (...) {
     std::error_code ec;
-    if (!j.path_.empty() && j.file_.isAt(j.path_)) std::filesystem::remove(j.path_, ec);
-    j.file_ = OsFile();
+    if (f.isAt(path)) std::filesystem::remove(path, ec);
     throw;
   }
-  return j;
+  out = std::move(f);
+  return true;
+}
+
+std::string relativeTo(const std::filesystem::path& target, const std::filesystem::path& from) {
+  std::filesystem::path r = target.lexically_relative(from);
+  return (r.empty() ? target : r).generic_string();
+}
+
+}  // namespace
+
+Journal::~Journal() { abandon(); }
+
+Journal Journal::write(const std::filesystem::path& dir, const std::vector<TableImage>& images,
+                       const std::vector<std::filesystem::path>& otherFolders, const IoHook& hook) {
+  Journal j;
+  j.hook_ = hook;
+  for (int attempt = 0;; ++attempt) {
+    j.id_ = freshId();
+    const std::string name = journalFileName(j.id_);
+    DecodedJournal main;
+    main.id = j.id_;
+    main.images = images;
+    for (const auto& f : otherFolders) main.pointers.push_back(relativeTo(f / name, dir));
+    bool taken = false;
+    j.files_.clear();
+    try {
+      j.files_.push_back({OsFile(), dir / name});
+      taken = !makeJournalFile(j.files_.back().file, dir / name, encodeJournal(main), hook);
+      for (std::size_t i = 0; !taken && i < otherFolders.size(); ++i) {
+        DecodedJournal pointer;
+        pointer.id = j.id_;
+        pointer.primary = relativeTo(dir / name, otherFolders[i]);
+        j.files_.push_back({OsFile(), otherFolders[i] / name});
+        taken = !makeJournalFile(j.files_.back().file, otherFolders[i] / name, encodeJournal(pointer), hook);
+      }
+    } catch (...) {
+      j.abandon();
+      throw;
+    }
+    if (!taken) return j;
+    // A number in use in one of the folders: all of it again under another.
+    for (File& f : j.files_) {
+      std::error_code ec;
+      if (f.file.isOpen() && f.file.isAt(f.path)) std::filesystem::remove(f.path, ec);
+    }
+    j.files_.clear();
+    if (attempt == 20) throw DbError(ErrorKind::Io, (dir / name).string(), "Soubor již existuje", EEXIST);
+  }
 }
 
 void Journal::remove() {
-  if (!file_.isOpen()) return;
-  if (hook_) hook_(IoPoint::Write, path_.string());
-  if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
-    throw DbError(ErrorKind::Io, path_.string(), std::string("Deník změn nelze odstranit: ") + std::strerror(errno), errno);
-  file_ = OsFile();
-  // Past the unlink the commit stands whatever the flush of the folder says.
-  try {
-    syncFolder(dir_, hook_);
-  } catch (const DbError&) {
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    File& f = files_[i];
+    if (!f.file.isOpen()) continue;
+    try {
+      if (hook_) hook_(IoPoint::Write, f.path.string());
+      if (::unlink(f.path.c_str()) != 0 && errno != ENOENT)
+        throw DbError(ErrorKind::Io, f.path.string(), std::string("Deník změn nelze odstranit: ") + std::strerror(errno),
+                      errno);
+    } catch (const DbError&) {
+      // Past the journal itself the commit stands; a pointer left over is swept.
+      if (i == 0) throw;
+    }
+    f.file = OsFile();
+    // Past the unlink the commit stands whatever the flush of the folder says.
+    try {
+      syncFolder(f.path.parent_path(), hook_);
+    } catch (const DbError&) {
+    }
   }
+  files_.clear();
 }
 
-void Journal::abandon() { file_ = OsFile(); }
+void Journal::abandon() { files_.clear(); }
 
 // ---- putting tables right ---------------------------------------------------
 
@@ -253,10 +311,59 @@ void restoreTable(OsFile& f, const TableImage& image) {
   f.sync();
 }
 
+namespace {
+
+std::string readWhole(const OsFile& f) {
+  std::string bytes(static_cast<std::size_t>(f.size()), '\0');
+  bytes.resize(f.readAt(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+void unlinkJournal(const std::filesystem::path& jp, const IoHook& hook) {
+  if (hook) hook(IoPoint::Write, jp.string());
+  if (::unlink(jp.c_str()) != 0 && errno != ENOENT)
+    throw DbError(ErrorKind::Io, jp.string(), std::string("Deník změn nelze odstranit: ") + std::strerror(errno), errno);
+  syncFolder(jp.parent_path(), hook);
+}
+
+// Rolls the journal at `jp` back into every table that bears its mark,
+// under the locks of all its tables, and removes its pointers and then it.
+void rollBack(const std::filesystem::path& jp, const DecodedJournal& j, std::chrono::milliseconds timeout,
+              const IoHook& hook) {
+  const std::filesystem::path dir = jp.parent_path();
+  std::vector<std::pair<OsFile, const TableImage*>> open;
+  for (const TableImage& image : j.images) {
+    const std::filesystem::path file = dir / image.file;
+    OsFile f;
+    try {
+      f = OsFile::open(file, OsFile::Mode::ReadWrite);
+    } catch (const DbError& e) {
+      if (e.kind() == ErrorKind::NotFound) continue;
+      throw;
+    }
+    if (f.readOnly()) throw DbError(ErrorKind::Io, file.string(), "Tabulku nelze vrátit do stavu před přerušeným uložením");
+    if (hook) f.setHook(hook);
+    if (!f.lock(lockarea::kHeaderByte, 1, true, timeout)) throw busy(file);
+    for (const TableImage::Range& r : image.ranges)
+      if (r.recno > 0 && !f.lock(lockarea::kRecordBase + r.recno, 1, true, timeout)) throw busy(file);
+    open.emplace_back(std::move(f), &image);
+  }
+  for (auto& [f, image] : open) {
+    char b[32];
+    if (f.readAt(0, b, 32) < 32) continue;
+    Header h = parseHeaderStart(std::string_view(b, 32), f.path());
+    // Only a table bearing this journal's mark was written by its commit.
+    if (h.inCommit && h.commitId == j.id) restoreTable(f, *image);
+  }
+  for (const std::string& p : j.pointers) unlinkJournal(dir / p, hook);
+  unlinkJournal(jp, hook);
+}
+
+}  // namespace
+
 void recoverTable(const std::filesystem::path& table, std::uint32_t id, std::chrono::milliseconds timeout,
                   const IoHook& hook, bool mayWrite) {
-  const std::filesystem::path dir = table.parent_path();
-  const std::filesystem::path jp = dir / journalFileName(id);
+  const std::filesystem::path jp = table.parent_path() / journalFileName(id);
   OsFile j;
   try {
     j = OsFile::open(jp, OsFile::Mode::ReadWrite);
@@ -270,42 +377,38 @@ void recoverTable(const std::filesystem::path& table, std::uint32_t id, std::chr
   if (!j.lock(kOwnerByte, 1, !j.readOnly(), timeout)) throw busy(table);
   if (!j.isAt(jp) || !mayWrite) return;  // the owner finished and removed it meanwhile
 
-  std::string bytes(static_cast<std::size_t>(j.size()), '\0');
-  bytes.resize(j.readAt(0, bytes.data(), bytes.size()));
-  std::optional<DecodedJournal> decoded = decodeJournal(bytes);
-  if (decoded && decoded->id == id) {
-    // Under the locks of every table, taken in the committing order.
-    std::vector<std::pair<OsFile, const TableImage*>> open;
-    for (const TableImage& image : decoded->images) {
-      const std::filesystem::path file = dir / image.file;
-      OsFile f;
-      try {
-        f = OsFile::open(file, OsFile::Mode::ReadWrite);
-      } catch (const DbError& e) {
-        if (e.kind() == ErrorKind::NotFound) continue;
-        throw;
-      }
-      if (f.readOnly()) throw DbError(ErrorKind::Io, file.string(), "Tabulku nelze vrátit do stavu před přerušeným uložením");
-      if (hook) f.setHook(hook);
-      if (!f.lock(lockarea::kHeaderByte, 1, true, timeout)) throw busy(file);
-      for (const TableImage::Range& r : image.ranges)
-        if (r.recno > 0 && !f.lock(lockarea::kRecordBase + r.recno, 1, true, timeout)) throw busy(file);
-      open.emplace_back(std::move(f), &image);
-    }
-    for (auto& [f, image] : open) {
-      char b[32];
-      if (f.readAt(0, b, 32) < 32) continue;
-      Header h = parseHeaderStart(std::string_view(b, 32), f.path());
-      // Only a table bearing this journal's mark was written by its commit.
-      if (h.inCommit && h.commitId == id) restoreTable(f, *image);
-    }
-  } else {
+  std::optional<DecodedJournal> decoded = decodeJournal(readWhole(j));
+  if (!decoded || decoded->id != id) {
+    // Never complete, so no table was written after it.
     clearMark(table, id, timeout, hook);
+    unlinkJournal(jp, hook);
+    return;
   }
-  if (hook) hook(IoPoint::Write, jp.string());
-  if (::unlink(jp.c_str()) != 0 && errno != ENOENT)
-    throw DbError(ErrorKind::Io, jp.string(), std::string("Deník změn nelze odstranit: ") + std::strerror(errno), errno);
-  syncFolder(dir, hook);
+  if (decoded->primary.empty()) {
+    rollBack(jp, *decoded, timeout, hook);
+    return;
+  }
+  // A pointer: the journal it names decides.
+  const std::filesystem::path primary = jp.parent_path() / decoded->primary;
+  OsFile m;
+  try {
+    m = OsFile::open(primary, OsFile::Mode::ReadWrite);
+  } catch (const DbError& e) {
+    if (e.kind() != ErrorKind::NotFound) throw;
+    // Gone: the commit took effect.
+    clearMark(table, id, timeout, hook);
+    unlinkJournal(jp, hook);
+    return;
+  }
+  if (hook) m.setHook(hook);
+  if (!m.lock(kOwnerByte, 1, true, timeout)) throw busy(table);
+  std::optional<DecodedJournal> main = decodeJournal(readWhole(m));
+  if (!m.isAt(primary) || !main || main->id != id || !main->primary.empty()) {
+    clearMark(table, id, timeout, hook);
+    unlinkJournal(jp, hook);
+    return;
+  }
+  rollBack(primary, *main, timeout, hook);
 }
 
 void sweepJournals(const std::filesystem::path& dir) {
@@ -317,11 +420,12 @@ void sweepJournals(const std::filesystem::path& dir) {
     try {
       OsFile j = OsFile::open(jp, OsFile::Mode::ReadWrite);
       if (!j.tryLock(kOwnerByte, 1, true)) continue;  // its owner is at work
-      std::string bytes(static_cast<std::size_t>(j.size()), '\0');
-      bytes.resize(j.readAt(0, bytes.data(), bytes.size()));
-      std::optional<DecodedJournal> decoded = decodeJournal(bytes);
+      std::optional<DecodedJournal> decoded = decodeJournal(readWhole(j));
       bool needed = false;
-      if (decoded) {
+      if (decoded && !decoded->primary.empty()) {
+        // A pointer is needed while its journal is.
+        needed = std::filesystem::exists(dir / decoded->primary, ec) || ec;
+      } else if (decoded) {
         for (const TableImage& image : decoded->images) {
           try {
             OsFile t = OsFile::open(dir / image.file, OsFile::Mode::ReadOnly);

@@ -55,7 +55,7 @@ struct TableImage {
     std::string bytes;
     friend bool operator==(const Range&, const Range&) = default;
   };
-  std::string file;              // the table file's name in the folder
+  std::string file;              // the table file, relative to the journal's folder
   std::string header;            // its first 32 bytes
   std::uint64_t length = 0;      // where the table file ends
   std::uint64_t memoLength = 0;  // where its memo file ends (0: none)
@@ -69,11 +69,19 @@ struct TableImage {
 std::string journalFileName(std::uint32_t id);
 bool isJournalFile(std::string_view fileName);
 
-std::string encodeJournal(std::uint32_t id, const std::vector<TableImage>& images);
+// A journal in the folder of the commit's first table holds the images of
+// every table (named relative to that folder); the folder of any other
+// table of the commit gets a pointer under the same name, naming the first
+// journal, so that each table finds its journal beside it. Removing the
+// first journal is the moment the commit takes effect: a pointer whose
+// journal is gone belongs to a commit that stands.
 struct DecodedJournal {
   std::uint32_t id = 0;
+  std::string primary;                // a pointer: the journal it points to, relative to its folder
+  std::vector<std::string> pointers;  // the journal: its pointers, relative to its folder
   std::vector<TableImage> images;
 };
+std::string encodeJournal(const DecodedJournal& journal);
 // Nothing when the bytes are not a whole journal.
 std::optional<DecodedJournal> decodeJournal(std::string_view bytes);
 
@@ -84,21 +92,25 @@ class Journal {
   Journal& operator=(Journal&&) noexcept = default;
   ~Journal();
 
-  // Writes and flushes the journal of `images` in `dir` under a fresh number
-  // and holds its lock. Throws DbError(Io).
-  static Journal write(const std::filesystem::path& dir, const std::vector<TableImage>& images, const IoHook& hook);
+  // Writes and flushes the journal of `images` (named relative to `dir`) in
+  // `dir` and its pointers in `otherFolders`, under one fresh number, and
+  // holds their locks. Throws DbError(Io).
+  static Journal write(const std::filesystem::path& dir, const std::vector<TableImage>& images,
+                       const std::vector<std::filesystem::path>& otherFolders, const IoHook& hook);
   std::uint32_t id() const { return id_; }
-  const std::filesystem::path& path() const { return path_; }
-  // The commit took effect: the journal goes. Throws DbError(Io).
+  // The commit took effect: the journal goes, then its pointers. Throws
+  // DbError(Io) when the journal itself cannot be removed.
   void remove();
   // Lets the journal go without removing it: the next opening of a marked
   // table rolls it back.
   void abandon();
 
  private:
-  OsFile file_;
-  std::filesystem::path path_;
-  std::filesystem::path dir_;
+  struct File {
+    OsFile file;
+    std::filesystem::path path;
+  };
+  std::vector<File> files_;  // the journal, then its pointers
   IoHook hook_;
   std::uint32_t id_ = 0;
 };
@@ -114,8 +126,9 @@ void recoverTable(const std::filesystem::path& table, std::uint32_t id, std::chr
 
 // Removes the journals of `dir` that no table needs: their owner is gone and
 // no table bears their mark (an owner killed before it marked any table
-// leaves such a one), and unreadable ones older than any commit takes.
-// Journals that a marked table still needs are left for its next opening.
+// leaves such a one), pointers whose journal is gone, and unreadable ones
+// older than any commit takes. Journals that a marked table still needs
+// are left for its next opening.
 void sweepJournals(const std::filesystem::path& dir);
 
 // Puts one table back as `image` holds it and flushes it: the records and

@@ -224,6 +224,74 @@ TEST(JournalledCommit, WriterKilledAtEveryWriteAndFlushLeavesTheDocumentWholeOrN
   EXPECT_GT(seen[Outcome::Whole], 0);
 }
 
+// A commit over two folders (an installation's table and a firm's): the
+// journal lies beside the first table in the order, a pointer beside the
+// other. Killed at every point, the row is in both tables or in neither,
+// whichever is opened first.
+TEST(JournalledCommit, TablesOfTwoFoldersKilledAtEveryPointAreStoredInBothOrNeither) {
+  struct Case {
+    const char* name;
+    const char* rootTable;  // "a..." comes before the firm folder in the order, "z..." after
+  };
+  for (Case c : {Case{"journal in the firm folder", "zprikaz"}, Case{"journal in the root", "aprikaz"}}) {
+    SCOPED_TRACE(c.name);
+    auto prepare = [&](const fs::path& root) {
+      fs::create_directories(root / "firma");
+      Workspace ws(options());
+      ws.create(root / (std::string(c.rootTable) + ".dbf"), {{"cislo", FieldType::Numeric, 8}, {"pozn", FieldType::Memo}});
+      ws.create(root / "firma" / "faktury.dbf", {{"cislo", FieldType::Numeric, 8}});
+    };
+    auto store = [&](const fs::path& root, Workspace& ws, long long number) {
+      Table& a = ws.open(root / (std::string(c.rootTable) + ".dbf"), "a");
+      Table& b = ws.open(root / "firma" / "faktury.dbf", "b");
+      a.appendBlank();
+      a.set("cislo", Value(number));
+      a.set("pozn", "platba " + std::to_string(number));
+      b.appendBlank();
+      b.set("cislo", Value(number));
+      return CommitGroup{a, b}.commit();
+    };
+    int points = 0;
+    {
+      test::TempDir dir;
+      prepare(dir.path());
+      bool armed = false;
+      Workspace ws(options([&](IoPoint, const std::string&) { points += armed; }));
+      armed = true;
+      ASSERT_TRUE(store(dir.path(), ws, 1));
+    }
+    ASSERT_GE(points, 10);
+    for (int n = 1; n <= points; ++n) {
+      SCOPED_TRACE("killed at write or flush " + std::to_string(n));
+      test::TempDir dir;
+      prepare(dir.path());
+      ChildProcess child([&] {
+        int calls = 0;
+        Workspace ws(options([&](IoPoint, const std::string&) {
+          if (++calls == n) ::raise(SIGKILL);
+        }));
+        store(dir.path(), ws, 1);
+        return 3;
+      });
+      auto status = child.wait(kChildTimeout);
+      ASSERT_TRUE(status && WIFSIGNALED(*status)) << ChildProcess::describe(status);
+      Workspace ws(options());
+      // Each time the other table is opened first.
+      ws.open(n % 2 ? dir / "firma" / "faktury.dbf" : dir / (std::string(c.rootTable) + ".dbf"), "opener");
+      Table& first = ws.open(dir / (std::string(c.rootTable) + ".dbf"), "a2");
+      Table& second = ws.open(dir / "firma" / "faktury.dbf", "b2");
+      EXPECT_EQ(first.recordCount(), second.recordCount());
+      if (first.goTop()) {
+        EXPECT_EQ(first.memo("pozn"), "platba 1");
+      }
+      ws.closeAll();
+      ASSERT_TRUE(store(dir.path(), ws, 2));
+      EXPECT_TRUE(journals(dir.path()).empty());
+      EXPECT_TRUE(journals(dir / "firma").empty());
+    }
+  }
+}
+
 // Table and memo files as they are, with the change generation left out
 // (a rollback gives the tables a new one, so that other openings read them anew).
 std::map<std::string, std::string> tableFiles(const fs::path& dir) {
