@@ -75,23 +75,6 @@ DbError busy(const std::filesystem::path& table) {
   return DbError(ErrorKind::LockTimeout, table.string(), "Tabulka je zamčena jiným uživatelem");
 }
 
-// Clears the mark of `id` from a table whose commit is over (or whose
-// journal was never complete), under the table's header lock.
-void clearMark(const std::filesystem::path& table, std::uint32_t id, std::chrono::milliseconds timeout,
-               const IoHook& hook) {
-  OsFile f = OsFile::open(table, OsFile::Mode::ReadWrite);
-  if (f.readOnly()) return;
-  if (hook) f.setHook(hook);
-  if (!f.lock(lockarea::kHeaderByte, 1, true, timeout)) throw busy(table);
-  char b[32];
-  if (f.readAt(0, b, 32) < 32) return;
-  Header h = parseHeaderStart(std::string_view(b, 32), table.string());
-  if (!h.inCommit || h.commitId != id) return;
-  h.inCommit = false;
-  writeHeaderStart(h, b);
-  f.writeAt(0, b, 32);
-}
-
 }  // namespace
 
 std::string journalFileName(std::uint32_t id) {
@@ -369,8 +352,7 @@ void recoverTable(const std::filesystem::path& table, std::uint32_t id, std::chr
     j = OsFile::open(jp, OsFile::Mode::ReadWrite);
   } catch (const DbError& e) {
     if (e.kind() != ErrorKind::NotFound) throw;
-    if (mayWrite) clearMark(table, id, timeout, hook);  // the commit was finished
-    return;
+    return;  // the commit was finished; the mark goes with the table's next change
   }
   if (hook) j.setHook(hook);
   // Held: the owner is still at work. Waiting for it is waiting for a lock.
@@ -380,7 +362,6 @@ void recoverTable(const std::filesystem::path& table, std::uint32_t id, std::chr
   std::optional<DecodedJournal> decoded = decodeJournal(readWhole(j));
   if (!decoded || decoded->id != id) {
     // Never complete, so no table was written after it.
-    clearMark(table, id, timeout, hook);
     unlinkJournal(jp, hook);
     return;
   }
@@ -396,7 +377,6 @@ void recoverTable(const std::filesystem::path& table, std::uint32_t id, std::chr
   } catch (const DbError& e) {
     if (e.kind() != ErrorKind::NotFound) throw;
     // Gone: the commit took effect.
-    clearMark(table, id, timeout, hook);
     unlinkJournal(jp, hook);
     return;
   }
@@ -404,7 +384,6 @@ void recoverTable(const std::filesystem::path& table, std::uint32_t id, std::chr
   if (!m.lock(kOwnerByte, 1, true, timeout)) throw busy(table);
   std::optional<DecodedJournal> main = decodeJournal(readWhole(m));
   if (!m.isAt(primary) || !main || main->id != id || !main->primary.empty()) {
-    clearMark(table, id, timeout, hook);
     unlinkJournal(jp, hook);
     return;
   }

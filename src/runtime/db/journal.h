@@ -11,7 +11,8 @@
 //
 // The committing opening holds a lock on its journal file throughout. An
 // opening that finds a table marked looks for the journal of that number:
-// when there is none, the commit was finished and the mark is cleared; when
+// when there is none, the commit was finished (the mark is left to the
+// table's next change: reading never writes a table); when
 // its lock is held, the owner is still at work and the opening waits for it
 // (up to its lock timeout, then reports the table busy); when the lock is
 // free, the owner died and the journal is "hot": it is rolled back, under

@@ -182,7 +182,10 @@ class FileStorage final : public Storage, public JournalledFile {
       leave();
       return Entry::TimedOut;
     }
-    if (readHeader().inCommit) {
+    // Under the header lock no commit can be at work on the table: a mark
+    // with a journal beside it is to be put right first, one without is
+    // left over and this commit's mark replaces it.
+    if (const Header h = readHeader(); h.inCommit && std::filesystem::exists(path_.parent_path() / journalFileName(h.commitId))) {
       leave();
       return Entry::Marked;
     }
@@ -362,7 +365,9 @@ class FileStorage final : public Storage, public JournalledFile {
     } catch (const DbError&) {
       if (mayWrite) throw;
     }
-    if (!mayWrite) skipMark_ = std::pair(h.commitId, h.generation);
+    // A mark still there as it was has no journal to put right (left over
+    // from a finished commit, or not a mark of this program at all).
+    skipMark_ = std::pair(h.commitId, h.generation);
   }
 
   // The header as it stands once no unfinished commit of several tables

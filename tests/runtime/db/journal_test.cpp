@@ -102,7 +102,12 @@ Outcome secondDocument(const fs::path& dir, std::string* why = nullptr) {
   const std::uint64_t want = readLe16(b.data() + 8) + static_cast<std::uint64_t>(readLe32(b.data() + 4)) * readLe16(b.data() + 10) + 1;
   if (b.size() != want)
     return ::testing::AssertionFailure() << table.filename() << ": " << b.size() << " bytes, the header tells " << want;
-  if (b[14] != 0) return ::testing::AssertionFailure() << table.filename() << " is still marked";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult unmarked(const fs::path& table) {
+  const std::string b = slurp(table);
+  if (b.size() < 32 || b[14] != 0) return ::testing::AssertionFailure() << table.filename() << " is marked";
   return ::testing::AssertionSuccess();
 }
 
@@ -218,6 +223,7 @@ TEST(JournalledCommit, WriterKilledAtEveryWriteAndFlushLeavesTheDocumentWholeOrN
     }
     EXPECT_TRUE(test::everyDocumentWhole(test::census(dir.path())));
     EXPECT_TRUE(journals(dir.path()).empty());
+    for (const char* name : test::kDocumentTables) EXPECT_TRUE(unmarked(dir / (std::string(name) + ".dbf")));
   }
   // Killed before the journal was gone the document is not there, after it is.
   EXPECT_GT(seen[Outcome::None], 0);
@@ -412,7 +418,10 @@ TEST(JournalLeftBehind, HotJournalIsRolledBackByTheNextOpeningOfAnyOfItsTables) 
     }
     EXPECT_TRUE(journals(dir.path()).empty());
     EXPECT_EQ(secondDocument(dir.path()), Outcome::None);
-    for (const char* name : test::kDocumentTables) EXPECT_TRUE(countMatchesLength(dir / (std::string(name) + ".dbf")));
+    for (const char* name : test::kDocumentTables) {
+      EXPECT_TRUE(countMatchesLength(dir / (std::string(name) + ".dbf")));
+      EXPECT_TRUE(unmarked(dir / (std::string(name) + ".dbf")));
+    }
   }
 }
 
@@ -570,7 +579,10 @@ TEST(JournalledCommit, TwoProcessesStoreDocumentsIntoTheSameTablesAtOnce) {
   ASSERT_EQ(c.book.size(), 2u * kDocumentsEach);
   EXPECT_EQ(c.book.begin()->first, 1);
   EXPECT_EQ(c.book.rbegin()->first, 2 * kDocumentsEach);
-  for (const char* name : test::kDocumentTables) EXPECT_TRUE(countMatchesLength(dir / (std::string(name) + ".dbf")));
+  for (const char* name : test::kDocumentTables) {
+      EXPECT_TRUE(countMatchesLength(dir / (std::string(name) + ".dbf")));
+      EXPECT_TRUE(unmarked(dir / (std::string(name) + ".dbf")));
+    }
   EXPECT_TRUE(journals(dir.path()).empty());
 }
 
