@@ -248,6 +248,44 @@ TEST_F(YearScreens, NoFirmAddedOrAStornoOnTheOptionsTransfersNothing) {
   EXPECT_TRUE(files(root) == firm);
 }
 
+TEST_F(YearScreens, IntoTheOpenFirmWithItsNameAndQuestionByQuestion) {
+  ASSERT_TRUE(data::createFirmFolder(root, "P1"));
+  {
+    db::Table& list = s.data().get("USER1");
+    list.appendBlank();
+    list.set("qdirfir", std::string("P1"));
+    list.set("qfirma1", std::string("Stará firma"));
+    ASSERT_TRUE(list.commit().ok);
+  }
+  s.values().set("qdirfir", std::string("P1"));
+  s.values().set("Qprevod18", false);
+  dialogs.expect("Přepsat název firmy firmou ze staré verze ?", Icon::Question, {kYes, kNo}, kYes, "Převod dat");
+  dialogs.expect("Pozor data budou přehrána daty z předchozí verze", Icon::Critical, {kYes, kNo}, kYes, "Převod dat");
+  for (const char* q : {"Mám převést jen nezaplacené faktury ?", "Mám vynulovat nové vystavené faktury?",
+                        "Mám převádět vystavené faktury?", "Mám vynulovat nové přijaté faktury?",
+                        "Mám převádět přijaté faktury?", "Mám převádět knihu jízd?",
+                        "Mám převádět hmotný majetek (případné nové zápisy smažu)?", "Převést BLOKY a POKLADNY ?",
+                        "Mám vynulovat pokladnu?", "Mám převést účtovou osnovu, bankovní účty a příkazy k úhradě?",
+                        "Mám převést adresář firem?", "Převést kurzový lístek ?",
+                        "Převést uživatelské nastavení pro tuto firmu?",
+                        "Mám převést seznam uživatelů včetně jejich práv a osobních dat?"})
+    dialogs.expect(q, Icon::Question, {kYes, kNo, kCancel}, kNo);
+  host.script("PREVUSW", [&](formular& f) {
+    static_cast<PREVUSW&>(f).onlyButton()->click();
+    EXPECT_EQ(f.findChild<obr::ui::get*>("txtqico")->text().toStdString(), demo.ico);
+    static_cast<PREVUSW&>(f).backButton()->click();
+  });
+  chooseSource(std::nullopt);
+  EXPECT_EQ(std::count(host.opened.begin(), host.opened.end(), QStringLiteral("U18ROKPR")), 0);
+  db::Table& list = table(root, "U2USER");
+  ASSERT_TRUE(list.goTop());
+  EXPECT_EQ(text::trim(list.text("qdirfir")), "P1");
+  EXPECT_EQ(text::trim(list.text("qico")), demo.ico);
+  EXPECT_NE(text::trim(list.text("qfirma1")), "Stará firma");
+  s.data().close(list.alias());
+  EXPECT_EQ(dialogs.statuses.back(), kTransferDone);
+}
+
 TEST_F(YearScreens, AFirmFolderOfTheCurrentRootIsRefusedBeforeAnyChange) {
   ASSERT_TRUE(data::createFirmFolder(root, "P1"));
   const auto before = files(root);
