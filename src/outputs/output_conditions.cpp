@@ -45,10 +45,15 @@ db::Predicate journalPredicate(const JournalSelection& sel, const db::Structure&
       case JournalSelection::Centre::Blank:
         if (!text::trim(r.text(fCentre)).empty()) return false;
         break;
+      case JournalSelection::Centre::Prefix:
+        if (!text::trim(r.text(fCentre)).starts_with(sel.centre)) return false;
+        break;
     }
-    const Date d = r.date(fDate);
-    if (sel.period && d < sel.from) return false;
-    if (d > sel.to) return false;
+    if (!sel.noDateLimit) {
+      const Date d = r.date(fDate);
+      if (sel.period && d < sel.from) return false;
+      if (d > sel.to) return false;
+    }
     if (!needle.empty() && text::upper(r.text(fText)).find(needle) == std::string::npos) return false;
     return true;
   };
@@ -86,6 +91,7 @@ bool chartRowPasses(const ChartSelection& sel, std::string_view account, std::st
     return false;
   };
   switch (sel.part) {
+    case ResultPart::All: break;
     case ResultPart::Total:
       if (!(c1 == '5' || c1 == '6' || intraClass)) return false;
       if (!sel.intraCompany && intraClass) return false;
@@ -182,6 +188,54 @@ void applyProfitLossConditions(SharedValues& v, std::string_view centreName) {
 
   const bool maskShown = mask.size() < 2 || !(isX(mask[0]) && isX(mask[1]));
   v.set("qanalucnaz", maskShown ? (en ? "Analytiks: " : "Analytika: ") + mask : std::string());
+}
+
+JournalSelection readBalanceJournalSelection(const SharedValues& v, Date today) {
+  JournalSelection sel;
+  const std::string centre(text::trim(v.text("qstredi")));
+  if (!centre.empty()) {
+    sel.centreMode = JournalSelection::Centre::Prefix;
+    sel.centre = centre;
+  }
+  sel.period = v.logical("oddo");
+  sel.from = v.date("datod");
+  sel.to = sel.period ? v.date("datdo") : v.date("dat");
+  sel.noDateLimit = !sel.period && sel.to == today;
+  return sel;
+}
+
+void applyBalanceConditions(SharedValues& v, std::string_view typedCentre, std::string_view centreName) {
+  const bool en = english(v, "qjazyk") == "E";
+  const bool toDate = v.number("qoddo") == Decimal(1);
+  v.set("oddo", !toDate);
+  if (toDate) {
+    v.set("dat", v.date("datdo"));
+    v.set("qnadp", (en ? "Till the date: " : "K datumu: ") + v.date("datdo").format());
+  } else {
+    v.set("qnadp", en ? "From the date:" + v.date("datod").format() + " till the date:" + v.date("datdo").format()
+                      : "Od datumu: " + v.date("datod").format() + " k datumu: " + v.date("datdo").format());
+  }
+  v.set("nenulo", v.number("qnenulo") == Decimal(1));
+  v.set("anal", false);
+  const int listing = static_cast<int>(v.number("qanal").toInt64().value_or(1));
+  if (listing == 1) v.set("anal", true);
+  if (listing == 2) v.set("qsyn", 3);
+  if (listing == 3) v.set("qsyn", 2);
+  v.set("centralni", v.logical("qcentralni"));
+  v.set("analuc", v.text("qanaluc"));
+
+  const std::string label = en ? "Centre: " : "Středisko: ";
+  const std::string name(text::trim(centreName));
+  const std::size_t star = typedCentre.find('*');
+  if (star != std::string_view::npos) {
+    const std::string lead(typedCentre.substr(0, star));
+    v.set("qstredi", lead);
+    v.set("qstredinaz", label + std::string(text::trim(lead)) + "* " + name);
+  } else {
+    const std::string centre(text::trim(typedCentre));
+    v.set("qstredi", centre);
+    v.set("qstredinaz", centre.empty() ? std::string() : label + centre + " " + name);
+  }
 }
 
 void setProfitLossHeadings(SharedValues& v) {

@@ -24,11 +24,13 @@ struct JournalSelection {
     Code,   // the row's centre agrees with `centre` over the shorter of the two
     Mask,   // the positions of `centre` other than "*" equal the row's centre there
     Blank,  // only rows without a centre
+    Prefix,  // the row's centre begins with `centre`
   };
   Centre centreMode = Centre::Any;
   std::string centre;
   bool period = false;  // from..to, both included; otherwise every row up to `to`
   Date from, to;
+  bool noDateLimit = false;  // every row, whatever its date
   std::string text;  // the description contains it, letter case ignored; empty: no condition
 };
 
@@ -44,7 +46,8 @@ db::Predicate journalPredicate(const JournalSelection& selection, const db::Stru
 JournalSelection readJournalSelection(const SharedValues& v);
 
 // The part of the result (`qrozd`).
-enum class ResultPart { Total = 1, Operating = 2, Financial = 3, Extraordinary = 4 };
+// `All` asks nothing of the account's class (the balance sheet's result).
+enum class ResultPart { All = 0, Total = 1, Operating = 2, Financial = 3, Extraordinary = 4 };
 
 // Which chart rows an output lists (the chart-row condition).
 struct ChartSelection {
@@ -84,6 +87,19 @@ std::string centreFilterOf(std::string_view typed);
 // `qstredi`, `qstredinaz` and `qanalucnaz`. `centreName` is the name of the
 // centre picked in the list.
 void applyProfitLossConditions(SharedValues& v, std::string_view centreName);
+
+// ---- the conditions form of the balance sheet ----------------------------
+
+// The balance sheet's journal rows: the centre `qstredi` as a leading part,
+// period or to-date from `oddo`, `datod`, `datdo`, `dat`; to today's date
+// without a date limit, so postings dated later count too.
+JournalSelection readBalanceJournalSelection(const SharedValues& v, Date today);
+
+// What the balance sheet's OK button derives: `oddo`, `dat`, `qnadp`,
+// `nenulo`, `anal`, `qsyn`, `centralni`, `analuc`, `qstredi` (the text
+// before a "*", otherwise trimmed) and `qstredinaz`. `typedCentre` is the
+// centre field's value, `centreName` the name of the centre picked.
+void applyBalanceConditions(SharedValues& v, std::string_view typedCentre, std::string_view centreName);
 
 // `hlavicka` of the chosen part, in the print language `qjazyk`, and
 // `hlavicka1`, which the total result sets and later passes keep.

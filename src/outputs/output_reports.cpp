@@ -47,11 +47,73 @@ report::ReportDefinition consolidation() {
   return d;
 }
 
+// A date of the detail tables, nothing for the balance sheet's own table.
+Column optionalDate(const char* field) {
+  return Column::computed(field, "Datum", Width::chars(10), [field](const db::Row& r, Session&) {
+    const int f = r.structure().indexOf(field);
+    return f < 0 ? db::Value(std::string()) : db::Value(r.date(f));
+  });
+}
+
+report::ReportDefinition balance() {
+  report::ReportDefinition d;
+  d.title = "Rozvaha";
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"", report::sharedText("qnadp")}, {"", report::sharedText("qstredinaz")}};
+  d.columns = {optionalDate("datn"),
+               Column::ofField("uctn", "Účet", Width::chars(10)),
+               Column::ofField("nazn", "Aktiva", Width::chars(30)),
+               Column::ofField("nakl", "Konečný zůstatek", Width::chars(17)),
+               optionalDate("datv"),
+               Column::ofField("uctv", "Účet", Width::chars(10)),
+               Column::ofField("nazv", "Pasiva", Width::chars(30)),
+               Column::ofField("vyko", "Konečný zůstatek", Width::chars(17))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {"nakl", "vyko"};
+  return d;
+}
+
+report::ReportDefinition balanceConsolidation() {
+  report::ReportDefinition d;
+  d.title = "Rozvaha";
+  d.header = {{"", report::sharedText("qnadp")}};
+  d.columns = {Column::ofField("uctns", "Účet Velmont", Width::chars(12)),
+               Column::ofField("nakl", "Aktiva", Width::chars(17)),
+               Column::ofField("uctvs", "Účet Velmont", Width::chars(12)),
+               Column::ofField("vyko", "Pasiva", Width::chars(17))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {"nakl", "vyko"};
+  return d;
+}
+
+report::ReportDefinition profitLossDetail() {
+  report::ReportDefinition d;
+  d.title = "Výsledovka - detail";
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"", report::sharedText("hlavicka1")},
+              {"", report::sharedText("qnadp")},
+              {"Nákladový účet", report::sharedText("detucet1")},
+              {"Výnosový účet", report::sharedText("detucet2")}};
+  d.columns = {Column::ofField("datn", "Datum", Width::chars(10)),
+               Column::ofField("nazn", "Náklady", Width::chars(30)),
+               Column::ofField("nakl", "Částka", Width::chars(15)),
+               Column::ofField("datv", "Datum", Width::chars(10)),
+               Column::ofField("nazv", "Výnosy", Width::chars(30)),
+               Column::ofField("vyko", "Částka", Width::chars(15))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {"nakl", "vyko"};
+  d.summary.lines = {{"Rozdíl", report::sharedNumber("ccelkeme")}};
+  return d;
+}
+
 }  // namespace
 
 void addOutputReports(report::ReportRegistry& registry) {
   registry.add(kProfitLossReport, profitLoss());
   registry.add(kProfitLossConsolidationReport, consolidation());
+  registry.add(kProfitLossDetailReport, profitLossDetail());
+  registry.add(kBalanceReport, balance());
+  registry.add(kBalanceConsolidationReport, balanceConsolidation());
 }
 
 }  // namespace obr::outputs

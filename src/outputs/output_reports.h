@@ -7,6 +7,10 @@ namespace obr::outputs {
 
 inline constexpr const char* kProfitLossReport = "eivysled";
 inline constexpr const char* kProfitLossConsolidationReport = "eivysleds";
+inline constexpr const char* kProfitLossDetailReport = "EIVYSLEE";
+// The balance sheet and, under the same name, its detail.
+inline constexpr const char* kBalanceReport = "eirozvah";
+inline constexpr const char* kBalanceConsolidationReport = "eirozvahs";
 
 void addOutputReports(report::ReportRegistry& registry);
 

@@ -104,41 +104,39 @@ ProfitLossOptions readProfitLossOptions(const SharedValues& v, int qmain) {
   return o;
 }
 
-ProfitLoss listProfitLoss(db::Table& rozvrh, const ProfitLossOptions& o) {
+ProfitLoss listSides(db::Table& rozvrh, const ProfitLossOptions& o, const db::Predicate& rows,
+                     bool (*isLeft)(std::string_view), bool (*isRight)(std::string_view), bool profitLossRules) {
   ProfitLoss pl;
   ChartWalk keep(rozvrh);
-  rozvrh.setFilter(chartPredicate(o.chart, rozvrh.structure()));
+  rozvrh.setFilter(rows);
   rozvrh.clearKeyRange();
   rozvrh.setOrder("ucet");
 
-  const bool dravoten = o.qmain == kCustomerDravoten;
+  const bool dravoten = profitLossRules && o.qmain == kCustomerDravoten;
   // Days of the period, both ends included, for the daily-opening account.
   const long long days = (!o.from.isEmpty() && !o.to.isEmpty()) ? o.to.daysSince(o.from) + 1 : 0;
   auto opening = [&](const std::string& account, bool analyticRow) {
     if (!o.period) return rozvrh.number("zustatek");
-    if (analyticRow && o.dailyOpening && account.starts_with("551.00"))
+    if (profitLossRules && analyticRow && o.dailyOpening && account.starts_with("551.00"))
       return (rozvrh.number("zustatek") * Decimal(days)).truncate(0);
     return Decimal();
   };
 
   std::string group;
   bool groupOpen = false;
-  ProfitLossEntry* lastCost = nullptr;
-  ProfitLossEntry* lastRevenue = nullptr;
-  bool costInGroup = false, revenueInGroup = false;
-  pl.costs.reserve(rozvrh.recordCount());
-  pl.revenues.reserve(rozvrh.recordCount());
+  std::size_t lastLeft = 0, lastRight = 0;
+  bool leftInGroup = false, rightInGroup = false;
 
   for (bool ok = rozvrh.goTop(); ok; ok = rozvrh.skip(1)) {
     const std::string account = trimmedRight(rozvrh.text("ucet"));
     const std::string kind(text::trim(rozvrh.text("druh")));
-    const bool cost = isCostKind(kind), revenue = isRevenueKind(kind);
+    const bool left = isLeft(kind), right = isRight(kind);
     if (o.analytic) {
-      if (!cost && !revenue) continue;
+      if (!left && !right) continue;
       const Decimal amount =
           finalBalance(kind, opening(account, true), rozvrh.number("md"), rozvrh.number("dal"));
       if (o.nonZeroOnly && amount.isZero()) continue;
-      (cost ? pl.costs : pl.revenues).push_back({account, nameOf(rozvrh, o.language), amount});
+      (left ? pl.costs : pl.revenues).push_back({account, nameOf(rozvrh, o.language), amount});
       continue;
     }
     const std::string prefix = account.substr(0, std::min<std::size_t>(static_cast<std::size_t>(o.groupLength),
@@ -147,27 +145,31 @@ ProfitLoss listProfitLoss(db::Table& rozvrh, const ProfitLossOptions& o) {
     if (first) {
       group = prefix;
       groupOpen = true;
-      costInGroup = revenueInGroup = false;
+      leftInGroup = rightInGroup = false;
     }
-    if (!cost && !revenue) continue;
+    if (!left && !right) continue;
     const Decimal open = first && dravoten ? Decimal() : opening(account, false);
     const Decimal amount = finalBalance(kind, open, rozvrh.number("md"), rozvrh.number("dal"));
-    bool& opened = cost ? costInGroup : revenueInGroup;
-    ProfitLossEntry*& last = cost ? lastCost : lastRevenue;
+    bool& opened = left ? leftInGroup : rightInGroup;
+    std::size_t& last = left ? lastLeft : lastRight;
+    std::vector<ProfitLossEntry>& list = left ? pl.costs : pl.revenues;
     if (!opened) {
       // The group's first row of this side opens its entry, also when a row
       // of the other side opened the group.
-      std::vector<ProfitLossEntry>& list = cost ? pl.costs : pl.revenues;
       list.push_back({group, nameOf(rozvrh, o.language), amount});
-      last = &list.back();
+      last = list.size() - 1;
       opened = true;
     } else {
-      last->amount += amount;
+      list[last].amount += amount;
     }
   }
   for (const auto& e : pl.costs) pl.costTotal += e.amount;
   for (const auto& e : pl.revenues) pl.revenueTotal += e.amount;
   return pl;
+}
+
+ProfitLoss listProfitLoss(db::Table& rozvrh, const ProfitLossOptions& o) {
+  return listSides(rozvrh, o, chartPredicate(o.chart, rozvrh.structure()), isCostKind, isRevenueKind, true);
 }
 
 std::string resultAccount(const db::Table& rozvrh, int qmain) {
@@ -176,8 +178,8 @@ std::string resultAccount(const db::Table& rozvrh, int qmain) {
   return "710." + std::string(static_cast<std::size_t>(std::max(0, width - 8)), '0');
 }
 
-db::Table& writeProfitLossTable(Session& s, const fs::path& folder, const ProfitLoss& pl, int accountWidth,
-                                bool groupCodes) {
+db::Table& writeSidesTable(Session& s, const fs::path& folder, const std::vector<ProfitLossEntry>& left,
+                           const std::vector<ProfitLossEntry>& right, int accountWidth, bool groupCodes) {
   db::Workspace& ws = s.data();
   if (ws.isOpen("qpraso")) ws.close("qpraso");
   std::vector<db::FieldDef> fields{{"uctn", db::FieldType::Character, accountWidth},
@@ -191,23 +193,30 @@ db::Table& writeProfitLossTable(Session& s, const fs::path& folder, const Profit
   db::Table& t = ws.workTable(folder, "qpraso", fields);
   s.values().set("qpraso", t.storage().name());
   auto cut = [](const std::string& s) { return text::padRight(s, kNameWidth); };
-  const std::size_t rows = std::max(pl.costs.size(), pl.revenues.size());
-  Decimal costs, revenues;
+  const std::size_t rows = std::max(left.size(), right.size());
   for (std::size_t k = 0; k < rows; ++k) {
     t.appendBlank();
-    if (k < pl.costs.size()) {
-      t.set("uctn", db::Value(pl.costs[k].account));
-      t.set("nazn", db::Value(cut(pl.costs[k].name)));
-      t.set("nakl", db::Value(pl.costs[k].amount));
-      costs += pl.costs[k].amount;
+    if (k < left.size()) {
+      t.set("uctn", db::Value(left[k].account));
+      t.set("nazn", db::Value(cut(left[k].name)));
+      t.set("nakl", db::Value(left[k].amount));
     }
-    if (k < pl.revenues.size()) {
-      t.set("uctv", db::Value(pl.revenues[k].account));
-      t.set("nazv", db::Value(cut(pl.revenues[k].name)));
-      t.set("vyko", db::Value(pl.revenues[k].amount));
-      revenues += pl.revenues[k].amount;
+    if (k < right.size()) {
+      t.set("uctv", db::Value(right[k].account));
+      t.set("nazv", db::Value(cut(right[k].name)));
+      t.set("vyko", db::Value(right[k].amount));
     }
   }
+  ws.select("qpraso");
+  return t;
+}
+
+db::Table& writeProfitLossTable(Session& s, const fs::path& folder, const ProfitLoss& pl, int accountWidth,
+                                bool groupCodes) {
+  db::Table& t = writeSidesTable(s, folder, pl.costs, pl.revenues, accountWidth, groupCodes);
+  Decimal costs, revenues;
+  for (const auto& e : pl.costs) costs += e.amount;
+  for (const auto& e : pl.revenues) revenues += e.amount;
   const bool en = text::trim(s.values().text("qmutace")) == "E";
   s.values().set("qnakl", costs);
   s.values().set("qvyko", revenues);
@@ -218,37 +227,42 @@ db::Table& writeProfitLossTable(Session& s, const fs::path& folder, const Profit
     s.values().set("qnadpzis", std::string(en ? "Loss:   " : "Ztráta: "));
     s.values().set("ccelkem", costs - revenues);
   }
-  ws.select("qpraso");
   return t;
+}
+
+void prepareResultAccount(db::Table& rozvrh, const ProfitLossOptions& o) {
+  const std::string account = resultAccount(rozvrh, o.qmain);
+  ChartWalk keep(rozvrh);
+  if (!findResultAccount(rozvrh, account))
+    appendResultAccount(rozvrh, account, o.language == "E" ? "Result of economy" : "Výsledek hospodaření");
+  for (const char* f : {"druh", "vyslrozv", "stranazu"})
+    if (!text::trim(rozvrh.text(f)).empty()) rozvrh.set(f, db::Value(std::string()));
+}
+
+void storeResult(db::Table& rozvrh, const Decimal& result, const ProfitLossOptions& o) {
+  const std::string account = resultAccount(rozvrh, o.qmain);
+  {
+    ChartWalk keep(rozvrh);
+    if (!findResultAccount(rozvrh, account)) appendResultAccount(rozvrh, account, "vysledek hospodareni");
+    rozvrh.set("dal", db::Value(result));
+    if (o.qmain == kCustomerIvb) rozvrh.set("pzustatek", db::Value(result));
+  }
+  // One save of every buffered chart row, forcing nothing over other users.
+  (void)rozvrh.commit();
 }
 
 ProfitLoss computeProfitLoss(Session& s, db::Table& rozvrh, const ProfitLossOptions& o, const fs::path& folder) {
   zprava(s, " Provádím výpočet výsledovky. Prosím, čekejte... ");
-  const std::string account = resultAccount(rozvrh, o.qmain);
-  ProfitLoss pl;
-  {
-    ChartWalk keep(rozvrh);
-    if (!findResultAccount(rozvrh, account))
-      appendResultAccount(rozvrh, account, o.language == "E" ? "Result of economy" : "Výsledek hospodaření");
-    for (const char* f : {"druh", "vyslrozv", "stranazu"})
-      if (!text::trim(rozvrh.text(f)).empty()) rozvrh.set(f, db::Value(std::string()));
-  }
-  pl = listProfitLoss(rozvrh, o);
-  {
-    ChartWalk keep(rozvrh);
-    if (!findResultAccount(rozvrh, account)) appendResultAccount(rozvrh, account, "vysledek hospodareni");
-    rozvrh.set("dal", db::Value(pl.result()));
-    if (o.qmain == kCustomerIvb) rozvrh.set("pzustatek", db::Value(pl.result()));
-    rozvrh.setFilter(nullptr);
-  }
-  // One save of every buffered chart row, forcing nothing over other users.
-  (void)rozvrh.commit();
+  prepareResultAccount(rozvrh, o);
+  ProfitLoss pl = listProfitLoss(rozvrh, o);
+  storeResult(rozvrh, pl.result(), o);
   const int width = rozvrh.structure().field(rozvrh.field("ucet")).width;
   writeProfitLossTable(s, folder, pl, width, o.qmain == kCustomerIvb);
   return pl;
 }
 
-db::Table& consolidateByGroupCodes(Session& s, db::Table& rozvrh, db::Table& qpraso, const fs::path& folder) {
+db::Table& consolidateByGroupCodes(Session& s, db::Table& rozvrh, db::Table& qpraso, const fs::path& folder,
+                                   const ConsolidationTotals& totals) {
   struct Half {
     const char* account;
     const char* amount;
@@ -308,9 +322,9 @@ db::Table& consolidateByGroupCodes(Session& s, db::Table& rozvrh, db::Table& qpr
     revenues += sum;
     if (more) more = t.skip(1);
   }
-  s.values().set("qnakl", costs);
-  s.values().set("qvyko", revenues);
-  s.values().set("ccelkem", (revenues - costs).abs());
+  s.values().set(totals.left, costs);
+  s.values().set(totals.right, revenues);
+  if (!totals.difference.empty()) s.values().set(totals.difference, (revenues - costs).abs());
   s.values().set("qnadp", std::string("Dle účtů Velmont - konsolidace"));
   t.goTop();
   ws.select("qpraso1");

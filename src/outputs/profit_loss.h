@@ -48,9 +48,25 @@ struct ProfitLoss {
 // The chart's narrowing and row are kept.
 ProfitLoss listProfitLoss(db::Table& rozvrh, const ProfitLossOptions& options);
 
+// Two lists over the chart rows `rows` admits (all when empty), in account
+// order: the rows whose kind `isLeft` takes and those `isRight` takes, one
+// line per account or by groups as the options say, each with its final
+// balance. `profitLossRules`: the opening of the first row of a group at
+// dravoten and the daily opening of 551.00.
+ProfitLoss listSides(db::Table& rozvrh, const ProfitLossOptions& options, const db::Predicate& rows,
+                     bool (*isLeft)(std::string_view), bool (*isRight)(std::string_view), bool profitLossRules);
+
 // "710." followed by zeros: as many as the chart's account field is wide
 // less eight ("710.00" for ten characters), three at the customer ivb.
 std::string resultAccount(const db::Table& rozvrh, int qmain);
+
+// The result account made when missing: "Výsledek hospodaření" ("Result of
+// economy" in English) with a blank kind, tax flag and side, so that it never
+// enters the lists of profit and loss or of the balance sheet.
+void prepareResultAccount(db::Table& rozvrh, const ProfitLossOptions& options);
+// The result in the result account's `dal` (at ivb also `pzustatek`), and
+// every changed chart row saved in one commit that forces nothing.
+void storeResult(db::Table& rozvrh, const Decimal& result, const ProfitLossOptions& options);
 
 // The whole computation: the result account made when missing (blank kind,
 // tax flag and side, named for the language), the lists, the result in the
@@ -62,6 +78,12 @@ std::string resultAccount(const db::Table& rozvrh, int qmain);
 // `ccelkem` and `qnadpzis` set.
 ProfitLoss computeProfitLoss(Session& s, db::Table& rozvrh, const ProfitLossOptions& options,
                              const std::filesystem::path& folder);
+
+// The work table `qpraso` of two lists side by side (row k: entry k of
+// each), left open and selected under its alias, its file name in the shared
+// value `qpraso`; group-code columns `uctns`/`uctvs` when asked.
+db::Table& writeSidesTable(Session& s, const std::filesystem::path& folder, const std::vector<ProfitLossEntry>& left,
+                           const std::vector<ProfitLossEntry>& right, int accountWidth, bool groupCodes);
 
 // The work table's account columns are as wide as the chart's account, so
 // a long analytic account is never cut.
@@ -76,9 +98,13 @@ db::Table& writeProfitLossTable(Session& s, const std::filesystem::path& folder,
 // the blank code). The cost groups and the revenue groups, each in ascending
 // code order with its sum, side by side in a new work table left open under
 // the alias `qpraso1` (name in `qpraso1`); `qnakl`, `qvyko`, `ccelkem` its
-// totals and `qnadp` "Dle účtů Velmont - konsolidace".
+// totals (`qakti`, `qpasi` for the balance sheet) and `qnadp` "Dle účtů
+// Velmont - konsolidace".
+struct ConsolidationTotals {
+  std::string left = "qnakl", right = "qvyko", difference = "ccelkem";  // difference: none when empty
+};
 db::Table& consolidateByGroupCodes(Session& s, db::Table& rozvrh, db::Table& qpraso,
-                                   const std::filesystem::path& folder);
+                                   const std::filesystem::path& folder, const ConsolidationTotals& totals = {});
 
 // The logins the consolidation print is for: those of the list `QKONSOLID`.
 bool mayPrintConsolidation(const SharedValues& v);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "runtime/text.h"
 
@@ -56,6 +57,97 @@ WriteResult writeProfitLossWorkbook(db::Table& qpraso, const SharedValues& v, co
   for (int r : {1, 2, 5, total, total + 1}) sheet.boldRow(r);
   sheet.select(1, 1);
   qpraso.goTop();
+  return book.close();
+}
+
+WriteResult writeBalanceWorkbook(db::Table& table, const SharedValues& v, const Decimal& left, const Decimal& right,
+                                 const std::filesystem::path& file) {
+  const std::string language(text::trim(v.text("qmutace")));
+  const bool czech = language.empty() || language == "C";
+  Workbook book(file);
+  Sheet& sheet = book.sheet("List1");
+  sheet.font("Arial", 8);
+  static constexpr std::array<double, 12> kWidths{9, 29, 12, 3, 9, 29, 12, 9, 9, 12, 9, 9};
+  for (std::size_t c = 0; c < kWidths.size(); ++c) sheet.columnWidth(static_cast<int>(c) + 1, kWidths[c]);
+  auto plain = [](const std::string& s) { return std::string(text::trimRight(s)); };
+  auto blanks = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
+  sheet.text(1, 1, czech ? "ROZVAHA" : "Balance");
+  sheet.text(2, 1, plain(v.text("qnadp")));
+  sheet.text(1, 6, "Firm : " + plain(v.text("qfirma")));
+  sheet.text(5, 1, czech ? "Účet" : "Account");
+  sheet.text(5, 2, czech ? blanks(18) + "Aktiva" : blanks(19) + "Assets");
+  sheet.text(5, 3, blanks(3) + (czech ? "Kon. zůstatek" : "Total balance"));
+  sheet.text(5, 5, czech ? "Účet" : "Account");
+  sheet.text(5, 6, czech ? blanks(18) + "Pasiva" : blanks(14) + "Liabilities");
+  sheet.text(5, 7, blanks(3) + (czech ? "Kon. zůstatek" : "Total balance"));
+  int row = kProfitLossFirstRow;
+  for (bool ok = table.goTop(); ok; ok = table.skip(1), ++row) {
+    for (auto [col, field] : {std::pair{1, "uctn"}, {2, "nazn"}, {5, "uctv"}, {6, "nazv"}}) {
+      const std::string value = plain(table.text(field));
+      if (!value.empty()) sheet.text(row, col, value);
+      sheet.numberFormat(row, col, "@");
+    }
+    if (!text::trim(table.text("nazn")).empty()) sheet.number(row, 3, table.number("nakl"), "#0.00");
+    if (!text::trim(table.text("nazv")).empty()) sheet.number(row, 7, table.number("vyko"), "#0.00");
+  }
+  const int total = row + 2;
+  sheet.text(total, 2, czech ? "Aktiva celkem : " : "Total assets     : ");
+  sheet.number(total, 3, left, "#0.00");
+  sheet.text(total, 6, czech ? "Pasiva celkem : " : "Total liabilities: ");
+  sheet.number(total, 7, right, "#0.00");
+  for (int r : {1, 2, 5, total, total + 1}) sheet.boldRow(r);
+  sheet.select(1, 1);
+  table.goTop();
+  return book.close();
+}
+
+WriteResult writeProfitLossDetailWorkbook(db::Table& detail, const SharedValues& v, const std::filesystem::path& file) {
+  const bool en = text::trim(v.text("qmutace")) == "E";
+  Workbook book(file);
+  Sheet& sheet = book.sheet("List1");
+  sheet.font("Arial", 8);
+  std::array<double, 12> widths{12, 29, 12, 3, 12, 29, 12, 9, 9, 12, 9, 9};
+  if (en) widths[0] = widths[4] = 9;
+  for (std::size_t c = 0; c < widths.size(); ++c) sheet.columnWidth(static_cast<int>(c) + 1, widths[c]);
+  auto plain = [](const std::string& s) { return std::string(text::trimRight(s)); };
+  sheet.text(1, 1, plain(v.text("hlavicka")));
+  sheet.text(2, 1, plain(v.text("qnadp")));
+  sheet.text(1, 6, (en ? "Firm : " : "Firma : ") + plain(v.text("qfirma")));
+  if (!en) {
+    sheet.text(4, 2, "Nákladový účet");
+    sheet.text(4, 3, plain(v.text("detucet1")));
+    sheet.text(4, 6, "Výnosový účet");
+    sheet.text(4, 7, plain(v.text("detucet2")));
+  }
+  sheet.text(5, 1, en ? "Account" : "Datum");
+  sheet.text(5, 2, en ? "                    Costs" : "                 Náklady");
+  sheet.text(5, 3, en ? "   Total balance" : "   Částka       ");
+  sheet.text(5, 5, en ? "Account" : "Datum");
+  sheet.text(5, 6, en ? "                 Revenues" : "                   Výnosy");
+  sheet.text(5, 7, en ? "   Total balance" : "   Částka       ");
+  int row = kProfitLossFirstRow;
+  for (bool ok = detail.goTop(); ok; ok = detail.skip(1), ++row) {
+    sheet.text(row, 1, detail.date("datn").format());
+    sheet.text(row, 2, plain(detail.text("nazn")));
+    sheet.text(row, 5, detail.date("datv").format());
+    sheet.text(row, 6, plain(detail.text("nazv")));
+    for (int col : {1, 2, 5, 6}) sheet.numberFormat(row, col, "@");
+    if (!detail.date("datn").isEmpty()) sheet.number(row, 3, detail.number("nakl"), "#0.00");
+    if (!detail.date("datv").isEmpty()) sheet.number(row, 7, detail.number("vyko"), "#0.00");
+  }
+  const int total = row + 2;
+  const std::string last = std::to_string(total - 1);
+  sheet.text(total, 2, en ? "  Total costs : " : "Náklady celkem : ");
+  sheet.formula(total, 3, "=SUM(C7:C" + last + ")", "#0.00");
+  sheet.text(total, 6, en ? "Total revenues: " : "Výnosy celkem : ");
+  sheet.formula(total, 7, "=SUM(G7:G" + last + ")", "#0.00");
+  sheet.text(total + 1, 6, en ? "Economic result:" : "Hosp.výsledek : ");
+  sheet.formula(total + 1, 7, "=G" + std::to_string(total) + "-C" + std::to_string(total), "#0.00");
+  std::vector<int> boldRows = en ? std::vector<int>{1, 2, 5} : std::vector<int>{1, 2, 3, 5, 6, 7};
+  boldRows.insert(boldRows.end(), {total, total + 1});
+  for (int r : boldRows) sheet.boldRow(r);
+  sheet.select(1, 1);
+  detail.goTop();
   return book.close();
 }
 

@@ -21,4 +21,18 @@ inline constexpr int kProfitLossFirstRow = 7;
 // Writes the rows of `qpraso` from its first; the table is left on its first row.
 WriteResult writeProfitLossWorkbook(db::Table& qpraso, const SharedValues& v, const std::filesystem::path& file);
 
+// The balance sheet (and its detail) as a workbook: A1 "ROZVAHA" ("Balance"
+// outside Czech), A2 `qnadp`, F1 "Firm : " and the firm; row 5 the
+// headings; from row 7 the accounts and names as texts and each amount
+// beside a name; two rows below the last the totals `left` and `right` as
+// values, not formulas.
+WriteResult writeBalanceWorkbook(db::Table& table, const SharedValues& v, const Decimal& left, const Decimal& right,
+                                 const std::filesystem::path& file);
+
+// The detail of a profit and loss row: the accounts `detucet1`, `detucet2`
+// in row 4; from row 7 the dates as texts ("  .  .    " when empty), the
+// texts, each amount beside a date; the totals as formulas and the result
+// as the revenues' total minus the costs'.
+WriteResult writeProfitLossDetailWorkbook(db::Table& detail, const SharedValues& v, const std::filesystem::path& file);
+
 }  // namespace obr::outputs

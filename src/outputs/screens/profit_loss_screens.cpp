@@ -15,7 +15,9 @@
 #include "outputs/summation.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/binding.h"
-#include "runtime/screens/shell_open.h"
+#include "outputs/details.h"
+#include "outputs/screens/detail_screens.h"
+#include "outputs/screens/output_screen_helpers.h"
 #include "runtime/screens/tiskset.h"
 #include "runtime/text.h"
 
@@ -24,26 +26,6 @@ namespace obr::outputs::ui {
 using namespace obr::ui;
 
 namespace {
-
-inline const std::string kSpreadsheetShown = "Po stisku klávesy se ukončí excel a program bude pokračovat.";
-inline const std::string kSpreadsheetShownEnglish = "After press key excel end and program will be continued.";
-
-bool english(const SharedValues& v) { return text::trim(v.text("qmutace")) == "E"; }
-
-int accountFieldWidth(Session& s) {
-  db::Table& rozvrh = s.data().get("rozvrh");
-  return rozvrh.structure().field(rozvrh.field("ucet")).width;
-}
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// Amounts of the list and the totals: "999 999 999 999.99", 0 shown blank.
-std::string amountText(const Decimal& d) { return d.isZero() ? std::string() : d.format(2); }
-
-void openInDesktop(Session& s, const std::filesystem::path& file) {
-  const auto r = screens::shellOpen(file, shell::Origin::UserChoice, {});
-  if (!r) zprava(s, r.error, true);
-}
 
 }  // namespace
 
@@ -307,9 +289,7 @@ eivysled::~eivysled() { closeWorkTables(); }
 
 void eivysled::init() {
   SharedValues& v = session().values();
-  const std::string firm = std::string(text::trimRight(v.text("qfirma")));
-  const std::string year = std::string(text::trim(v.text("qqrok")));
-  setWindowTitle(q(english(v) ? "PROFIT AND LOSS - " + firm + " " + year : "Výsledovka  -  " + firm + year));
+  setWindowTitle(outputCaption(v, "Výsledovka  -  ", "PROFIT AND LOSS - "));
   session().data().select("qpraso");
 }
 
@@ -323,18 +303,11 @@ void eivysled::cellClicked(int column) {
   SharedValues& v = session().values();
   db::Table& qpraso = session().data().get("qpraso");
   if (qpraso.eof()) return;
-  auto tail = [](const std::string& account) { return account.size() > 1 ? account.substr(1, 5) : std::string(); };
-  if (column < 3) {
-    const std::string cost = qpraso.text("uctn");
-    v.set("detucet1", cost);
-    v.set("detucet2", "6" + tail(cost));
-  } else {
-    const std::string revenue = qpraso.text("uctv");
-    v.set("detucet2", revenue);
-    v.set("detucet1", "5" + tail(revenue));
-  }
-  if (!links_.has(screen::kProfitLossDetail)) return;
-  links_.open(screen::kProfitLossDetail, session(), host());
+  const auto [cost, revenue] = profitLossDetailAccounts(qpraso.text("uctn"), qpraso.text("uctv"), column < 3);
+  v.set("detucet1", cost);
+  v.set("detucet2", revenue);
+  buildProfitLossDetail(session(), session().data().get("denik"), readJournalSelection(v), session().firmFolder());
+  open_eivyslee(session(), host(), links_);
   session().data().select("qpraso");
   activate();
   refreshForm();
@@ -352,20 +325,10 @@ void eivysled::print() {
 
 void eivysled::exportToSpreadsheet() {
   SharedValues& v = session().values();
-  const std::string folder(text::trim(v.text("QDIREXPORT")));
-  std::error_code ec;
-  const std::filesystem::path file = (!folder.empty() && std::filesystem::is_directory(folder, ec))
-                                         ? std::filesystem::path(folder) / "vysledovka.xlsx"
-                                         : session().firmFolder() / "vysledovka.xlsx";
+  const std::filesystem::path file = sheetFile(session(), "vysledovka.xlsx");
   const WriteResult written = writeProfitLossWorkbook(session().data().get("qpraso"), v, file);
   grid_->refresh();
-  if (!written) {
-    zprava(session(), written.error, true);
-    activate();
-    return;
-  }
-  if (viewer_) viewer_(session(), written.file);
-  zprava(session(), english(v) ? kSpreadsheetShownEnglish : kSpreadsheetShown, true);
+  showSheet(session(), written, viewer_);
   activate();
 }
 
@@ -408,7 +371,9 @@ void eivysled::closeWorkTables() {
 
 // ---- the loop -------------------------------------------------------------------
 
-int open_eixv(Session& s, ScreenHost& host) {
+int open_eixv(Session& s, ScreenHost& host) { return open_eixv(s, host, {}); }
+
+int open_eixv(Session& s, ScreenHost& host, const ScreenLinks& links) {
   SharedValues& v = s.values();
   v.set("qoddo", 1);
   v.set("oddo", false);
@@ -441,7 +406,7 @@ int open_eixv(Session& s, ScreenHost& host) {
     s.data().get("qpraso").goTop();
     v.set("opakvyber", false);
     {
-      eivysled screen(s, host);
+      eivysled screen(s, host, links);
       host.open(screen);
     }
     if (!v.logical("opakvyber")) break;

@@ -24,11 +24,6 @@
 
 namespace obr::outputs::ui {
 
-namespace screen {
-// The detail of a row of profit and loss, which opens from a click into the list.
-inline const QString kProfitLossDetail = QStringLiteral("eivyslee");
-}  // namespace screen
-
 class eipdmvys : public obr::ui::formular {
   Q_OBJECT
  public:
@@ -113,7 +108,9 @@ class eivysled : public obr::ui::formular {
   WorkbookViewer viewer_;
 };
 
-// The loop; the outputs menu's "Výsledovka" runs it.
+// The loop; the outputs menu's "Výsledovka" runs it. `links` reach the
+// screens of other subsystems that the details open (the issuing form).
 int open_eixv(Session& s, obr::ui::ScreenHost& host);
+int open_eixv(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links);
 
 }  // namespace obr::outputs::ui

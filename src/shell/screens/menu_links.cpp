@@ -9,6 +9,7 @@
 #include "invoices/issuing/screens/issuing_form.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/journal_screen.h"
+#include "outputs/screens/balance_screens.h"
 #include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/partner_list.h"
 #include "payments/screens/bank_account_screens.h"
@@ -39,7 +40,8 @@ MenuLinks programMenuLinks() {
   links.add(link::kVatPeriod, vat::ui::open_eipddph17);
   links.add(link::kVatComputation, vat::ui::open_dph17p);
   // Profit and loss, for the outputs menu's "Výsledovka".
-  links.add(link::kProfitLoss, outputs::ui::open_eixv);
+  links.add(link::kProfitLoss, [](Session& s, obr::ui::ScreenHost& host) { return outputs::ui::open_eixv(s, host); });
+  links.add(link::kBalanceSheet, outputs::ui::open_eixr);
   // The menu has restricted the received invoices and computed their ageing.
   links.add(link::kPaymentOrders, [](Session& s, obr::ui::ScreenHost& host) {
     const MenuLinks further = programMenuLinks();

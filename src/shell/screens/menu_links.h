@@ -45,6 +45,7 @@ inline const QString kDataChecks2 = QStringLiteral("u2vyodm1");   // the data-ch
 inline const QString kVatPeriod = QStringLiteral("eipddph17");     // the VAT period dialog
 inline const QString kVatComputation = QStringLiteral("dph17p");   // the VAT period computation
 inline const QString kProfitLoss = QStringLiteral("eixv");          // the profit and loss loop
+inline const QString kBalanceSheet = QStringLiteral("eixr");        // the balance sheet loop
 inline const QString kBankingSettings = QStringLiteral("kbparie");  // banking settings of a bank account
 inline const QString kStatementAccount = QStringLiteral("eizappu4");  // the account of a statement file
 inline const QString kIssuingForm = QStringLiteral("u18vystfa");     // the issuing form of a printable document

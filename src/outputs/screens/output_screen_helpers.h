@@ -1,0 +1,35 @@
+#pragma once
+// What the outputs' result screens share: how amounts and captions are
+// shown, where their sheets are written and how they are shown.
+
+#include <QString>
+#include <filesystem>
+#include <string>
+
+#include "runtime/decimal.h"
+#include "runtime/session.h"
+#include "runtime/spreadsheet.h"
+
+namespace obr::outputs::ui {
+
+inline const std::string kSpreadsheetShown = "Po stisku klávesy se ukončí excel a program bude pokračovat.";
+inline const std::string kSpreadsheetShownEnglish = "After press key excel end and program will be continued.";
+
+bool english(const SharedValues& v);
+QString q(const std::string& s);
+// The list's and the totals' amounts: thousands apart, 0 shown blank.
+std::string amountText(const Decimal& d);
+// The width of the chart's account field.
+int accountFieldWidth(Session& s);
+// "<caption>" + firm + year, or the English caption, firm, a blank and year.
+QString outputCaption(const SharedValues& v, const std::string& czech, const std::string& english);
+// A sheet's file: `name` in the export folder `QDIREXPORT` when it exists,
+// otherwise in the firm folder.
+std::filesystem::path sheetFile(Session& s, const std::string& name);
+// Shows a written sheet in the desktop's spreadsheet program and waits for
+// the user with the outputs' message; a failed write is told instead.
+using WorkbookViewer = std::function<void(Session&, const std::filesystem::path&)>;
+void showSheet(Session& s, const WriteResult& written, const WorkbookViewer& viewer);
+void openInDesktop(Session& s, const std::filesystem::path& file);
+
+}  // namespace obr::outputs::ui
