@@ -1,6 +1,6 @@
-// Profit and loss over the demo firm's journal of a million rows: the
-// journal summed into the chart, the lists computed, the result stored and
-// the work table written.
+// Profit and loss and the balance sheet over the demo firm's journal of a
+// million rows: the journal summed into the chart, the lists computed, the
+// result stored and the work table written.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include "data/demo_firm.h"
 #include "data/open.h"
 #include "data/tables.h"
+#include "outputs/balance_sheet.h"
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
 #include "runtime/clock.h"
@@ -75,5 +76,24 @@ void BM_ProfitLossOfAMillionRows(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(denik.recordCount()));
 }
 BENCHMARK(BM_ProfitLossOfAMillionRows)->Unit(benchmark::kMillisecond);
+
+void BM_BalanceSheetOfAMillionRows(benchmark::State& state) {
+  SilentDialogs dialogs;
+  Session s({.dialogs = &dialogs});
+  db::Table& rozvrh = openTable(s, "rozvrh");
+  db::Table& denik = openTable(s, "denik");
+  outputs::JournalSelection selection;
+  selection.to = Date::ymd(2024, 12, 31);
+  outputs::ProfitLossOptions options;
+  options.to = selection.to;
+  for (auto _ : state) {
+    outputs::sumJournal(s, rozvrh, denik, selection);
+    const outputs::BalanceSheet b = outputs::computeBalanceSheet(s, rozvrh, options, demoFirm());
+    benchmark::DoNotOptimize(b.assetTotal);
+    s.data().close("qpraso");
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(denik.recordCount()));
+}
+BENCHMARK(BM_BalanceSheetOfAMillionRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
