@@ -82,13 +82,17 @@ std::int64_t storedRows(const db::Table& d) {
 
 class Allocation {
  public:
-  Allocation(Session& s, db::Table& denik, AllocationStyle style, const AllocationLine& openLine)
-      : s_(s), v_(s.values()), d_(denik), style_(style), openLine_(openLine) {}
+  Allocation(Session& s, db::Table& denik, AllocationStyle style, const AllocationLine& openLine,
+             std::string clearingAccount)
+      : s_(s), v_(s.values()), d_(denik), style_(style), openLine_(openLine),
+        account_(std::move(clearingAccount)) {}
 
   AllocationResult run();
 
  private:
-  bool clearing() const { return style_ == AllocationStyle::Clearing; }
+  // The issued style allocates as the clearing screens do, on the credit side.
+  bool clearing() const { return style_ != AllocationStyle::Register; }
+  bool issued() const { return style_ == AllocationStyle::Issued; }
   bool jobsTracked() const { return v_.logical("Qzakazky"); }
   bool atDravoten() const { return data::customerNumber(s_) == kCustomerDravoten; }
   void select() { s_.data().select(d_.alias()); }
@@ -110,6 +114,7 @@ class Allocation {
   db::Table& d_;
   AllocationStyle style_;
   const AllocationLine& openLine_;
+  std::string account_;
 
   Source src_;
   Cleared side_ = Cleared::None;
@@ -128,7 +133,7 @@ AllocationResult Allocation::run() {
   }
   select();
   src_ = readSource(d_);
-  side_ = sideOf(src_);
+  side_ = issued() ? Cleared::Credit : sideOf(src_);
   if (side_ == Cleared::None && clearing()) {
     zprava(s_, allocationRefusedText(), true);
     return result_;
@@ -145,13 +150,13 @@ AllocationResult Allocation::run() {
   if (side_ != Cleared::None) {
     // The row moves onto the clearing account at once; its change stamp
     // stays, since its amount and meaning do not change.
-    d_.set(side_ == Cleared::Debit ? "md" : "dal", std::string(kClearingAccount));
+    d_.set(side_ == Cleared::Debit ? "md" : "dal", account_);
     if (!TUPDATE(s_, 1)) return result_;  // reported and taken back: nothing changed
     src_.recno = d_.recno();
   }
 
-  p_.md = side_ == Cleared::Credit ? std::string(kClearingAccount) : src_.md;
-  p_.dal = side_ == Cleared::Debit ? std::string(kClearingAccount) : src_.dal;
+  p_.md = side_ == Cleared::Credit ? account_ : src_.md;
+  p_.dal = side_ == Cleared::Debit ? account_ : src_.dal;
   p_.kind = src_.druhdok;
   p_.number = clearing() ? src_.cisdokl : registerNumber(src_.cisdokl);
   p_.centre = src_.stredisko;
@@ -281,8 +286,8 @@ void Allocation::nextProposal() {
   p_.dal = v_.text("Qdal");
   if (!clearing()) {
     // The register proposes the clearing account again on its side.
-    if (side_ == Cleared::Debit) p_.dal = kClearingAccount;
-    if (side_ == Cleared::Credit) p_.md = kClearingAccount;
+    if (side_ == Cleared::Debit) p_.dal = account_;
+    if (side_ == Cleared::Credit) p_.md = account_;
   }
   p_.kind = v_.text("Qdruhdokl");
   p_.number = d_.text("cisdokl");
@@ -296,7 +301,7 @@ void Allocation::endCancelled() {
   result_.end = AllocationResult::End::Cancelled;
   backOnSource();
   if (d_.eof() || side_ == Cleared::None) return;
-  if (result_.lines == 0) {
+  if (result_.lines == 0 && !issued()) {
     // Nothing was split: the row gets its own accounts back.
     d_.set("md", src_.md);
     d_.set("dal", src_.dal);
@@ -305,7 +310,7 @@ void Allocation::endCancelled() {
   }
   // The lines saved stay; what they did not take stays on the clearing
   // account with the row, to be allocated later.
-  if (!remainder_.isZero()) zprava(s_, remainderLeftText(remainder_));
+  if (!remainder_.isZero()) zprava(s_, remainderLeftText(remainder_, account_));
 }
 
 }  // namespace
@@ -314,13 +319,13 @@ std::string allocationRefusedText() { return "Rozúčtuje se jen když je 5 na M
 
 std::string zeroAmountText() { return "Nulová částka se nerozúčtovává"; }
 
-std::string remainderLeftText(Decimal remainder) {
-  return "Nerozúčtovaný zbytek " + remainder.format(2, false) + " zůstal na účtu " + kClearingAccount;
+std::string remainderLeftText(Decimal remainder, std::string_view account) {
+  return "Nerozúčtovaný zbytek " + remainder.format(2, false) + " zůstal na účtu " + std::string(account);
 }
 
 AllocationResult allocateCurrentRow(Session& s, db::Table& denik, AllocationStyle style,
-                                    const AllocationLine& openLine) {
-  return Allocation(s, denik, style, openLine).run();
+                                    const AllocationLine& openLine, const std::string& clearingAccount) {
+  return Allocation(s, denik, style, openLine, clearingAccount).run();
 }
 
 }  // namespace obr::journal

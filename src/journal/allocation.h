@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "runtime/db/table.h"
 #include "runtime/decimal.h"
@@ -36,8 +37,10 @@ inline constexpr const char* kClearingAccount = "395.00";
 enum class AllocationStyle {
   Clearing,  // the journal screen and u2vyde1: "395.00" replaces a debit 5.. (else a credit 6..);
              // any other row: the transient message, nothing changes
-  Register   // u2vydek: same replacement, but a row with neither is allocated with its own
+  Register,  // u2vydek: same replacement, but a row with neither is allocated with its own
              // accounts and no message; lines prefilled before the dialog, source date kept, ...
+  Issued     // an issued document's base row: its credit moves to the clearing account given,
+             // each line starts debiting it; a cancel, also at the first line, leaves the rest there
 };
 
 struct AllocationResult {
@@ -58,7 +61,7 @@ std::string zeroAmountText();
 
 // "Nerozúčtovaný zbytek " + the amount with two places and a decimal comma
 // + " zůstal na účtu 395.00"
-std::string remainderLeftText(Decimal remainder);
+std::string remainderLeftText(Decimal remainder, std::string_view account = kClearingAccount);
 
 // Allocates the journal's current row (the journal is selected for it and
 // stays selected). Clearing style: a debit beginning with "5" is replaced
@@ -81,7 +84,10 @@ std::string remainderLeftText(Decimal remainder);
 // journal ends on the source row; `Qzakazka` is what it was before, and so
 // is `Qdruhdokl` in the clearing style (the register leaves the last
 // line's kind).
+// The issued style works as the clearing style on the row's credit, whatever
+// its accounts, through `clearingAccount` (the kind's `pucprac`).
 AllocationResult allocateCurrentRow(Session& s, db::Table& denik, AllocationStyle style,
-                                    const AllocationLine& openLine);
+                                    const AllocationLine& openLine,
+                                    const std::string& clearingAccount = kClearingAccount);
 
 }  // namespace obr::journal

@@ -322,6 +322,34 @@ TEST_F(Allocation, CancelAfterSavedLinesLeavesTheRemainderOnTheClearingAccount) 
   EXPECT_FALSE(denik().hasChanges());
 }
 
+TEST_F(Allocation, AnIssuedDocumentMovesItsRevenueThroughTheKindsClearingAccount) {
+  ASSERT_NO_FATAL_FAILURE(post({.md = "311.00", .dal = "602.00", .kind = "FO  "}));
+  auto allocateIssued = [&](std::vector<Line> answers) {
+    EXPECT_TRUE(denik().go(source));
+    return journal::allocateCurrentRow(s, denik(), AllocationStyle::Issued, lines(std::move(answers)), "395.10");
+  };
+  // 600 and 500 of 1000 leave -100, and the loop asks again; cancelling it leaves the rest.
+  const AllocationResult r = allocateIssued({{.amount = dec("600"), .dal = "604.00"}, take("500"), cancel()});
+  EXPECT_EQ(r.end, End::Cancelled);
+  EXPECT_EQ(r.lines, 2);
+  EXPECT_EQ(r.remainder, dec("-100"));
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].md, "395.10");
+  EXPECT_EQ(shown[0].dal, "602.00");
+  EXPECT_EQ(shown[1].dal, "604.00");  // the next line starts from the one before
+  EXPECT_EQ(shownAmounts(), (std::vector<Decimal>{Decimal(1000), Decimal(400), Decimal(-100)}));
+  const std::vector<Stored> rows = stored();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].md, "311.00");
+  EXPECT_EQ(rows[0].dal, "395.10");
+  EXPECT_EQ(dialogs.statuses, (std::vector<std::string>{"Nerozúčtovaný zbytek -100,00 zůstal na účtu 395.10"}));
+  // A cancel at the first line leaves the whole amount on the clearing account too.
+  ASSERT_NO_FATAL_FAILURE(post({.md = "311.00", .dal = "602.00", .kind = "FO  "}));
+  dialogs.statuses.clear();
+  EXPECT_EQ(allocateIssued({cancel()}).end, End::Cancelled);
+  EXPECT_EQ(stored().back().dal, "395.10");
+}
+
 TEST_F(Allocation, ARowThatIsNeitherACostNorARevenueIsRefused) {
   struct Case {
     const char* name;

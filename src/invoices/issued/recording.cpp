@@ -134,6 +134,16 @@ std::string vatDebit(const Accounts& a, std::string_view vatKind) {
   return trimmed(vatKind) == kReverseChargeKind ? kReverseChargeDebit : a.md;
 }
 
+bool opensReverseChargeDialog(std::string_view vatKind, std::string_view code) {
+  const std::string c = trimmed(code);
+  return trimmed(vatKind) == kReverseChargeKind && !c.empty() && std::string_view("135").find(c) != std::string_view::npos;
+}
+
+std::optional<std::string> reverseChargeCodeRefused(std::string_view vatKind) {
+  if (trimmed(vatKind) == kReverseChargeKind) return std::nullopt;
+  return kNoReverseCharge;
+}
+
 bool euBlock(std::string_view block, int qmain) { return trimmed(block) == (qmain == 14 ? "Y" : "U"); }
 
 std::vector<std::string> vatKinds(db::Table& dphroz2, std::string_view block, int qmain, bool correction) {

@@ -60,6 +60,14 @@ inline constexpr std::string_view kReverseChargeKind = "428";
 // The VAT row's debit: "343.10" for the reverse charge (kind "428"), else the base row's debit.
 std::string vatDebit(const Accounts& a, std::string_view vatKind);
 
+// Saving a reverse-charge document ("428") opens the dialog `pdp` for the
+// commodity codes that need its extent: a trimmed code that occurs within
+// "135" ("1", "3", "5", "13"; not "4", "1a", "11", nor an empty code).
+bool opensReverseChargeDialog(std::string_view vatKind, std::string_view code);
+inline const std::string kNoReverseCharge = "Není zvolena přenesená daňová povinnost";
+// Leaving the commodity code list: the message when the kind is no reverse charge.
+std::optional<std::string> reverseChargeCodeRefused(std::string_view vatKind);
+
 // The VAT kinds offered for a document of the block: the EU output kinds
 // (`ev`) in block "U" (for `ivb`, 14: block "Y"); for `fesk` (98) "530",
 // "540", blank, "410" and "411" (a correction without "411"); otherwise the

@@ -124,6 +124,14 @@ TEST(JournalRows, OptionsTaxRecordsInvoicingOnlyAndAdvances) {
   }
 }
 
+TEST(ReverseCharge, WhichCodesOpenTheDialog) {
+  for (const char* code : {"1", "3", "5", "13", " 13 "}) EXPECT_TRUE(opensReverseChargeDialog("428", code)) << code;
+  for (const char* code : {"4", "1a", "11", "", "135x"}) EXPECT_FALSE(opensReverseChargeDialog("428", code)) << code;
+  EXPECT_FALSE(opensReverseChargeDialog("410", "1"));
+  EXPECT_EQ(reverseChargeCodeRefused("410"), std::optional<std::string>("Není zvolena přenesená daňová povinnost"));
+  EXPECT_FALSE(reverseChargeCodeRefused("428 "));
+}
+
 TEST(Numbers, VariableSymbolOfTheBlock) {
   EXPECT_EQ(variableSymbol("1 ", "24", 57), "124000057");
   EXPECT_EQ(variableSymbol("", "", 1234567), "234567");
