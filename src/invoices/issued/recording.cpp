@@ -3,6 +3,7 @@
 #include "runtime/conversions.h"
 #include "runtime/db/commit_group.h"
 #include "runtime/dialogs.h"
+#include "runtime/link_key.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
 #include "runtime/vat.h"
@@ -269,6 +270,34 @@ bool numberTaken(db::Table& odfa, std::string_view block, bool cash, long long n
 std::string numberTakenMessage(long long number, std::string_view block) {
   return kNumberTakenStart + std::to_string(number) + " v bloku " + trimmed(block) +
          " už má jiný uložený doklad, doklad nebyl uložen";
+}
+
+long long prepareNextDocument(Session& s, db::Table& odfa, const NextDocument& next) {
+  const long long number = nextNumber(odfa, next.block, next.cash, next.qprcifak);
+  const Date today = s.today();
+  odfa.appendBlank();
+  odfa.set("porci", Decimal(number));
+  odfa.set("stredisko", next.centre);
+  odfa.set("blok", next.block);
+  odfa.set("datkh", today);
+  odfa.set("datvy", today);
+  odfa.set("datum", today);
+  odfa.set("datspl", today.addDays(next.days));
+  odfa.set("vazkli", VAZKLIC(s, Value(odfa.text("blok") + std::to_string(number))));
+  odfa.set("zpupla", std::string(next.cash ? "H" : "U"));
+  if (next.cash) {
+    odfa.set("datzapl", today);
+    odfa.set("datspl", today);
+  }
+  return number;
+}
+
+bool leaveUnsaved(db::Table& odfa) {
+  bool prepared = false;
+  for (std::int64_t r : odfa.pendingRows())
+    if (r < 0) prepared = true;
+  odfa.revert(db::Scope::All);
+  return prepared;
 }
 
 // ---- advance pairing -------------------------------------------------------------------------

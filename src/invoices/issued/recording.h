@@ -138,6 +138,23 @@ bool numberTaken(db::Table& odfa, std::string_view block, bool cash, long long n
 inline const std::string kNumberTakenStart = "Číslo dokladu ";
 std::string numberTakenMessage(long long number, std::string_view block);
 
+// The next document of the run after a save, appended and left unsaved:
+// the next number of the block and kind, the centre, today's dates (a cash
+// document also paid today and due today, an invoice due after `days`),
+// and a fresh link key of the block and number. Returns its number.
+struct NextDocument {
+  std::string block, centre;
+  bool cash = false;
+  int qprcifak = 0;
+  int days = 0;  // `Qsplpocd`
+};
+long long prepareNextDocument(Session& s, db::Table& odfa, const NextDocument& next);
+
+// Leaving the recording form ("Konec", "Storno"): every unsaved change of
+// the book goes, so a prepared row never stored disappears; no stored
+// document is deleted, whatever its amounts. True when a prepared row went.
+bool leaveUnsaved(db::Table& odfa);
+
 // ---- advance pairing ---------------------------------------------------------------
 
 struct AdvancePairing {

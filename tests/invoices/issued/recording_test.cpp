@@ -216,6 +216,27 @@ TEST_F(Book, NextNumberOfTheSeries) {
   EXPECT_EQ(nextNumber(odfa, "Z", false, 1), 4);
 }
 
+TEST_F(Book, TheNextDocumentIsPreparedAndLeavingRemovesOnlyIt) {
+  book({{"1", 5}, {"1", 9}});
+  db::Table& odfa = firm.table("odfa");
+  odfa.goTop();
+  odfa.set("castka23", Decimal());  // a stored document without amounts...
+  odfa.set("dandph23", Decimal());
+  ASSERT_TRUE(odfa.commit().ok);
+  EXPECT_EQ(prepareNextDocument(s, odfa, {"1", "7", false, 2, 14}), 10);
+  EXPECT_EQ(odfa.date("datspl"), Date::ymd(2024, 3, 29));
+  EXPECT_EQ(std::string(text::trim(odfa.text("zpupla"))), "U");
+  EXPECT_EQ(std::string(text::trim(odfa.text("vazkli"))).substr(9), "1 10");
+  EXPECT_TRUE(leaveUnsaved(odfa));
+  EXPECT_EQ(odfa.countVisible(), 2u);  // ...stays when the form is left
+  EXPECT_EQ(prepareNextDocument(s, odfa, {"1", "7", true, 2, 14}), 1);  // cash documents apart
+  EXPECT_EQ(odfa.date("datspl"), Date::ymd(2024, 3, 15));
+  EXPECT_EQ(odfa.date("datzapl"), Date::ymd(2024, 3, 15));
+  EXPECT_TRUE(leaveUnsaved(odfa));
+  EXPECT_FALSE(leaveUnsaved(odfa));
+  EXPECT_EQ(odfa.countVisible(), 2u);
+}
+
 TEST_F(Book, AdvancePairing) {
   book({{"Z", 3, "U", Date(), 0, Date::ymd(2024, 2, 10), "Záloha A"},
         {"Z", 4, "U", Date(), 12},
