@@ -1,0 +1,77 @@
+#pragma once
+// The entry of one received document, apart from its widgets: the VAT of
+// each band, the journal amounts, the currency, the partner's data, the due
+// dates and the duplicate checks. Everything works on the current, unsaved
+// row of `dofa` and the entry's shared values.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/date.h"
+#include "runtime/db/table.h"
+#include "runtime/decimal.h"
+#include "runtime/session.h"
+
+namespace obr::invoices::received {
+
+inline const std::string kReverseChargeKind = "368";
+inline const std::string kReverseChargeCredit = "343.20";
+
+enum class Band { Basic, Reduced, SecondReduced };
+
+// What the entry keeps for the document being typed, besides its row.
+struct EntryState {
+  Decimal total[3];    // the band totals `Qsumdph2`, `Qsumdph1`, `QsumdphN`
+  Decimal derivedBase; // the base last computed from a band total
+  long long partnerDays = 0;
+  bool reverseCharge = false;  // VAT kind 368: the VAT stands in the self-assessed fields
+};
+
+const char* baseField(Band b);
+// The VAT field of the band as the kind binds it: `dandph..` or, for 368, `cast..jcd`.
+const char* vatField(Band b, bool reverseCharge);
+Decimal bandRate(const SharedValues& v, Band b);
+
+// Leaving a band total: the basic band takes any total but 0, the reduced
+// ones only a total above 0; VAT from the total, base = total − VAT.
+void totalLeft(Session& s, db::Table& dofa, EntryState& e, Band b, Decimal total);
+// Leaving a base: unless it is the base just derived from the total, the VAT from the base.
+void baseLeft(Session& s, db::Table& dofa, EntryState& e, Band b);
+// Leaving a VAT amount: when base + VAT differs from the total, a CZK
+// document gets a new total, a foreign-currency one a new base.
+void vatLeft(db::Table& dofa, EntryState& e, Band b);
+// `Qcelkemz` (the four bases) and `Qcelkemd` (the three VATs as bound); returned as their sum.
+Decimal recomputeJournalAmounts(SharedValues& v, const db::Table& dofa, const EntryState& e);
+
+// Leaving the VAT kind: 368 binds the VAT to the self-assessed fields, zeroes
+// the charged VAT and credits the VAT row to "343.20"; another kind binds
+// the charged VAT, zeroes the self-assessed one (but in the foreign block)
+// and credits the VAT row to `Qdal`.
+void vatKindLeft(SharedValues& v, db::Table& dofa, EntryState& e, std::string_view kind);
+
+// Leaving the currency: empty or "CZK" gives rate 1; otherwise the rate of
+// one unit at the date received (the list's rate divided by its unit).
+void currencyLeft(Session& s, db::Table& dofa, std::string_view currency);
+// Leaving "Částka v měně": the CZK amount, rate × currency amount rounded to
+// hundredths, into the exempt base (the basic band total for customers 91
+// and 166, returned then for the caller to split).
+std::optional<Decimal> currencyAmountLeft(Session& s, db::Table& dofa);
+
+// The partner pick: the partner's constant symbol (else `qkonsym`), due
+// days and due date, account, BIC, number, subject and journal text, VAT
+// number and country, from the current row of the address book `adresys`.
+void partnerPicked(Session& s, db::Table& dofa, const db::Table& adresys, EntryState& e);
+// Leaving the number: `Qcisdokl` the number, the due date from the partner's days.
+void numberLeft(SharedValues& v, db::Table& dofa, const EntryState& e);
+// Leaving the date received: due date by the partner's days, else `Qsplpocd`.
+void receivedLeft(SharedValues& v, db::Table& dofa, const EntryState& e);
+// Leaving the VAT date: `ZDATUM`, the date received and `datkh` take it.
+void vatDateLeft(SharedValues& v, db::Table& dofa);
+
+// The duplicate check of the variable symbol over the committed rows of the
+// second, unbuffered view of the book: the question to ask, or nothing.
+// Writes `vars`, `doduc` and `evidcislo` of the document either way.
+std::optional<std::string> symbolLeft(Session& s, db::Table& dofa, db::Table& view, std::string_view symbol);
+
+}  // namespace obr::invoices::received
