@@ -1,0 +1,127 @@
+#include "invoices/received/scan_assignment.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "runtime/text.h"
+
+namespace obr::invoices::received {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
+
+bool pdfOrJpg(const fs::path& p) {
+  const std::string ext = text::upper(p.extension().string());
+  return ext == ".PDF" || ext == ".JPG";
+}
+
+// A stored path as the books keep it ("\" a separator), made full from the firm folder.
+fs::path storedPath(const std::string& text, const fs::path& firmFolder) {
+  std::string t = text;
+  for (char& c : t)
+    if (c == '\\') c = '/';
+  fs::path p(t);
+  return p.is_absolute() ? p : firmFolder / p;
+}
+
+std::string readAll(const fs::path& p, bool& ok) {
+  std::ifstream in(p, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ok = static_cast<bool>(in) || in.eof();
+  return data;
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+bool copyWholeFile(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+ScanResult assignScan(db::Table& dofa, const fs::path& firmFolder, const ScanSteps& steps) {
+  ScanResult out;
+  auto ask = [&](const std::string& q) { return steps.ask && steps.ask(q); };
+  auto tell = [&](const std::string& m) {
+    if (steps.tell) steps.tell(m);
+  };
+  const fs::path folder = firmFolder / "PDFJPG";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+
+  std::string current = trimmed(dofa.text("cestapj"));
+  fs::path chosen;
+  for (;;) {
+    bool stored = !current.empty();
+    if (stored) {
+      chosen = storedPath(current, firmFolder);
+    } else {
+      std::optional<fs::path> picked = steps.chooseFile ? steps.chooseFile() : std::nullopt;
+      if (!picked) return out;  // cancelled: nothing attached
+      chosen = *picked;
+    }
+    if (!pdfOrJpg(chosen)) {
+      tell(kScanOnlyPdfJpg);
+      out.outcome = ScanOutcome::Refused;
+      return out;
+    }
+    if (steps.show) steps.show(chosen, stored);
+    if (ask(kScanConfirm)) break;
+    dofa.set("cestapj", std::string());
+    current.clear();
+  }
+
+  const fs::path target = folder / chosen.filename();
+  std::string keep = target.string();
+  if (keep.size() > kScanPathWidth) keep = "PDFJPG\\" + chosen.filename().string();
+  if (keep.size() > kScanPathWidth) {
+    tell(kScanPathTooLong + chosen.filename().string());
+    out.outcome = ScanOutcome::Refused;
+    return out;
+  }
+  if (fs::exists(target, ec) && !ask("Tento soubor " + target.string() + " existuje, přepsat ?")) {
+    out.outcome = ScanOutcome::Declined;
+    return out;
+  }
+  if (!sameFile(chosen, target)) {
+    // Copied beside the target and compared before the source goes.
+    const fs::path part = folder / (chosen.filename().string() + ".part");
+    bool copied = false;
+    try {
+      copied = (steps.copy ? steps.copy : copyWholeFile)(chosen, part);
+    } catch (...) {
+      copied = false;
+    }
+    bool readFrom = false, readCopy = false;
+    if (copied) {
+      const std::string a = readAll(chosen, readFrom), b = readAll(part, readCopy);
+      copied = readFrom && readCopy && a.size() == b.size() && a == b;
+    }
+    if (copied) {
+      fs::rename(part, target, ec);
+      copied = !ec;
+    }
+    if (!copied) {
+      fs::remove(part, ec);
+      tell(kScanNotMoved + chosen.string());
+      out.outcome = ScanOutcome::Failed;
+      return out;
+    }
+    fs::remove(chosen, ec);
+  }
+  dofa.set("cestapj", keep);
+  out.stored = keep;
+  out.outcome = ScanOutcome::Attached;
+  return out;
+}
+
+}  // namespace obr::invoices::received

@@ -1,0 +1,114 @@
+// Scans attached to a received document: moved into the firm's PDFJPG
+// folder without ever losing the file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "invoices/received/received_firm.h"
+#include "invoices/received/scan_assignment.h"
+#include "support/temp_dir.h"
+
+namespace obr::invoices::received {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Scan : public ::testing::Test {
+ protected:
+  Scan() {
+    firm.addInvoices({{.number = 1}});
+    dofa().goTop();
+    source = elsewhere.path() / "F123.pdf";
+    write(source, std::string(5000, 'x') + "%%EOF");
+    steps.chooseFile = [this]() -> std::optional<fs::path> { return source; };
+    steps.show = [this](const fs::path& p, bool) { shown.push_back(p); };
+    steps.ask = [this](const std::string& q) {
+      asked.push_back(q);
+      return answers.empty() ? true : [&] {
+        const bool a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+      }();
+    };
+    steps.tell = [this](const std::string& m) { told.push_back(m); };
+  }
+  static void write(const fs::path& p, const std::string& data) { std::ofstream(p, std::ios::binary) << data; }
+  db::Table& dofa() { return firm.table("dofa"); }
+  fs::path folder() const { return firm.dir.path() / "PDFJPG"; }
+
+  test::ReceivedFirm firm;
+  test::TempDir elsewhere;
+  fs::path source;
+  ScanSteps steps;
+  std::vector<fs::path> shown;
+  std::vector<std::string> asked, told;
+  std::vector<bool> answers;
+};
+
+TEST_F(Scan, AConfirmedFileFromAnotherFolderIsMovedIntoPdfjpg) {
+  const ScanResult r = assignScan(dofa(), firm.dir.path(), steps);
+  EXPECT_EQ(r.outcome, ScanOutcome::Attached);
+  EXPECT_EQ(asked, (std::vector<std::string>{kScanConfirm}));
+  EXPECT_EQ(shown, (std::vector<fs::path>{source}));
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_EQ(fs::file_size(folder() / "F123.pdf"), 5005u);
+  // The full path does not fit the field: it is kept relative to the firm folder.
+  EXPECT_EQ(text::trim(dofa().text("cestapj")), "PDFJPG\\F123.pdf");
+  // Shown again from the table, confirmed, overwritten by itself: nothing is copied.
+  answers = {true, true};
+  asked.clear();
+  EXPECT_EQ(assignScan(dofa(), firm.dir.path(), steps).outcome, ScanOutcome::Attached);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(fs::file_size(folder() / "F123.pdf"), 5005u);
+  dofa().revert();
+}
+
+TEST_F(Scan, DecliningTheOverwriteMovesNothing) {
+  fs::create_directories(folder());
+  write(folder() / "F123.pdf", "older");
+  answers = {true, false};
+  const ScanResult r = assignScan(dofa(), firm.dir.path(), steps);
+  EXPECT_EQ(r.outcome, ScanOutcome::Declined);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "Tento soubor " + (folder() / "F123.pdf").string() + " existuje, přepsat ?");
+  EXPECT_TRUE(fs::exists(source));
+  EXPECT_EQ(fs::file_size(folder() / "F123.pdf"), 5u);
+  EXPECT_TRUE(text::trim(dofa().text("cestapj")).empty());
+}
+
+TEST_F(Scan, ACopyFailingMidwayLeavesTheSourceInPlace) {
+  steps.copy = [](const fs::path&, const fs::path& to) {
+    std::ofstream(to, std::ios::binary) << std::string(100, 'x');  // cut short, reported as done
+    return true;
+  };
+  EXPECT_EQ(assignScan(dofa(), firm.dir.path(), steps).outcome, ScanOutcome::Failed);
+  EXPECT_TRUE(fs::exists(source));
+  EXPECT_EQ(fs::file_size(source), 5005u);
+  EXPECT_FALSE(fs::exists(folder() / "F123.pdf"));
+  EXPECT_FALSE(fs::exists(folder() / "F123.pdf.part"));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], kScanNotMoved + source.string());
+}
+
+TEST_F(Scan, CancelledWrongTypeAndTooLongAttachNothing) {
+  steps.chooseFile = []() -> std::optional<fs::path> { return std::nullopt; };
+  EXPECT_EQ(assignScan(dofa(), firm.dir.path(), steps).outcome, ScanOutcome::Cancelled);
+  EXPECT_TRUE(asked.empty());
+
+  const fs::path exe = elsewhere.path() / "setup.exe";
+  write(exe, "MZ");
+  steps.chooseFile = [&]() -> std::optional<fs::path> { return exe; };
+  EXPECT_EQ(assignScan(dofa(), firm.dir.path(), steps).outcome, ScanOutcome::Refused);
+  EXPECT_TRUE(shown.empty());  // never opened
+  EXPECT_TRUE(fs::exists(exe));
+
+  const fs::path longName = elsewhere.path() / (std::string(40, 'f') + ".jpg");
+  write(longName, "jpeg");
+  steps.chooseFile = [&]() -> std::optional<fs::path> { return longName; };
+  EXPECT_EQ(assignScan(dofa(), firm.dir.path(), steps).outcome, ScanOutcome::Refused);
+  EXPECT_TRUE(fs::exists(longName));
+  EXPECT_TRUE(text::trim(dofa().text("cestapj")).empty());
+}
+
+}  // namespace
+}  // namespace obr::invoices::received
