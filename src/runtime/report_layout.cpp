@@ -212,12 +212,14 @@ class Builder {
         if (s == id) return true;
       return false;
     };
-    double x = left();
+    double declared = 0;
     for (const Column& c : d_.columns) {
       ResolvedColumn r{&c};
       r.width = geometry::columnWidth(c.width, pt_);
-      r.x = x;
-      x += r.width;
+      declared += r.width;
+      // A column is at least as wide as its heading: a cut heading names nothing.
+      for (const std::string& line : splitLines(c.heading))
+        r.width = std::max(r.width, measure_(line, pt_, true) + 2 * geometry::kCellPadding);
       r.align = c.alignment;
       if (!c.field.empty()) {
         r.field = table_.field(c.field);
@@ -230,8 +232,43 @@ class Builder {
       }
       columns_.push_back(r);
     }
+    fitHeadings(declared);
+    double x = left();
+    for (ResolvedColumn& r : columns_) {
+      r.x = x;
+      x += r.width;
+    }
     byId_.clear();
     for (std::size_t i = 0; i < columns_.size(); ++i) byId_[columns_[i].def->id] = i;
+  }
+
+  // What the headings added to the declared widths is taken from the widest
+  // text column (texts lose their end; headings and numbers do not), as far
+  // as the page needs. A definition whose columns fit the page but not with
+  // their headings is refused.
+  void fitHeadings(double declared) {
+    const double printable = geometry::printableWidth(d_.orientation) + 0.01;
+    double total = 0;
+    for (const ResolvedColumn& r : columns_) total += r.width;
+    if (total <= printable || declared > printable) return;
+    ResolvedColumn* text = nullptr;
+    for (ResolvedColumn& r : columns_)
+      if (r.field >= 0 && table_.structure().field(r.field).type == db::FieldType::Character &&
+          (!text || r.width > text->width))
+        text = &r;
+    if (text) {
+      double least = 2 * geometry::kCellPadding;
+      for (const std::string& line : splitLines(text->def->heading))
+        least = std::max(least, measure_(line, pt_, true) + 2 * geometry::kCellPadding);
+      const double take = std::min(total - printable, text->width - least);
+      if (take > 0) {
+        text->width -= take;
+        total -= take;
+      }
+    }
+    if (total > printable)
+      throw db::DbError(db::ErrorKind::Usage, {},
+                        "Sloupce sestavy \"" + d_.title + "\" se i s nadpisy nevejdou na šířku stránky");
   }
 
   // What every page has: the firm and the date, the title, the header

@@ -223,6 +223,51 @@ TEST_F(JournalOutput, JournalReportPrintsTheFilteredRowsWithTheirTotal) {
   EXPECT_EQ(named.layout->totals.at("castka"), Decimal::fromUnits(35050, 2));
 }
 
+// The journal's list prints every heading whole, and no two texts of a page
+// overlap where they are drawn (each text at its measured width, placed in
+// its box as aligned), with long values in every column.
+TEST_F(JournalOutput, JournalListsPrintWholeHeadingsAndNoTextsOverlap) {
+  for (int i = 0; i < 3; ++i)
+    post({.kind = "FD", .number = "2024/00" + std::to_string(i), .amount = Decimal::fromUnits(999999999, 2),
+          .text = "Nákup kávy a příslušenství pro kavárnu na náměstí", .md = "311.00", .dal = "604.00",
+          .centre = "120", .vars = "2024000123"});
+  report::ReportRegistry registry;
+  addJournalReports(registry);
+  for (const std::string& name : registry.names()) {
+    SCOPED_TRACE(name);
+    report::NamedLayout named;
+    try {
+      named = report::layoutNamedReport(registry, name, &denik, s);
+    } catch (const db::DbError&) {
+      continue;  // a print of another table (the vouchers' work table)
+    }
+    if (!named) continue;
+    const report::Layout& l = *named.layout;
+    for (const report::Page& p : l.pages) {
+      for (std::size_t a = 0; a < p.texts.size(); ++a)
+        for (std::size_t b = a + 1; b < p.texts.size(); ++b) {
+          const report::TextItem &x = p.texts[a], &y = p.texts[b];
+          if (x.text.empty() || y.text.empty() || x.y + x.height <= y.y + 0.01 || y.y + y.height <= x.y + 0.01) continue;
+          auto ink = [](const report::TextItem& t) {
+            const double w = report::estimatedWidth(t.text, t.pt, t.bold);
+            const double from = t.align == report::Align::Right    ? t.x + t.width - w
+                                : t.align == report::Align::Center ? t.x + (t.width - w) / 2
+                                                                   : t.x;
+            return std::pair{from, from + w};
+          };
+          const auto [x1, x2] = ink(x);
+          const auto [y1, y2] = ink(y);
+          EXPECT_TRUE(x2 <= y1 + 0.01 || y2 <= x1 + 0.01) << "\"" << x.text << "\" and \"" << y.text << "\"";
+        }
+    }
+  }
+  report::NamedLayout list = report::layoutNamedReport(registry, kJournalReport, &denik, s);
+  ASSERT_TRUE(list) << list.error;
+  const std::vector<std::string> texts = pageTexts(*list.layout).front();
+  for (const char* heading : {"Datum", "Doklad", "Číslo", "Účel", "Částka", "MD", "DAL", "Středisko", "Var.symbol", "Č.zakázky"})
+    EXPECT_TRUE(holds(texts, heading)) << heading;
+}
+
 TEST_F(JournalOutput, SpreadsheetAsAnotherProgramReadsIt) {
   test::requireOpenpyxl(dir.path());
   post({.kind = "FD", .number = "   12", .amount = Decimal::fromUnits(123450, 2), .text = "Nákup materiálu",

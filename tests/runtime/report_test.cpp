@@ -213,6 +213,30 @@ TEST_F(ReportLayout, RowsFollowTheWorkArea) {
   }
 }
 
+// A column is as wide as its heading; what that adds is taken from the
+// widest text column, and columns that cannot fit the page with their
+// headings are refused.
+TEST_F(ReportLayout, ColumnsTakeTheirHeadingsWidthOrTheDefinitionIsRefused) {
+  const std::string longHeading = "Částka v korunách po zaokrouhlení";
+  auto number = [](const std::string& id, const std::string& heading, double mm) {
+    return Column::computed(id, heading, Width::mm(mm), [](const db::Row&, Session&) { return db::Value(Decimal(1)); });
+  };
+  ReportDefinition d;
+  d.title = "Šířky";
+  d.pageNumbers = PageNumbers::None;
+  d.columns = {number("a", longHeading, 10), Column::ofField("ucet", "Účet", Width::mm(150))};
+  const Layout l = layoutReport(d, *table, s);
+  const std::vector<TextItem>& texts = l.pages[0].texts;
+  ASSERT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const TextItem& t) { return t.text == longHeading; }));
+  // The text column gave way: the row still ends at the right margin.
+  double end = 0;
+  for (const TextItem& t : texts) end = std::max(end, t.x + t.width);
+  EXPECT_LE(end, geometry::pageWidth(Orientation::Portrait) - geometry::kMarginRight + 1e-6);
+
+  d.columns = {number("a", longHeading, 60), number("b", longHeading, 60), number("c", longHeading, 60)};
+  EXPECT_THROW(layoutReport(d, *table, s), db::DbError);
+}
+
 // Values print the Czech way: decimal comma, blanks between thousands, the
 // column's places, dates dd.mm.yyyy; a number too wide for its column
 // prints as asterisks, never cut; a text too wide is cut.
@@ -250,7 +274,8 @@ TEST_F(ReportLayout, CellTexts) {
     d.title = "Hodnoty";
     d.pageNumbers = PageNumbers::None;
     db::Value v = c.value;
-    d.columns = {c.configure(Column::computed("hodnota", "Hodnota", c.width,
+    // A heading narrower than every width here: the columns stay as declared.
+    d.columns = {c.configure(Column::computed("hodnota", "H", c.width,
                                               [v](const db::Row&, Session&) { return v; }))};
     ReportRegistry r;
     ASSERT_NO_THROW(r.add("hodnoty", d));
