@@ -185,7 +185,9 @@ class FileStorage final : public Storage, public JournalledFile {
     // Under the header lock no commit can be at work on the table: a mark
     // with a journal beside it is to be put right first, one without is
     // left over and this commit's mark replaces it.
-    if (const Header h = readHeader(); h.inCommit && std::filesystem::exists(path_.parent_path() / journalFileName(h.commitId))) {
+    std::error_code ec;
+    if (const Header h = readHeader();
+        h.inCommit && (std::filesystem::exists(path_.parent_path() / journalFileName(h.commitId), ec) || ec)) {
       leave();
       return Entry::Marked;
     }
