@@ -9,6 +9,7 @@
 #include <random>
 
 #include "runtime/db/error.h"
+#include "runtime/db/journal.h"
 #include "runtime/db/os_file.h"
 #include "runtime/text.h"
 
@@ -167,9 +168,7 @@ bool isWorkFile(std::string_view fileName) {
   return std::isdigit(first) || first == '_' || hasExtension(fileName, ".tmp") || hasExtension(fileName, ".bak");
 }
 
-bool isCommitJournal(std::string_view fileName) {
-  return fileName.size() > 8 && text::equalNoCase(fileName.substr(0, 4), "~obr") && hasExtension(fileName, ".jnl");
-}
+bool isCommitJournal(std::string_view fileName) { return db::isJournalFile(fileName); }
 
 bool isBackupMember(std::string_view fileName) {
   return !fileName.empty() && fileName.front() != '.' && !isWorkFile(fileName) && !isCommitJournal(fileName);

@@ -5,6 +5,11 @@
 
 #include <fstream>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "runtime/db/document_tables.h"
+#include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -170,6 +175,59 @@ TEST_F(BackupVolumes, WhatHoldsNoParametersIsNoBackup) {
   EXPECT_TRUE(fs::is_empty(target));
   write(firm / "USERPAR1.DBF", "parametry");
   EXPECT_EQ(restoreFolder(firm, firm), Restored::NotFound);  // the folder itself
+}
+
+// A commit over several tables killed halfway leaves its journal and half a
+// document; taking the tables for the backup puts them right first, and the
+// journal itself is never packed.
+TEST(BackupConsistency, ACommitKilledHalfwayIsPutRightBeforeTheTablesArePacked) {
+  test::TempDir dir;
+  const fs::path firm = dir / "P1";
+  fs::create_directories(firm);
+  test::createDocumentTables(firm);
+  write(firm / "USERPAR1.DBF", "parametry");
+  {
+    db::Workspace ws;
+    test::DocumentTables d(ws, firm);
+    d.add(1, 2);
+    ASSERT_TRUE(d.group.commit());
+  }
+  test::ChildProcess child([&] {
+    bool armed = false;
+    int second = 0;
+    db::WorkspaceOptions o;
+    o.hook = [&](db::IoPoint, const std::string& path) {
+      if (armed && fs::path(path).filename() == "polozky.dbf" && ++second == 2) ::raise(SIGKILL);
+    };
+    db::Workspace ws(o);
+    test::DocumentTables d(ws, firm);
+    d.add(2, 3);
+    armed = true;
+    d.group.commit();
+    return 3;
+  });
+  const auto status = child.wait(std::chrono::seconds(60));
+  ASSERT_TRUE(status && WIFSIGNALED(*status));
+  auto journals = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(firm)) n += isCommitJournal(e.path().filename().string());
+    return n;
+  };
+  ASSERT_EQ(journals(), 1);
+
+  {
+    FirmTables taken(db::WorkspaceOptions{}, firm);
+    for (const BackupMember& m : backupMembers(firm)) EXPECT_FALSE(isCommitJournal(m.name)) << m.name;
+    CabinetResult r = packBackup(backupMembers(firm), dir / "Z.P1");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(placeBackup(r.files, dir / "Z.P1"));
+  }
+  EXPECT_EQ(journals(), 0);
+  fs::create_directories(dir / "CIL");
+  ASSERT_EQ(restoreArchive(dir / "Z.P1", dir / "CIL"), Restored::Done);
+  const test::Census c = test::census(dir / "CIL");
+  EXPECT_TRUE(test::everyDocumentWhole(c));
+  EXPECT_EQ(c.book.size(), 1u);
 }
 
 }  // namespace
