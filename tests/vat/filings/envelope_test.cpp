@@ -103,6 +103,7 @@ TEST(VatFilingChecks, AWriteErrorNamesTheFileAndTheReason) {
 }
 
 TEST(VatFilingChecks, TheOfficialSchemaIsAppliedWhenItsFolderIsSet) {
+  OBR_NEEDS_PORTAL_SCHEMAS();
   test::TempDir dir;
   const auto target = dir / "DPH.xml";
   // A return without its header record breaks the schema, though not the own checks.

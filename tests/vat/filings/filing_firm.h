@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,15 +17,34 @@
 
 namespace obr::test {
 
-// The folder of the portal's schemas: shared/formats/epo in a folder above the sources.
+// The folder of the portal's schemas: the one `OBRATIN_EPO_SCHEMAS` names,
+// or shared/formats/epo in a folder above the sources; empty when neither
+// holds them (the schemas are published by the tax administration and are
+// not part of the sources).
 inline std::filesystem::path schemaFolder() {
+  if (const char* named = std::getenv("OBRATIN_EPO_SCHEMAS"); named && *named) {
+    if (std::filesystem::exists(std::filesystem::path(named) / "dphdp3_epo2.xsd")) return named;
+  }
   for (std::filesystem::path p = OBRATIN_SOURCE_DIR; !p.empty() && p != p.root_path(); p = p.parent_path()) {
     const std::filesystem::path epo = p / "shared" / "formats" / "epo";
     if (std::filesystem::exists(epo / "dphdp3_epo2.xsd")) return epo;
   }
-  ADD_FAILURE() << "the portal's schemas are not beside the sources";
   return {};
 }
+
+inline const char* const kNoPortalSchemas =
+    "the portal's schemas are not here (shared/formats/epo above the sources, or OBRATIN_EPO_SCHEMAS)";
+
+// A filing's bytes valid against the portal's schema, where the schemas are
+// at hand; a message may be streamed after it as after EXPECT_EQ.
+#define OBR_EXPECT_VALID_FILING(bytes, schema)                                        \
+  if (const std::filesystem::path obrSchemas = ::obr::test::schemaFolder(); obrSchemas.empty()) { \
+  } else                                                                               \
+    EXPECT_EQ(::obr::vat::filings::schemaProblem((bytes), obrSchemas / (schema)), std::nullopt)
+
+// For a test whose point is the validation against the portal's schemas.
+#define OBR_NEEDS_PORTAL_SCHEMAS() \
+  if (::obr::test::schemaFolder().empty()) GTEST_SKIP() << ::obr::test::kNoPortalSchemas
 
 inline std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -26,7 +26,7 @@ void matches(const std::string& name, const Filing& f, const char* schema) {
   if (std::getenv("OBRATIN_WRITE_GOLDEN")) std::ofstream(golden(name), std::ios::binary) << bytes;
   EXPECT_EQ(bytes, test::readFile(golden(name))) << name;
   EXPECT_FALSE(problem(f)) << name;
-  EXPECT_EQ(schemaProblem(bytes, test::schemaFolder() / schema), std::nullopt) << name;
+  OBR_EXPECT_VALID_FILING(bytes, schema) << name;
 }
 
 void representative(FilingFirm& firm, const char* kind) {

@@ -53,7 +53,7 @@ TEST(VatReturnFiling, WritesTheEnvelopeAndTheLines) {
   EXPECT_EQ(FilingFirm::value(f, "VetaP", "zast_ic"), std::nullopt);
   EXPECT_EQ(FilingFirm::value(f, "VetaP", "c_pracufo"), "2001");
   EXPECT_FALSE(problem(f));
-  EXPECT_EQ(schemaProblem(bytes, test::schemaFolder() / "dphdp3_epo2.xsd"), std::nullopt);
+  OBR_EXPECT_VALID_FILING(bytes, "dphdp3_epo2.xsd");
 }
 
 TEST(VatReturnFiling, QuarterKindsAndOptionalLines) {
@@ -77,12 +77,13 @@ TEST(VatReturnFiling, QuarterKindsAndOptionalLines) {
   EXPECT_EQ(FilingFirm::value(f, "Veta5", "koef_p20_vypor"), "85.00");
   EXPECT_EQ(FilingFirm::value(f, "Veta5", "vypor_odp"), "-5");
   EXPECT_EQ(FilingFirm::value(f, "Veta6", "uprav_odp"), "7");
-  EXPECT_EQ(schemaProblem(render(f), test::schemaFolder() / "dphdp3_epo2.xsd"), std::nullopt);
+  OBR_EXPECT_VALID_FILING(render(f), "dphdp3_epo2.xsd");
   EXPECT_EQ(returnKind("Dodatečné", 1), 3);
   EXPECT_EQ(returnKind("Moje", 2), 2);
 }
 
 TEST(VatReturnFiling, RepresentativesOfEachKindValidate) {
+  OBR_NEEDS_PORTAL_SCHEMAS();
   struct Case {
     const char* typzast;
     std::vector<const char*> present, absent;
@@ -108,7 +109,7 @@ TEST(VatReturnFiling, RepresentativesOfEachKindValidate) {
     const std::string bytes = render(f);
     EXPECT_NE(bytes.find("zkrobchjm=\"A &amp; B &lt;x> &quot;y&quot;\""), std::string::npos);
     EXPECT_FALSE(problem(f)) << c.typzast;
-    EXPECT_EQ(schemaProblem(bytes, test::schemaFolder() / "dphdp3_epo2.xsd"), std::nullopt) << c.typzast;
+    OBR_EXPECT_VALID_FILING(bytes, "dphdp3_epo2.xsd") << c.typzast;
   }
 }
 

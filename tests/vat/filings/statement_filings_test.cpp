@@ -33,10 +33,11 @@ TEST(VatControlStatementFiling, AnEmptyPeriodStillHasTheSummaryRecords) {
                         0),
             0u);
   EXPECT_EQ(FilingFirm::value(f, "VetaD", "khdph_forma"), "B");
-  EXPECT_EQ(schemaProblem(bytes, test::schemaFolder() / "dphkh1_epo2.xsd"), std::nullopt);
+  OBR_EXPECT_VALID_FILING(bytes, "dphkh1_epo2.xsd");
 }
 
 TEST(VatControlStatementFiling, EverySectionValidates) {
+  OBR_NEEDS_PORTAL_SCHEMAS();
   FilingFirm firm;
   const Date d = Date::ymd(2024, 3, 10);
   firm.add("kha1", {{{"c_evid_dd", "V1"}, {"dic_odb", "11111111"}, {"duzp", d}, {"kod", "4"}, {"zakl_dane1", 20000}}});
@@ -65,7 +66,7 @@ TEST(VatControlStatementFiling, EverySectionValidates) {
   EXPECT_EQ(FilingFirm::value(f, "VetaB1", "duzp"), "10.03.2024");
   EXPECT_EQ(FilingFirm::value(f, "VetaA2", "k_stat"), "DE");
   EXPECT_FALSE(problem(f));
-  EXPECT_EQ(schemaProblem(render(f), test::schemaFolder() / "dphkh1_epo2.xsd"), std::nullopt);
+  OBR_EXPECT_VALID_FILING(render(f), "dphkh1_epo2.xsd");
 }
 
 TEST(VatControlStatementFiling, ARowWithoutItsDateOrVatIdNamesTheDocument) {
@@ -105,7 +106,7 @@ TEST(VatSalesListFiling, PagesOfTwentyRowsAndTheirTotal) {
     const std::string bytes = render(f);
     EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"WINDOWS-1250\" ?>\r\n<Pisemnost>\r\n<DPHSHV>", 0), 0u);
     EXPECT_FALSE(problem(f));
-    EXPECT_EQ(schemaProblem(bytes, test::schemaFolder() / "dphshv_epo2.xsd"), std::nullopt) << rows;
+    OBR_EXPECT_VALID_FILING(bytes, "dphshv_epo2.xsd") << rows;
   }
 }
 
@@ -115,7 +116,7 @@ TEST(VatSalesListFiling, AClearedHeaderDateIsLeftOutAndRowsAreChecked) {
   firm.add("u2sh3dph", {{{"cisrad", 1}, {"kodzeme", "DE"}, {"dic", "DE1"}, {"kodpln", "3"}}});
   Filing f = salesListFiling(firm.dph(), firm.table("u2sh2dph"), firm.table("u2sh3dph"));
   EXPECT_EQ(FilingFirm::value(f, "VetaD", "d_poddp"), std::nullopt);
-  EXPECT_EQ(schemaProblem(render(f), test::schemaFolder() / "dphshv_epo2.xsd"), std::nullopt);
+  OBR_EXPECT_VALID_FILING(render(f), "dphshv_epo2.xsd");
   firm.table("u2sh3dph").goTop();
   firm.table("u2sh3dph").set("kodpln", std::string("A"));
   f = salesListFiling(firm.dph(), firm.table("u2sh2dph"), firm.table("u2sh3dph"));

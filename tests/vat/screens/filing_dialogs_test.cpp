@@ -29,6 +29,10 @@ class FilingDialogs : public ::testing::Test {
     s.values().set("qdphvyk", 1);
     s.values().set("qdphplat", 1);
   }
+  // The dialogs' messages tell whether the file was checked against the schemas.
+  void SetUp() override {
+    if (test::schemaFolder().empty()) GTEST_SKIP() << test::kNoPortalSchemas;
+  }
   void done(const std::string& text) { firm.dialogs.expect(text, Icon::Information, {"OK"}, "OK", kExportTitle); }
   void refused(const std::string& text) { firm.dialogs.expect(text, Icon::Warning, {"OK"}, "OK", kExportTitle); }
 
@@ -46,7 +50,7 @@ TEST_F(FilingDialogs, TheReturnIsWrittenUnderTheChosenNameWithXmlAdded) {
   EXPECT_EQ(firm.dialogs.fileTitles.back(), kFileTitle);
   const std::string bytes = test::readFile(out / "DPH-2024-03.xml");
   EXPECT_NE(bytes.find("trans=\"N\""), std::string::npos);
-  EXPECT_EQ(vat::filings::schemaProblem(bytes, test::schemaFolder() / "dphdp3_epo2.xsd"), std::nullopt);
+  OBR_EXPECT_VALID_FILING(bytes, "dphdp3_epo2.xsd");
   // Nothing is stored by writing the filing.
   EXPECT_FALSE(firm.dph().hasChanges());
 }
@@ -83,7 +87,7 @@ TEST_F(FilingDialogs, TheControlStatementStoresTheHeaderAndOpensInTheExportFolde
   EXPECT_EQ(text::trim(firm.dph().diskValue("ucel").text()), "Řádné");  // the return keeps its name
   const std::string bytes = test::readFile(out / "KH.xml");
   EXPECT_NE(bytes.find("khdph_forma=\"O\""), std::string::npos);
-  EXPECT_EQ(vat::filings::schemaProblem(bytes, test::schemaFolder() / "dphkh1_epo2.xsd"), std::nullopt);
+  OBR_EXPECT_VALID_FILING(bytes, "dphkh1_epo2.xsd");
 }
 
 // Answers the file dialog and records every message.
@@ -155,7 +159,7 @@ TEST_F(FilingDialogs, TheSalesListNeedsRows) {
   EXPECT_TRUE(writeSalesListFiling(s));
   const std::string bytes = test::readFile(out / "SHV.xml");
   EXPECT_NE(bytes.find("suma_pln=\"5000\""), std::string::npos);
-  EXPECT_EQ(vat::filings::schemaProblem(bytes, test::schemaFolder() / "dphshv_epo2.xsd"), std::nullopt);
+  OBR_EXPECT_VALID_FILING(bytes, "dphshv_epo2.xsd");
 }
 
 }  // namespace
