@@ -21,9 +21,25 @@
 #include "transfer/screens/year_screens.h"
 #include "shell/administration.h"
 #include "shell/firms.h"
+#include "journal/screens/balance_dialogs.h"
 #include "vat/screens/period_dialog.h"
+#include "vat/screens/records_screen.h"
+#include "vat/screens/return_chooser.h"
+#include "vat/screens/return_form.h"
+#include "vat/screens/summary_popup.h"
 
 namespace obr::shell::ui {
+
+namespace {
+
+// What the VAT screens open of the other subsystems.
+vat::ui::VatLinks vatLinks() {
+  vat::ui::VatLinks links;
+  links.add(vat::ui::screen::kBalance, journal::ui::open_u2ucdat);
+  return links;
+}
+
+}  // namespace
 
 MenuLinks programMenuLinks() {
   MenuLinks links;
@@ -39,6 +55,19 @@ MenuLinks programMenuLinks() {
   // The VAT period dialog and the period computation, for the outputs menu's VAT loop.
   links.add(link::kVatPeriod, vat::ui::open_eipddph17);
   links.add(link::kVatComputation, vat::ui::open_dph17p);
+  // The VAT records screen, its summary, the chooser and the return form.
+  links.add(vat::ui::screen::kRecords, [](Session& s, obr::ui::ScreenHost& host) {
+    return vat::ui::open_dph17f(s, host, vatLinks());
+  });
+  links.add(vat::ui::screen::kSummary, [](Session& s, obr::ui::ScreenHost& host) {
+    vat::ui::eisumdph popup(s, host, vatLinks());
+    return host.open(popup);
+  });
+  links.add(vat::ui::screen::kChooser, vat::ui::open_eivyddph);
+  links.add(vat::ui::screen::kReturnForm, [](Session& s, obr::ui::ScreenHost& host) {
+    vat::ui::dph16pri form(s, host);
+    return host.open(form);
+  });
   // Profit and loss, for the outputs menu's "Výsledovka".
   links.add(link::kProfitLoss, [](Session& s, obr::ui::ScreenHost& host) { return outputs::ui::open_eixv(s, host); });
   links.add(link::kBalanceSheet, outputs::ui::open_eixr);

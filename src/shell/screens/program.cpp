@@ -18,6 +18,7 @@
 #include "shell/screens/main_menu.h"
 #include "shell/screens/screen_helpers.h"
 #include "shell/startup.h"
+#include "vat/vat_reports.h"
 
 namespace obr::shell::ui {
 
@@ -86,6 +87,7 @@ int runApplication(int argc, char** argv) {
   cash::addCashReports(report::programReports());
   outputs::addOutputReports(report::programReports());
   payments::addPaymentReports(report::programReports());
+  vat::addVatReports(report::programReports());
 
   QMainWindow window;
   auto* label = new QLabel(QStringLiteral("Obratin U2 – podvojné účetnictví"), &window);
