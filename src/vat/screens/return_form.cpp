@@ -275,7 +275,8 @@ QWidget* dph16pri::buildLines(int n) {
   for (const ReturnLine& line : part(n)) {
     if (line.fields.empty()) {
       grid->addWidget(new textbold(holder, QStringLiteral("lblSkupina%1").arg(row), QString::fromUtf8(line.caption)),
-                      row++, 0, 1, 4);
+                      row, 0, 1, 4);
+      ++row;
       continue;
     }
     auto* label = new obr::ui::text(holder, QStringLiteral("lblRadek%1").arg(row), QString::fromUtf8(line.caption));
