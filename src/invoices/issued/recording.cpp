@@ -4,6 +4,7 @@
 #include "runtime/db/commit_group.h"
 #include "runtime/dialogs.h"
 #include "runtime/link_key.h"
+#include "runtime/rates.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
 #include "runtime/vat.h"
@@ -168,6 +169,22 @@ std::vector<std::string> vatKinds(db::Table& dphroz2, std::string_view block, in
 std::string variableSymbol(std::string_view vblok, std::string_view vrok, long long number) {
   return trimmed(vblok) + trimmed(vrok) + numberText(Decimal(number % 1000000 + 1000000), 7).substr(1);
 }
+
+// ---- currency -------------------------------------------------------------------
+
+CurrencyRate currencyChosen(Session& s, std::string_view currency, Date date) {
+  CurrencyRate out;
+  out.currency = text::upper(text::trim(currency));
+  if (out.currency.empty() || out.currency == "CZK") {
+    out.currency = "CZK";
+    return out;
+  }
+  out.rate = rateForOneUnit(s, Value(out.currency), Value(date));
+  out.dated = true;
+  return out;
+}
+
+Decimal baseFromCurrency(Decimal amount, Decimal rateForOneUnit) { return (amount * rateForOneUnit).round(2); }
 
 // ---- the journal rows of a save ------------------------------------------------------------
 

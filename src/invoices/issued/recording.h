@@ -80,6 +80,21 @@ bool euBlock(std::string_view block, int qmain);
 // trimmed `vblok` + trimmed `vrok` + the number in six digits.
 std::string variableSymbol(std::string_view vblok, std::string_view vrok, long long number);
 
+// ---- currency -------------------------------------------------------------------
+
+// Leaving the currency list: "CZK" (also for no currency) at 1, any other
+// currency at its rate for one unit on the date (runtime/rates.h
+// rateForOneUnit, which also sets `qdatum`), so a currency listed per 100
+// converts at a hundredth.
+struct CurrencyRate {
+  std::string currency;
+  Decimal rate = 1;
+  bool dated = false;  // "ze dne" with `qdatum` is shown
+};
+CurrencyRate currencyChosen(Session& s, std::string_view currency, Date date);
+// The exempt base of an amount in the currency: amount × the rate for one unit, to hundredths.
+Decimal baseFromCurrency(Decimal amount, Decimal rateForOneUnit);
+
 // ---- the journal rows of a save ----------------------------------------------
 
 struct Posting {

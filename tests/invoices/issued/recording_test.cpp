@@ -237,6 +237,26 @@ TEST_F(Book, TheNextDocumentIsPreparedAndLeavingRemovesOnlyIt) {
   EXPECT_EQ(odfa.countVisible(), 2u);
 }
 
+TEST_F(Book, CurrencyAtTheRateForOneUnit) {
+  data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);  // the rate list is the root's
+  firm.add("kurz", {{{"mena", "EUR"}, {"jednotka", 1}, {"kurz", Decimal::fromUnits(25345, 3)},
+                     {"datum", Date::ymd(2024, 3, 1)}},
+                    {{"mena", "HUF"}, {"jednotka", 100}, {"kurz", m(635)}, {"datum", Date::ymd(2024, 3, 1)}}});
+  const CurrencyRate eur = currencyChosen(s, "eur", Date::ymd(2024, 3, 15));
+  EXPECT_EQ(eur.currency, "EUR");
+  EXPECT_TRUE(eur.dated);
+  EXPECT_EQ(baseFromCurrency(m(10000), eur.rate), m(253450));
+  const CurrencyRate huf = currencyChosen(s, "HUF", Date::ymd(2024, 3, 15));
+  EXPECT_EQ(huf.rate, Decimal::fromUnits(635, 4));
+  EXPECT_EQ(baseFromCurrency(m(1000000), huf.rate), m(63500));
+  for (const char* crowns : {"", "CZK", " czk"}) {
+    const CurrencyRate c = currencyChosen(s, crowns, Date::ymd(2024, 3, 15));
+    EXPECT_EQ(c.currency, "CZK");
+    EXPECT_EQ(c.rate, Decimal(1));
+    EXPECT_FALSE(c.dated);
+  }
+}
+
 TEST_F(Book, AdvancePairing) {
   book({{"Z", 3, "U", Date(), 0, Date::ymd(2024, 2, 10), "Záloha A"},
         {"Z", 4, "U", Date(), 12},
