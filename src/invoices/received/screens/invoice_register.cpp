@@ -12,6 +12,8 @@
 #include "invoices/received/register_filter.h"
 #include "invoices/received/register_rules.h"
 #include "invoices/received/screens/conditions_dialog.h"
+#include "invoices/received/screens/correction_form.h"
+#include "invoices/received/screens/entry_form.h"
 #include "journal/screens/balance_dialogs.h"
 #include "journal/screens/document_views.h"
 #include "runtime/conversions.h"
@@ -107,6 +109,8 @@ RegisterLinks programRegisterLinks() {
   RegisterLinks links;
   links.add(screen::kConditions, open_u2pdmfap);
   links.add(screen::kBalance, journal::ui::open_u2ucdat);
+  links.add(screen::kEntry, open_a17fap);
+  links.add(screen::kCorrection, open_au2fapo);
   return links;
 }
 

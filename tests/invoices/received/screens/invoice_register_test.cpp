@@ -163,7 +163,7 @@ TEST_F(RegisterScreens, AddingInABlockOpensTheEntryOnANewNumberedRow) {
 TEST_F(RegisterScreens, ButtonsWhoseScreensAreMissingWaitDisabled) {
   withRegister(
       [&](a17fakt&, ReceivedPage& page) {
-        for (const char* name : {"Buttonappend1", "Buttonedit1", "Buttonappend2", "Buttonedit2", "Buttontisk2",
+        for (const char* name : {"Buttonappend2", "Buttonedit2", "Buttontisk2",
                                  "Button2", "Button1", "Button5"}) {
           EXPECT_FALSE(page.buttonNamed(name)->isEnabled()) << name;
           EXPECT_EQ(page.buttonNamed(name)->toolTip(), kNotReady) << name;

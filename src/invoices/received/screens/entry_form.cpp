@@ -1,0 +1,376 @@
+#include "invoices/received/screens/entry_form.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "data/open.h"
+#include "invoices/received/document_save.h"
+#include "invoices/received/register_rules.h"
+#include "invoices/received/scan_assignment.h"
+#include "partners/screens/partner_list.h"
+#include "runtime/dialogs.h"
+#include "runtime/screens/binding.h"
+#include "runtime/screens/screen_host.h"
+#include "runtime/screens/shell_open.h"
+#include "runtime/text.h"
+
+namespace obr::invoices::received::ui {
+
+using namespace obr::ui;
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
+
+bool invoiceKind(const SharedValues& v) {
+  const std::string k = text::upper(trimmed(v.text("Qdruhdokl")));
+  return !k.empty() && (k[0] == 'F' || k[0] == 'D');
+}
+
+const Band kBands[] = {Band::Basic, Band::Reduced, Band::SecondReduced};
+const char* kTotalNames[] = {"txtCelkem23", "txtCelkem5", "txtCelkemN"};
+
+}  // namespace
+
+a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, QWidget* parent)
+    : formular(session, host, "a17fap", parent),
+      dofa_(data::firmTable(session, "dofa")),
+      admitted_(std::move(admitted)) {
+  SharedValues& v = session.values();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Zápis přijatého dokladu"), this));
+  auto* form = new QFormLayout;
+  auto row = [&](const QString& caption, QWidget* w) { form->addRow(caption, w); };
+  row(QStringLiteral("Pořadové číslo"), addField("porci", bindField(dofa_, "porci")));
+  connect(fields_["porci"], &get::stored, this, [this] { numberLeft(this->session().values(), dofa_, entry_); });
+  auto* block = new saysedy(this, "txtBlok");
+  block->bind(bindValue(v, "Qblok"));
+  row(QStringLiteral("Blok:"), block);
+  auto* partner = new button(this, "cmdDodavatel", QStringLiteral("Dodavatel"));
+  connect(partner, &QPushButton::clicked, this, &a17fap::pickPartner);
+  buttons_.push_back(partner);
+  row(QString(), partner);
+  row(QStringLiteral("Předmět"), addField("predmet", bindField(dofa_, "predmet")));
+  connect(fields_["predmet"], &get::stored, this,
+          [this] { this->session().values().set("Qucel", dofa_.text("predmet")); });
+  row(QStringLiteral("Účet/IBAN dodavatele"), addField("doduc", bindField(dofa_, "doduc")));
+  // The variable symbol starts blank for every document: it is written by its check.
+  symbol_ = new get(this, "txtVars");
+  symbol_->setMaxLength(10);
+  connect(symbol_, &QLineEdit::editingFinished, this, &a17fap::symbolLeft);
+  auto* symbolRow = new QHBoxLayout;
+  symbolRow->addWidget(symbol_);
+  symbolRow->addWidget(addField("evidcislo", bindField(dofa_, "evidcislo")));
+  form->addRow(QStringLiteral("Var.symbol a evid.č.dokladu"), symbolRow);
+  row(QStringLiteral("SS"), addField("ss", bindField(dofa_, "ss")));
+  row(QStringLiteral("KS"), addField("kons", bindField(dofa_, "kons")));
+  row(QStringLiteral("DIČ (vyplňte bez \"CZ\")"), addField("dic", bindField(dofa_, "dic")));
+  row(QStringLiteral("Datum odpočtu DPH"), addField("datum", bindField(dofa_, "datum")));
+  connect(fields_["datum"], &get::stored, this, [this] {
+    vatDateLeft(this->session().values(), dofa_);
+    refreshForm();
+  });
+  row(QStringLiteral("Datum do KH"), addField("datkh", bindField(dofa_, "datkh")));
+  row(QStringLiteral("Datum zápisu"), addField("datvy", bindField(dofa_, "datvy")));
+  connect(fields_["datvy"], &get::stored, this, [this] {
+    receivedLeft(this->session().values(), dofa_, entry_);
+    refreshForm();
+  });
+  row(QStringLiteral("Datum splatnosti"), addField("datspl", bindField(dofa_, "datspl")));
+  layout->addLayout(form);
+
+  // The amounts: per band its total, base and VAT.
+  auto* amounts = new QGridLayout;
+  amounts->addWidget(new QLabel(QStringLiteral("Základ"), this), 0, 1);
+  amounts->addWidget(new QLabel(QStringLiteral("Částka DPH"), this), 0, 2);
+  amounts->addWidget(new QLabel(QStringLiteral("Celkem"), this), 0, 3);
+  for (int i = 0; i < 3; ++i) {
+    const Band b = kBands[i];
+    amounts->addWidget(new QLabel(q(trimmed(v.text(i == 0 ? "qnazsazbyz" : i == 1 ? "qnazsazbys" : "qnazsazbyn"))), this),
+                       i + 1, 0);
+    auto* base = addField(baseField(b), bindField(dofa_, baseField(b)));
+    connect(base, &get::stored, this, [this, b] { baseLeft(b); });
+    Binding vat;
+    vat.read = [this, b] { return db::Value(dofa_.number(vatField(b, entry_.reverseCharge))); };
+    vat.write = [this, b](const db::Value& x) { dofa_.set(vatField(b, entry_.reverseCharge), x); };
+    vat.decimals = 2;
+    auto* vatBox = addField(QStringLiteral("txtDph%1").arg(i), vat);
+    connect(vatBox, &get::stored, this, [this, b] { vatLeft(b); });
+    Binding total;
+    total.read = [this, i] { return db::Value(entry_.total[i]); };
+    total.write = [this, i](const db::Value& x) { entry_.total[i] = x.number(); };
+    total.decimals = 2;
+    auto* totalBox = addField(kTotalNames[i], total);
+    connect(totalBox, &get::stored, this, [this, b] { totalLeft(b); });
+    amounts->addWidget(base, i + 1, 1);
+    amounts->addWidget(vatBox, i + 1, 2);
+    amounts->addWidget(totalBox, i + 1, 3);
+    const bool hidden = b == Band::SecondReduced && v.number("QsazbaN") == Decimal(99);
+    for (QWidget* w : std::initializer_list<QWidget*>{base, vatBox, totalBox}) w->setVisible(!hidden);
+  }
+  amounts->addWidget(new QLabel(q(trimmed(v.text("qnazsazby0"))), this), 4, 0);
+  auto* exempt = addField("castka", bindField(dofa_, "castka"));
+  connect(exempt, &get::stored, this, &a17fap::refreshAmounts);
+  amounts->addWidget(exempt, 4, 1);
+  layout->addLayout(amounts);
+
+  auto* vatRow = new QHBoxLayout;
+  vatRow->addWidget(new QLabel(QStringLiteral("Druh DPH:"), this));
+  kinds_ = new obcombo(data::firmTable(session, "dphroz2"), this, "cboDruhDph");
+  kinds_->addColumn("dphroz1");
+  kinds_->addColumn("dpopis");
+  kinds_->addColumn("radek");
+  connect(kinds_, &obcombo::chosen, this, &a17fap::kindLeft);
+  vatRow->addWidget(kinds_);
+  vatRow->addWidget(new QLabel(QStringLiteral("Měna"), this));
+  vatRow->addWidget(addField("mena", bindField(dofa_, "mena")));
+  connect(fields_["mena"], &get::stored, this, &a17fap::currencyLeft);
+  vatRow->addWidget(new QLabel(QStringLiteral("Kurz měny"), this));
+  vatRow->addWidget(addField("kurz", bindField(dofa_, "kurz")));
+  vatRow->addWidget(new QLabel(QStringLiteral("Částka v měně"), this));
+  vatRow->addWidget(addField("mencastka", bindField(dofa_, "mencastka")));
+  connect(fields_["mencastka"], &get::stored, this, &a17fap::currencyAmountLeft);
+  layout->addLayout(vatRow);
+
+  // The journal section.
+  auto* journal = new QGridLayout;
+  const char* values[][2] = {{"ZDATUM", "Datum"},  {"Qcisdokl", "Číslo"}, {"Qucel", "Účel"}, {"Qcelkemz", "Částka"},
+                             {"Qmd", "MD"},        {"Qdal", "DAL"},       {"Qucel1", "Text DPH"},
+                             {"Qcelkemd", "DPH"},  {"Qgmd", "MD DPH"},    {"Qgdal", "DAL DPH"}};
+  int at = 0;
+  for (const auto& [name, caption] : values) {
+    journal->addWidget(new QLabel(QString::fromUtf8(caption), this), at / 5 * 2, at % 5);
+    Binding b = bindValue(session.values(), name);
+    if (std::string_view(name) == "Qcelkemz" || std::string_view(name) == "Qcelkemd") b.decimals = 2;
+    journal->addWidget(addField(QString::fromUtf8(name), std::move(b)), at / 5 * 2 + 1, at % 5);
+    ++at;
+  }
+  fields_["Qcelkemz"]->setReadOnly(true);
+  fields_["Qcelkemd"]->setReadOnly(true);
+  layout->addLayout(journal);
+  auto* options = new oboptions(this, "optNenulo",
+                                {QStringLiteral("zápis i do deníku"), QStringLiteral("zápis jen do faktur")});
+  options->option(1)->setToolTip(QStringLiteral("Zapisuje do faktur i do deniku"));
+  options->option(2)->setToolTip(QStringLiteral("Nezapisuje do deniku"));
+  options->bind(bindValue(session.values(), "Qnenulo"));
+  layout->addWidget(options);
+
+  auto* buttons = new QHBoxLayout;
+  auto* scan = new button(this, "cmdZapsatPdf", QStringLiteral("Zapsat PDF"));
+  connect(scan, &QPushButton::clicked, this, &a17fap::attachScan);
+  auto* uloz = new button(this, "cmdUlozit", QStringLiteral("Uložit"));
+  connect(uloz, &QPushButton::clicked, this, &a17fap::save);
+  uloz->setEnabled(session.right() >= 2);
+  auto* storno = new button(this, "cmdStorno", QStringLiteral("Storno"));
+  connect(storno, &QPushButton::clicked, this, &a17fap::cancel);
+  auto* konec = new button(this, "cmdKonec", QStringLiteral("Konec"));
+  konec->setToolTip(QStringLiteral("Návrat na předchozí formulář včetně zápisu"));
+  connect(konec, &QPushButton::clicked, this, &a17fap::end);
+  for (QPushButton* b : {static_cast<QPushButton*>(scan), static_cast<QPushButton*>(uloz),
+                         static_cast<QPushButton*>(storno), static_cast<QPushButton*>(konec)}) {
+    buttons->addWidget(b);
+    buttons_.push_back(b);
+  }
+  buttons->addStretch();
+  layout->addLayout(buttons);
+}
+
+get* a17fap::addField(const QString& name, Binding b) {
+  auto* g = new get(this, name);
+  g->bind(std::move(b));
+  fields_[name] = g;
+  return g;
+}
+
+get* a17fap::field(const QString& name) const {
+  auto it = fields_.find(name);
+  if (it != fields_.end()) return it->second;
+  return name == QStringLiteral("txtVars") ? symbol_ : nullptr;
+}
+
+QPushButton* a17fap::buttonNamed(const QString& name) const {
+  for (QPushButton* b : buttons_)
+    if (b->objectName() == name) return b;
+  return nullptr;
+}
+
+void a17fap::init() {
+  const SharedValues& v = session().values();
+  setWindowTitle(QString::fromUtf8(invoiceKind(v) ? "Evidence přijatých faktur" : "Evidence přijatých hot.dokladů") +
+                 QString(10, QLatin1Char(' ')) + q(text::left(v.text("qfirma"), 30)));
+  proposed_ = dofa_.number("porci").toInt64().value_or(0);
+  prepare();
+}
+
+void a17fap::prepare() {
+  SharedValues& v = session().values();
+  entry_ = EntryState{};
+  entry_.reverseCharge = trimmed(dofa_.text("dphrozli")) == kReverseChargeKind;
+  if (!dofa_.date("datum").isEmpty()) v.set("ZDATUM", dofa_.date("datum"));
+  if (!v.exists("Qnenulo") || v.number("Qnenulo").isZero()) v.set("Qnenulo", 1);
+  v.set("QDPHDAL", v.get("Qdal"));
+  v.set("Qgdal", v.get("Qdal"));
+  if (trimmed(v.text("Qucel")).empty()) v.set("Qucel", dofa_.text("predmet"));
+  v.set("Qvazkli", std::string());
+  symbol_->clear();
+  recomputeJournalAmounts(v, dofa_, entry_);
+  refreshForm();
+  if (get* f = fields_["porci"]) f->setFocus();
+}
+
+void a17fap::refreshAmounts() {
+  recomputeJournalAmounts(session().values(), dofa_, entry_);
+  refreshForm();
+}
+
+bool a17fap::ischanged(const db::Table& t) const { return &t == &dofa_ && dofa_.rowChanged(); }
+
+void a17fap::pickPartner() {
+  Session& s = session();
+  db::Table& adresys = data::firmTable(s, "adresys");
+  s.data().select("adresys");
+  partners::ui::open_crm1(s, host(), db::Value(true));
+  s.data().select("dofa");
+  const long long partner = s.values().number("Qodb").toInt64().value_or(0);
+  if (partner != 0) {
+    const std::string order = adresys.order();
+    adresys.setOrder("dodavatel");
+    if (adresys.seek(db::Value(Decimal(partner)), true)) partnerPicked(s, dofa_, adresys, entry_);
+    adresys.setOrder(order);
+  }
+  refreshForm();
+  if (get* f = fields_["doduc"]) f->setFocus();
+}
+
+void a17fap::symbolLeft() {
+  Session& s = session();
+  db::Table* view = s.data().find("dofa1");
+  const std::string typed = symbol_->text().toStdString();
+  std::optional<std::string> question;
+  if (view) {
+    question = received::symbolLeft(s, dofa_, *view, typed);
+  } else {
+    dofa_.set("vars", db::Value(text::upper(std::string(text::trimRight(typed)))));
+    dofa_.set("evidcislo", db::Value(text::upper(std::string(text::trimRight(typed)))));
+  }
+  refreshForm();
+  if (question && anone(s, *question) != "A")
+    if (get* f = fields_["porci"]) f->setFocus();
+}
+
+void a17fap::totalLeft(Band b) {
+  received::totalLeft(session(), dofa_, entry_, b, entry_.total[static_cast<int>(b)]);
+  refreshForm();
+}
+
+void a17fap::baseLeft(Band b) {
+  received::baseLeft(session(), dofa_, entry_, b);
+  refreshForm();
+}
+
+void a17fap::vatLeft(Band b) {
+  received::vatLeft(dofa_, entry_, b);
+  refreshAmounts();
+}
+
+void a17fap::kindLeft() {
+  vatKindLeft(session().values(), dofa_, entry_, trimmed(kinds_->value().toStdString()));
+  refreshForm();
+}
+
+void a17fap::currencyLeft() {
+  received::currencyLeft(session(), dofa_, dofa_.text("mena"));
+  refreshForm();
+}
+
+void a17fap::currencyAmountLeft() {
+  if (std::optional<Decimal> czk = received::currencyAmountLeft(session(), dofa_))
+    received::totalLeft(session(), dofa_, entry_, Band::Basic, *czk);
+  refreshAmounts();
+}
+
+void a17fap::attachScan() {
+  Session& s = session();
+  ScanSteps steps;
+  steps.chooseFile = [&s]() -> std::optional<std::filesystem::path> {
+    const std::optional<std::string> f =
+        s.dialogs().openFile(kScanFileDialog, {{"PDF", "PDF"}, {"JPG", "JPG"}},
+                             (s.firmFolder() / "PDFJPG").string());
+    if (!f) return std::nullopt;
+    return std::filesystem::path(*f);
+  };
+  steps.show = [&s](const std::filesystem::path& p, bool stored) {
+    const obr::screens::ShellOpenResult r = obr::screens::shellOpen(
+        p, stored ? shell::Origin::TableData : shell::Origin::UserChoice, scanOpenRules(s.firmFolder()));
+    if (!r.opened && !r.error.empty()) zprava(s, r.error, true);
+  };
+  steps.ask = [&s](const std::string& question) { return anone(s, question) == "A"; };
+  steps.tell = [&s](const std::string& m) { zprava(s, m, true); };
+  assignScan(dofa_, s.firmFolder(), steps);
+  refreshForm();
+}
+
+void a17fap::save() {
+  Session& s = session();
+  SaveInput in;
+  in.entry = entry_;
+  in.proposedNumber = proposed_;
+  in.admitted = admitted_;
+  SaveDialogs d;
+  // The allocation and the asset card wait for their line dialog and card screen.
+  d.ask = [&s](const std::string& question) {
+    if (question == kAllocateQuestion || question == kAssetQuestion) return false;
+    return anone1(s, question) == "A";
+  };
+  const SaveResult r = saveDocument(s, dofa_, in, d);
+  if (!r.ok) {
+    refreshForm();
+    return;
+  }
+  proposed_ = r.nextNumber;
+  prepare();
+}
+
+void a17fap::cancel() {
+  dofa_.revert();
+  session().values().set("Qcelkemz", Decimal(0));
+  session().values().set("Qcelkemd", Decimal(0));
+  setAskOnRelease(false);
+  release(QDialog::Rejected);
+}
+
+void a17fap::end() {
+  Session& s = session();
+  Decimal sum;
+  for (const char* f : {"castka23", "castka5", "castkan", "castka", "dandph23", "dandph5", "dandphn", "cast23jcd",
+                        "cast5jcd", "castnjcd", "dclo"})
+    sum += dofa_.number(f);
+  if (sum.isZero()) dofa_.revert();
+  for (const char* f : {"Qsumdph2", "Qsumdph1", "QsumdphN", "Qcelkemz", "Qcelkemd"}) s.values().set(f, Decimal(0));
+  if (dofa_.rowChanged()) {
+    // The bare document is stored on Yes, its number checked as a save's is.
+    const std::string a = anone1(s, "Chceš uložit změny ? ");
+    if (a == "A") {
+      SaveInput in;
+      in.proposedNumber = proposed_;
+      storeBareDocument(s, dofa_, in);
+    } else {
+      dofa_.revert();
+    }
+  }
+  setAskOnRelease(false);
+  release(QDialog::Rejected);
+}
+
+int open_a17fap(Session& s, ScreenHost& host) {
+  // The next document is numbered over what the calling list shows.
+  a17fap form(s, host, data::firmTable(s, "dofa").filter());
+  return host.open(form);
+}
+
+}  // namespace obr::invoices::received::ui

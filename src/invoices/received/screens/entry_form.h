@@ -1,0 +1,70 @@
+#pragma once
+// The entry "a17fap" of received documents, one after another: received
+// invoices (kind "FD  ") and received cash documents ("HP"). The caller has
+// appended the first new `dofa` row and set the journal section's values
+// (new_invoice.h); the screen lets the user fill the row, computes the VAT
+// of each band and the journal amounts, picks the partner, checks the
+// variable symbol for duplicates, attaches a scan, and "Uložit" runs the
+// save (document_save.h), which leaves the next document on the screen.
+// "Storno" discards the pending document; "Konec" discards an empty one,
+// otherwise the base form's question stores the bare document on Yes.
+
+#include <QPushButton>
+#include <map>
+
+#include "invoices/received/invoice_entry.h"
+#include "runtime/db/index.h"
+#include "runtime/screens/buttons.h"
+#include "runtime/screens/formular.h"
+#include "runtime/screens/inputs.h"
+#include "runtime/screens/obcombo.h"
+
+namespace obr::invoices::received::ui {
+
+class a17fap : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  // `admitted`: the register's filter, for numbering the next document.
+  a17fap(Session& session, obr::ui::ScreenHost& host, db::Predicate admitted = {}, QWidget* parent = nullptr);
+
+  obr::ui::get* field(const QString& name) const;
+  QPushButton* buttonNamed(const QString& name) const;
+  const EntryState& entry() const { return entry_; }
+
+  // The screen's actions, as its controls run them.
+  void pickPartner();
+  void symbolLeft();
+  void totalLeft(Band b);
+  void baseLeft(Band b);
+  void vatLeft(Band b);
+  void kindLeft();
+  void currencyLeft();
+  void currencyAmountLeft();
+  void attachScan();
+  void save();
+  void cancel();
+  void end();
+
+ protected:
+  void init() override;
+  bool ischanged(const db::Table& t) const override;
+
+ private:
+  // The document on the screen made ready: after opening and after every save.
+  void prepare();
+  void refreshAmounts();
+  obr::ui::get* addField(const QString& name, obr::ui::Binding b);
+
+  db::Table& dofa_;
+  db::Predicate admitted_;
+  EntryState entry_;
+  long long proposed_ = 0;
+  std::map<QString, obr::ui::get*> fields_;
+  std::vector<QPushButton*> buttons_;
+  obr::ui::obcombo* kinds_;
+  obr::ui::get* symbol_;
+};
+
+int open_a17fap(Session& s, obr::ui::ScreenHost& host);
+
+}  // namespace obr::invoices::received::ui

@@ -1,0 +1,142 @@
+// The entry of received invoices, from the register's "Přidat" to the
+// book and the journal, as a user goes through it.
+#include "invoices/received/screens/entry_form.h"
+
+#include <gtest/gtest.h>
+
+#include "data/tables.h"
+#include "invoices/received/received_firm.h"
+#include "invoices/received/screens/correction_form.h"
+#include "invoices/received/screens/invoice_register.h"
+#include "runtime/dialogs.h"
+#include "runtime/screens/screen_host.h"
+
+namespace obr::invoices::received::ui {
+namespace {
+
+using obr::ui::formular;
+
+class EntryForm : public ::testing::Test {
+ protected:
+  EntryForm() {
+    SharedValues& v = s.values();
+    v.set("qpuloha", std::string("U2"));
+    v.set("QPRU2", 3);
+    v.set("qwindtyt", std::string(" OBRATIN - účetnictví pro: "));
+    v.set("Qsazba2", 21);
+    v.set("Qsazba1", 12);
+    v.set("QsazbaN", 99);
+    v.set("Qsplpocd", 30);
+    v.set("Qblok", std::string("1"));
+    v.set("Qvybvse", 1);
+    data::createTable(*data::Catalogue::instance().find("ADRETE"), firm.dir.path(), &firm.clock);
+    for (const char* t : {"dphroz2", "odfa"}) firm.table(t);
+    firm.add("bloky", {{{"blok", "1"}}});
+    firm.add("doklady", {{{"druh", "FD  "}, {"pmd", "501.00"}, {"pdal", "321.00"}, {"pmddph", "343.10"},
+                          {"pdaldph", "321.00"}}});
+    firm.add("adresys", {{{"dodavatel", Decimal(7)}, {"firma", "Elektrárny a.s."}, {"splat", Decimal(14)},
+                          {"bucet", "123/0100"}, {"bic", "KOMBCZPP"}, {"dico", "CZ12345678"}}});
+  }
+
+  static void type(QLineEdit* field, const std::string& text) {
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->setText(QString::fromStdString(text));
+    field->setModified(true);
+    emit field->editingFinished();
+  }
+
+  test::ReceivedFirm firm;
+  Session& s = firm.s;
+  obr::ui::ScriptedScreenHost host;
+};
+
+TEST_F(EntryForm, AddPickTheSupplierTypeTheTotalSaveAndEnd) {
+  firm.addInvoices({{.number = 17}});
+  host.script("crm1", [&](formular& f) {
+    firm.table("adresys").goTop();
+    f.release();
+  });
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    EXPECT_EQ(e.field("porci")->text(), QStringLiteral("18"));
+    e.buttonNamed("cmdDodavatel")->click();
+    EXPECT_EQ(text::trim(firm.table("dofa").text("predmet")), "Elektrárny a.s.");
+    type(e.field("txtCelkem23"), "1210");
+    EXPECT_EQ(e.field("castka23")->text(), QStringLiteral("1000,00"));
+    EXPECT_EQ(e.field("Qcelkemd")->text(), QStringLiteral("210,00"));
+    e.buttonNamed("cmdUlozit")->click();
+    // The next document waits on the screen.
+    EXPECT_EQ(e.field("porci")->text(), QStringLiteral("19"));
+    EXPECT_EQ(e.field("Qcelkemz")->text(), QStringLiteral("0,00"));
+    e.buttonNamed("cmdKonec")->click();
+  });
+  host.script("a17fakt", [&](formular& f) {
+    auto& frame = dynamic_cast<a17fakt&>(f);
+    auto* page = dynamic_cast<ReceivedPage*>(frame.page(1));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->buttonNamed("Buttonappend1")->isEnabled());
+    page->buttonNamed("Buttonappend1")->click();
+    EXPECT_EQ(page->grid()->model()->rowCount(), 2);
+    frame.finish();
+  });
+  a17fakt form(s, host);
+  host.open(form);
+  EXPECT_TRUE(host.unscripted.empty());
+
+  db::Table& dofa = firm.table("dofa");
+  dofa.clearFilter();
+  EXPECT_FALSE(dofa.hasChanges());
+  EXPECT_EQ(firm.numbers("dofa", "porci"), (std::vector<long long>{17, 18}));
+  ASSERT_TRUE(dofa.goBottom());
+  EXPECT_EQ(dofa.number("castka23"), Decimal(1000));
+  EXPECT_EQ(dofa.number("dandph23"), Decimal(210));
+  EXPECT_EQ(text::trim(dofa.text("bic")), "KOMBCZPP");
+  EXPECT_EQ(dofa.number("dodal"), Decimal(7));
+  const std::string key(text::trim(dofa.text("vazkli")));
+  EXPECT_EQ(firm.shown("denik", "vazkli"), (std::vector<std::string>{key, key}));
+  EXPECT_EQ(firm.numbers("denik", "castka"), (std::vector<long long>{1000, 210}));
+  EXPECT_EQ(firm.shown("denik", "md"), (std::vector<std::string>{"501.00", "343.10"}));
+}
+
+}  // namespace
+}  // namespace obr::invoices::received::ui
+
+namespace obr::invoices::received::ui {
+namespace {
+
+TEST_F(EntryForm, TheCorrectionRefusesEuDocumentsAndACentreChangeStoresTheEditsBeforeIt) {
+  firm.addInvoices({{.number = 1, .block = "U", .subject = "EU nákup"}, {.number = 2, .subject = "Nájem"}});
+  db::Table& dofa = firm.table("dofa");
+  ASSERT_TRUE(dofa.goTop());
+  firm.dialogs.expect(kNoEuCorrection, Icon::Information, {kOk}, kOk);
+  {
+    au2fapo form(s, host);
+    host.script("au2fapo", [](formular&) { ADD_FAILURE() << "an EU document was offered for correction"; });
+    host.open(form);
+  }
+  EXPECT_TRUE(s.values().logical("qcancel"));
+  EXPECT_FALSE(dofa.hasChanges());
+
+  ASSERT_TRUE(dofa.skip(1));
+  host.script("au2fapo", [&](formular& f) {
+    auto& c = dynamic_cast<au2fapo&>(f);
+    type(c.field("predmet"), "Nájem březen");
+    c.centreList()->setValue(QStringLiteral("12"));
+    c.centreLeft();
+    type(c.field("vars"), "999");
+    c.buttonNamed("cmdStorno")->click();
+  });
+  {
+    au2fapo form(s, host);
+    host.open(form);
+  }
+  dofa.refresh();
+  ASSERT_TRUE(dofa.goBottom());
+  EXPECT_EQ(text::trim(dofa.diskValue("predmet").text()), "Nájem březen");
+  EXPECT_EQ(text::trim(dofa.diskValue("stredisko").text()), "12");
+  EXPECT_EQ(text::trim(dofa.diskValue("vars").text()), "");
+}
+
+}  // namespace
+}  // namespace obr::invoices::received::ui
