@@ -1,5 +1,5 @@
-// Profit and loss and the balance sheet over the demo firm's journal of a
-// million rows: the journal summed into the chart, the lists computed, the
+// Profit and loss, the balance sheet and the account books over the demo
+// firm's journal of a million rows: the journal summed into the chart, the lists computed, the
 // result stored and the work table written.
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include "data/demo_firm.h"
 #include "data/open.h"
 #include "data/tables.h"
+#include "outputs/account_book.h"
 #include "outputs/balance_sheet.h"
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
@@ -95,5 +96,37 @@ void BM_BalanceSheetOfAMillionRows(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(denik.recordCount()));
 }
 BENCHMARK(BM_BalanceSheetOfAMillionRows)->Unit(benchmark::kMillisecond);
+
+void BM_AccountBookOfAMillionRows(benchmark::State& state) {
+  SilentDialogs dialogs;
+  Session s({.dialogs = &dialogs});
+  db::Table& rozvrh = openTable(s, "rozvrh");
+  db::Table& denik = openTable(s, "denik");
+  outputs::AccountBookConditions c;
+  c.account = "221";
+  c.from = Date::ymd(2024, 1, 1);
+  c.to = Date::ymd(2024, 12, 31);
+  for (auto _ : state) {
+    const outputs::AccountBook b = outputs::buildAccountBook(s, rozvrh, denik, c, demoFirm());
+    benchmark::DoNotOptimize(b.closing);
+    s.data().close("soubor");
+  }
+}
+BENCHMARK(BM_AccountBookOfAMillionRows)->Unit(benchmark::kMillisecond);
+
+void BM_WholeBookOfAMillionRows(benchmark::State& state) {
+  SilentDialogs dialogs;
+  Session s({.dialogs = &dialogs});
+  db::Table& rozvrh = openTable(s, "rozvrh");
+  db::Table& denik = openTable(s, "denik");
+  outputs::AccountBookConditions c;
+  c.from = Date::ymd(2024, 1, 1);
+  c.to = Date::ymd(2024, 12, 31);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(outputs::buildWholeBook(s, rozvrh, denik, c, demoFirm()));
+    if (s.data().isOpen("kniha")) s.data().close("kniha");
+  }
+}
+BENCHMARK(BM_WholeBookOfAMillionRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,9 +19,13 @@ struct Posting {
   std::string link;
 };
 
-std::string piece(std::string_view s, std::size_t from, std::size_t to) {
-  if (s.size() < from) return {};
-  return std::string(s.substr(from - 1, to - from + 1));
+// A leading character and characters `from` to `to` (1-based) of a text,
+// appended in place (building it with operator+ makes this compiler warn
+// about an overlap that cannot happen).
+std::string led(char lead, std::string_view s, std::size_t from, std::size_t to) {
+  std::string out(1, lead);
+  if (s.size() >= from) out += s.substr(from - 1, to - from + 1);
+  return out;
 }
 
 }  // namespace
@@ -203,18 +207,18 @@ bool prepareIssuedInvoice(Session& s, db::Table& detail) {
 
 std::pair<std::string, std::string> profitLossDetailAccounts(std::string_view cost, std::string_view revenue,
                                                              bool costCell) {
-  if (costCell) return {std::string(cost), "6" + piece(cost, 2, 6)};
-  return {"5" + piece(revenue, 2, 6), std::string(revenue)};
+  if (costCell) return {std::string(cost), led('6', cost, 2, 6)};
+  return {led('5', revenue, 2, 6), std::string(revenue)};
 }
 
 std::pair<std::string, std::string> balanceDetailAccounts(std::string_view asset, std::string_view liability,
                                                           int column) {
   switch (column) {
     case 0:
-    case 1: return {std::string(asset), "X" + piece(asset, 2, 6)};
-    case 2: return {std::string(asset), "X" + piece(asset, 2, 9)};
-    case 3: return {"X" + piece(liability, 2, 6), std::string(liability)};
-    default: return {"X" + piece(liability, 2, 9), std::string(liability)};
+    case 1: return {std::string(asset), led('X', asset, 2, 6)};
+    case 2: return {std::string(asset), led('X', asset, 2, 9)};
+    case 3: return {led('X', liability, 2, 6), std::string(liability)};
+    default: return {led('X', liability, 2, 9), std::string(liability)};
   }
 }
 

@@ -106,6 +106,68 @@ report::ReportDefinition profitLossDetail() {
   return d;
 }
 
+report::ReportDefinition accountBook(bool euro) {
+  report::ReportDefinition d;
+  d.title = euro ? "Účetní kniha v EUR" : "Účetní kniha";
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"Účet", report::sharedText("cucet")},
+              {"", report::sharedText("cnazev")},
+              {"Období", report::period("datod", "datdo")},
+              {"Počáteční zůstatek", report::sharedNumber("czustatek")}};
+  d.columns = {Column::ofField("datum", "Datum", Width::chars(10)),
+               Column::ofField("druhdok", "Doklad", Width::chars(6)),
+               Column::ofField("cisdokl", "Číslo", Width::chars(7)),
+               Column::ofField("popis", "Účel", Width::chars(30)),
+               Column::ofField(euro ? "mdeur" : "smd", "MD", Width::chars(14)),
+               Column::ofField(euro ? "daleur" : "sdal", "DAL", Width::chars(14)),
+               Column::ofField(euro ? "kzusteur" : "kzusta", euro ? "Zůstatek EUR" : "Zůstatek", Width::chars(15)),
+               Column::ofField("ucet", "Účet", Width::chars(10)),
+               Column::ofField("stredisko", "Středisko", Width::chars(9))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {euro ? "mdeur" : "smd", euro ? "daleur" : "sdal"};
+  d.summary.lines = {{"Konečný zůstatek", report::sharedNumber("kzustatek")}};
+  return d;
+}
+
+report::ReportDefinition wholeBook() {
+  report::ReportDefinition d;
+  d.title = "Účetní kniha";
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"Období", report::period("datod", "datdo")}};
+  d.columns = {Column::ofField("datum", "Datum", Width::chars(10)),
+               Column::ofField("druhdok", "Doklad", Width::chars(6)),
+               Column::ofField("cisdokl", "Číslo", Width::chars(7)),
+               Column::ofField("popis", "Účel", Width::chars(30)),
+               Column::ofField("smd", "MD", Width::chars(14)),
+               Column::ofField("sdal", "DAL", Width::chars(14)),
+               Column::ofField("kzusta", "Zůstatek", Width::chars(15)),
+               Column::ofField("ucet", "Účet", Width::chars(10))};
+  d.groups = {report::Group::byField("cucet", "Účet ").sum({"smd", "sdal"})};
+  return d;
+}
+
+report::ReportDefinition machineBook() {
+  report::ReportDefinition d;
+  d.title = "Náklady na stroje";
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"Číslo stroje", report::sharedText("Qcstroje")},
+              {"Období", report::period("datod", "datdo")},
+              {"Počáteční zůstatek", report::sharedNumber("czustatek")}};
+  d.columns = {Column::ofField("cstroje", "Č.stroje", Width::chars(8)),
+               Column::ofField("datum", "Datum", Width::chars(10)),
+               Column::ofField("druhdok", "Doklad", Width::chars(6)),
+               Column::ofField("cisdokl", "Číslo", Width::chars(7)),
+               Column::ofField("popis", "Účel", Width::chars(30)),
+               Column::ofField("smd", "MD", Width::chars(14)),
+               Column::ofField("sdal", "DAL", Width::chars(14)),
+               Column::ofField("ucet", "Účet", Width::chars(10)),
+               Column::ofField("kzusta", "Zůstatek", Width::chars(15))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {"smd", "sdal"};
+  d.summary.lines = {{"Konečný zůstatek", report::sharedNumber("kzustatek")}};
+  return d;
+}
+
 }  // namespace
 
 void addOutputReports(report::ReportRegistry& registry) {
@@ -114,6 +176,10 @@ void addOutputReports(report::ReportRegistry& registry) {
   registry.add(kProfitLossDetailReport, profitLossDetail());
   registry.add(kBalanceReport, balance());
   registry.add(kBalanceConsolidationReport, balanceConsolidation());
+  registry.add(kAccountBookReport, accountBook(false));
+  registry.add(kAccountBookEuroReport, accountBook(true));
+  registry.add(kWholeBookReport, wholeBook());
+  registry.add(kMachineBookReport, machineBook());
 }
 
 }  // namespace obr::outputs

@@ -11,6 +11,10 @@ inline constexpr const char* kProfitLossDetailReport = "EIVYSLEE";
 // The balance sheet and, under the same name, its detail.
 inline constexpr const char* kBalanceReport = "eirozvah";
 inline constexpr const char* kBalanceConsolidationReport = "eirozvahs";
+inline constexpr const char* kAccountBookReport = "EIknihat";
+inline constexpr const char* kAccountBookEuroReport = "EIkniEUR";
+inline constexpr const char* kWholeBookReport = "EIknihac";
+inline constexpr const char* kMachineBookReport = "EIknihas";
 
 void addOutputReports(report::ReportRegistry& registry);
 

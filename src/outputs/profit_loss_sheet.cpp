@@ -151,4 +151,53 @@ WriteResult writeProfitLossDetailWorkbook(db::Table& detail, const SharedValues&
   return book.close();
 }
 
+WriteResult writeBookWorkbook(db::Table& book, const SharedValues& v, const BookSheetValues& values,
+                              const std::filesystem::path& file) {
+  const bool en = text::trim(v.text("qmutace")) == "E";
+  Workbook workbook(file);
+  Sheet& sheet = workbook.sheet("List1");
+  const std::vector<double> widths = values.machine ? std::vector<double>{12, 10, 30, 9, 9, 9, 9}
+                                                    : std::vector<double>{12, 10, 30, 12, 12, 10, 9};
+  for (std::size_t c = 0; c < widths.size(); ++c) sheet.columnWidth(static_cast<int>(c) + 1, widths[c]);
+  auto plain = [](const std::string& s) { return std::string(text::trimRight(s)); };
+  sheet.text(1, 1, en ? "Book of accounts" : "Účetní kniha");
+  if (!en) sheet.text(2, 1, "K datumu:");
+  sheet.date(2, 2, v.date("datdo"));
+  if (!en) sheet.text(3, 1, values.machine ? "Číslo stroje" : "Účet číslo");
+  sheet.text(3, 2, plain(values.account));
+  sheet.style(3, 2, CellStyle{.numberFormat = "@", .align = Align::Center});
+  if (!values.machine) sheet.text(3, 3, plain(values.name));
+  sheet.text(4, 3, en ? "Initial balance" : "Počáteční zůstatek");
+  sheet.number(4, 4, values.opening, "#0.00");
+  const std::vector<std::string> headings =
+      en ? std::vector<std::string>{"Date", "Document", "Detail", "debit", "credit", "Account", "Centre", ""}
+         : std::vector<std::string>{"Datum", "Doklad", "Popis", "MD", "DAL", "Účet", "Středisko", "Č.stroje"};
+  for (std::size_t c = 0; c < (values.machine ? 8u : 7u); ++c)
+    if (!headings[c].empty()) sheet.text(5, static_cast<int>(c) + 1, headings[c]);
+  int row = kProfitLossFirstRow;
+  for (bool ok = book.goTop(); ok; ok = book.skip(1), ++row) {
+    const Date d = book.date("datum");
+    if (!d.isEmpty()) sheet.date(row, 1, d);
+    sheet.text(row, 2, plain(book.text("druhdok")) + std::string(text::trim(book.text("cisdokl"))));
+    sheet.text(row, 3, plain(book.text("popis")));
+    sheet.number(row, 4, book.number("smd"), "#0.00");
+    sheet.number(row, 5, book.number("sdal"), "#0.00");
+    sheet.text(row, 6, plain(book.text("ucet")));
+    sheet.style(row, 6, CellStyle{.numberFormat = "@", .align = Align::Center});
+    sheet.text(row, 7, plain(book.text("stredisko")));
+    if (values.machine) sheet.text(row, 8, plain(book.text("cstroje")));
+  }
+  const int total = row + 1;
+  sheet.text(total, 3, en ? "Total debit" : "Celkem MD");
+  sheet.number(total, 4, values.debit, "#0.00");
+  sheet.text(total + 1, 3, en ? "Total credit" : "Celkem DAL");
+  sheet.number(total + 1, 5, values.credit, "#0.00");
+  sheet.text(total + 2, 3, en ? "Final balance" : "Konečný zůstatek");
+  sheet.number(total + 2, 5, values.closing, "#0.00");
+  for (int r : {1, 4, 5, total, total + 1, total + 2}) sheet.boldRow(r);
+  sheet.select(1, 1);
+  book.goTop();
+  return workbook.close();
+}
+
 }  // namespace obr::outputs

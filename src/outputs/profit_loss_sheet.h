@@ -35,4 +35,19 @@ WriteResult writeBalanceWorkbook(db::Table& table, const SharedValues& v, const 
 // as the revenues' total minus the costs'.
 WriteResult writeProfitLossDetailWorkbook(db::Table& detail, const SharedValues& v, const std::filesystem::path& file);
 
+// A book of accounts (or, with `machine`, the machine-costs book) from its
+// work table in its current order: A1 "Účetní kniha", the date, the account
+// (or machine number) and the opening in the heading, row 5 the column
+// headings, from row 7 one row per posting (date, document, text, debit,
+// credit, counter account, centre[, machine]), then the totals and the
+// closing balance; the running balance is not written.
+struct BookSheetValues {
+  std::string account;  // `cucet`, or `Qcstroje` for the machine book
+  std::string name;     // `cnazev`
+  Decimal opening, debit, credit, closing;
+  bool machine = false;
+};
+WriteResult writeBookWorkbook(db::Table& book, const SharedValues& v, const BookSheetValues& values,
+                              const std::filesystem::path& file);
+
 }  // namespace obr::outputs

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "outputs/profit_loss_sheet.h"
 #include "profit_loss_firm.h"
+#include "runtime/support_scripts/readers.h"
+#include "support/shell_command.h"
 
 namespace obr::outputs {
 namespace {
@@ -223,6 +226,46 @@ TEST(MachineBook, TheRunningBalanceBySide) {
   EXPECT_EQ(runningBalance(Growth::Debit, Decimal(10), Decimal(5), Decimal(2)), Decimal(13));
   EXPECT_EQ(runningBalance(Growth::Credit, Decimal(10), Decimal(5), Decimal(2)), Decimal(7));
   EXPECT_EQ(runningBalance(Growth::None, Decimal(10), Decimal(5), Decimal(2)), Decimal(13));
+}
+
+TEST(AccountBook, ASheetAndAnotherProgramsBalance) {
+  ProfitLossFirm f;
+  test::requireOpenpyxl(f.dir.path());
+  test::requireDbfread(f.dir.path());
+  f.account("211.00", "A", "Pokladna", Decimal(1000));
+  f.posting(Decimal(300), "211.00", "602.00", Date::ymd(2024, 2, 1), "", "Tržba");
+  f.posting(Decimal(120), "501.00", "211.00", Date::ymd(2024, 3, 1), "", "Nákup");
+  f.posting(Decimal(999), "211.00", "602.00", Date::ymd(2025, 3, 1), "", "Příští rok");
+  const AccountBook b = buildAccountBook(f.s, f.table("rozvrh"), f.table("denik"), book("211.00", Date()),
+                                         f.dir.path());
+  f.s.values().set("datdo", Date::ymd(2024, 12, 31));
+  const auto file = f.dir / "kniha.xlsx";
+  ASSERT_TRUE(writeBookWorkbook(f.s.data().get("soubor"), f.s.values(),
+                                {b.account, b.name, b.opening, b.debit, b.credit, b.closing, false}, file)
+                  .ok);
+  const std::string sheet = test::readXlsx(file, f.dir.path());
+  for (const char* line : {"A1 text \"Účetní kniha\"", "A3 text \"Účet číslo\"", "C4 text \"Počáteční zůstatek\"",
+                           "A5 text \"Datum\"", "G5 text \"Středisko\"", "C7 text \"Tržba\"",
+                           "C10 text \"Celkem MD\"", "D10 number 300", "C11 text \"Celkem DAL\"",
+                           "C12 text \"Konečný zůstatek\"", "E12 number 1180"})
+    EXPECT_NE(sheet.find(line), std::string::npos) << line << "\n" << sheet;
+
+  // The closing of an asset account is its opening and what hledger sums of the journal to the date.
+  const auto journal = f.dir / "denik.journal";
+  test::ShellOutcome w = test::runShell(
+      std::string(test::kDebianPython) + " " +
+          test::shellQuoted(test::readerScript("tests/outputs/support_scripts/journal_to_hledger.py").string()) + " " +
+          test::shellQuoted((f.dir / "denik.dbf").string()) + " " + test::shellQuoted(journal.string()),
+      f.dir.path());
+  ASSERT_EQ(w.status, 0) << w.err;
+  test::ShellOutcome h = test::runShell("hledger -f " + test::shellQuoted(journal.string()) +
+                                            " balance 211.00 -e 2025-01-01 --flat --no-total -O csv",
+                                        f.dir.path());
+  ASSERT_EQ(h.status, 0) << "hledger (Debian package hledger, scripts/setup): " << h.err;
+  const auto at = h.out.find("\"211.00\",\"");
+  ASSERT_NE(at, std::string::npos) << h.out;
+  const std::string amount = h.out.substr(at + 10, h.out.find('"', at + 10) - at - 10);
+  EXPECT_EQ(b.chartOpening + Decimal::parse(amount).value_or(Decimal(-1)), b.closing) << h.out;
 }
 
 }  // namespace

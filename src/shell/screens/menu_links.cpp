@@ -10,6 +10,7 @@
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/journal_screen.h"
 #include "outputs/screens/balance_screens.h"
+#include "outputs/screens/book_screens.h"
 #include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/partner_list.h"
 #include "payments/screens/bank_account_screens.h"
@@ -71,6 +72,8 @@ MenuLinks programMenuLinks() {
   // Profit and loss, for the outputs menu's "Výsledovka".
   links.add(link::kProfitLoss, [](Session& s, obr::ui::ScreenHost& host) { return outputs::ui::open_eixv(s, host); });
   links.add(link::kBalanceSheet, outputs::ui::open_eixr);
+  links.add(link::kAccountBook, outputs::ui::open_eiuen);
+  links.add(link::kMachineBook, outputs::ui::open_eiknihas);
   // The menu has restricted the received invoices and computed their ageing.
   links.add(link::kPaymentOrders, [](Session& s, obr::ui::ScreenHost& host) {
     const MenuLinks further = programMenuLinks();
