@@ -2,6 +2,8 @@
 
 #include "runtime/conversions.h"
 #include "runtime/db/commit_group.h"
+#include "runtime/db/error.h"
+#include "runtime/dialog_service.h"
 #include "runtime/dialogs.h"
 #include "runtime/link_key.h"
 #include "runtime/rates.h"
@@ -389,6 +391,28 @@ StoreResult storeDocument(Session& s, db::Table& odfa, db::Table& denik, NumberC
     if (numberTaken(odfa, odfa.text("blok"), cash, number, odfa.recno())) {
       out.outcome = StoreResult::Outcome::NumberTaken;
       return takeBack(numberTakenMessage(number, odfa.text("blok")));
+    }
+  }
+  // Not forced first: another user's change of the same row is never overwritten unasked.
+  db::CommitResult first;
+  try {
+    first = db::CommitGroup{odfa, denik}.commit(false);
+  } catch (const db::DbError&) {
+    first.ok = false;  // the retrying store below reports what it is
+  }
+  if (first.ok) {
+    out.outcome = StoreResult::Outcome::Stored;
+    return out;
+  }
+  if (first.error == db::ErrorKind::UpdateConflict) {
+    const int answer =
+        s.dialogs().ask(Question{kOverwriteQuestion, kConflictTitle, Icon::Question, {kYes, kNo}, 1, 1});
+    if (answer != 0) {
+      out.outcome = StoreResult::Outcome::Failed;
+      denik.revert(db::Scope::All);
+      out.message = kNotStored;
+      zprava(s, kNotStored, true);
+      return out;
     }
   }
   if (!saveTogether(s, {odfa.alias(), denik.alias()})) {

@@ -198,12 +198,16 @@ struct StoreResult {
 
 inline const std::string kBookLocked = "Kniha vydaných dokladů je právě používána, zkuste uložit znovu";
 inline const std::string kNotStored = "Doklad nebyl uložen, zápis do knihy a deníku byl vrácen";
+inline const std::string kConflictTitle = " Stejná data opravuje ještě někdo jiný ";
+inline const std::string kOverwriteQuestion = "Mám jeho opravu přepsat ?";
 
 // Stores the current book row with the journal rows appended for it (the
 // pending rows of `denik`) as one unit under the book's file lock, after
-// checking its number when asked. When anything cannot be stored nothing
-// is: the failure is shown, the journal rows this save appended are taken
-// back and the book row keeps its entries pending.
+// checking its number when asked. A row another user changed meanwhile is
+// overwritten only when the user says so ("Mám jeho opravu přepsat ?").
+// When anything cannot be stored nothing is: the failure is shown, the
+// journal rows this save appended are taken back and the book row keeps
+// its entries pending.
 StoreResult storeDocument(Session& s, db::Table& odfa, db::Table& denik, NumberCheck check);
 
 }  // namespace obr::invoices

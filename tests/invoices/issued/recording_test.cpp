@@ -362,6 +362,28 @@ TEST_F(TwoUsers, OneNumberIsStoredOnceTheOtherUserIsTold) {
   EXPECT_TRUE(b.store().ok());  // ...stores every pending row of both tables
 }
 
+TEST_F(TwoUsers, AnotherUsersChangeIsOverwrittenOnlyWhenTheUserSaysSo) {
+  a.prepare(5);
+  ASSERT_TRUE(a.store().ok());
+  db::Table& mine = b.table("odfa");  // the other user corrects the same document meanwhile
+  mine.goTop();
+  db::Table& theirs = a.table("odfa");
+  theirs.goTop();
+  theirs.set("predmet", "Oprava A");
+  ASSERT_TRUE(theirs.commit().ok);
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    mine.set("predmet", "Oprava B");
+    b.dialogs.expect(kOverwriteQuestion, Icon::Question, {kYes, kNo}, overwrite ? kYes : kNo, kConflictTitle);
+    if (!overwrite) b.dialogs.expect(kNotStored, Icon::Information, {kOk}, kOk);
+    EXPECT_EQ(storeDocument(b.s, mine, b.table("denik"), NumberCheck::No).ok(), overwrite);
+    db::Workspace ws;
+    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find("odfa"), dir.path()), "r");
+    t.goTop();
+    EXPECT_EQ(std::string(text::trim(t.text("predmet"))), overwrite ? "Oprava B" : "Oprava A");
+  }
+}
+
 TEST_F(TwoUsers, AJournalWriteThatFailsStoresNeitherTheBookRowNorAnyJournalRow) {
   a.prepare(8);
   a.failJournal = true;
