@@ -11,6 +11,8 @@
 #include "invoices/received/document_save.h"
 #include "invoices/received/register_rules.h"
 #include "invoices/received/scan_assignment.h"
+#include "journal/screens/validation_dialogs.h"
+#include "journal/validations.h"
 #include "partners/screens/partner_list.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/binding.h"
@@ -150,6 +152,9 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, QWidg
     journal->addWidget(addField(QString::fromUtf8(name), std::move(b)), at / 5 * 2 + 1, at % 5);
     ++at;
   }
+  for (const QString& account : {QStringLiteral("Qmd"), QStringLiteral("Qdal"), QStringLiteral("Qgmd"),
+                                 QStringLiteral("Qgdal")})
+    connect(fields_[account], &get::stored, this, [this, account] { accountLeft(account); });
   fields_["Qcelkemz"]->setReadOnly(true);
   fields_["Qcelkemd"]->setReadOnly(true);
   layout->addLayout(journal);
@@ -312,6 +317,29 @@ void a17fap::attachScan() {
   steps.ask = [&s](const std::string& question) { return anone(s, question) == "A"; };
   steps.tell = [&s](const std::string& m) { zprava(s, m, true); };
   assignScan(dofa_, s.firmFolder(), steps);
+  refreshForm();
+}
+
+void a17fap::accountLeft(const QString& value) {
+  Session& s = session();
+  SharedValues& v = s.values();
+  const std::string name = value.toStdString();
+  db::Table& rozvrh = data::firmTable(s, "rozvrh");
+  std::string account = trimmed(v.text(name));
+  // Only an account of the chart can be left; the account dialog repeats until one is given.
+  if (!journal::accountInChart(rozvrh, account)) {
+    journal::ui::ValidationScreens dialogs(s, host());
+    account = journal::checkAccount(s, account, dialogs).account;
+  }
+  v.set(name, account);
+  if (name == "Qdal") {
+    v.set("Qgdal", entry_.reverseCharge ? kReverseChargeCredit : account);
+    if (!journal::checkPair(s, trimmed(v.text("Qmd")), account))
+      if (get* f = fields_["Qmd"]) f->setFocus();
+  } else if (name == "Qgdal") {
+    if (!journal::checkPair(s, trimmed(v.text("Qgmd")), account))
+      if (get* f = fields_["Qgmd"]) f->setFocus();
+  }
   refreshForm();
 }
 

@@ -41,6 +41,8 @@ class a17fap : public obr::ui::formular {
   void currencyLeft();
   void currencyAmountLeft();
   void attachScan();
+  // Leaving an account of the journal section (`Qmd`, `Qdal`, `Qgmd`, `Qgdal`).
+  void accountLeft(const QString& value);
   void save();
   void cancel();
   void end();

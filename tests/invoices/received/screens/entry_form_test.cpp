@@ -140,3 +140,29 @@ TEST_F(EntryForm, TheCorrectionRefusesEuDocumentsAndACentreChangeStoresTheEditsB
 
 }  // namespace
 }  // namespace obr::invoices::received::ui
+
+namespace obr::invoices::received::ui {
+namespace {
+
+TEST_F(EntryForm, AnAccountOfTheChartIsAcceptedAndANewPairIsOfferedForRegistration) {
+  firm.add("rozvrh", {{{"ucet", "321.10"}}, {{"ucet", "501.00"}}});
+  firm.add("souvztah", {{{"smd", "501.00"}, {"sdal", "321"}}});
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    type(e.field("Qmd"), "501.00");
+    type(e.field("Qdal"), "321");  // the chart holds 321.10, the pair is registered
+    EXPECT_EQ(text::trim(s.values().text("Qdal")), "321");
+    EXPECT_EQ(text::trim(s.values().text("Qgdal")), "321");
+    // A pair never used is offered; declined, nothing is registered.
+    firm.dialogs.expect("Tento souvztah 501.00 - 501.00 ještě nebyl použit, mám ho zapsat ?", Icon::Question,
+                        {kYes, kNo, kCancel}, kNo);
+    type(e.field("Qdal"), "501.00");
+    e.buttonNamed("cmdStorno")->click();
+  });
+  firm.s.values().set("Qblok", std::string("1"));
+  open_a17fap(s, host);
+  EXPECT_EQ(firm.shown("souvztah", "sdal"), (std::vector<std::string>{"321"}));
+}
+
+}  // namespace
+}  // namespace obr::invoices::received::ui
