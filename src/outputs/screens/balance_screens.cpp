@@ -34,28 +34,11 @@ eipdmroz::eipdmroz(Session& session, ScreenHost& host, QWidget* parent) : formul
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral(" Výběr dat pro rozvahu")));
 
-  auto* period = new QGroupBox(QStringLiteral("OBDOBÍ"), this);
-  period->setObjectName("grpObdobi");
-  auto* pl = new QGridLayout(period);
-  pl->addWidget(new textnavod(period, "lblNavodObdobi", QStringLiteral("Vlož období jako rozsah datumů od-do")), 0, 0,
-                1, 4);
-  mode_ = new oboptions(period, "optOddo", {QStringLiteral("K datumu"), QStringLiteral("Za období")});
-  mode_->option(1)->setToolTip(QStringLiteral("Od počátku včetně zahrnutí počátečních zůstatků"));
-  mode_->option(2)->setToolTip(QStringLiteral("V rozsahu vložených datumů bez zahrnutí počátečních zůstatků"));
-  mode_->bind(bindValue(v, "qoddo"));
-  connect(mode_, &oboptions::chosen, this, [this](int option) { from_->setEnabled(option == 2); });
-  pl->addWidget(mode_, 1, 0, 1, 4);
-  pl->addWidget(new obr::ui::text(period, "lblOd", QStringLiteral("Období od:")), 2, 0);
-  from_ = new cntdatumovka(session, period, "cntDatod");
-  from_->setToolTip(QStringLiteral("Datum od kterého má začínat výpis"));
-  from_->bind(bindValue(v, "datod"));
-  pl->addWidget(from_, 2, 1);
-  pl->addWidget(new obr::ui::text(period, "lblDo", QStringLiteral("do:")), 2, 2);
-  to_ = new cntdatumovka(session, period, "cntDatdo");
-  to_->setToolTip(QStringLiteral("Datum do kterého má být výpis proveden"));
-  to_->bind(bindValue(v, "datdo"));
-  pl->addWidget(to_, 2, 3);
-  layout->addWidget(period);
+  const PeriodGroup period = periodGroup(session, this);
+  mode_ = period.mode;
+  from_ = period.from;
+  to_ = period.to;
+  layout->addWidget(period.box);
 
   auto* accounts = new QGroupBox(QStringLiteral("ÚČTY"), this);
   accounts->setObjectName("grpUcty");

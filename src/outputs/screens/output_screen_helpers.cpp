@@ -1,7 +1,13 @@
 #include "outputs/screens/output_screen_helpers.h"
 
 #include "runtime/db/workspace.h"
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QGroupBox>
+
 #include "runtime/dialogs.h"
+#include "runtime/screens/binding.h"
+#include "runtime/screens/labels.h"
 #include "runtime/screens/shell_open.h"
 #include "runtime/text.h"
 
@@ -43,6 +49,33 @@ void showSheet(Session& s, const WriteResult& written, const WorkbookViewer& vie
 void openInDesktop(Session& s, const std::filesystem::path& file) {
   const auto r = screens::shellOpen(file, shell::Origin::UserChoice, {});
   if (!r) zprava(s, r.error, true);
+}
+
+PeriodGroup periodGroup(Session& s, QWidget* form) {
+  using namespace obr::ui;
+  SharedValues& v = s.values();
+  auto* period = new QGroupBox(QStringLiteral("OBDOBÍ"), form);
+  period->setObjectName("grpObdobi");
+  auto* pl = new QGridLayout(period);
+  pl->addWidget(new textnavod(period, "lblNavodObdobi", QStringLiteral("Vlož období jako rozsah datumů od-do")), 0, 0,
+                1, 4);
+  auto* mode = new oboptions(period, "optOddo", {QStringLiteral("K datumu"), QStringLiteral("Za období")});
+  mode->option(1)->setToolTip(QStringLiteral("Od počátku včetně zahrnutí počátečních zůstatků"));
+  mode->option(2)->setToolTip(QStringLiteral("V rozsahu vložených datumů bez zahrnutí počátečních zůstatků"));
+  mode->bind(bindValue(v, "qoddo"));
+  pl->addWidget(mode, 1, 0, 1, 4);
+  pl->addWidget(new obr::ui::text(period, "lblOd", QStringLiteral("Období od:")), 2, 0);
+  auto* from = new cntdatumovka(s, period, "cntDatod");
+  from->setToolTip(QStringLiteral("Datum od kterého má začínat výpis"));
+  from->bind(bindValue(v, "datod"));
+  pl->addWidget(from, 2, 1);
+  pl->addWidget(new obr::ui::text(period, "lblDo", QStringLiteral("do:")), 2, 2);
+  auto* to = new cntdatumovka(s, period, "cntDatdo");
+  to->setToolTip(QStringLiteral("Datum do kterého má být výpis proveden"));
+  to->bind(bindValue(v, "datdo"));
+  pl->addWidget(to, 2, 3);
+  QObject::connect(mode, &oboptions::chosen, from, [from](int option) { from->setEnabled(option == 2); });
+  return {period, mode, from, to};
 }
 
 }  // namespace obr::outputs::ui

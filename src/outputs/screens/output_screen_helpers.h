@@ -7,6 +7,8 @@
 #include <string>
 
 #include "runtime/decimal.h"
+#include "runtime/screens/cntdatumovka.h"
+#include "runtime/screens/inputs.h"
 #include "runtime/session.h"
 #include "runtime/spreadsheet.h"
 
@@ -31,5 +33,16 @@ std::filesystem::path sheetFile(Session& s, const std::string& name);
 using WorkbookViewer = std::function<void(Session&, const std::filesystem::path&)>;
 void showSheet(Session& s, const WriteResult& written, const WorkbookViewer& viewer);
 void openInDesktop(Session& s, const std::filesystem::path& file);
+
+// The period group of the outputs' conditions forms: "K datumu" / "Za
+// období" into `qoddo` (the from-date enabled only for the period), the
+// dates `datod` and `datdo`.
+struct PeriodGroup {
+  QWidget* box;
+  obr::ui::oboptions* mode;
+  obr::ui::cntdatumovka* from;
+  obr::ui::cntdatumovka* to;
+};
+PeriodGroup periodGroup(Session& s, QWidget* form);
 
 }  // namespace obr::outputs::ui
