@@ -16,6 +16,7 @@
 #include "payments/screens/bank_account_screens.h"
 #include "payments/screens/payables_screen.h"
 #include "payments/screens/payment_order_screen.h"
+#include "payments/screens/send_screen.h"
 #include "shell/installation_settings.h"
 #include "shell/users.h"
 #include "transfer/screens/backup_screens.h"
@@ -84,6 +85,11 @@ MenuLinks programMenuLinks() {
   links.add(payments::ui::kOrderScreen, [](Session& s, obr::ui::ScreenHost& host) {
     const MenuLinks further = programMenuLinks();
     payments::ui::prikuhr form(s, host, further);
+    return host.open(form);
+  });
+  // The order screen's "Převod do banky".
+  links.add(payments::ui::kSendToBank, [](Session& s, obr::ui::ScreenHost& host) {
+    payments::ui::eizappu1 form(s, host);
     return host.open(form);
   });
   // The bank-accounts page opens the settings, the statement import the
