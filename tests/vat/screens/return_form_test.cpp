@@ -179,6 +179,8 @@ TEST_F(ReturnForm, ViewOnlyDisablesTheTemplateAndStoresNothing) {
 }
 
 TEST_F(ReturnForm, TheFilingRightAfterOpeningWritesTheStoredValues) {
+  // The filing's message tells whether the file was checked against the schemas.
+  OBR_NEEDS_PORTAL_SCHEMAS();
   const std::filesystem::path target = out / "DPH.xml";
   firm.set("i52b", 100);  // not what line 52 would be recomputed to
   run([&](dph16pri& f) {
