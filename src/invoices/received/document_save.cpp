@@ -1,5 +1,7 @@
 #include "invoices/received/document_save.h"
 
+#include "assets/register.h"
+
 #include <vector>
 
 #include "data/open.h"
@@ -276,16 +278,8 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
       zprava(s, kNotSaved, true);
       return out;
     }
-    long long evcis = 0;
-    {
-      BookPlace keep(cards);
-      keep.whole();
-      cards.locate([&](const db::Row& r) {
-        evcis = std::max(evcis, whole(r.number(cards.field("evcis"))));
-        return false;
-      });
-    }
-    ++evcis;
+    // Under the lock, as the asset register draws it: two users never share a number.
+    const long long evcis = whole(assets::highestRegisterNumber(cards)) + 1;
     Decimal bases;
     for (const char* f : {"castka23", "castka", "castka5", "castkan"}) bases += dofa.number(f);
     cards.appendBlank();

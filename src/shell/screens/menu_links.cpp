@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "assets/screens/asset_register.h"
 #include "cash/screens/cash_links.h"
 #include "cash/screens/register_choice.h"
 #include "cash/screens/register_definition.h"
@@ -50,6 +51,7 @@ MenuLinks programMenuLinks() {
     return host.open(form);
   });
   // The menu has opened the firm's tables afresh before.
+  links.add(link::kAssets, assets::ui::open_u2him);
   links.add(link::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
     codelists::ui::u17cisel form(s, host);
     return host.open(form);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "assets/screens/asset_card.h"
 #include "data/open.h"
 #include "invoices/received/invoice_copy.h"
 #include "invoices/received/new_invoice.h"
@@ -111,6 +112,8 @@ RegisterLinks programRegisterLinks() {
   links.add(screen::kBalance, journal::ui::open_u2ucdat);
   links.add(screen::kEntry, open_a17fap);
   links.add(screen::kCorrection, open_au2fapo);
+  // The entry forms open the new asset card after saving an invoice of an asset account.
+  links.add(screen::kAssetCard, assets::ui::open_u2himp);
   return links;
 }
 

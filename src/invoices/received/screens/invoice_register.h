@@ -49,6 +49,7 @@ inline const QString kRevaluation = QStringLiteral("u2pdmku");   // revaluation 
 inline const QString kBook = QStringLiteral("eipdmfap");         // the invoice book's conditions
 inline const QString kTransfer = QStringLiteral("vybcest1");     // transfer files between installations
 inline const QString kBalance = QStringLiteral("u2ucdat");       // an account's balance at a date
+inline const QString kAssetCard = QStringLiteral("u2himp");      // the new asset card of an asset invoice
 }  // namespace screen
 
 using RegisterLinks = obr::ui::ScreenLinks;
