@@ -1,7 +1,5 @@
 #include "assets/asset_card.h"
 
-#include "assets/register.h"
-#include "runtime/conversions.h"
 #include "runtime/db/table.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
@@ -150,29 +148,6 @@ void cancelCard(Session& s, const CardState& state) {
     TUPDATE(s, Value(1));
   }
   s.data().select("ezakpro");
-}
-
-bool appendInvoiceAsset(Session& s, const InvoiceAsset& invoice, std::string* message) {
-  const RegisterNumber drawn = appendNewAsset(s);
-  if (!drawn.drawn) {
-    if (message) *message = drawn.message;
-    return false;
-  }
-  db::Table& t = cards(s);
-  t.set("invci", "IC" + trimmed(numberText(drawn.evcis, 5)));
-  t.set("datporiz", invoice.posted);
-  t.set("dataktiv", invoice.vatDate);
-  t.set("nazev", invoice.subject);
-  setAll(t, {"porcena", "porcenau", "zustcenau"}, invoice.bases);
-  t.set("zustcenad", invoice.taxResidual);
-  t.set("ucet", invoice.account);
-  t.set("pocrok", 0);
-  t.set("stredisko", invoice.centre);
-  std::string kind = invoice.kind, number = invoice.number;
-  std::erase(kind, ' ');
-  std::erase(number, ' ');
-  t.set("cisucdok", kind + number);
-  return true;
 }
 
 }  // namespace obr::assets

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the new asset card on the current row of `ezakpro`: the
 // fields that follow a field the user leaves, the two rate lists and the
-// save, and the new row a received invoice prepares for it.
+// save.
 
 #include <optional>
 #include <string>
@@ -53,21 +53,5 @@ bool saveCard(Session& s);
 // "Storno": `QSAVE` false, every pending change discarded. A new asset no
 // list has stored goes too (its number was stored only to reserve it).
 void cancelCard(Session& s, const CardState& state);
-
-// What a received invoice knows of the asset it bought.
-struct InvoiceAsset {
-  Date posted;            // the posting date (domestic) or the VAT date
-  Date vatDate;           // `datum`
-  std::string subject;    // `predmet`
-  Decimal bases;          // castka + castka23 + castka5 + castkan
-  Decimal taxResidual;    // the same sum, or castka23 + cast23jcd + cast5jcd
-  std::string account;    // debit account
-  std::string centre;
-  std::string kind, number;  // document kind and `porci`
-};
-// Appends the new asset of an invoice (its number drawn under the lock, as
-// the register's "Přidat" does) and fills it; false with a message when
-// no number could be drawn.
-bool appendInvoiceAsset(Session& s, const InvoiceAsset& invoice, std::string* message = nullptr);
 
 }  // namespace obr::assets

@@ -323,17 +323,4 @@ TEST_F(Register, SavingFillsEmptyTotalsAndTheRegisterBuildsTheTaxPlan) {
   EXPECT_EQ(firm.stored(evcis, "D").size(), 3u);
 }
 
-TEST_F(Register, AnInvoicePreparesItsAsset) {
-  InvoiceAsset invoice{.posted = kJan, .vatDate = Date::ymd(2024, 1, 12), .subject = "Soustruh", .bases = 12000,
-                       .taxResidual = 12000, .account = "022.10", .centre = "ST1", .kind = "FD ", .number = " 45"};
-  firm.card({7, "A", 1000, kJan});
-  ASSERT_TRUE(appendInvoiceAsset(s, invoice));
-  db::Table& t = firm.cards();
-  EXPECT_EQ(t.text("invci").substr(0, 3), "IC8");
-  for (const char* f : {"porcena", "porcenau", "zustcenau"}) EXPECT_EQ(t.number(f), Decimal(12000)) << f;
-  EXPECT_EQ(text::trim(t.text("cisucdok")), "FD45");
-  taxPriceLeft(s, CardMode::Add);
-  for (const char* f : {"zustcenad", "zvyscel", "zvyscelu"}) EXPECT_EQ(t.number(f), Decimal(12000)) << f;
-}
-
 }  // namespace

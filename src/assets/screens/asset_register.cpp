@@ -293,8 +293,6 @@ void u2him::headingClicked(int column) {
 
 u2himfil::u2himfil(Session& s, ScreenHost& host, QWidget* parent)
     : formular(s, host, QStringLiteral("U2HIMFIL"), parent) {
-  setWindowTitle(QStringLiteral("PODMÍNKY VÝBĚRU  -  ") + q(s.values().text("qfirma")) + QStringLiteral(" ") +
-                 q(s.values().text("qqrok")));
   auto* layout = new QGridLayout(this);
   const std::pair<const char*, const char*> fields[] = {
       {"Od datumu", "datod"},   {"Do datumu", "datdo"},   {"Inventární číslo", "qinvci"},
@@ -326,6 +324,13 @@ u2himfil::u2himfil(Session& s, ScreenHost& host, QWidget* parent)
     applySelection(session(), selectionFromValues(session()));
     release(QDialog::Accepted);
   });
+}
+
+void u2himfil::init() {
+  Session& s = session();
+  setWindowTitle(QStringLiteral("PODMÍNKY VÝBĚRU  -  ") + q(s.values().text("qfirma")) + QStringLiteral(" ") +
+                 q(s.values().text("qqrok")));
+  refreshForm();
 }
 
 get* u2himfil::field(const QString& name) const {

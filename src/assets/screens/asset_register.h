@@ -74,6 +74,9 @@ class u2himfil : public obr::ui::formular {
   QPushButton* selectButton() const { return select_; }
   obr::ui::buttonnavrat* returnButton() const { return back_; }
 
+ protected:
+  void init() override;
+
  private:
   std::vector<obr::ui::get*> fields_;
   obr::ui::oboptions* which_ = nullptr;
