@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <QLineEdit>
+#include <algorithm>
+
+#include "data/open.h"
 #include "runtime/db/table.h"
 #include "runtime/screens/labels.h"
 #include "runtime/screens/screen_host.h"
@@ -41,7 +45,17 @@ u2himp::u2himp(Session& s, ScreenHost& host, QWidget* parent) : formular(s, host
   addField(ident, identForm, "Název:", "nazev");
   addField(ident, identForm, "Datum pořízení", "datporiz");
   addField(ident, identForm, "Datum aktivace", "dataktiv");
-  addField(ident, identForm, "Účet:", "ucet")->setToolTip(QStringLiteral("Účet má dáti"));
+  addField(ident, identForm, "Účet:", "ucet")->setVisible(false);
+  labels_["ucet"]->setVisible(false);
+  // The account: the chart of accounts, account and name, ordered by account.
+  accountList_ = new QComboBox(ident);
+  accountList_->setObjectName(QStringLiteral("Combo3"));
+  accountList_->setEditable(true);
+  accountList_->setToolTip(QStringLiteral("Účet má dáti"));
+  identForm->addRow(QStringLiteral("Účet:"), accountList_);
+  connect(accountList_, &QComboBox::activated, this, [this](int i) { accountChosen(accountList_->itemData(i).toString()); });
+  connect(accountList_->lineEdit(), &QLineEdit::editingFinished, this,
+          [this] { accountChosen(accountList_->currentText().section(' ', 0, 0)); });
   addField(ident, identForm, "Středisko:", "stredisko");
   addField(ident, identForm, "Číslo úč.dokladu:", "cisucdok");
   addField(ident, identForm, "Pořizovací cena (původní)", "porcenap");
@@ -125,6 +139,20 @@ void u2himp::init() {
       labels_[name]->setVisible(false);
     }
   loadRateDescriptions(s);
+  std::vector<std::pair<std::string, std::string>> chart;
+  db::Table& rozvrh = data::firmTable(s, "rozvrh");
+  const std::int64_t was = rozvrh.recno();
+  for (bool ok = rozvrh.goTop(); ok && !rozvrh.eof(); ok = rozvrh.skip())
+    chart.emplace_back(std::string(text::trim(rozvrh.text("ucet"))), std::string(text::trimRight(rozvrh.text("nazev"))));
+  if (was >= 0) rozvrh.go(was);
+  std::sort(chart.begin(), chart.end());
+  for (const auto& [account, name] : chart) accountList_->addItem(q(account + "  " + name), q(account));
+  const QString own = q(std::string(text::trim(s.data().get("ezakpro").text("ucet"))));
+  const int ownLine = accountList_->findData(own);
+  if (ownLine >= 0)
+    accountList_->setCurrentIndex(ownLine);
+  else
+    accountList_->setEditText(own);
   // The lists: every rate row in the table's order; the accounting one the rows of kind "U".
   db::Table& rates = s.data().get("zpodpis");
   rates.clearFilter();
@@ -161,6 +189,12 @@ get* u2himp::field(const std::string& name) const {
 QLabel* u2himp::label(const std::string& name) const {
   const auto it = labels_.find(name);
   return it == labels_.end() ? nullptr : it->second;
+}
+
+void u2himp::accountChosen(const QString& account) {
+  db::Table& t = session().data().get("ezakpro");
+  if (t.eof()) return;
+  t.set("ucet", account.trimmed().toStdString());
 }
 
 void u2himp::fieldLeft(const std::string& name) {

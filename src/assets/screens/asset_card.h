@@ -28,12 +28,14 @@ class u2himp : public obr::ui::formular {
   QLabel* label(const std::string& name) const;
   QComboBox* taxList() const { return taxList_; }
   QComboBox* accountingList() const { return accountingList_; }
+  QComboBox* accountList() const { return accountList_; }
   obr::ui::dotazsave* saveGroup() const { return save_; }
   const CardState& state() const { return state_; }
 
   // The steps as the user runs them: a field left, a list moved and left.
   void fieldLeft(const std::string& name);
   void taxRowChosen(int index);
+  void accountChosen(const QString& account);
   void taxListLeft();
   void accountingListLeft();
 
@@ -51,6 +53,7 @@ class u2himp : public obr::ui::formular {
   std::vector<std::int64_t> taxRows_;  // the rate row of each line of the tax list
   QComboBox* taxList_ = nullptr;
   QComboBox* accountingList_ = nullptr;
+  QComboBox* accountList_ = nullptr;
   obr::ui::dotazsave* save_ = nullptr;
 };
 

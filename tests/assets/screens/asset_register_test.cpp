@@ -99,6 +99,13 @@ TEST_F(AssetScreens, StornoWithoutAListLeavesNoAssetAndNoPlan) {
 // A received invoice of bases 10 000 and 2 000 prepares the row as its save
 // does and opens the card in add mode on it.
 TEST_F(AssetScreens, TheCardOnAnAssetOfAnInvoice) {
+  db::Table& chart = firm.table("rozvrh");
+  for (const char* account : {"022", "013"}) {
+    chart.appendBlank();
+    chart.set("ucet", std::string(account));
+    chart.set("nazev", std::string("Účet ") + account);
+  }
+  ASSERT_TRUE(chart.commit().ok);
   const RegisterNumber drawn = appendNewAsset(s);
   ASSERT_TRUE(drawn.drawn);
   db::Table& t = firm.cards();
@@ -109,6 +116,10 @@ TEST_F(AssetScreens, TheCardOnAnAssetOfAnInvoice) {
     auto& card = static_cast<u2himp&>(f);
     EXPECT_EQ(card.field("porcena")->text().trimmed().remove(' ').left(5), "12000");
     EXPECT_EQ(card.field("invci")->text().trimmed(), "IC1");
+    ASSERT_GE(card.accountList()->count(), 2);
+    EXPECT_EQ(card.accountList()->itemData(0).toString(), "013");
+    emit card.accountList()->activated(1);
+    EXPECT_EQ(std::string(text::trim(firm.cards().text("ucet"))), "022");
     EXPECT_TRUE(card.label("mesodpis")->isHidden());
     enter(card.field("porcena"), card.field("porcena")->text());  // left unchanged
     enter(card.field("zvyscel"), "95000");
