@@ -127,6 +127,6 @@ void BM_WholeBookOfAMillionRows(benchmark::State& state) {
     if (s.data().isOpen("kniha")) s.data().close("kniha");
   }
 }
-BENCHMARK(BM_WholeBookOfAMillionRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeBookOfAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

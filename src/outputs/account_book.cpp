@@ -1,5 +1,6 @@
 #include "outputs/account_book.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -95,8 +96,10 @@ struct JournalLine {
   Decimal amount;
 };
 
-// The postings the text and centre conditions admit, in natural order.
-std::vector<JournalLine> admittedPostings(db::Table& denik, const AccountBookConditions& c) {
+// The postings the text and centre conditions admit that touch an account
+// beginning with `prefix` (any account when empty), in natural order. The
+// accounts are compared on the stored bytes before anything else is read.
+std::vector<JournalLine> admittedPostings(db::Table& denik, const AccountBookConditions& c, const std::string& prefix) {
   std::vector<JournalLine> out;
   Untouched keep(denik);
   denik.setOrder("");
@@ -115,8 +118,10 @@ std::vector<JournalLine> admittedPostings(db::Table& denik, const AccountBookCon
   const int fDate = s.require("datum"), fText = s.require("popis"), fKind = s.require("druhdok"),
             fNumber = s.require("cisdokl"), fCentre = s.require("stredisko"), fAmount = s.require("castka"),
             fDebit = s.require("md"), fCredit = s.require("dal"), fMachine = s.indexOf("cstroje");
+  const std::string key = text::fromUtf8(prefix, denik.storage().codePage());
   for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
     const db::Row r = denik.row();
+    if (!key.empty() && !r.raw(fDebit).starts_with(key) && !r.raw(fCredit).starts_with(key)) continue;
     if (!admitted(r)) continue;
     out.push_back({r.date(fDate), r.text(fText), r.text(fKind), r.text(fNumber), r.text(fCentre),
                    fMachine >= 0 ? r.text(fMachine) : std::string(), trimmedRight(r.text(fDebit)),
@@ -161,8 +166,9 @@ Decimal inEuro(const Decimal& amount, const Decimal& rate) {
 }
 
 // One book's rows from the admitted postings.
-AccountBook makeBook(Session& s, const std::vector<ChartAccount>& chart, const std::vector<JournalLine>& postings,
-                     const AccountBookConditions& c, db::Table& t, EuroRates& rates) {
+AccountBook makeBook(Session& s, const std::vector<ChartAccount>& chart,
+                     const std::vector<const JournalLine*>& postings, const AccountBookConditions& c, db::Table& t,
+                     EuroRates& rates) {
   AccountBook b;
   b.account = c.account;
   for (const ChartAccount& a : chart) {
@@ -180,16 +186,16 @@ AccountBook makeBook(Session& s, const std::vector<ChartAccount>& chart, const s
 
   Decimal before;  // debit minus credit before the period
   std::vector<const JournalLine*> period;
-  for (const JournalLine& p : postings) {
-    const bool debit = belongs(p.debit), credit = belongs(p.credit);
+  for (const JournalLine* p : postings) {
+    const bool debit = belongs(p->debit), credit = belongs(p->credit);
     if (!debit && !credit) continue;
-    if (!c.from.isEmpty() && p.date < c.from) {
-      if (debit) before += p.amount;
-      if (credit) before -= p.amount;
+    if (!c.from.isEmpty() && p->date < c.from) {
+      if (debit) before += p->amount;
+      if (credit) before -= p->amount;
       continue;
     }
-    if (p.date > c.to) continue;
-    period.push_back(&p);
+    if (p->date > c.to) continue;
+    period.push_back(p);
   }
   std::stable_sort(period.begin(), period.end(),
                    [](const JournalLine* a, const JournalLine* b) { return a->date < b->date; });
@@ -275,10 +281,13 @@ AccountBook buildAccountBook(Session& s, db::Table& rozvrh, db::Table& denik, co
                              const fs::path& folder, const std::string& alias) {
   const bool english = text::trim(s.values().text("qmutace")) != "C" && !text::trim(s.values().text("qmutace")).empty();
   const std::vector<ChartAccount> chart = chartAccounts(rozvrh, english);
-  const std::vector<JournalLine> postings = admittedPostings(denik, c);
+  const std::vector<JournalLine> postings = admittedPostings(denik, c, c.account);
+  std::vector<const JournalLine*> all;
+  all.reserve(postings.size());
+  for (const JournalLine& p : postings) all.push_back(&p);
   db::Table& t = newWorkTable(s, folder, alias, bookFields(accountWidth(rozvrh)));
   EuroRates rates(s);
-  AccountBook b = makeBook(s, chart, postings, c, t, rates);
+  AccountBook b = makeBook(s, chart, all, c, t, rates);
   if (!b.found) {
     s.data().close(alias);
     return b;
@@ -301,15 +310,31 @@ db::Table* buildWholeBook(Session& s, db::Table& rozvrh, db::Table& denik, const
                           const fs::path& folder) {
   const bool english = text::trim(s.values().text("qmutace")) != "C" && !text::trim(s.values().text("qmutace")).empty();
   const std::vector<ChartAccount> chart = chartAccounts(rozvrh, english);
-  const std::vector<JournalLine> postings = admittedPostings(denik, c);
+  const std::vector<JournalLine> postings = admittedPostings(denik, c, std::string());
+  // The postings grouped by each of their accounts, so that each chart
+  // account's book takes only the postings of the accounts beginning with it.
+  std::map<std::string, std::vector<std::size_t>> byAccount;
+  for (std::size_t i = 0; i < postings.size(); ++i) {
+    byAccount[postings[i].debit].push_back(i);
+    if (postings[i].credit != postings[i].debit) byAccount[postings[i].credit].push_back(i);
+  }
   db::Table& kniha = newWorkTable(s, folder, "kniha", bookFields(accountWidth(rozvrh)));
   EuroRates rates(s);
   std::size_t rows = 0;
   for (const ChartAccount& a : chart) {
     if (a.account.empty()) continue;
+    std::vector<std::size_t> indexes;
+    for (auto it = byAccount.lower_bound(a.account); it != byAccount.end() && it->first.starts_with(a.account); ++it)
+      indexes.insert(indexes.end(), it->second.begin(), it->second.end());
+    if (indexes.empty()) continue;
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    std::vector<const JournalLine*> own;
+    own.reserve(indexes.size());
+    for (std::size_t i : indexes) own.push_back(&postings[i]);
     AccountBookConditions one = c;
     one.account = a.account;
-    rows += makeBook(s, chart, postings, one, kniha, rates).rows;
+    rows += makeBook(s, chart, own, one, kniha, rates).rows;
   }
   if (rows == 0) {
     s.data().close("kniha");
