@@ -46,12 +46,6 @@ std::vector<std::int64_t> selectedRows(db::Table& poklad, const CashConditions& 
   return rows;
 }
 
-// Copies the named fields of the current row of `from` into the current row of `to`.
-void copy(const db::Table& from, db::Table& to, const std::vector<db::FieldDef>& fields) {
-  for (const db::FieldDef& f : fields)
-    if (from.structure().has(f.name)) to.set(f.name, from.get(f.name));
-}
-
 // The receipt's credit or the expense's debit: the entry's counter-account.
 std::string counterAccount(const db::Table& poklad) {
   return std::string(text::trimRight(poklad.text(text::trim(poklad.text("druh")) == "V" ? "md" : "dal")));

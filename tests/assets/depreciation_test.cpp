@@ -78,7 +78,9 @@ TEST(TaxPlan, MethodsRatesAndTheLastAmountCutToTheResidual) {
       EXPECT_EQ(rows[i].opravky, sum);
       EXPECT_EQ(rows[i].zustcena, c.price - sum);
     }
-    if (c.expected.size() > 1) EXPECT_EQ(sum, c.price);  // a plan that runs out adds up to the price
+    if (c.expected.size() > 1) {  // a plan that runs out adds up to the price
+      EXPECT_EQ(sum, c.price);
+    }
     // The year 2024 is on the card.
     EXPECT_EQ(firm.storedCard(evcis, "rocodpis"), c.expected.front());
     EXPECT_EQ(firm.storedCard(evcis, "zustcenad"), c.price - c.expected.front());
@@ -249,7 +251,9 @@ TEST(Plans, RandomPricesAndRatesAddUpExactly) {
       for (std::size_t i = 0; i < rows.size(); ++i) {
         const Decimal amount = *kind == 'D' ? rows[i].rocodpis : rows[i].mesodpis;
         EXPECT_GT(amount, Decimal(0));
-        if (i + 1 < rows.size()) EXPECT_EQ(amount, amount.truncate(0));
+        if (i + 1 < rows.size()) {
+          EXPECT_EQ(amount, amount.truncate(0));
+        }
         sum += amount;
         EXPECT_EQ(rows[i].opravky, sum);
         EXPECT_EQ(*kind == 'D' ? rows[i].zustcena : rows[i].zustcenau, rows[i].zvyscel - sum);

@@ -79,7 +79,9 @@ TEST_F(Validations, AnAccountIsAcceptedWhenAChartAccountBeginsWithIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entered);
     EXPECT_EQ(accountInChart(rozvrh, c.entered), c.accepted);
-    if (c.accepted) EXPECT_EQ(text::trim(rozvrh.text("ucet")), c.chartAccount);
+    if (c.accepted) {
+      EXPECT_EQ(text::trim(rozvrh.text("ucet")), c.chartAccount);
+    }
   }
 }
 

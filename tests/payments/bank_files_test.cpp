@@ -220,7 +220,9 @@ TEST_F(SendingTheOrder, TheDaysFileNumbersStartAtTheRangeEachDay) {
     fs::path file;
     ASSERT_EQ(send(kYes, &file), SendOutcome::Sent);
     names.push_back(file.filename().string());
-    if (i == 0) EXPECT_EQ(fileLines(file)[1], "1 1501   1180 0100");
+    if (i == 0) {
+      EXPECT_EQ(fileLines(file)[1], "1 1501   1180 0100");
+    }
   }
   EXPECT_EQ(names, (std::vector<std::string>{"KBPRO001.KPC", "KBPRO2.KPC", "KBPRO3.KPC", "KBPRO001.KPC"}));
   // Every file is a batch of its own.

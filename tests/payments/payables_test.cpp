@@ -256,7 +256,9 @@ TEST_F(Payables, TheScannedCopyOpensOnlyFromTheFirmsFolders) {
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->allowed, c.allowed);
     EXPECT_EQ(d->reason.empty(), c.allowed);
-    if (c.allowed) EXPECT_EQ(d->resolved, fs::canonical(firm.firm() / "PDFJPG/fa1.pdf"));
+    if (c.allowed) {
+      EXPECT_EQ(d->resolved, fs::canonical(firm.firm() / "PDFJPG/fa1.pdf"));
+    }
   }
   dofa().set("cestapj", "");
   EXPECT_FALSE(scannedCopy(s, dofa()).has_value());

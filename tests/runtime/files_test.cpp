@@ -133,7 +133,9 @@ TEST_F(FilesTest, OpendbfOpensByFileName) {
     s.data().closeAll();
     EXPECT_EQ(opendbf(s, c.file, "zb"), c.opens);
     EXPECT_EQ(s.data().isOpen("zb"), c.opens);
-    if (c.opens) EXPECT_EQ(s.data().selected(), s.data().find("zb"));
+    if (c.opens) {
+      EXPECT_EQ(s.data().selected(), s.data().find("zb"));
+    }
   }
 }
 

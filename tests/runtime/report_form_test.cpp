@@ -121,7 +121,9 @@ TEST_F(ReportForm, InvoiceFlowsOverPagesWithACarriedTotal) {
   const TextItem* out = findText(p1, "Převod na další stranu");
   ASSERT_NE(out, nullptr);
   for (const TextItem& x : p1.texts)
-    if (x.text.rfind("Položka", 0) == 0) EXPECT_LT(x.y, out->y);
+    if (x.text.rfind("Položka", 0) == 0) {
+      EXPECT_LT(x.y, out->y);
+    }
   EXPECT_LT(out->y, findText(p1, "Strana 1 z 2")->y);
 
   // The recapitulation by rate: 21 % and 12 % lines and the exempt one.

@@ -55,8 +55,12 @@ TEST_F(StampsTest, StampsTheFieldsTheTableHas) {
     EXPECT_EQ(st.has("chgtime") ? t.get("chgtime") : Value(), c.time);
     // Only the current row.
     ASSERT_TRUE(t.skip(1));
-    if (st.has("chglogin")) EXPECT_NE(t.get("chglogin"), c.login);
-    if (st.has("chgtime")) EXPECT_NE(t.get("chgtime"), c.time);
+    if (st.has("chglogin")) {
+      EXPECT_NE(t.get("chglogin"), c.login);
+    }
+    if (st.has("chgtime")) {
+      EXPECT_NE(t.get("chgtime"), c.time);
+    }
   }
   EXPECT_TRUE(dialogs.asked.empty());
 }

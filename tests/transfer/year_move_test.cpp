@@ -85,7 +85,9 @@ TEST(NewYearRates, ByTransferAndYear) {
     ASSERT_EQ(stored.size(), rows.size());
     EXPECT_EQ(stored[0].at("valnum").number(), Decimal(c.reduced));
     EXPECT_EQ(stored[1].at("valnum").number(), Decimal(c.basic));
-    if (c.withSecondBand) EXPECT_EQ(stored[2].at("valnum").number(), Decimal(c.second));
+    if (c.withSecondBand) {
+      EXPECT_EQ(stored[2].at("valnum").number(), Decimal(c.second));
+    }
     EXPECT_FALSE(f.s.values().exists("Qsazba1"));
   }
 }

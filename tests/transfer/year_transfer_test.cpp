@@ -54,7 +54,9 @@ TEST(YearSteps, TheOptionsChooseTheirSteps) {
     const std::vector<StepId> first(steps.begin(), steps.begin() + std::min(steps.size(), c.first.size()));
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(steps.size() > c.first.size(), c.rest);
-    if (c.rest) EXPECT_EQ(steps.back(), StepId::Users);
+    if (c.rest) {
+      EXPECT_EQ(steps.back(), StepId::Users);
+    }
   }
   EXPECT_EQ(newYearDigits("/d/U2_2026/"), "26");
   EXPECT_EQ(newYearDigits("/d/U2_2009"), "09");

@@ -120,7 +120,9 @@ TEST(JournalRows, OptionsTaxRecordsInvoicingOnlyAndAdvances) {
     std::vector<std::string> credits;
     for (const JournalRow& r : journalRows(p)) credits.push_back(r.dal);
     EXPECT_EQ(credits, c.credits);
-    if (credits.size() == 1) EXPECT_EQ(journalRows(p)[0].castka, m(100000));  // the payment carries no VAT
+    if (credits.size() == 1) {  // the payment carries no VAT
+      EXPECT_EQ(journalRows(p)[0].castka, m(100000));
+    }
   }
 }
 

@@ -193,7 +193,9 @@ TEST_F(Entry, ReverseChargeCreditsTheVatRowAndOpensItsDetailsOnlyForTheirCodes) 
     const std::size_t before = firm.numbers("denik", "castka").size();
     ASSERT_TRUE(saveDocument(s, dofa(), {.entry = entry, .proposedNumber = n.number}, d).ok);
     EXPECT_EQ(popups, std::string(code) == "4" ? 0 : 1) << code;
-    if (popups) EXPECT_EQ(rowsAtPopup, before) << code;
+    if (popups) {
+      EXPECT_EQ(rowsAtPopup, before) << code;
+    }
     db::Table& denik = firm.table("denik");
     ASSERT_TRUE(denik.goBottom());
     EXPECT_EQ(text::trim(denik.text("dal")), "343.20");
