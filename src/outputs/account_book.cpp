@@ -6,6 +6,7 @@
 
 #include "outputs/output_conditions.h"
 #include "runtime/conversions.h"
+#include "runtime/db/error.h"
 #include "runtime/db/index.h"
 #include "runtime/db/workspace.h"
 #include "runtime/rates.h"
@@ -247,8 +248,17 @@ db::Table& newWorkTable(Session& s, const fs::path& folder, const std::string& a
   db::Workspace& ws = s.data();
   if (ws.isOpen(alias)) ws.close(alias);
   db::Table& t = ws.workTable(folder, alias, fields);
+  // A work table of its own needs no row stored as soon as it is set: the
+  // rows are kept in the buffer and written together when it is complete.
+  t.setBuffered(true);
   s.values().set(alias, t.storage().name());
   return t;
+}
+
+// Writes the buffered rows of a book's work table.
+void storeRows(db::Table& t) {
+  const db::CommitResult r = t.commit();
+  if (!r.ok) throw db::DbError(r.error, t.fileName(), r.message, r.sysErrno);
 }
 
 int accountWidth(db::Table& rozvrh) { return rozvrh.structure().field(rozvrh.field("ucet")).width; }
@@ -289,6 +299,7 @@ AccountBook buildAccountBook(Session& s, db::Table& rozvrh, db::Table& denik, co
   EuroRates rates(s);
   AccountBook b = makeBook(s, chart, all, c, t, rates);
   if (!b.found) {
+    t.revert();
     s.data().close(alias);
     return b;
   }
@@ -299,6 +310,7 @@ AccountBook buildAccountBook(Session& s, db::Table& rozvrh, db::Table& denik, co
     t.set("czustatek", db::Value(b.opening));
     t.set("kzustatek", db::Value(b.closing));
   }
+  storeRows(t);
   addBookTags(t, false);
   t.setOrder("datum");
   t.goTop();
@@ -337,9 +349,11 @@ db::Table* buildWholeBook(Session& s, db::Table& rozvrh, db::Table& denik, const
     rows += makeBook(s, chart, own, one, kniha, rates).rows;
   }
   if (rows == 0) {
+    kniha.revert();
     s.data().close("kniha");
     return nullptr;
   }
+  storeRows(kniha);
   kniha.addTag(db::TagDef::onField(kniha.structure(), "cucet", "cucet"));
   kniha.setOrder("cucet");
   kniha.goTop();
@@ -406,6 +420,7 @@ db::Table& buildMachineBook(Session& s, db::Table& denik, Date from, Date to, co
     t.set("sdal", db::Value(p.credit.starts_with("5") ? p.amount : Decimal()));
     t.set("ucet", db::Value(p.debit));
   }
+  storeRows(t);
   addBookTags(t, true);
   t.setOrder("cstroje");
   t.goTop();
