@@ -53,9 +53,9 @@ const std::filesystem::path& demoFirm() {
 }
 
 db::Table& openTable(Session& s, const char* alias) {
-  const data::TableSpec* spec = data::Catalogue::instance().find(alias);
-  db::Table& t = s.data().open(data::tableFile(*spec, demoFirm()), alias);
-  data::addCatalogueTags(t, *spec, 0);
+  const data::TableSpec* layout = data::Catalogue::instance().find(alias);
+  db::Table& t = s.data().open(data::tableFile(*layout, demoFirm()), alias);
+  data::addCatalogueTags(t, *layout, 0);
   return t;
 }
 

@@ -21,11 +21,11 @@ namespace fs = std::filesystem;
 
 // Marks a table file with code page 1250 (creating the new year's table when
 // it is missing); false when the file is not there.
-bool prepare(const data::TableSpec& spec, const fs::path& folder, bool create) {
-  const fs::path file = data::tableFile(spec, folder);
+bool prepare(const data::TableSpec& layout, const fs::path& folder, bool create) {
+  const fs::path file = data::tableFile(layout, folder);
   if (!fs::exists(file)) {
     if (!create) return false;
-    data::createTable(spec, folder);
+    data::createTable(layout, folder);
   }
   Q_CPDBF(file, 1250);
   return true;
@@ -97,11 +97,11 @@ void adjustCarried(db::Table& to, Book book, const CarryOptions& o) {
 
 int carryUnpaid(Session& s, Book book, const fs::path& previousFolder, const fs::path& newFolder,
                 const CarryOptions& options) {
-  const data::TableSpec& spec = catalogued(bookName(book));
-  if (!prepare(spec, previousFolder, false)) return 0;
-  prepare(spec, newFolder, true);
-  YearTable target(s, spec.name, newFolder, std::string(bookName(book)) + "_novy", YearTable::Use::Exclusive);
-  YearTable source(s, spec.name, previousFolder, std::string(bookName(book)) + "_minuly", YearTable::Use::Read);
+  const data::TableSpec& layout = catalogued(bookName(book));
+  if (!prepare(layout, previousFolder, false)) return 0;
+  prepare(layout, newFolder, true);
+  YearTable target(s, layout.name, newFolder, std::string(bookName(book)) + "_novy", YearTable::Use::Exclusive);
+  YearTable source(s, layout.name, previousFolder, std::string(bookName(book)) + "_minuly", YearTable::Use::Read);
 
   Carried carried(book == Book::Received);
   target->scan([&](db::Table& t) { carried.note(t); });
@@ -129,11 +129,11 @@ void carryUnpaidSimplified(Session& s, const fs::path& previousFolder, const fs:
 namespace {
 
 void carryAllRows(Session& s, Book book, const fs::path& previousFolder, const fs::path& newFolder) {
-  const data::TableSpec& spec = catalogued(bookName(book));
-  if (!prepare(spec, previousFolder, false)) return;
-  prepare(spec, newFolder, true);
-  YearTable target(s, spec.name, newFolder, std::string(bookName(book)) + "_novy", YearTable::Use::Exclusive);
-  YearTable source(s, spec.name, previousFolder, std::string(bookName(book)) + "_minuly", YearTable::Use::Read);
+  const data::TableSpec& layout = catalogued(bookName(book));
+  if (!prepare(layout, previousFolder, false)) return;
+  prepare(layout, newFolder, true);
+  YearTable target(s, layout.name, newFolder, std::string(bookName(book)) + "_novy", YearTable::Use::Exclusive);
+  YearTable source(s, layout.name, previousFolder, std::string(bookName(book)) + "_minuly", YearTable::Use::Read);
   for (bool ok = source->goTop(); ok; ok = source->skip(1)) {
     appendCopy(*source, *target);
     target.store();
@@ -143,10 +143,10 @@ void carryAllRows(Session& s, Book book, const fs::path& previousFolder, const f
 void askedBook(Session& s, Book book, const fs::path& previousFolder, const fs::path& newFolder,
                bool onlyUnpaid) {
   const bool issued = book == Book::Issued;
-  const data::TableSpec& spec = catalogued(bookName(book));
-  prepare(spec, newFolder, true);
+  const data::TableSpec& layout = catalogued(bookName(book));
+  prepare(layout, newFolder, true);
   {
-    YearTable target(s, spec.name, newFolder, std::string(bookName(book)) + "_novy", YearTable::Use::Exclusive);
+    YearTable target(s, layout.name, newFolder, std::string(bookName(book)) + "_novy", YearTable::Use::Exclusive);
     if (anone(s, issued ? "Mám vynulovat nové vystavené faktury?" : "Mám vynulovat nové přijaté faktury?") == "A")
       target->zap();
   }
@@ -178,9 +178,9 @@ void carryInvoiceDocuments(Session& s, const fs::path& previousFolder, const fs:
     });
   }
   for (const char* name : {"faktury", "faktury2"}) {
-    const data::TableSpec& spec = catalogued(name);
-    if (!prepare(spec, previousFolder, false)) continue;
-    prepare(spec, newFolder, true);
+    const data::TableSpec& layout = catalogued(name);
+    if (!prepare(layout, previousFolder, false)) continue;
+    prepare(layout, newFolder, true);
     zprava(s, "Čekej prosím, načítám soubor faktury  ....");
     YearTable target(s, name, newFolder, std::string(name) + "_novy", YearTable::Use::Exclusive);
     YearTable source(s, name, previousFolder, std::string(name) + "_minuly", YearTable::Use::Read);

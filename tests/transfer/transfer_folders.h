@@ -73,9 +73,9 @@ class TransferFolders {
 
  private:
   db::Table& open(const std::filesystem::path& folder, const std::string& name) {
-    const data::TableSpec* spec = data::Catalogue::instance().find(name);
-    EXPECT_NE(spec, nullptr) << name;
-    return s.data().open(data::tableFile(*spec, folder), "test_" + name);
+    const data::TableSpec* layout = data::Catalogue::instance().find(name);
+    EXPECT_NE(layout, nullptr) << name;
+    return s.data().open(data::tableFile(*layout, folder), "test_" + name);
   }
 };
 
