@@ -1,7 +1,7 @@
 #include "cash/cash_book.h"
 
 #include "cash/registers.h"
-#include "cash/table_place.h"
+#include "runtime/db/keep_place.h"
 #include "data/open.h"
 #include "runtime/amount_words.h"
 #include "runtime/conversions.h"
@@ -46,7 +46,7 @@ RegisterAccounts registerAccounts(const db::Table& bpokl) {
 
 Numbers registerNumbers(db::Table& poklad, std::string_view code, char kind) {
   Numbers out;
-  KeepPlace keep(poklad);
+  db::KeepPlace keep(poklad);
   keep.whole();
   const db::Predicate own = registerRows(poklad.structure(), code);
   const int druh = poklad.field("druh"), cislo = poklad.field("cislo"), porci = poklad.field("porci"),
@@ -175,7 +175,7 @@ Voucher collectVoucher(db::Table& poklad, std::string_view code, db::Table& work
   if (poklad.eof()) return out;
   const std::string kind = poklad.text("druh");
   const std::string number = poklad.text("cislo");
-  KeepPlace keep(poklad);
+  db::KeepPlace keep(poklad);
   keep.whole();
   const db::Predicate own = registerRows(poklad.structure(), code);
   const std::vector<db::FieldDef> fields = voucherFields(poklad.structure());

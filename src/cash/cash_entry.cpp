@@ -1,7 +1,7 @@
 #include "cash/cash_entry.h"
 
 #include "cash/cash_book.h"
-#include "cash/table_place.h"
+#include "runtime/db/keep_place.h"
 #include "data/open.h"
 #include "journal/entry_rules.h"
 #include "runtime/conversions.h"
@@ -44,7 +44,7 @@ class FileLock {
 
 // The highest number of the cash documents of the block, deleted ones not counted.
 long long highestCashDocument(db::Table& book, const std::string& block) {
-  KeepPlace keep(book);
+  db::KeepPlace keep(book);
   keep.whole();
   const int zpupla = book.field("zpupla"), blok = book.field("blok"), porci = book.field("porci");
   Decimal highest(0);
@@ -144,7 +144,7 @@ std::string counterAccountLeft(Session& s, db::Table& poklad, EntryKind kind, st
   std::string account = trimmed(typed);
   db::Table& rozvrh = data::firmTable(s, "rozvrh");
   {
-    const KeepPlace keep(rozvrh);
+    const db::KeepPlace keep(rozvrh);
     if (!journal::accountInChart(rozvrh, account)) account = journal::checkAccount(s, account, dialogs).account;
   }
   const char* field = kind == EntryKind::Receipt ? "dal" : "md";

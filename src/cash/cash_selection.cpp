@@ -4,7 +4,7 @@
 #include <map>
 
 #include "cash/registers.h"
-#include "cash/table_place.h"
+#include "runtime/db/keep_place.h"
 #include "runtime/amount_words.h"
 #include "runtime/conversions.h"
 #include "runtime/text.h"
@@ -171,7 +171,7 @@ std::vector<db::FieldDef> cumulatedPrintFields(const db::Structure& s) {
 }
 
 std::size_t fillVoucherPrint(db::Table& poklad, const CashConditions& c, db::Table& work) {
-  KeepPlace keep(poklad);
+  db::KeepPlace keep(poklad);
   keep.whole();
   std::vector<Document> docs = documents(poklad, selectedRows(poklad, c, Period::Within), {"celkem"});
   std::stable_sort(docs.begin(), docs.end(), [](const Document& a, const Document& b) {
@@ -199,7 +199,7 @@ std::size_t fillVoucherPrint(db::Table& poklad, const CashConditions& c, db::Tab
 namespace {
 
 std::size_t fillEntries(db::Table& poklad, const CashConditions& c, db::Table& work, bool byAccount) {
-  KeepPlace keep(poklad);
+  db::KeepPlace keep(poklad);
   keep.whole();
   std::vector<std::int64_t> rows = selectedRows(poklad, c, Period::Within);
   struct Entry {
@@ -247,7 +247,7 @@ std::size_t fillItemPrint(db::Table& poklad, const CashConditions& c, db::Table&
 }
 
 std::size_t fillCumulatedPrint(db::Table& poklad, const CashConditions& c, db::Table& work) {
-  KeepPlace keep(poklad);
+  db::KeepPlace keep(poklad);
   keep.whole();
   std::vector<Document> docs = documents(poklad, selectedRows(poklad, c, Period::Within),
                                          {"celkem", "castka23", "dandph23", "castka5", "dandph5", "castka", "celkemv"});
@@ -277,7 +277,7 @@ void setTotalsBefore(db::Table& poklad, const CashConditions& c, bool cumulated,
                           "dandph23", "dandph5", "dandphn"};
   for (const char* f : fields) sums[f] = Decimal(0);
   {
-    KeepPlace keep(poklad);
+    db::KeepPlace keep(poklad);
     keep.whole();
     for (std::int64_t r : selectedRows(poklad, c, Period::Before)) {
       poklad.go(r);

@@ -8,6 +8,7 @@
 #include "runtime/conversions.h"
 #include "runtime/db/error.h"
 #include "runtime/db/index.h"
+#include "runtime/db/keep_place.h"
 #include "runtime/db/workspace.h"
 #include "runtime/rates.h"
 #include "runtime/text.h"
@@ -19,34 +20,6 @@ namespace fs = std::filesystem;
 
 std::string trimmedRight(const std::string& s) { return std::string(text::trimRight(s)); }
 
-// Leaves a table's narrowing and row as they were after a pass over it.
-class Untouched {
- public:
-  explicit Untouched(db::Table& t)
-      : t_(t), order_(t.order()), filter_(t.filter()), range_(t.keyRange()), recno_(t.recno()), eof_(t.eof()) {
-    t_.setFilter(nullptr);
-    t_.clearKeyRange();
-  }
-  ~Untouched() {
-    t_.setOrder(order_);
-    t_.setKeyRange(range_);
-    t_.setFilter(filter_);
-    if (eof_ || !t_.go(recno_)) {
-      t_.goBottom();
-      t_.skip(1);
-    }
-  }
-  Untouched(const Untouched&) = delete;
-  Untouched& operator=(const Untouched&) = delete;
-
- private:
-  db::Table& t_;
-  std::string order_;
-  db::Predicate filter_;
-  db::KeyRange range_;
-  std::int64_t recno_;
-  bool eof_;
-};
 
 // The key of a document number by its value, so that numbers sort by value.
 std::string numberKey(const std::string& number) {
@@ -102,7 +75,8 @@ struct JournalLine {
 // accounts are compared on the stored bytes before anything else is read.
 std::vector<JournalLine> admittedPostings(db::Table& denik, const AccountBookConditions& c, const std::string& prefix) {
   std::vector<JournalLine> out;
-  Untouched keep(denik);
+  db::KeepPlace keep(denik);
+  keep.whole();
   denik.setOrder("");
   JournalSelection centre;
   centre.noDateLimit = true;
@@ -138,7 +112,8 @@ struct ChartAccount {
 
 std::vector<ChartAccount> chartAccounts(db::Table& rozvrh, bool english) {
   std::vector<ChartAccount> out;
-  Untouched keep(rozvrh);
+  db::KeepPlace keep(rozvrh);
+  keep.whole();
   rozvrh.setOrder("ucet");
   for (bool ok = rozvrh.goTop(); ok; ok = rozvrh.skip(1))
     out.push_back({trimmedRight(rozvrh.text("ucet")), std::string(text::trim(rozvrh.text("druh"))),
@@ -391,7 +366,8 @@ db::Table& buildMachineBook(Session& s, db::Table& denik, Date from, Date to, co
   const std::string wanted(text::trim(machine));
   std::vector<JournalLine> rows;
   {
-    Untouched keep(denik);
+    db::KeepPlace keep(denik);
+    keep.whole();
     denik.setOrder("");
     const db::Structure& st = denik.structure();
     const int fDate = st.require("datum"), fMachine = st.require("cstroje");

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "runtime/db/error.h"
+#include "runtime/db/keep_place.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "runtime/paths.h"
@@ -14,32 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Leaves a table's narrowing and row as they were after a pass over all of it.
-class WholeTable {
- public:
-  explicit WholeTable(db::Table& t)
-      : t_(t), order_(t.order()), range_(t.keyRange()), filter_(t.filter()), recno_(t.recno()), eof_(t.eof()) {
-    t_.setFilter(nullptr);
-    t_.clearKeyRange();
-    t_.setOrder("");
-  }
-  ~WholeTable() {
-    t_.setOrder(order_);
-    t_.setKeyRange(range_);
-    t_.setFilter(filter_);
-    if (eof_ || !t_.go(recno_)) t_.goBottom(), t_.skip(1);
-  }
-  WholeTable(const WholeTable&) = delete;
-  WholeTable& operator=(const WholeTable&) = delete;
-
- private:
-  db::Table& t_;
-  std::string order_;
-  db::KeyRange range_;
-  db::Predicate filter_;
-  std::int64_t recno_;
-  bool eof_;
-};
 
 // The asked-about account is shown as the journal stores it.
 bool askMissing(Session& s, const std::string& account) {
@@ -67,7 +42,8 @@ std::optional<fs::path> memberFolder(const std::string& root, const std::string&
 
 SideTotals journalTotals(db::Table& denik, const db::Predicate& selected) {
   SideTotals out;
-  WholeTable keep(denik);
+  db::KeepPlace keep(denik);
+  keep.whole();
   const bool hide = denik.hideDeleted();
   denik.setHideDeleted(true);
   const int fDebit = denik.field("md"), fCredit = denik.field("dal"), fAmount = denik.field("castka");
@@ -97,7 +73,8 @@ void addTotals(SideTotals& into, const SideTotals& more) {
 }
 
 SumOutcome postTotals(Session& s, db::Table& rozvrh, const SideTotals& totals) {
-  WholeTable keep(rozvrh);
+  db::KeepPlace keep(rozvrh);
+  keep.whole();
   for (bool ok = rozvrh.goTop(); ok; ok = rozvrh.skip(1)) {
     if (!rozvrh.number("md").isZero()) rozvrh.set("md", db::Value(Decimal()));
     if (!rozvrh.number("dal").isZero()) rozvrh.set("dal", db::Value(Decimal()));

@@ -3,6 +3,7 @@
 #include "runtime/conversions.h"
 #include "runtime/db/commit_group.h"
 #include "runtime/db/error.h"
+#include "runtime/db/keep_place.h"
 #include "runtime/dialog_service.h"
 #include "runtime/dialogs.h"
 #include "runtime/link_key.h"
@@ -17,37 +18,6 @@ namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 
-// The table's filter, key range, order and row, put back when done.
-class KeepPlace {
- public:
-  explicit KeepPlace(db::Table& t)
-      : t_(t), filter_(t.filter()), range_(t.keyRange()), order_(t.order()), descending_(t.orderDescending()),
-        recno_(t.recno()), atEnd_(t.eof()) {
-    t_.clearFilter();
-    t_.clearKeyRange();
-    t_.setOrder("");
-  }
-  ~KeepPlace() {
-    t_.setOrder(order_, descending_);
-    t_.setKeyRange(range_);
-    t_.setFilter(filter_);
-    if (atEnd_ || !t_.go(recno_)) {
-      t_.goBottom();
-      if (!t_.eof()) t_.skip(1);
-    }
-  }
-  KeepPlace(const KeepPlace&) = delete;
-  KeepPlace& operator=(const KeepPlace&) = delete;
-
- private:
-  db::Table& t_;
-  db::Predicate filter_;
-  db::KeyRange range_;
-  std::string order_;
-  bool descending_;
-  std::int64_t recno_;
-  bool atEnd_;
-};
 
 class FileLock {
  public:
@@ -111,7 +81,8 @@ Accounts defaultAccounts(db::Table& doklady, std::string_view kind, const db::Ta
   Accounts a;
   const std::string wanted = trimmed(kind);
   {
-    KeepPlace keep(doklady);
+    db::KeepPlace keep(doklady);
+    keep.whole();
     const int f = doklady.field("druh");
     if (doklady.locate([f, wanted](const db::Row& r) { return trimmed(r.text(f)) == wanted; })) {
       a.md = trimmed(doklady.text("pmd"));
@@ -158,7 +129,8 @@ std::vector<std::string> vatKinds(db::Table& dphroz2, std::string_view block, in
     return kinds;
   }
   std::vector<std::string> kinds;
-  KeepPlace keep(dphroz2);
+  db::KeepPlace keep(dphroz2);
+  keep.whole();
   const int code = dphroz2.field("dphroz1");
   const int flag = dphroz2.field(eu ? "ev" : "tv");
   dphroz2.scan([&](db::Table& t) {
@@ -256,7 +228,8 @@ void appendJournalRows(Session& s, db::Table& denik, const std::vector<JournalRo
 // ---- numbers -------------------------------------------------------------------------------
 
 long long nextNumber(db::Table& odfa, std::string_view block, bool cash, int qprcifak) {
-  KeepPlace keep(odfa);
+  db::KeepPlace keep(odfa);
+  keep.whole();
   const std::string wanted = trimmed(block);
   const int fBlok = odfa.field("blok"), fZpupla = odfa.field("zpupla"), fPorci = odfa.field("porci"),
             fDatum = odfa.field("datum");
@@ -273,7 +246,8 @@ long long nextNumber(db::Table& odfa, std::string_view block, bool cash, int qpr
 }
 
 bool numberTaken(db::Table& odfa, std::string_view block, bool cash, long long number, std::int64_t ownRecno) {
-  KeepPlace keep(odfa);
+  db::KeepPlace keep(odfa);
+  keep.whole();
   const std::string wanted = trimmed(block);
   const Decimal n(number);
   const int fBlok = odfa.field("blok"), fZpupla = odfa.field("zpupla"), fPorci = odfa.field("porci");
@@ -329,7 +303,8 @@ AdvancePairing pairAdvance(db::Table& odfa, std::string_view spojblok, long long
   const std::string linked = trimmed(spojblok);
   std::optional<std::int64_t> advance;
   {
-    KeepPlace keep(odfa);
+    db::KeepPlace keep(odfa);
+    keep.whole();
     const int fBlok = odfa.field("blok"), fPorci = odfa.field("porci");
     const Decimal n(number);
     if (odfa.locate([&](const db::Row& r) { return trimmed(r.text(fBlok)) == linked && r.number(fPorci) == n; }))
@@ -343,7 +318,8 @@ AdvancePairing pairAdvance(db::Table& odfa, std::string_view spojblok, long long
   Decimal partner;
   Date paid;
   {
-    KeepPlace keep(odfa);
+    db::KeepPlace keep(odfa);
+    keep.whole();
     odfa.go(*advance);
     const db::Row r = odfa.row();
     const std::string head = "Zál.fak. " + std::to_string(number) + numberText(documentTotal(r, odfa), 12, 2);

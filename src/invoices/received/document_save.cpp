@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/open.h"
-#include "invoices/received/book_place.h"
+#include "runtime/db/keep_place.h"
 #include "invoices/received/new_invoice.h"
 #include "journal/entry_rules.h"
 #include "runtime/conversions.h"
@@ -47,7 +47,7 @@ long long whole(const Decimal& d) { return d.toInt64().value_or(0); }
 
 // Whether a row of the block (of the document's nature) holds the number.
 bool numberTaken(db::Table& dofa, std::string_view block, bool cash, long long number, std::int64_t own) {
-  BookPlace keep(dofa);
+  db::KeepPlace keep(dofa);
   keep.whole();
   const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci");
   return dofa.locate([&](const db::Row& r) {
@@ -59,7 +59,7 @@ bool numberTaken(db::Table& dofa, std::string_view block, bool cash, long long n
 
 // The highest cash document of a block plus one, over every row.
 long long nextCashNumber(db::Table& dofa, std::string_view block) {
-  BookPlace keep(dofa);
+  db::KeepPlace keep(dofa);
   keep.whole();
   const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci");
   long long highest = 0;
@@ -72,7 +72,7 @@ long long nextCashNumber(db::Table& dofa, std::string_view block) {
 
 // The highest journal number of a kind in a block, plus one, over the whole journal.
 std::string nextJournalNumber(db::Table& denik, std::string_view kind, std::string_view block) {
-  BookPlace keep(denik);
+  db::KeepPlace keep(denik);
   keep.whole();
   const int druhdok = denik.field("druhdok"), cisdokl = denik.field("cisdokl"), blok = denik.field("blok");
   Decimal highest;
@@ -172,7 +172,7 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
   bool advanceBlock = false;
   {
     db::Table& bloky = data::firmTable(s, "bloky");
-    BookPlace keep(bloky);
+    db::KeepPlace keep(bloky);
     keep.whole();
     if (bloky.locate([&](const db::Row& r) { return trimmed(r.text(bloky.field("blok"))) == block; }))
       advanceBlock = bloky.logical("zaloha");
@@ -308,7 +308,7 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
     v.set("QNAZPOK", bpokl.text("unazev"));
     long long sequence = 0, expense = 0;
     {
-      BookPlace keep(poklad);
+      db::KeepPlace keep(poklad);
       keep.whole();
       poklad.locate([&](const db::Row& r) {
         if (text::upper(trimmed(r.text(poklad.field("oznaceni")))) != reg) return false;

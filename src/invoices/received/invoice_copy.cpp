@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "invoices/received/book_place.h"
+#include "runtime/db/keep_place.h"
 #include "invoices/received/new_invoice.h"
 #include "runtime/conversions.h"
 #include "runtime/db/commit_group.h"
@@ -48,7 +48,7 @@ Decimal copyTotal(const db::Table& dofa) {
 
 // Whether any invoice of the block holds the number, whatever the register shows.
 bool numberTaken(db::Table& dofa, std::string_view block, long long number) {
-  BookPlace keep(dofa);
+  db::KeepPlace keep(dofa);
   keep.whole();
   const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci");
   return dofa.locate([&](const db::Row& r) {
@@ -96,7 +96,7 @@ CopyResult storeCopy(Session& s, db::Table& dofa, db::Table& denik, const CopyPr
 
   std::vector<JournalCopy> rows;
   if (!oldKey.empty()) {
-    BookPlace keep(denik);
+    db::KeepPlace keep(denik);
     keep.whole();
     const int vazkli = denik.field("vazkli"), dal = denik.field("dal");
     denik.locate([&](const db::Row& r) {

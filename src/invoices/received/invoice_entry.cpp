@@ -1,7 +1,7 @@
 #include "invoices/received/invoice_entry.h"
 
 #include "data/open.h"
-#include "invoices/received/book_place.h"
+#include "runtime/db/keep_place.h"
 #include "runtime/conversions.h"
 #include "runtime/db/row.h"
 #include "runtime/rates.h"
@@ -163,7 +163,7 @@ std::optional<std::string> symbolLeft(Session& s, db::Table& dofa, db::Table& vi
   const bool always = data::customerNumber(s) == 199;
   if (always || (!trimmed(vars).empty() && !trimmed(account).empty())) {
     view.refresh();
-    BookPlace keep(view);
+    db::KeepPlace keep(view);
     keep.whole();
     const int fv = view.field("vars"), fa = view.field("doduc");
     if (view.locate([&](const db::Row& r) {

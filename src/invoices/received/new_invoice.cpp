@@ -1,7 +1,7 @@
 #include "invoices/received/new_invoice.h"
 
 #include "data/open.h"
-#include "invoices/received/book_place.h"
+#include "runtime/db/keep_place.h"
 #include "runtime/db/row.h"
 #include "runtime/link_key.h"
 #include "runtime/text.h"
@@ -23,7 +23,7 @@ bool inBlock(std::string_view storedBlock, std::string_view chosen) {
 
 long long nextInvoiceNumber(db::Table& dofa, std::string_view block, int numbering, const db::Predicate& admitted) {
   if (numbering != 1) return highestDatedNumber(dofa, block, admitted);
-  BookPlace keep(dofa);
+  db::KeepPlace keep(dofa);
   keep.whole();
   const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci");
   // The last entered row of the block: from the end of the natural order backwards.
@@ -35,7 +35,7 @@ long long nextInvoiceNumber(db::Table& dofa, std::string_view block, int numberi
 }
 
 long long highestDatedNumber(db::Table& dofa, std::string_view block, const db::Predicate& admitted) {
-  BookPlace keep(dofa);
+  db::KeepPlace keep(dofa);
   keep.whole();
   const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci"),
             datum = dofa.field("datum");
@@ -53,7 +53,7 @@ DefaultAccounts defaultAccounts(db::Table& doklady, db::Table& bloky, std::strin
   DefaultAccounts a;
   const std::string wantedKind = text::upper(trimmed(kind));
   {
-    BookPlace keep(doklady);
+    db::KeepPlace keep(doklady);
     keep.whole();
     if (doklady.locate([&](const db::Row& r) { return text::upper(trimmed(r.text(doklady.field("druh")))) == wantedKind; })) {
       a.debit = doklady.text("pmd");
@@ -65,7 +65,7 @@ DefaultAccounts defaultAccounts(db::Table& doklady, db::Table& bloky, std::strin
   }
   if (trimmed(a.clearing).empty()) a.clearing = kDefaultClearing;
   const std::string wantedBlock = trimmed(block);
-  BookPlace keep(bloky);
+  db::KeepPlace keep(bloky);
   keep.whole();
   if (bloky.locate([&](const db::Row& r) { return trimmed(r.text(bloky.field("blok"))) == wantedBlock; })) {
     if (const std::string v = bloky.text("nakimp"); !trimmed(v).empty()) a.debit = v;

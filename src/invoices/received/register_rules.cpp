@@ -1,7 +1,7 @@
 #include "invoices/received/register_rules.h"
 
 #include "data/open.h"
-#include "invoices/received/book_place.h"
+#include "runtime/db/keep_place.h"
 #include "runtime/db/row.h"
 
 namespace obr::invoices::received {
@@ -28,7 +28,7 @@ shell::OpenRules scanOpenRules(const std::filesystem::path& firmFolder) {
 }
 
 Date latestReceipt(db::Table& dofa) {
-  BookPlace keep(dofa);
+  db::KeepPlace keep(dofa);
   keep.whole();
   const int datvy = dofa.field("datvy");
   Date latest;

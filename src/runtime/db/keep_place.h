@@ -7,11 +7,11 @@
 
 #include "runtime/db/table.h"
 
-namespace obr::cash {
+namespace obr::db {
 
 class KeepPlace {
  public:
-  explicit KeepPlace(db::Table& t)
+  explicit KeepPlace(Table& t)
       : t_(t),
         filter_(t.filter()),
         range_(t.keyRange()),
@@ -39,13 +39,13 @@ class KeepPlace {
   }
 
  private:
-  db::Table& t_;
-  db::Predicate filter_;
-  db::KeyRange range_;
+  Table& t_;
+  Predicate filter_;
+  KeyRange range_;
   std::string order_;
   bool descending_;
   std::int64_t recno_;
   bool atEnd_;
 };
 
-}  // namespace obr::cash
+}  // namespace obr::db
