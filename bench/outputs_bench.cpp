@@ -59,11 +59,19 @@ db::Table& openTable(Session& s, const char* alias) {
   return t;
 }
 
-void BM_ProfitLossOfAMillionRows(benchmark::State& state) {
+// A session over the demo firm's chart and journal, and the year's selection.
+struct DemoBooks {
   SilentDialogs dialogs;
-  Session s({.dialogs = &dialogs});
+  Session s{{.dialogs = &dialogs}};
   db::Table& rozvrh = openTable(s, "rozvrh");
   db::Table& denik = openTable(s, "denik");
+};
+
+void BM_ProfitLossOfAMillionRows(benchmark::State& state) {
+  DemoBooks d;
+  Session& s = d.s;
+  db::Table& rozvrh = d.rozvrh;
+  db::Table& denik = d.denik;
   outputs::JournalSelection selection;
   selection.to = Date::ymd(2024, 12, 31);
   outputs::ProfitLossOptions options;
@@ -79,10 +87,10 @@ void BM_ProfitLossOfAMillionRows(benchmark::State& state) {
 BENCHMARK(BM_ProfitLossOfAMillionRows)->Unit(benchmark::kMillisecond);
 
 void BM_BalanceSheetOfAMillionRows(benchmark::State& state) {
-  SilentDialogs dialogs;
-  Session s({.dialogs = &dialogs});
-  db::Table& rozvrh = openTable(s, "rozvrh");
-  db::Table& denik = openTable(s, "denik");
+  DemoBooks d;
+  Session& s = d.s;
+  db::Table& rozvrh = d.rozvrh;
+  db::Table& denik = d.denik;
   outputs::JournalSelection selection;
   selection.to = Date::ymd(2024, 12, 31);
   outputs::ProfitLossOptions options;
@@ -98,10 +106,10 @@ void BM_BalanceSheetOfAMillionRows(benchmark::State& state) {
 BENCHMARK(BM_BalanceSheetOfAMillionRows)->Unit(benchmark::kMillisecond);
 
 void BM_AccountBookOfAMillionRows(benchmark::State& state) {
-  SilentDialogs dialogs;
-  Session s({.dialogs = &dialogs});
-  db::Table& rozvrh = openTable(s, "rozvrh");
-  db::Table& denik = openTable(s, "denik");
+  DemoBooks d;
+  Session& s = d.s;
+  db::Table& rozvrh = d.rozvrh;
+  db::Table& denik = d.denik;
   outputs::AccountBookConditions c;
   c.account = "221";
   c.from = Date::ymd(2024, 1, 1);
@@ -115,10 +123,10 @@ void BM_AccountBookOfAMillionRows(benchmark::State& state) {
 BENCHMARK(BM_AccountBookOfAMillionRows)->Unit(benchmark::kMillisecond);
 
 void BM_WholeBookOfAMillionRows(benchmark::State& state) {
-  SilentDialogs dialogs;
-  Session s({.dialogs = &dialogs});
-  db::Table& rozvrh = openTable(s, "rozvrh");
-  db::Table& denik = openTable(s, "denik");
+  DemoBooks d;
+  Session& s = d.s;
+  db::Table& rozvrh = d.rozvrh;
+  db::Table& denik = d.denik;
   outputs::AccountBookConditions c;
   c.from = Date::ymd(2024, 1, 1);
   c.to = Date::ymd(2024, 12, 31);
