@@ -7,6 +7,7 @@
 #include "cash/screens/register_choice.h"
 #include "cash/screens/register_definition.h"
 #include "codelists/screens/codelist_screen.h"
+#include "invoices/issued/screens/recording_form.h"
 #include "invoices/issuing/screens/issuing_form.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/journal_screen.h"
@@ -137,6 +138,15 @@ MenuLinks programMenuLinks() {
   // The issuing form of a printable issued document, in both editions.
   links.add(link::kIssuingForm, invoices::ui::open_u18vystfa);
   links.add(link::kIssuingFormEdi, invoices::ui::open_u21vystfa);
+  // Recording and correcting an issued document, for the register, the
+  // issuing form's closing, the cash documents and the data checks; the
+  // caller has positioned the book on the document.
+  links.add(invoices::issued::ui::screen::kRecording, [](Session& s, obr::ui::ScreenHost& host) {
+    return invoices::issued::ui::open_a17fav(s, host, programMenuLinks());
+  });
+  links.add(invoices::issued::ui::screen::kCorrection, [](Session& s, obr::ui::ScreenHost& host) {
+    return invoices::issued::ui::open_au2favo(s, host, programMenuLinks());
+  });
   // The year transfer replaces the users, rights, address book and rates of
   // the whole installation: an administrator's task.
   links.add(link::kYearTransfer, [](Session& s, obr::ui::ScreenHost& host) {

@@ -230,6 +230,9 @@ TEST_F(MainMenu, TheCashRegistersAreOpenedFromTheMenu) {
   // The issuing form, opened by the register and the cash documents in either edition.
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("u18vystfa")));
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("U21VYSTFA")));
+  // The recording and correction of an issued document, which the issuing form hands over to.
+  EXPECT_TRUE(programMenuLinks().has(QStringLiteral("A17FAV")));
+  EXPECT_TRUE(programMenuLinks().has(QStringLiteral("AU2FAVO")));
 }
 
 // The main road of a payment: from the main menu to one row in the order.

@@ -1,0 +1,949 @@
+#include "invoices/issued/screens/recording_form.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "data/open.h"
+#include "journal/allocation.h"
+#include "journal/entry_rules.h"
+#include "journal/screens/allocation_line.h"
+#include "journal/screens/document_views.h"
+#include "journal/screens/validation_dialogs.h"
+#include "journal/validations.h"
+#include "partners/screens/partner_list.h"
+#include "runtime/dialogs.h"
+#include "runtime/screens/binding.h"
+#include "runtime/screens/buttons.h"
+#include "runtime/screens/screen_host.h"
+#include "runtime/text.h"
+
+namespace obr::invoices::issued::ui {
+
+using namespace obr::ui;
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
+
+const IssuedBand kBands[] = {IssuedBand::Basic, IssuedBand::Reduced, IssuedBand::SecondReduced};
+const char* kGrossNames[] = {"txtCelkem23", "txtCelkem5", "txtCelkemN"};
+const char* kBandCaptions[] = {"qnazsazbyz", "qnazsazbys", "qnazsazbyn"};
+
+bool secondReducedUsed(const SharedValues& v) { return v.number("QsazbaN") != Decimal(99); }
+
+// The journal part's values that a screen opened from the form must not change.
+const char* kPendingPosting[] = {"Qmd",    "Qdal",     "Qgmd",     "Qgdal", "Qdruhdokl", "Qcisdokl", "ZDATUM",
+                                 "Qucel",  "Qucel1",   "Qzakazka", "qblok", "Qstre",     "Qnenulo",  "Qpracuc"};
+
+}  // namespace
+
+// ---- what both forms share ----------------------------------------------------------------
+
+IssuedForm::IssuedForm(Session& session, ScreenHost& host, const QString& name, ScreenLinks links, QWidget* parent)
+    : formular(session, host, name, parent), odfa_(data::firmTable(session, "odfa")), links_(std::move(links)) {
+  kinds_ = new QComboBox(this);
+  kinds_->setObjectName(QStringLiteral("cboDruhDph"));
+  connect(kinds_, QOverload<int>::of(&QComboBox::activated), this, &IssuedForm::vatKindChosen);
+  codes_ = new obcombo(data::firmTable(session, "dphpdpk"), this, "cboKodPdp");
+  codes_->addColumn("kod");
+  codes_->addColumn("popis");
+  connect(codes_, &obcombo::chosen, this, &IssuedForm::reverseChargeCodeLeft);
+  codesCaption_ = new QLabel(QStringLiteral("kód PDP"), this);
+  a4_ = new QCheckBox(QStringLiteral(" do KH nad limit 10000.- (A4)"), this);
+  a4_->setObjectName(QStringLiteral("chkKamkh"));
+  a4_->setToolTip(QStringLiteral("Při zaškrtnutí zařadí do oddílu A4 v KH bez ohledu na limit 10000.-"));
+}
+
+get* IssuedForm::addField(const QString& name, Binding b, int decimals) {
+  auto* g = new get(this, name);
+  if (decimals >= 0) b.decimals = decimals;
+  g->bind(std::move(b));
+  fields_[name] = g;
+  return g;
+}
+
+get* IssuedForm::field(const QString& name) const {
+  auto it = fields_.find(name);
+  return it == fields_.end() ? nullptr : it->second;
+}
+
+QPushButton* IssuedForm::addButton(const QString& name, const QString& caption, const QString& tooltip) {
+  auto* b = new button(this, name, caption);
+  if (!tooltip.isEmpty()) b->setToolTip(tooltip);
+  buttons_.push_back(b);
+  return b;
+}
+
+QPushButton* IssuedForm::buttonNamed(const QString& name) const {
+  for (QPushButton* b : buttons_)
+    if (b->objectName() == name) return b;
+  return nullptr;
+}
+
+void IssuedForm::needsScreen(QPushButton* b, const QString& screenName) {
+  if (links_.has(screenName)) return;
+  b->setEnabled(false);
+  b->setToolTip(kNotReady);
+}
+
+void IssuedForm::fillVatKinds(const std::vector<std::string>& kinds, std::optional<std::size_t> at) {
+  db::Table& dphroz2 = data::firmTable(session(), "dphroz2");
+  kinds_->clear();
+  for (const std::string& k : kinds) {
+    std::string description;
+    const int code = dphroz2.field("dphroz1");
+    {
+      const std::int64_t was = dphroz2.eof() ? 0 : dphroz2.recno();
+      if (!k.empty() && dphroz2.locate([&](const db::Row& r) { return trimmed(r.text(code)) == k; }))
+        description = trimmed(dphroz2.text("dpopis"));
+      if (was != 0) dphroz2.go(was);
+    }
+    kinds_->addItem(q(k + (description.empty() ? std::string() : "  " + description)), q(k));
+  }
+  kinds_->setCurrentIndex(at ? static_cast<int>(*at) : -1);
+}
+
+std::optional<std::string> IssuedForm::listedKind() const {
+  if (kinds_->currentIndex() < 0) return std::nullopt;
+  return kinds_->currentData().toString().toStdString();
+}
+
+void IssuedForm::showReverseCharge(bool reverseCharge) {
+  codes_->setVisible(reverseCharge);
+  codesCaption_->setVisible(reverseCharge);
+}
+
+void IssuedForm::vatKindChosen(int index) {
+  if (index >= 0) kinds_->setCurrentIndex(index);
+  issuedVatKindLeft(session().values(), odfa_, listedKind(), recording());
+  const bool reverseCharge = trimmed(odfa_.text("dphrozli")) == kReverseChargeKind;
+  showReverseCharge(reverseCharge);
+  if (!recording()) a4_->setVisible(!reverseCharge);
+  refreshForm();
+}
+
+void IssuedForm::reverseChargeCodeLeft() {
+  if (std::optional<std::string> refused = reverseChargeCodeRefused(odfa_.text("dphrozli"))) {
+    zprava(session(), *refused, true);
+    odfa_.set("dphroz3", std::string());
+    codes_->setCurrentIndex(-1);
+    return;
+  }
+  odfa_.set("dphroz3", trimmed(codes_->value().toStdString()));
+}
+
+void IssuedForm::subjectLeft() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  if (recording()) v.set("Qucel", odfa_.text("predmet"));
+  if (!v.logical("QZAKAZKY")) return;
+  const journal::JobFromText job = journal::takeJobFromText(s, data::firmTable(s, "denik"), odfa_.text("predmet"),
+                                                            journal::EntryForm::Journal);
+  s.data().select(odfa_.alias());
+  refreshForm();
+  if (job.outcome == journal::JobFromText::Outcome::Unknown || job.outcome == journal::JobFromText::Outcome::Closed)
+    if (get* f = field("vars")) f->setFocus();
+}
+
+void IssuedForm::vatIdLeft() {
+  issuedVatIdLeft(odfa_);
+  refreshForm();
+}
+
+void IssuedForm::reverseChargeDetails() {
+  if (!opensReverseChargeDialog(odfa_.text("dphrozli"), odfa_.text("dphroz3"))) return;
+  // The details are edited in the document's row and stored with it.
+  if (links_.has(screen::kReverseCharge)) links_.open(screen::kReverseCharge, session(), host());
+  session().data().select(odfa_.alias());
+}
+
+void IssuedForm::openLinked(const QString& name) {
+  SharedValues& v = session().values();
+  std::vector<std::pair<std::string, Value>> kept;
+  for (const char* n : kPendingPosting) kept.emplace_back(n, v.get(n));
+  links_.open(name, session(), host());
+  for (auto& [n, value] : kept) v.set(n, value);
+  session().data().select(odfa_.alias());
+  refreshForm();
+}
+
+void IssuedForm::openJournal() { openLinked(screen::kJournal); }
+void IssuedForm::addAccount() { openLinked(screen::kCodeLists); }
+
+// ---- the recording form -----------------------------------------------------------------------
+
+a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
+    : IssuedForm(session, host, "a17fav", std::move(links), parent) {
+  SharedValues& v = session.values();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Zápis vystaveného dokladu"), this));
+
+  // The header.
+  auto* header = new QFormLayout;
+  auto* block = new saysedy(this, "txtBlok");
+  block->bind(bindValue(v, "qblok"));
+  header->addRow(QStringLiteral("Blok :"), block);
+  auto* centres = new obcombo(data::firmTable(session, "stredi"), this, "cboStredisko");
+  centres->addColumn("stredisko");
+  centres->addColumn("nazev");
+  centres->setTypedText(true);
+  centres->bind(bindValue(v, "Qstre"));
+  connect(centres, &obcombo::chosen, this, [this, centres] {
+    odfa_.set("stredisko", trimmed(centres->value().toStdString()));
+    if (get* f = field("datum"); f && data::customerNumber(this->session()) != 316) f->setFocus();
+  });
+  header->addRow(QStringLiteral("Středisko :"), centres);
+  header->addRow(QStringLiteral("Pořadové číslo"), addField("porci", bindField(odfa_, "porci")));
+  connect(field("porci"), &get::stored, this, &a17fav::numberLeft);
+  header->addRow(QStringLiteral("Záloha poř.číslo"), addField("porcifa", bindField(odfa_, "porcifa")));
+  connect(field("porcifa"), &get::stored, this, &a17fav::advanceLeft);
+  QPushButton* partner = addButton("cmdOdberatel", QStringLiteral("Odběratel"));
+  connect(partner, &QPushButton::clicked, this, &a17fav::pickPartner);
+  header->addRow(QString(), partner);
+  auto* vatId = new QHBoxLayout;
+  vatId->addWidget(addField("kstatu", bindField(odfa_, "kstatu")));
+  vatId->addWidget(addField("dic", bindField(odfa_, "dic")));
+  field("kstatu")->setToolTip(QStringLiteral("Vyplňte dvoumístný kód země, např DE"));
+  field("dic")->setToolTip(QStringLiteral("Vyplňte kmenovou část bez kódu země"));
+  field("dic")->setMaxLength(11);
+  connect(field("dic"), &get::stored, this, &a17fav::vatIdLeft);
+  header->addRow(QStringLiteral("Kód země a DIČ/VAT ID"), vatId);
+  auto* symbols = new QHBoxLayout;
+  symbols->addWidget(addField("vars", bindField(odfa_, "vars")));
+  symbols->addWidget(addField("evidcislo", bindField(odfa_, "evidcislo")));
+  connect(field("vars"), &get::stored, this, [this] {
+    odfa_.set("evidcislo", odfa_.text("vars"));
+    refreshForm();
+  });
+  header->addRow(QStringLiteral("Var.symbol a evid.č.dokladu"), symbols);
+  header->addRow(QStringLiteral("Předmět"), addField("predmet", bindField(odfa_, "predmet")));
+  connect(field("predmet"), &get::stored, this, &a17fav::subjectLeft);
+  header->addRow(QStringLiteral("Zakázka:"), addField("Qzakazka", bindValue(v, "Qzakazka")));
+  field("Qzakazka")->setMaxLength(15);
+  header->addRow(QStringLiteral("Poznámka"), addField("poznamka", bindField(odfa_, "poznamka")));
+  layout->addLayout(header);
+
+  // The dates.
+  auto* dates = new QFormLayout;
+  dates->addRow(QStringLiteral("Datum  DPH"), addField("datum", bindField(odfa_, "datum")));
+  connect(field("datum"), &get::stored, this, &a17fav::vatDateLeft);
+  dates->addRow(QStringLiteral("Datum vystavení"), addField("datvy", bindField(odfa_, "datvy")));
+  connect(field("datvy"), &get::stored, this, &a17fav::issueDateLeft);
+  dates->addRow(QStringLiteral("Datum splatnosti"), addField("datspl", bindField(odfa_, "datspl")));
+  connect(field("datspl"), &get::stored, this, [this] {
+    if (get* f = field(kGrossNames[0]); f && data::customerNumber(this->session()) != 433) f->setFocus();
+  });
+  dates->addRow(QStringLiteral("Datum zaplacení"), addField("datzapl", bindField(odfa_, "datzapl")));
+  layout->addLayout(dates);
+
+  // The VAT kind.
+  auto* vat = new QHBoxLayout;
+  vat->addWidget(new QLabel(QStringLiteral("Druh DPH:"), this));
+  vat->addWidget(kinds_);
+  vat->addWidget(codesCaption_);
+  vat->addWidget(codes_);
+  vat->addWidget(a4_);
+  layout->addLayout(vat);
+
+  // The amounts.
+  auto* amountsBox = new QGroupBox(QStringLiteral("Částky a výpočet DPH"), this);
+  auto* amounts = new QGridLayout(amountsBox);
+  const char* heads[] = {"Částka celkem", "Sazba DPH", "Základ ", "Částka DPH"};
+  for (int c = 0; c < 4; ++c) amounts->addWidget(new QLabel(QString::fromUtf8(heads[c]), this), 0, c + 1);
+  for (int i = 0; i < 3; ++i) {
+    const IssuedBand b = kBands[i];
+    Binding gross;
+    if (b == IssuedBand::SecondReduced) {
+      gross.read = [this] { return db::Value(entry_.gross[2]); };
+      gross.write = [this, &v](const db::Value& x) {
+        entry_.gross[2] = x.number();
+        v.set("qsumdphn", x.number());
+      };
+    } else {
+      gross.read = [this, i] { return db::Value(entry_.gross[i]); };
+      gross.write = [this, i](const db::Value& x) { entry_.gross[i] = x.number(); };
+    }
+    auto* grossBox = addField(kGrossNames[i], gross, 2);
+    connect(grossBox, &get::stored, this, [this, b] { grossLeft(b); });
+    auto* rate = new saysedy(this, QStringLiteral("txtSazba%1").arg(i));
+    Binding rateValue;
+    rateValue.read = [&v, b] { return db::Value(issuedBandRate(v, b)); };
+    rate->bind(rateValue);
+    auto* base = addField(issuedBaseField(b), bindField(odfa_, issuedBaseField(b)), 2);
+    connect(base, &get::stored, this, [this, b] { baseLeft(b); });
+    auto* vatBox = addField(issuedVatField(b), bindField(odfa_, issuedVatField(b)), 2);
+    connect(vatBox, &get::stored, this, [this, b] { vatLeft(b); });
+    auto* caption = new QLabel(q(trimmed(v.text(kBandCaptions[i]))), this);
+    amounts->addWidget(caption, i + 1, 0);
+    amounts->addWidget(grossBox, i + 1, 1);
+    amounts->addWidget(rate, i + 1, 2);
+    amounts->addWidget(base, i + 1, 3);
+    amounts->addWidget(vatBox, i + 1, 4);
+    if (b == IssuedBand::SecondReduced && !secondReducedUsed(v))
+      for (QWidget* w : std::initializer_list<QWidget*>{caption, grossBox, rate, base, vatBox}) w->hide();
+  }
+  amounts->addWidget(new QLabel(q(trimmed(v.text("qnazsazby0"))), this), 4, 0);
+  amounts->addWidget(addField("castka", bindField(odfa_, "castka"), 2), 4, 3);
+  connect(field("castka"), &get::stored, this, &a17fav::amountLeft);
+  amounts->addWidget(new QLabel(QStringLiteral("Celkem"), this), 5, 0);
+  auto* bases = new saysedy(this, "txtZaklady");
+  bases->bind([&v] {
+    Binding b = bindValue(v, "Qcelkemz");
+    b.decimals = 2;
+    return b;
+  }());
+  auto* vats = new saysedy(this, "txtDphCelkem");
+  vats->bind([&v] {
+    Binding b = bindValue(v, "Qcelkemd");
+    b.decimals = 2;
+    return b;
+  }());
+  auto* total = new saysedy(this, "txtCelkem");
+  Binding totalValue;
+  totalValue.read = [&v] { return db::Value(v.number("Qcelkemz") + v.number("Qcelkemd")); };
+  totalValue.decimals = 2;
+  total->bind(totalValue);
+  fields_["txtZaklady"] = bases;
+  fields_["txtDphCelkem"] = vats;
+  fields_["txtCelkem"] = total;
+  amounts->addWidget(total, 5, 1);
+  amounts->addWidget(bases, 5, 3);
+  amounts->addWidget(vats, 5, 4);
+  layout->addWidget(amountsBox);
+
+  // The currency, the payments and the tax records' credit.
+  auto* currency = new QHBoxLayout;
+  currency->addWidget(new QLabel(QStringLiteral("Měna"), this));
+  currency->addWidget(addField("mena", bindField(odfa_, "mena")));
+  connect(field("mena"), &get::stored, this, &a17fav::currencyLeft);
+  currency->addWidget(new QLabel(QStringLiteral("Kurz měny"), this));
+  currency->addWidget(addField("kurz", bindField(odfa_, "kurz")));
+  connect(field("kurz"), &get::stored, this, &a17fav::rateTyped);
+  rateDate_ = new QLabel(this);
+  rateDate_->setObjectName(QStringLiteral("lblZeDne"));
+  currency->addWidget(rateDate_);
+  currency->addWidget(new QLabel(QStringLiteral("Částka v měně"), this));
+  currency->addWidget(addField("mencastka", bindField(odfa_, "mencastka"), 2));
+  connect(field("mencastka"), &get::stored, this, &a17fav::currencyAmountLeft);
+  currency->addWidget(new QLabel(QStringLiteral("Již uhrazeno: v CZK"), this));
+  currency->addWidget(addField("jizuhr", bindField(odfa_, "jizuhr"), 2));
+  currency->addWidget(new QLabel(QStringLiteral("v jiné měně"), this));
+  currency->addWidget(addField("menjizuhr", bindField(odfa_, "menjizuhr"), 2));
+  currency->addWidget(addField("derozlis", bindField(odfa_, "derozlis")));
+  field("derozlis")->setToolTip(QStringLiteral("Účet DAL, nabídne se při zaúčtování platby"));
+  connect(field("derozlis"), &get::stored, this, [this] { accountLeft(QStringLiteral("derozlis")); });
+  layout->addLayout(currency);
+
+  // The journal part.
+  journal_ = new QWidget(this);
+  auto* journal = new QGridLayout(journal_);
+  journal->addWidget(new QLabel(QStringLiteral("Datum"), journal_), 0, 0);
+  journal->addWidget(addField("ZDATUM", bindValue(v, "ZDATUM")), 1, 0);
+  connect(field("ZDATUM"), &get::stored, this, &a17fav::journalDateLeft);
+  docKinds_ = new obcombo(data::firmTable(session, "doklady"), journal_, "cboDoklad");
+  docKinds_->addColumn("druh");
+  docKinds_->addColumn("nazev");
+  docKinds_->bind(bindValue(v, "Qdruhdokl"));
+  connect(docKinds_, &obcombo::chosen, this, &a17fav::documentKindLeft);
+  journal->addWidget(new QLabel(QStringLiteral("Doklad"), journal_), 0, 1);
+  journal->addWidget(docKinds_, 1, 1);
+  journal->addWidget(new QLabel(QStringLiteral("Číslo"), journal_), 0, 2);
+  journal->addWidget(addField("Qcisdokl", bindValue(v, "Qcisdokl")), 1, 2);
+  journal->addWidget(new QLabel(QStringLiteral("Účel"), journal_), 0, 3);
+  journal->addWidget(addField("Qucel", bindValue(v, "Qucel")), 1, 3);
+  const char* baseRow[][2] = {{"Qcelkemz", "Částka"}, {"Qmd", "MD"}, {"Qdal", "DAL"}};
+  for (int c = 0; c < 3; ++c) {
+    journal->addWidget(new QLabel(QString::fromUtf8(baseRow[c][1]), journal_), 2, c + 1);
+    journal->addWidget(addField(baseRow[c][0], bindValue(v, baseRow[c][0]), c == 0 ? 2 : -1), 3, c + 1);
+  }
+  vatRow_ = new QWidget(journal_);
+  auto* vatRow = new QHBoxLayout(vatRow_);
+  for (const char* n : {"Qucel1", "Qcelkemd", "Qgmd", "Qgdal"})
+    vatRow->addWidget(addField(n, bindValue(v, n), std::string_view(n) == "Qcelkemd" ? 2 : -1));
+  journal->addWidget(vatRow_, 4, 0, 1, 4);
+  field("Qcelkemz")->setReadOnly(true);
+  field("Qcelkemd")->setReadOnly(true);
+  for (const QString& account : {QStringLiteral("Qmd"), QStringLiteral("Qdal"), QStringLiteral("Qgmd"),
+                                 QStringLiteral("Qgdal")})
+    connect(field(account), &get::stored, this, [this, account] { accountLeft(account); });
+  auto* options = new oboptions(journal_, "optNenulo",
+                                {QStringLiteral("zápis i do deníku"), QStringLiteral("zápis jen do faktur")});
+  options->option(1)->setToolTip(QStringLiteral("Zapisuje do faktur i do deniku"));
+  options->bind(bindValue(v, "Qnenulo"));
+  connect(options, &oboptions::chosen, this, [this] { recount(); });
+  journal->addWidget(options, 5, 0, 1, 4);
+  layout->addWidget(journal_);
+
+  auto* row = new QHBoxLayout;
+  QPushButton* denik = addButton("cmdDenik", QStringLiteral("Deník"));
+  connect(denik, &QPushButton::clicked, this, &a17fav::openJournal);
+  needsScreen(denik, screen::kJournal);
+  QPushButton* account = addButton("cmdPridatUcet", QStringLiteral("Přidat účet"));
+  connect(account, &QPushButton::clicked, this, &a17fav::addAccount);
+  needsScreen(account, screen::kCodeLists);
+  QPushButton* jobAccount = addButton("cmdZakPridatUcet", QStringLiteral("Zak.přidat účet"));
+  connect(jobAccount, &QPushButton::clicked, this, &a17fav::addJobAccount);
+  needsScreen(jobAccount, screen::kJobAccount);
+  QPushButton* uloz = addButton("cmdUlozit", QStringLiteral("Uložit"));
+  uloz->setEnabled(session.right() >= 2);
+  connect(uloz, &QPushButton::clicked, this, &a17fav::save);
+  QPushButton* storno = addButton("cmdStorno", QStringLiteral("Storno"));
+  connect(storno, &QPushButton::clicked, this, &a17fav::cancel);
+  QPushButton* konec = addButton("cmdKonec", QStringLiteral("Konec"));
+  connect(konec, &QPushButton::clicked, this, &a17fav::end);
+  for (QPushButton* b : {denik, account, jobAccount, uloz, storno, konec}) row->addWidget(b);
+  row->addStretch();
+  layout->addLayout(row);
+}
+
+void a17fav::init() {
+  entry_ = IssuedEntry{};
+  entry_.gross[2] = session().values().number("qsumdphn");
+  prepare();
+}
+
+void a17fav::prepare() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  opening_ = openIssuedDocument(s, odfa_, data::firmTable(s, "bloky"), data::firmTable(s, "dphroz2"),
+                                data::firmTable(s, "doklady"));
+  setWindowTitle(q(opening_.caption));
+  fillVatKinds(opening_.kinds, opening_.kindAt);
+  showReverseCharge(false);
+  a4_->setChecked(false);
+  field("Qzakazka")->setVisible(v.logical("QZAKAZKY"));
+  field("porcifa")->setVisible(v.logical("QFOKOZA"));
+  field("poznamka")->setVisible(data::customerNumber(s) == 199);
+  field("datspl")->setVisible(!opening_.cash);
+  field("datum")->setVisible(!opening_.journalHidden || !opening_.advanceBlock);
+  field("derozlis")->setVisible(opening_.rozlisShown);
+  recount();
+  if (get* f = field("porci")) f->setFocus();
+}
+
+void a17fav::recount() {
+  SharedValues& v = session().values();
+  issuedRecount(v, odfa_);
+  const bool taxRecords = text::upper(trimmed(v.text("qtypuce"))) == "DE";
+  const bool bookOnly = !opening_.cash && v.number("Qnenulo") == Decimal(2);
+  const bool shown = !opening_.journalHidden && !taxRecords && !bookOnly;
+  journal_->setVisible(shown);
+  vatRow_->setVisible(shown && documentHasVat(odfa_));
+  refreshForm();
+}
+
+void a17fav::numberLeft() {
+  Session& s = session();
+  issuedNumberLeft(s.values(), odfa_, data::firmTable(s, "bloky"), entry_);
+  refreshForm();
+  if (!s.values().logical("QVYBDO")) {
+    get* next = field("porcifa")->isVisible() ? field("porcifa") : field("kstatu");
+    next->setFocus();
+  }
+}
+
+void a17fav::advanceLeft() {
+  Session& s = session();
+  const long long number = odfa_.number("porcifa").round(0).toInt64().value_or(0);
+  if (number == 0) return;
+  db::Table& bloky = data::firmTable(s, "bloky");
+  const AdvancePairing r = pairAdvance(odfa_, bloky.eof() ? std::string() : bloky.text("spojblok"), number, false);
+  zprava(s, r.message, true);
+  if (r.outcome == AdvancePairing::Outcome::Paired && r.emptyDebits) {
+    // An unpaid advance: the receivable must be entered again.
+    s.values().set("Qmd", std::string());
+    s.values().set("Qgmd", std::string());
+  }
+  s.data().select(odfa_.alias());
+  refreshForm();
+}
+
+void a17fav::pickPartner() {
+  Session& s = session();
+  db::Table& adresys = data::firmTable(s, "adresys");
+  s.data().select("adresys");
+  if (adresys.hasTag("firma")) adresys.setOrder("firma");
+  partners::ui::open_crm1(s, host(), db::Value(true));
+  s.data().select(odfa_.alias());
+  const long long partner = s.values().number("Qodb").toInt64().value_or(0);
+  if (partner != 0) {
+    const std::string order = adresys.order();
+    adresys.setOrder("dodavatel");
+    if (adresys.seek(db::Value(Decimal(partner)), true))
+      issuedPartnerPicked(s.values(), odfa_, adresys, entry_, true);
+    adresys.setOrder(order);
+  }
+  refreshForm();
+}
+
+void a17fav::vatDateLeft() {
+  Session& s = session();
+  if (journal::dateCheckNeeded(s.values(), odfa_.date("datum"))) {
+    journal::ui::ValidationScreens dialogs(s, host());
+    odfa_.set("datum", journal::checkPostingDate(s, odfa_.date("datum"), dialogs));
+    s.data().select(odfa_.alias());
+  }
+  issuedVatDateLeft(s.values(), odfa_, opening_.advanceBlock, s.today());
+  refreshForm();
+}
+
+void a17fav::issueDateLeft() {
+  Session& s = session();
+  if (journal::dateCheckNeeded(s.values(), odfa_.date("datvy"))) {
+    journal::ui::ValidationScreens dialogs(s, host());
+    odfa_.set("datvy", journal::checkPostingDate(s, odfa_.date("datvy"), dialogs));
+    s.data().select(odfa_.alias());
+  }
+  issuedIssueDateEntered(s.values(), odfa_, entry_);
+  refreshForm();
+}
+
+void a17fav::journalDateLeft() {
+  Session& s = session();
+  if (journal::dateCheckNeeded(s.values(), s.values().date("ZDATUM"))) {
+    journal::ui::ValidationScreens dialogs(s, host());
+    s.values().set("ZDATUM", journal::checkPostingDate(s, s.values().date("ZDATUM"), dialogs));
+    s.data().select(odfa_.alias());
+  }
+  refreshForm();
+}
+
+void a17fav::grossLeft(IssuedBand b) {
+  issuedGrossLeft(session(), odfa_, entry_, b);
+  recount();
+}
+
+void a17fav::baseLeft(IssuedBand b) {
+  issuedBaseLeft(session(), odfa_, entry_, b);
+  recount();
+}
+
+void a17fav::vatLeft(IssuedBand b) {
+  issuedVatLeft(odfa_, entry_, b);
+  recount();
+}
+
+void a17fav::amountLeft() { recount(); }
+
+void a17fav::currencyLeft() {
+  Session& s = session();
+  const CurrencyRate r = currencyChosen(s, odfa_.text("mena"), odfa_.date("datvy"));
+  odfa_.set("mena", r.currency);
+  odfa_.set("kurz", r.rate);
+  rateDate_->setText(r.dated ? QStringLiteral("ze dne ") + q(s.values().date("qdatum").format()) : QString());
+  rateDate_->setVisible(r.dated);
+  refreshForm();
+}
+
+void a17fav::rateTyped() { rateDate_->hide(); }
+
+void a17fav::currencyAmountLeft() {
+  odfa_.set("castka", baseFromCurrency(odfa_.number("mencastka"), odfa_.number("kurz")));
+  recount();
+}
+
+void a17fav::documentKindLeft() {
+  Session& s = session();
+  db::Table& bloky = data::firmTable(s, "bloky");
+  documentKindChosen(s, data::firmTable(s, "doklady"), &bloky, data::firmTable(s, "denik"),
+                     docKinds_->value().toStdString(), odfa_.text("dphrozli"));
+  s.data().select(odfa_.alias());
+  refreshForm();
+}
+
+void a17fav::accountLeft(const QString& name) {
+  Session& s = session();
+  SharedValues& v = s.values();
+  const bool rozlis = name == QStringLiteral("derozlis");
+  const std::string key = name.toStdString();
+  std::string account = trimmed(rozlis ? odfa_.text("derozlis") : v.text(key));
+  if (key == "Qdal" && journal::jobCheckApplies(v)) {
+    v.set("Qucet", account);
+    journal::checkJobAccount(s, "V");
+  }
+  if (!journal::accountInChart(data::firmTable(s, "rozvrh"), account)) {
+    journal::ui::ValidationScreens dialogs(s, host());
+    account = journal::checkAccount(s, account, dialogs).account;
+  }
+  if (rozlis) {
+    odfa_.set("derozlis", account);
+  } else {
+    v.set(key, account);
+    if (key == "Qmd") v.set("Qgmd", account);
+    if (key == "Qdal" && !journal::checkPair(s, trimmed(v.text("Qmd")), account)) field("Qmd")->setFocus();
+    if (key == "Qgdal" && !journal::checkPair(s, trimmed(v.text("Qgmd")), account)) field("Qgmd")->setFocus();
+  }
+  s.data().select(odfa_.alias());
+  refreshForm();
+}
+
+void a17fav::addJobAccount() {
+  Session& s = session();
+  db::Table& zakazky = data::firmTable(s, "zakazky");
+  db::Table& zakucty = data::firmTable(s, "zakucty");
+  SharedValues& v = s.values();
+  std::vector<std::pair<std::string, Value>> kept;
+  for (const char* n : kPendingPosting) kept.emplace_back(n, v.get(n));
+  zakucty.appendBlank();
+  if (!zakazky.eof()) zakucty.set("zcislo", zakazky.text("zcislo"));
+  s.data().select("zakucty");
+  v.set("Qpridej", true);
+  links_.open(screen::kJobAccount, s, host());
+  if (links_.has(screen::kJobActuals)) links_.open(screen::kJobActuals, s, host());
+  for (auto& [n, value] : kept) v.set(n, value);
+  s.data().select(odfa_.alias());
+  refreshForm();
+}
+
+void a17fav::save() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  reverseChargeDetails();
+  db::Table& bloky = data::firmTable(s, "bloky");
+  db::Table& denik = data::firmTable(s, "denik");
+  const IssuedSaveResult r = saveIssuedDocument(s, odfa_, denik, bloky, a4_->isChecked());
+  if (!r.store.ok()) {
+    s.data().select(odfa_.alias());
+    refreshForm();
+    return;
+  }
+  if (r.posted && r.baseRow > 0 && anone1(s, kAllocateQuestion) == "A") {
+    denik.go(r.baseRow);
+    s.data().select(denik.alias());
+    journal::allocateCurrentRow(
+        s, denik, journal::AllocationStyle::Issued, [&] { journal::ui::open_u2depr(s, host()); },
+        trimmed(v.text("Qpracuc")).empty() ? std::string(journal::kClearingAccount) : trimmed(v.text("Qpracuc")));
+  }
+  s.data().select(odfa_.alias());
+  prepareNextIssued(s, odfa_, bloky, r, entry_);
+  prepare();
+}
+
+void a17fav::cancel() {
+  leaveUnsaved(odfa_);
+  setAskOnRelease(false);
+  release(QDialog::Rejected);
+}
+
+void a17fav::end() {
+  // Only what was never stored goes; a stored document stays, whatever its amounts.
+  leaveUnsaved(odfa_);
+  session().values().set("Qcelkemz", Decimal());
+  session().values().set("Qcelkemd", Decimal());
+  setAskOnRelease(false);
+  release(QDialog::Rejected);
+}
+
+// ---- the correction form -------------------------------------------------------------------------
+
+au2favo::au2favo(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
+    : IssuedForm(session, host, "au2favo", std::move(links), parent) {
+  SharedValues& v = session.values();
+  auto* layout = new QVBoxLayout(this);
+  auto* header = new QFormLayout;
+  blocks_ = new obcombo(data::firmTable(session, "bloky"), this, "cboBlok");
+  blocks_->addColumn("blok");
+  blocks_->addColumn("nazblok");
+  blocks_->addColumn("stredisko");
+  blocks_->bind(bindValue(v, "qbloko"));
+  connect(blocks_, &obcombo::chosen, this, &au2favo::blockLeft);
+  header->addRow(QStringLiteral("Blok"), blocks_);
+  centres_ = new obcombo(data::firmTable(session, "stredi"), this, "cboStredisko");
+  centres_->addColumn("stredisko");
+  centres_->addColumn("nazev");
+  centres_->setTypedText(true);
+  centres_->bind(bindValue(v, "Qstreo"));
+  connect(centres_, &obcombo::chosen, this, &au2favo::centreLeft);
+  header->addRow(QStringLiteral("Středisko"), centres_);
+  header->addRow(QStringLiteral("Pořadové číslo"), addField("porci", bindField(odfa_, "porci")));
+  connect(field("porci"), &get::stored, this, &au2favo::numberLeft);
+  header->addRow(QStringLiteral("Záloha poř.číslo"), addField("porcifa", bindField(odfa_, "porcifa")));
+  connect(field("porcifa"), &get::stored, this, &au2favo::advanceLeft);
+  QPushButton* partner = addButton("cmdOdberatel", QStringLiteral("Odběratel"));
+  connect(partner, &QPushButton::clicked, this, &au2favo::pickPartner);
+  header->addRow(QString(), partner);
+  auto* vatId = new QHBoxLayout;
+  vatId->addWidget(addField("kstatu", bindField(odfa_, "kstatu")));
+  vatId->addWidget(addField("dic", bindField(odfa_, "dic")));
+  field("kstatu")->setToolTip(QStringLiteral("Vyplňte dvoumístný kód země, např DE"));
+  field("dic")->setToolTip(QStringLiteral("Vyplňte kmenovou část bez kódu země"));
+  connect(field("dic"), &get::stored, this, &au2favo::vatIdLeft);
+  header->addRow(QStringLiteral("Kód země a DIČ/VAT ID"), vatId);
+  auto* symbols = new QHBoxLayout;
+  symbols->addWidget(addField("vars", bindField(odfa_, "vars")));
+  symbols->addWidget(addField("evidcislo", bindField(odfa_, "evidcislo")));
+  header->addRow(QStringLiteral("Var.symbol a evid.č.dokladu"), symbols);
+  header->addRow(QStringLiteral("Předmět"), addField("predmet", bindField(odfa_, "predmet")));
+  connect(field("predmet"), &get::stored, this, &au2favo::subjectLeft);
+  auto* job = new saysedy(this, "Qzakazka");
+  job->bind(bindValue(v, "Qzakazka"));
+  fields_["Qzakazka"] = job;
+  header->addRow(QStringLiteral("Zakázka:"), job);
+  header->addRow(QStringLiteral("Přijato od:"), addField("komuodkoho", bindField(odfa_, "komuodkoho")));
+  header->addRow(QStringLiteral("Poznámka"), addField("poznamka", bindField(odfa_, "poznamka")));
+  header->addRow(QStringLiteral("Datum  DPH"), addField("datum", bindField(odfa_, "datum")));
+  connect(field("datum"), &get::stored, this, &au2favo::vatDateLeft);
+  header->addRow(QStringLiteral("Datum zápisu"), addField("datvy", bindField(odfa_, "datvy")));
+  header->addRow(QStringLiteral("Datum splatnosti"), addField("datspl", bindField(odfa_, "datspl")));
+  header->addRow(QStringLiteral("Datum zaplacení"), addField("datzapl", bindField(odfa_, "datzapl")));
+  header->addRow(QStringLiteral("Již uhrazeno"), addField("jizuhr", bindField(odfa_, "jizuhr"), 2));
+  header->addRow(QStringLiteral("Rozlišení"), addField("derozlis", bindField(odfa_, "derozlis")));
+  layout->addLayout(header);
+
+  auto* vat = new QHBoxLayout;
+  vat->addWidget(new QLabel(QStringLiteral("Druh DPH:"), this));
+  vat->addWidget(kinds_);
+  vat->addWidget(codesCaption_);
+  vat->addWidget(codes_);
+  a4_->setText(QStringLiteral("do KH nad limit 10000.- (A4)"));
+  vat->addWidget(a4_);
+  layout->addLayout(vat);
+
+  auto* amounts = new QGridLayout;
+  const char* heads[] = {"Základ DPH", "Částka DPH", "Celkem"};
+  for (int c = 0; c < 3; ++c) amounts->addWidget(new QLabel(QString::fromUtf8(heads[c]), this), 0, c + 1);
+  auto totalBox = [this](const QString& name) {
+    auto* box = new saysedy(this, name);
+    totals_[name] = box;
+    fields_[name] = box;
+    return box;
+  };
+  for (int i = 0; i < 3; ++i) {
+    const IssuedBand b = kBands[i];
+    auto* caption = new QLabel(q(trimmed(v.text(kBandCaptions[i]))), this);
+    auto* base = addField(issuedBaseField(b), bindField(odfa_, issuedBaseField(b)), 2);
+    connect(base, &get::stored, this, [this, b] { baseLeft(b); });
+    auto* vatBox = addField(issuedVatField(b), bindField(odfa_, issuedVatField(b)), 2);
+    connect(vatBox, &get::stored, this, &au2favo::amountLeft);
+    auto* total = totalBox(QStringLiteral("txtCelkem%1").arg(i));
+    amounts->addWidget(caption, i + 1, 0);
+    amounts->addWidget(base, i + 1, 1);
+    amounts->addWidget(vatBox, i + 1, 2);
+    amounts->addWidget(total, i + 1, 3);
+    if (b == IssuedBand::SecondReduced && !secondReducedUsed(v))
+      for (QWidget* w : std::initializer_list<QWidget*>{caption, base, vatBox, total}) w->hide();
+  }
+  amounts->addWidget(new QLabel(q(trimmed(v.text("qnazsazby0"))), this), 4, 0);
+  amounts->addWidget(addField("castka", bindField(odfa_, "castka"), 2), 4, 1);
+  connect(field("castka"), &get::stored, this, &au2favo::amountLeft);
+  amounts->addWidget(totalBox(QStringLiteral("txtCelkem0")), 4, 3);
+  amounts->addWidget(new QLabel(QStringLiteral("Dph"), this), 5, 0);
+  amounts->addWidget(totalBox(QStringLiteral("txtZaklady")), 5, 1);
+  amounts->addWidget(totalBox(QStringLiteral("txtDphCelkem")), 5, 2);
+  amounts->addWidget(totalBox(QStringLiteral("txtCelkem")), 5, 3);
+  layout->addLayout(amounts);
+
+  currency_ = new QWidget(this);
+  auto* currency = new QHBoxLayout(currency_);
+  currency->addWidget(new QLabel(QStringLiteral("Označení měny"), currency_));
+  currency->addWidget(addField("mena", bindField(odfa_, "mena")));
+  connect(field("mena"), &get::stored, this, &au2favo::currencyLeft);
+  currency->addWidget(new QLabel(QStringLiteral("Kurz měny"), currency_));
+  currency->addWidget(addField("kurz", bindField(odfa_, "kurz")));
+  auto* rateDate = new saysedy(currency_, "qdatum");
+  rateDate->bind(bindValue(v, "qdatum"));
+  fields_["qdatum"] = rateDate;
+  currency->addWidget(rateDate);
+  currency->addWidget(new QLabel(QStringLiteral("Částka v měně"), currency_));
+  currency->addWidget(addField("mencastka", bindField(odfa_, "mencastka"), 2));
+  currency->addWidget(new QLabel(QStringLiteral("Již uhrazeno v měně"), currency_));
+  currency->addWidget(addField("menjizuhr", bindField(odfa_, "menjizuhr"), 2));
+  layout->addWidget(currency_);
+
+  auto* row = new QHBoxLayout;
+  QPushButton* rows = addButton(
+      "cmdOpravitDenik", QStringLiteral("Opravit zápis v deníku"),
+      QStringLiteral("Ukáže záznamy z deníku k této faktuře, Umožní opravit nebo doúčtovat již zapsanou fakturu v deníku"));
+  connect(rows, &QPushButton::clicked, this, &au2favo::journalRows);
+  QPushButton* denik = addButton("cmdDenik", QStringLiteral("Deník"), QStringLiteral("Ukáže celý deník"));
+  connect(denik, &QPushButton::clicked, this, &au2favo::openJournal);
+  needsScreen(denik, screen::kJournal);
+  QPushButton* account =
+      addButton("cmdPridatUcet", QStringLiteral("Přidat účet"), QStringLiteral("Ukáže číselník pro přidání nového účtu"));
+  connect(account, &QPushButton::clicked, this, &au2favo::addAccount);
+  needsScreen(account, screen::kCodeLists);
+  QPushButton* uloz = addButton("cmdUlozit", QStringLiteral("Uložit"));
+  uloz->setEnabled(session.right() >= 2);
+  connect(uloz, &QPushButton::clicked, this, &au2favo::save);
+  QPushButton* storno = addButton("cmdStorno", QStringLiteral("Storno"));
+  connect(storno, &QPushButton::clicked, this, &au2favo::cancel);
+  for (QPushButton* b : {rows, denik, account, uloz, storno}) row->addWidget(b);
+  row->addStretch();
+  layout->addLayout(row);
+}
+
+void au2favo::init() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  const int qmain = data::customerNumber(s);
+  const bool invoicingOnly = v.logical("QJENFAK");
+  const bool taxRecords = text::upper(trimmed(v.text("qtypuce"))) == "DE";
+  field("derozlis")->setVisible(invoicingOnly || taxRecords);
+  v.set("qdatum", odfa_.date("datum"));
+  const std::string kind = trimmed(odfa_.text("dphrozli"));
+  const bool reverseCharge = kind == kReverseChargeKind;
+  showReverseCharge(reverseCharge);
+  if (reverseCharge) codes_->setValue(q(trimmed(odfa_.text("dphroz3"))));
+  a4_->setVisible(!reverseCharge);
+  a4_->setChecked(trimmed(odfa_.text("kamkh")) == "A4");
+  const std::vector<std::string> kinds = vatKinds(data::firmTable(s, "dphroz2"), odfa_.text("blok"), qmain, true);
+  std::optional<std::size_t> at;
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    if (kinds[i] == kind) at = i;
+  fillVatKinds(kinds, at);
+  field("Qzakazka")->setVisible(v.logical("QZAKAZKY"));
+  const bool invoice = trimmed(odfa_.text("zpupla")) != "H";
+  setWindowTitle(q(std::string(invoice ? "Oprava vystavených faktur - " : "Oprava vystavených hot.dokladů - ") +
+                   trimmed(v.text("qfirma"))));
+  for (const char* f : {"jizuhr", "datspl", "datzapl"}) field(f)->setVisible(invoice);
+  currency_->setVisible(!trimmed(odfa_.text("mena")).empty() || qmain == 316 || qmain == 14 || qmain == 91);
+  field("komuodkoho")->setVisible(v.logical("Qhotdokpv"));
+  field("poznamka")->setVisible(qmain == 199);
+  v.set("Qstreo", trimmed(odfa_.text("stredisko")));
+  v.set("qbloko", trimmed(odfa_.text("blok")));
+  db::Table& bloky = data::firmTable(s, "bloky");
+  field("porcifa")->setVisible(v.logical("QFOKOZA") && !(bloky.eof() ? false : bloky.logical("zaloha")));
+  s.data().select(odfa_.alias());
+  recount();
+}
+
+void au2favo::recount() {
+  const CorrectionTotals t = correctionTotals(odfa_);
+  auto show = [this](const QString& name, Decimal value) {
+    if (get* box = totals_[name]) box->setText(q(value.format(2, false)));
+  };
+  for (int i = 0; i < 3; ++i) show(QStringLiteral("txtCelkem%1").arg(i), t.band[i]);
+  show(QStringLiteral("txtCelkem0"), t.exempt);
+  show(QStringLiteral("txtZaklady"), t.bases);
+  show(QStringLiteral("txtDphCelkem"), t.vat);
+  show(QStringLiteral("txtCelkem"), t.total);
+}
+
+void au2favo::blockLeft() {
+  odfa_.set("blok", trimmed(blocks_->value().toStdString()));
+  session().data().select(odfa_.alias());
+  refreshForm();
+}
+
+void au2favo::centreLeft() {
+  odfa_.set("stredisko", trimmed(centres_->value().toStdString()));
+  session().data().select(odfa_.alias());
+  refreshForm();
+}
+
+void au2favo::numberLeft() {
+  SharedValues& v = session().values();
+  v.set("Qcisdokl", std::to_string(odfa_.number("porci").round(0).toInt64().value_or(0)));
+  if (!v.logical("QVYBDO") && field("porcifa")->isVisible()) field("porcifa")->setFocus();
+}
+
+void au2favo::advanceLeft() {
+  Session& s = session();
+  const long long number = odfa_.number("porcifa").round(0).toInt64().value_or(0);
+  if (number == 0) return;
+  db::Table& bloky = data::firmTable(s, "bloky");
+  // An advance already paired is paired again: it names this document now.
+  const AdvancePairing r = pairAdvance(odfa_, bloky.eof() ? std::string() : bloky.text("spojblok"), number, true);
+  zprava(s, r.message, true);
+  s.data().select(odfa_.alias());
+  refreshForm();
+}
+
+void au2favo::pickPartner() {
+  Session& s = session();
+  db::Table& adresys = data::firmTable(s, "adresys");
+  const long long current = odfa_.number("dodal").round(0).toInt64().value_or(0);
+  if (current > 0) {
+    const std::string order = adresys.order();
+    adresys.setOrder("dodavatel");
+    adresys.seek(db::Value(Decimal(current)), true);
+    adresys.setOrder(order);
+  }
+  s.data().select("adresys");
+  if (adresys.hasTag("firma")) {
+    const std::int64_t at = adresys.eof() ? 0 : adresys.recno();
+    adresys.setOrder("firma");
+    if (at != 0) adresys.go(at);
+  }
+  partners::ui::open_crm1(s, host(), db::Value(true));
+  s.data().select(odfa_.alias());
+  const long long partner = s.values().number("Qodb").toInt64().value_or(0);
+  if (partner != 0) {
+    const std::string order = adresys.order();
+    adresys.setOrder("dodavatel");
+    IssuedEntry none;
+    if (adresys.seek(db::Value(Decimal(partner)), true)) issuedPartnerPicked(s.values(), odfa_, adresys, none, false);
+    adresys.setOrder(order);
+  }
+  refreshForm();
+}
+
+void au2favo::vatDateLeft() {
+  Session& s = session();
+  if (journal::dateCheckNeeded(s.values(), odfa_.date("datum"))) {
+    journal::ui::ValidationScreens dialogs(s, host());
+    odfa_.set("datum", journal::checkPostingDate(s, odfa_.date("datum"), dialogs));
+    s.data().select(odfa_.alias());
+  }
+  correctionVatDateLeft(odfa_);
+  refreshForm();
+}
+
+void au2favo::baseLeft(IssuedBand b) {
+  correctionBaseLeft(session(), odfa_, b);
+  refreshForm();
+  recount();
+}
+
+void au2favo::amountLeft() { recount(); }
+
+void au2favo::currencyLeft() {
+  correctionCurrencyLeft(session(), odfa_, odfa_.text("mena"));
+  refreshForm();
+}
+
+void au2favo::journalRows() {
+  Session& s = session();
+  // The rows are found by the link key alone, whatever number or block the document has now.
+  journal::ui::open_u2vyde1(s, host(), trimmed(odfa_.text("vazkli")),
+                            odfa_.number("porci").round(0).toInt64().value_or(0), odfa_.text("predmet"));
+  s.data().select(odfa_.alias());
+  refreshForm();
+}
+
+void au2favo::save() {
+  Session& s = session();
+  reverseChargeDetails();
+  const StoreResult r = saveCorrection(s, odfa_, data::firmTable(s, "denik"), a4_->isVisible() && a4_->isChecked());
+  s.data().select(odfa_.alias());
+  if (!r.ok()) {
+    refreshForm();
+    return;
+  }
+  setAskOnRelease(false);
+  release(QDialog::Accepted);
+}
+
+void au2favo::cancel() {
+  session().values().set("Qsave", false);
+  // Also what the issuing form wrote into the row before handing it over.
+  odfa_.revert(db::Scope::All);
+  setAskOnRelease(false);
+  release(QDialog::Rejected);
+}
+
+int open_a17fav(Session& s, ScreenHost& host, ScreenLinks links) {
+  a17fav form(s, host, std::move(links));
+  return host.open(form);
+}
+
+int open_au2favo(Session& s, ScreenHost& host, ScreenLinks links) {
+  au2favo form(s, host, std::move(links));
+  return host.open(form);
+}
+
+}  // namespace obr::invoices::issued::ui
