@@ -112,6 +112,27 @@ FormValue amountInWords(FormValue amount) {
   };
 }
 
+std::string printTextOf(const SharedValues& v, std::size_t number, const std::string& czech) {
+  if (!v.logical("qyxt")) return czech;
+  const ValueArray* yxt = v.findArray("yxt");
+  if (!yxt || number == 0 || number > yxt->rows()) return czech;
+  const db::Value& t = yxt->at(number);
+  const std::string s = t.isText() ? std::string(text::trim(t.text())) : std::string();
+  return s.empty() ? czech : s;
+}
+
+FormValue printText(std::size_t number, std::string czech) {
+  return [number, czech = std::move(czech)](const FormContext& c) {
+    return db::Value(printTextOf(c.session.values(), number, czech));
+  };
+}
+
+FormValue when(std::function<bool(const FormContext&)> condition, FormValue value) {
+  return [condition = std::move(condition), value = std::move(value)](const FormContext& c) {
+    return condition(c) ? value(c) : db::Value(std::string());
+  };
+}
+
 FormField& Section::add(Box box, FormValue value) {
   FormField f;
   f.box = box;
@@ -491,6 +512,8 @@ class FormBuilder {
         txt = v.number().format(fd.decimalPlaces < 0 ? 2 : fd.decimalPlaces, fd.thousands);
     } else {
       txt = displayText(v);
+      // A memo's lines end as the desktop ends them.
+      txt.erase(std::remove(txt.begin(), txt.end(), '\r'), txt.end());
     }
     if (text::trim(txt).empty()) return;
     const Align align = fd.align != Align::Auto ? fd.align : number ? Align::Right : Align::Left;

@@ -142,6 +142,17 @@ FormValue labelled(std::string label, FormValue value, int places = -1);
 // An amount in Czech words, as the vouchers print it (amount_words.h).
 FormValue amountInWords(FormValue amount);
 
+// Documents printed in the customer's language (invoices, vouchers,
+// reminders) take their fixed texts by number from the print texts the
+// print loaded into the shared array `yxt` (from the installation's
+// translation table MUTACE, `qyxt` true when it has one): the text of that
+// number, or `czech` when the table is missing or has no such text.
+FormValue printText(std::size_t number, std::string czech);
+std::string printTextOf(const SharedValues& v, std::size_t number, const std::string& czech);
+// The value while the condition holds, blank otherwise (a line of a
+// document that only some documents carry).
+FormValue when(std::function<bool(const FormContext&)> condition, FormValue value);
+
 // How a text that is wider than its box is printed.
 enum class Overflow {
   Cut,   // one line, cut with "…"
