@@ -7,6 +7,7 @@
 #include "cash/cash_reports.h"
 #include "codelists/codelist_reports.h"
 #include "data/open.h"
+#include "invoices/issuing/invoice_forms.h"
 #include "journal/journal_reports.h"
 #include "outputs/output_reports.h"
 #include "payments/payables.h"
@@ -88,6 +89,7 @@ int runApplication(int argc, char** argv) {
   outputs::addOutputReports(report::programReports());
   payments::addPaymentReports(report::programReports());
   vat::addVatReports(report::programReports());
+  invoices::addIssuingReports(report::programReports());
 
   QMainWindow window;
   auto* label = new QLabel(QStringLiteral("Obratin U2 – podvojné účetnictví"), &window);
