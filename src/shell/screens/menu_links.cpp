@@ -9,6 +9,7 @@
 #include "codelists/screens/codelist_screen.h"
 #include "invoices/issued/screens/recording_form.h"
 #include "invoices/issuing/screens/issuing_form.h"
+#include "invoices/issuing/screens/snippet_screens.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/journal_screen.h"
 #include "outputs/screens/balance_screens.h"
@@ -147,6 +148,10 @@ MenuLinks programMenuLinks() {
   links.add(invoices::issued::ui::screen::kCorrection, [](Session& s, obr::ui::ScreenHost& host) {
     return invoices::issued::ui::open_au2favo(s, host, programMenuLinks());
   });
+  // The print-language dialogs, for an opener that defines `QTISKCENY`, and the invoice texts.
+  links.add(link::kPrintLanguage, invoices::ui::open_jaktisk);
+  links.add(link::kPrintLanguageEn, invoices::ui::open_u2jaktisk);
+  links.add(link::kInvoiceTexts, invoices::ui::open_u2fmem);
   // The year transfer replaces the users, rights, address book and rates of
   // the whole installation: an administrator's task.
   links.add(link::kYearTransfer, [](Session& s, obr::ui::ScreenHost& host) {

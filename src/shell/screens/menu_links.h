@@ -52,6 +52,9 @@ inline const QString kBankingSettings = QStringLiteral("kbparie");  // banking s
 inline const QString kStatementAccount = QStringLiteral("eizappu4");  // the account of a statement file
 inline const QString kIssuingForm = QStringLiteral("u18vystfa");     // the issuing form of a printable document
 inline const QString kIssuingFormEdi = QStringLiteral("u21vystfa");  // its edition with the EDI export
+inline const QString kPrintLanguage = QStringLiteral("jaktisk");      // the print language of a document
+inline const QString kPrintLanguageEn = QStringLiteral("u2jaktisk");  // the same in English
+inline const QString kInvoiceTexts = QStringLiteral("u2fmem");        // the invoice text snippets
 }  // namespace link
 
 using MenuLinks = obr::ui::ScreenLinks;

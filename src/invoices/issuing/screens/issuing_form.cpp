@@ -531,9 +531,14 @@ u18vystfa::u18vystfa(Session& session, obr::ui::ScreenHost& host, bool edi, QWid
   auto* denik = new obr::ui::button(p1, QStringLiteral("cmdDenik"), QStringLiteral("Deník"));
   denik->setToolTip(QStringLiteral("Umožní opravit nebo doúčtovat již zapsanou fakturu v deníku"));
   buttons1->addWidget(denik);
-  buttons1->addWidget(notReady(p1, "cmdTisk", QStringLiteral("Tisk faktury")));
-  advancePrint_ = notReady(p1, "cmdTiskZal", QStringLiteral("Tisk zál.fakt."));
-  buttons1->addWidget(advancePrint_);
+  auto* printInvoiceButton = new obr::ui::button(p1, QStringLiteral("cmdTisk"), QStringLiteral("&Tisk faktury"));
+  auto* printAttachmentButton = new obr::ui::button(p1, QStringLiteral("cmdTiskPril"), QStringLiteral("Tisk &přílohy"));
+  advancePrint_ = new obr::ui::button(p1, QStringLiteral("cmdTiskZal"), QStringLiteral("Tisk &zál.fakt."));
+  for (QWidget* b : std::initializer_list<QWidget*>{printInvoiceButton, printAttachmentButton, advancePrint_})
+    buttons1->addWidget(b);
+  connect(printInvoiceButton, &QPushButton::clicked, this, &u18vystfa::printInvoice);
+  connect(printAttachmentButton, &QPushButton::clicked, this, &u18vystfa::printAttachment);
+  connect(advancePrint_, &QPushButton::clicked, this, &u18vystfa::printAdvance);
   if (edi_) buttons1->addWidget(notReady(p1, "cmdXmlDrulo", QStringLiteral("XML Drulo")));
   buttons1->addWidget(notReady(p1, "cmdKonec", QStringLiteral("&Konec")));
   g1->addLayout(buttons1, ++row, 0, 1, 4);
@@ -584,10 +589,7 @@ u18vystfa::u18vystfa(Session& session, obr::ui::ScreenHost& host, bool edi, QWid
 
   // ---- page 3 ----
   QWidget* p3 = pages_->addPage(QStringLiteral("Page3"), QStringLiteral("&3 - Parametry"));
-  auto* l3 = new QVBoxLayout(p3);
-  l3->addWidget(new obr::ui::text(p3, QStringLiteral("lblPripravuje"), kNotReady));
-  pages_->setTabEnabled(2, false);
-  pages_->setTabToolTip(2, kNotReady);
+  buildTextsPage(p3);
 
   connect(cisfak_, &EntryField::left, this, [this] { step([this] { numberLeft(); }); });
   connect(customer, &QPushButton::clicked, this, &u18vystfa::chooseCustomer);
@@ -695,6 +697,9 @@ void u18vystfa::pageChanged(int index) {
     titul_->setValue(1);
   } else if (index == 1) {
     session().data().select("fsoub");
+  } else if (index == 2) {
+    session().data().select("faktury");
+    enterTextsPage();
   }
   refreshForm();
 }

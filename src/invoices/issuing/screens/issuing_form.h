@@ -15,9 +15,12 @@
 // Page 1 edits the header (number, customer, dates, own account, currency
 // and rate, print language, title kind, "vyčíslit DPH", "Deník"); page 2 the
 // lines through the line dialog, a stored text, the price list and
-// "Zaokrouhlit", with the recapitulation. Everything computed is the logic
-// of invoices/issuing; the form shows it and moves the focus. The texts
-// page, the prints, "Konec" and the EDI export wait disabled with
+// "Zaokrouhlit", with the recapitulation; page 3 the print defaults of the
+// print language with the document's head and foot texts, and the snippets
+// ("Tvorba textů"). The print buttons of page 1 print through `tiskset`
+// (issuing_print.cpp, the choices in invoices/issuing/printing.h).
+// Everything computed is the logic of invoices/issuing; the form shows it
+// and moves the focus. "Konec" and the EDI export wait disabled with
 // "Připravuje se"; until "Konec" comes the cancel key closes the form.
 
 #include <QGroupBox>
@@ -175,6 +178,9 @@ class u18vystfa : public obr::ui::formular {
   void orderLeft();       // "Objednávka"
   // The cancel key: closes at once (the base form asks about unsaved changes).
   void cancelKey();
+  void printInvoice();     // "Tisk faktury"
+  void printAttachment();  // "Tisk přílohy"
+  void printAdvance();     // "Tisk zál.fakt."
 
   // ---- page 2 -------------------------------------------------------------------
   void addLines();     // "Přidat"
@@ -183,6 +189,13 @@ class u18vystfa : public obr::ui::formular {
   void insertText();   // "Vložit text"
   void priceList();    // "Ceník"
   void roundTotal();   // "Zaokrouhlit"
+
+  // ---- page 3 -------------------------------------------------------------------
+  void textsLanguageChosen(int option);
+  void headTextLeft();   // "Záhlaví"
+  void footTextLeft();   // "Patička"
+  void storePresets();   // "Zapsat pro opakované použití"
+  void snippets();       // "Tvorba textů"
 
   // ---- controls -------------------------------------------------------------------
   obr::ui::zalozky* pages() const { return pages_; }
@@ -203,6 +216,11 @@ class u18vystfa : public obr::ui::formular {
   obr::ui::obgrid* lineGrid() const { return grid_; }
   obr::ui::obcombo* snippetList() const { return snippets_; }
   RecapBox* recap() const { return recap_; }
+  obr::ui::oboptions* textsLanguageChoice() const { return textsJazyk_; }
+  obr::ui::editace* headText() const { return zahl1_; }
+  obr::ui::editace* footText() const { return pat1_; }
+  obr::ui::editace* bottomText() const { return zapat1_; }
+  obr::journal::ui::EntryField* presetField(const char* faparamField) const;
 
  protected:
   void init() override;
@@ -216,6 +234,13 @@ class u18vystfa : public obr::ui::formular {
   void pageChanged(int index);
   void showRateDate(bool shown);
   void afterLines();
+  void buildTextsPage(QWidget* page);
+  void enterTextsPage();
+  // Positions `faparam` on the language's first row, appending one with only `jazyk` when it has none.
+  void positionTextsRow(const std::string& language);
+  void loadWorkingTexts();
+  // Back on page 1 after a print: the language and the title as they now are.
+  void showPrintChoices();
 
   // Runs one step of the form unless another is running: a step that moves
   // the focus must not run the steps of the fields it passes.
@@ -248,6 +273,11 @@ class u18vystfa : public obr::ui::formular {
   obr::ui::oboptions* titul_ = nullptr;
   obr::ui::obcheck* vycislit_ = nullptr;
   obr::ui::button* advancePrint_ = nullptr;
+  obr::ui::oboptions* textsJazyk_ = nullptr;
+  std::map<std::string, obr::journal::ui::EntryField*> presets_;
+  obr::ui::editace* zahl1_ = nullptr;
+  obr::ui::editace* pat1_ = nullptr;
+  obr::ui::editace* zapat1_ = nullptr;
   obr::ui::obgrid* grid_ = nullptr;
   obr::ui::obcombo* snippets_ = nullptr;
   RecapBox* recap_ = nullptr;

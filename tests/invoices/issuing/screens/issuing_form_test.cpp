@@ -205,12 +205,13 @@ TEST_F(IssuingForm, OpeningByDocument) {
       EXPECT_EQ(f.rateDate()->isVisibleTo(&f), c.fakvkc == Decimal(2));
       EXPECT_FALSE(f.languageChoice()->isVisibleTo(&f));
       EXPECT_EQ(f.newDocument(), std::string(c.mena).empty());
-      for (const char* waiting : {"cmdTisk", "cmdTiskZal", "cmdKonec"}) {
+      for (const char* waiting : {"cmdKonec"}) {
         EXPECT_FALSE(f.buttonNamed(waiting)->isEnabled()) << waiting;
         EXPECT_EQ(f.buttonNamed(waiting)->toolTip(), kNotReady);
       }
       EXPECT_EQ(f.buttonNamed("cmdXmlDrulo"), nullptr);
-      EXPECT_FALSE(f.pages()->isTabEnabled(2));
+      EXPECT_TRUE(f.buttonNamed("cmdTisk")->isEnabled());
+      EXPECT_TRUE(f.pages()->isTabEnabled(2));
     });
   }
   // A correction shows its own texts in the print defaults only while it is open.
