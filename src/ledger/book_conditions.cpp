@@ -1,0 +1,389 @@
+#include "ledger/book_conditions.h"
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/collation.h"
+#include "runtime/text.h"
+
+namespace obr::ledger {
+namespace {
+
+std::string trimmed(const SharedValues& v, std::string_view name) {
+  return v.exists(name) ? std::string(text::trim(v.text(name))) : std::string();
+}
+long long whole(const SharedValues& v, std::string_view name, long long dflt) {
+  if (!v.exists(name)) return dflt;
+  return v.number(name).toInt64().value_or(dflt);
+}
+Decimal number(const SharedValues& v, std::string_view name) { return v.exists(name) ? v.number(name) : Decimal(); }
+Date date(const SharedValues& v, std::string_view name) { return v.exists(name) ? v.date(name) : Date(); }
+bool logical(const SharedValues& v, std::string_view name) { return v.exists(name) && v.logical(name); }
+
+bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+bool containsNoCase(std::string_view hay, std::string_view needle) {
+  return contains(text::upper(hay), text::upper(needle));
+}
+bool beginsNoCase(std::string_view hay, std::string_view needle) {
+  return text::upper(hay).starts_with(text::upper(needle));
+}
+bool agreesOverShorter(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  return a.substr(0, n) == b.substr(0, n);
+}
+
+Date chosenDate(const BookRow& r, int kind) {
+  switch (kind) {
+    case 2: return r.datum;
+    case 3: return r.datzapl;
+    case 4: return r.datspl;
+    default: return r.datvy;
+  }
+}
+
+// The rows of the block rule: block choice, whether each list is given
+// (-1 either), the rule and the captions.
+enum class Caption { Domestic, Foreign, Both, KeepText, LeaveText, BlankBlock, ForeignBlock, BlockName };
+struct BlockRow {
+  int choice;
+  int keepGiven, leaveGiven;
+  BlockRule::Base base;
+  bool useKeep, useLeave;
+  const char* block;  // nullptr: `Qblok` unchanged
+  Caption caption;
+};
+using B = BlockRule::Base;
+constexpr std::array<BlockRow, 9> kBlockRows{{
+    {1, 0, 0, B::NeitherTwoNorU, false, false, "1", Caption::Domestic},
+    {1, 1, 0, B::NeitherTwoNorU, true, false, "1", Caption::Domestic},
+    {1, 0, 1, B::Any, false, true, "1", Caption::LeaveText},
+    {1, 1, 1, B::Any, true, true, "1", Caption::LeaveText},
+    {2, -1, -1, B::BeginsTwo, false, false, "2", Caption::Foreign},
+    {3, 0, 0, B::NotZero, false, false, "3", Caption::Both},
+    {3, 1, 0, B::Any, true, false, "3", Caption::KeepText},
+    {3, 0, 1, B::Any, false, true, "3", Caption::LeaveText},
+    {3, 1, 1, B::Any, true, true, "3", Caption::LeaveText},
+}};
+
+}  // namespace
+
+std::optional<Book> bookFromParameter(std::string_view p) {
+  const std::string_view t = text::trim(p);
+  if (t == "P" || t == "p" || t == "1") return Book::Received;
+  if (t == "V" || t == "v" || t == "2") return Book::Issued;
+  return std::nullopt;
+}
+
+bool listsCashDocuments(std::string_view listFilter) { return listFilter.size() >= 9 && listFilter[8] == 'H'; }
+
+std::string centreRuleOf(std::string_view centreText) {
+  const std::string_view t = text::trim(centreText);
+  if (t.size() != 2) return {};
+  if ((t[0] == '*') == (t[1] == '*')) return {};
+  return std::string(t);
+}
+
+BookConditions readBookConditions(const SharedValues& v, Book book, int qmain, std::string_view listFilter,
+                                  std::string_view chosenBlockName) {
+  BookConditions c;
+  c.book = book;
+  c.qmain = qmain;
+  c.cashDocuments = listsCashDocuments(listFilter);
+  c.blockChoice = static_cast<int>(whole(v, "qdrblok", 1));
+  c.block = trimmed(v, "Qblok");
+  c.blockName = std::string(text::trim(chosenBlockName));
+  c.keepBlocks = trimmed(v, "Qviceblok");
+  c.leaveBlocks = trimmed(v, "Qmimoblok");
+  c.dateKind = static_cast<int>(whole(v, "Qdrdatum", 1));
+  c.from = date(v, "datod");
+  c.to = date(v, "datdo");
+  c.order = static_cast<int>(whole(v, "Qseradfp", 1));
+  c.paymentState = static_cast<int>(whole(v, "Qvybvse", 1));
+  c.amountKind = static_cast<int>(whole(v, "Qdrcast", 1));
+  c.amount = number(v, "Qcastka");
+  c.number = whole(v, "Qporci", 0);
+  c.numberFrom = whole(v, "qporciod", 1);
+  c.numberTo = whole(v, "qporcido", 999999);
+  c.text = trimmed(v, "Qretez");
+  c.withoutDiacritics = logical(v, "Qbezdiakr");
+  c.textAtStart = logical(v, "Qpozicne");
+  c.variableSymbol = trimmed(v, "Qvarsy");
+  c.symbolAtStart = logical(v, "Qpozicne1");
+  c.supplierAccount = trimmed(v, "Qciucd");
+  c.partner = whole(v, "Qodb", 0);
+  c.centre = trimmed(v, "Qstre");
+  c.centreRule = centreRuleOf(trimmed(v, "Qstrefil"));
+  c.currency = trimmed(v, "Qmena");
+  c.vatKind = trimmed(v, "qdphroz");
+  c.job = trimmed(v, "Qzakazkas");
+  return c;
+}
+
+bool BlockRule::passes(std::string_view code) const {
+  const std::string_view t = text::trim(code);
+  switch (base) {
+    case Base::NeitherTwoNorU:
+      if (t.starts_with('2') || t.starts_with('U')) return false;
+      break;
+    case Base::BeginsTwo: return t.starts_with('2');
+    case Base::NotZero:
+      if (t.starts_with('0')) return false;
+      break;
+    case Base::NotTwo: return !t.starts_with('2');
+    case Base::EqualsBlock: return agreesOverShorter(t, chosen);
+    case Base::Any: break;
+  }
+  // A blank code is in neither list.
+  if (useKeep && (t.empty() || !contains(text::upper(keep), t))) return false;
+  if (useLeave && !t.empty() && containsNoCase(leave, t)) return false;
+  return true;
+}
+
+BlockRule blockRule(const BookConditions& c) {
+  BlockRule rule;
+  rule.keep = c.keepBlocks;
+  rule.leave = c.leaveBlocks;
+  rule.block = c.block;
+  if (c.blockChoice == 4) {
+    if (c.block.empty()) {
+      rule.base = B::NotTwo;
+      rule.caption = c.block + "  Tuzemské bez bloků";
+    } else {
+      rule.base = B::EqualsBlock;
+      rule.chosen = c.block;
+      rule.caption = c.block + "  " + (c.block.starts_with('2') ? std::string("Zahraniční bez bloků") : c.blockName);
+    }
+    return rule;
+  }
+  const int keep = c.keepBlocks.empty() ? 0 : 1, leave = c.leaveBlocks.empty() ? 0 : 1;
+  for (const BlockRow& row : kBlockRows) {
+    if (row.choice != c.blockChoice) continue;
+    if (row.keepGiven >= 0 && row.keepGiven != keep) continue;
+    if (row.leaveGiven >= 0 && row.leaveGiven != leave) continue;
+    rule.base = row.base;
+    rule.useKeep = row.useKeep;
+    rule.useLeave = row.useLeave;
+    rule.block = row.block;
+    switch (row.caption) {
+      case Caption::Domestic: rule.caption = "Tuzemské"; break;
+      case Caption::Foreign: rule.caption = "Zahraniční"; break;
+      case Caption::Both: rule.caption = "Tuzemské i zahraniční"; break;
+      case Caption::KeepText: rule.caption = c.keepBlocks; break;
+      case Caption::LeaveText: rule.caption = c.leaveBlocks; break;
+      default: break;
+    }
+    return rule;
+  }
+  // A choice outside 1-4 keeps every block.
+  return rule;
+}
+
+bool unpaidAt(const BookRow& r, Date datdo) { return r.datzapl.isEmpty() || r.datzapl > datdo; }
+
+int ageingBucket(Date datspl, Date datdo) {
+  if (datspl.isEmpty()) return 5;
+  const auto days = datdo.julianDay() - datspl.julianDay();
+  if (days <= 0) return 0;
+  if (days < 30) return 1;
+  if (days < 60) return 2;
+  if (days < 90) return 3;
+  if (days < 365) return 4;
+  return 5;
+}
+
+BookLine computeLine(const BookConditions& c, const BookRow& r, std::size_t index) {
+  BookLine l;
+  l.row = index;
+  const bool received = c.book == Book::Received;
+  l.cenabez = r.castka + r.castka23 + r.castka5 + r.castkan;
+  if (received) l.cenabez += r.dclo + r.zaokfa;
+  l.cenadph = r.dandph23 + r.dandph5 + r.dandphn;
+  l.celkem = l.cenabez + l.cenadph;
+  const bool open = r.datzapl.isEmpty();
+  l.uhra = open ? r.jizuhr : l.celkem;
+  l.mauhr = open ? l.celkem - r.jizuhr : Decimal();
+  const bool unpaid = unpaidAt(r, c.to);
+  l.sw[0] = unpaid && r.datspl < c.to ? '\x10' : ' ';
+  l.sw[1] = unpaid && !r.jizuhr.isZero() ? '%' : ' ';
+  // A row without a due date has no count of days to show.
+  if (open && !r.datspl.isEmpty()) {
+    const auto days = c.to.julianDay() - r.datspl.julianDay();
+    if (days > 0) {
+      std::string n = std::to_string(days);
+      l.pospl = std::string(n.size() < 10 ? 10 - n.size() : 0, ' ') + n;
+    }
+  }
+  if (received) l.priku = r.pu ? "P" : " ";
+  l.menmauhr = r.mencastka - r.menjizuhr;
+  l.menc = (r.mencastka * r.kurz).round(2);
+  return l;
+}
+
+bool rowPasses(const BookConditions& c, const BlockRule& blocks, const BookRow& r) {
+  if (!blocks.passes(r.blok)) return false;
+  if (c.book == Book::Issued && c.qmain == 3 && !c.job.empty() && !containsNoCase(r.ciszak, c.job)) return false;
+  if (!c.centre.empty()) {
+    if (!c.centreRule.empty()) {
+      const std::string_view centre = text::trim(r.stredisko);
+      const bool second = c.centreRule[0] == '*';
+      const std::size_t pos = second ? 1 : 0;
+      const char wanted = second ? c.centreRule[1] : c.centreRule[0];
+      if (centre.size() <= pos || centre[pos] == ' ' || centre[pos] != wanted) return false;
+    } else if (!std::string_view(r.stredisko).starts_with(c.centre)) {
+      return false;
+    }
+  }
+  const Date d = chosenDate(r, c.dateKind);
+  if (d < c.from || d > c.to) return false;
+  if (text::trim(r.zpupla) != (c.cashDocuments ? "H" : "U")) return false;
+  if (c.book == Book::Received && !c.supplierAccount.empty() && !containsNoCase(r.doduc, c.supplierAccount))
+    return false;
+  if (!c.variableSymbol.empty()) {
+    const bool ok =
+        c.symbolAtStart ? beginsNoCase(r.vars, c.variableSymbol) : containsNoCase(r.vars, c.variableSymbol);
+    if (!ok) return false;
+  }
+  if (!c.currency.empty()) {
+    const std::string_view m = text::trim(r.mena);
+    if (m.empty() || !text::equalNoCase(m, c.currency)) return false;
+  }
+  if (!c.vatKind.empty() && !text::equalNoCase(text::trim(r.dphrozli), c.vatKind)) return false;
+  if (!c.text.empty()) {
+    const std::string subject = c.withoutDiacritics ? Q_WINXASC(r.predmet) : r.predmet;
+    const bool ok = c.textAtStart ? beginsNoCase(subject, c.text) : containsNoCase(subject, c.text);
+    if (!ok) return false;
+  }
+  if (c.partner > 0 && r.dodal != c.partner) return false;
+  if (c.number != 0 && r.porci != c.number) return false;
+  const bool unpaid = unpaidAt(r, c.to);
+  switch (c.paymentState) {
+    case 2:
+      if (!unpaid) return false;
+      break;
+    case 3:
+      if (!unpaid || r.datspl > c.to) return false;
+      break;
+    case 4:
+      if (r.datzapl.isEmpty() || r.datzapl > c.to) return false;
+      break;
+    case 5:
+      if (c.book == Book::Issued && (r.datzapl.isEmpty() || r.porcifa != 0)) return false;
+      break;
+    case 6:
+      if (r.pu || !unpaid) return false;
+      break;
+    case 7:
+      if (!unpaid || r.datspl < c.to) return false;
+      break;
+    default: break;
+  }
+  return r.porci >= c.numberFrom && r.porci <= c.numberTo;
+}
+
+namespace {
+
+Decimal amountOfKind(const BookLine& l, int kind) {
+  return kind == 2 ? l.cenabez : kind == 3 ? l.cenadph : l.celkem;
+}
+
+void orderLines(const BookConditions& c, const std::vector<BookRow>& rows, std::vector<BookLine>& lines) {
+  int order = c.order;
+  const bool amountSearched = !c.amount.isZero();
+  if (amountSearched && order == 1) order = 0;  // by the searched kind of amount
+  if (c.paymentState == 4 && !amountSearched) order = 7;
+  auto by = [&](auto key) {
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&](const BookLine& a, const BookLine& b) { return key(a) < key(b); });
+  };
+  auto row = [&](const BookLine& l) -> const BookRow& { return rows[l.row]; };
+  switch (order) {
+    case 0: by([&](const BookLine& l) { return amountOfKind(l, c.amountKind); }); break;
+    case 2: by([&](const BookLine& l) { return row(l).porci; }); break;
+    case 3: by([&](const BookLine& l) { return text::upper(Q_WINXASC(row(l).predmet)); }); break;
+    case 4: by([&](const BookLine& l) { return l.celkem; }); break;
+    case 5: by([&](const BookLine& l) { return chosenDate(row(l), c.dateKind); }); break;
+    case 6: by([&](const BookLine& l) { return row(l).dodal; }); break;
+    case 7: by([&](const BookLine& l) { return row(l).datspl; }); break;
+    default: break;  // order of entry
+  }
+}
+
+}  // namespace
+
+BookResult computeBook(const BookConditions& c, const std::vector<BookRow>& rows) {
+  BookResult res;
+  res.blocks = blockRule(c);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rowPasses(c, res.blocks, rows[i])) res.lines.push_back(computeLine(c, rows[i], i));
+  orderLines(c, rows, res.lines);
+
+  BookSums& s = res.sums;
+  const bool received = c.book == Book::Received;
+  for (const BookLine& l : res.lines) {
+    const BookRow& r = rows[l.row];
+    s.cdluzi += l.celkem;
+    s.celkfamen += l.menc;
+    s.cdluzim += r.mencastka;
+    if (!r.datzapl.isEmpty() && r.datzapl <= c.to) s.cnzapl += l.celkem;
+    if (r.datzapl.isEmpty()) {
+      s.cnjizuhr += r.jizuhr;
+      s.cnjizuhrm += r.menjizuhr;
+    }
+    if (unpaidAt(r, c.to)) {
+      s.cnezapl += l.celkem;
+      s.cnezaplm += r.mencastka - r.menjizuhr;
+      const int b = ageingBucket(r.datspl, c.to);
+      s.buckets[b] += r.datzapl.isEmpty() ? l.celkem - r.jizuhr : l.celkem;
+      s.bucketsm[b] += r.datzapl.isEmpty() ? r.mencastka - r.menjizuhr : r.mencastka;
+    }
+    s.qzaklad1 += received ? r.castka + r.zaokfa : r.castka;
+    s.qzaklad2 += r.castka5;
+    s.qdph2 += r.dandph5;
+    s.qzaklad3 += r.castka23;
+    s.qdph3 += r.dandph23;
+    s.qzakladn += r.castkan;
+    s.qdphn += r.dandphn;
+  }
+  s.cnezapl -= s.cnjizuhr;
+
+  if (c.amount.isZero()) {
+    res.position = res.lines.empty() ? 0 : res.lines.size() - 1;
+  } else {
+    res.position = res.lines.size();
+    for (std::size_t i = 0; i < res.lines.size(); ++i)
+      if (amountOfKind(res.lines[i], c.amountKind) >= c.amount) {
+        res.position = i;
+        break;
+      }
+  }
+  return res;
+}
+
+void storeResult(SharedValues& v, const BookConditions& c, const BookResult& r) {
+  static constexpr const char* kBuckets[6] = {"ckednesku", "cke31", "cke60", "cke90", "cke361", "cpres361"};
+  const BookSums& s = r.sums;
+  v.set("Qblok", r.blocks.block.empty() ? std::string(" ") : r.blocks.block);
+  v.set("qnazblok", r.blocks.caption);
+  v.set("celkfa", s.cdluzi);
+  v.set("cdluzi", s.cdluzi);
+  v.set("cnzapl", s.cnzapl);
+  v.set("cnjizuhr", s.cnjizuhr);
+  v.set("cnezapl", s.cnezapl);
+  for (int i = 0; i < 6; ++i) v.set(kBuckets[i], s.buckets[i]);
+  if (!c.currency.empty()) {
+    v.set("celkfamen", s.celkfamen);
+    v.set("cdluzim", s.cdluzim);
+    v.set("cnezaplm", s.cnezaplm);
+    v.set("cnjizuhrm", s.cnjizuhrm);
+    for (int i = 0; i < 6; ++i) v.set(std::string(kBuckets[i]) + "m", s.bucketsm[i]);
+  }
+  v.set("qzaklad1", s.qzaklad1);
+  v.set("qzaklad2", s.qzaklad2);
+  v.set("qdph2", s.qdph2);
+  v.set("qzaklad3", s.qzaklad3);
+  v.set("qdph3", s.qdph3);
+  v.set("qzakladn", s.qzakladn);
+  v.set("qdphn", s.qdphn);
+}
+
+}  // namespace obr::ledger

@@ -1,0 +1,35 @@
+#pragma once
+// The invoice book's work table: the selected rows of `dofa` or `odfa` with
+// their computed columns, in the order of the selection, open exclusively
+// under the alias `soubor` and erased with its index when it is closed.
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "ledger/book_conditions.h"
+#include "runtime/db/workspace.h"
+
+namespace obr::ledger {
+
+// Every row of the book in record order, deleted rows left out, whatever
+// filter, key range or order a list has on it; those are left as they were.
+std::vector<BookRow> readBookRows(db::Table& book, Book kind);
+
+// The columns of the work table, in order.
+std::vector<db::FieldDef> bookTableFields(Book book, const db::Structure& bookStructure);
+
+// Writes the result into a new work table under `alias` in `dir`, builds its
+// tags (none active) and leaves it on the result's position.
+db::Table& writeBookTable(db::Workspace& ws, const std::filesystem::path& dir, std::string_view alias,
+                          const BookConditions& c, const db::Structure& bookStructure,
+                          const std::vector<BookRow>& rows, const BookResult& result);
+
+// The whole computation over the book open in `ws` (`dofa` for "P" or "1",
+// `odfa` for "V" or "2"): conditions from the shared values, the work table
+// `soubor`, its name in `soubor` and the sums. Returns the work table, or
+// nullptr for an unknown parameter.
+db::Table* computeInvoiceBook(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
+                              std::string_view parameter, int qmain);
+
+}  // namespace obr::ledger
