@@ -299,7 +299,15 @@ void orderLines(const BookConditions& c, const std::vector<BookRow>& rows, std::
   switch (order) {
     case 0: by([&](const BookLine& l) { return amountOfKind(l, c.amountKind); }); break;
     case 2: by([&](const BookLine& l) { return row(l).porci; }); break;
-    case 3: by([&](const BookLine& l) { return text::upper(Q_WINXASC(row(l).predmet)); }); break;
+    case 3: {
+      // The subject's key once a row, not once a comparison.
+      std::vector<std::pair<std::string, BookLine>> keyed;
+      keyed.reserve(lines.size());
+      for (BookLine& l : lines) keyed.emplace_back(text::upper(Q_WINXASC(row(l).predmet)), std::move(l));
+      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = std::move(keyed[i].second);
+      break;
+    }
     case 4: by([&](const BookLine& l) { return l.celkem; }); break;
     case 5: by([&](const BookLine& l) { return chosenDate(row(l), c.dateKind); }); break;
     case 6: by([&](const BookLine& l) { return row(l).dodal; }); break;

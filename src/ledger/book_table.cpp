@@ -137,6 +137,8 @@ db::Table& writeBookTable(db::Workspace& ws, const std::filesystem::path& dir, s
                           const std::vector<BookRow>& rows, const BookResult& result) {
   const auto fields = bookTableFields(c.book, bookStructure);
   db::Table& w = ws.workTable(dir, std::string(alias), fields);
+  // Rows are written in one go; field by field each change would reach the disk.
+  w.setBuffered(true);
   const bool issued = c.book == Book::Issued;
   const std::size_t nCopied = fields.size() - computedFields(c.book).size();
   for (const BookLine& l : result.lines) {
