@@ -1,0 +1,60 @@
+#include "ledger/screens/book_loop.h"
+
+#include <QDialog>
+
+#include "ledger/book_table.h"
+#include "ledger/screens/book_conditions_form.h"
+#include "runtime/dialogs.h"
+#include "runtime/text.h"
+
+namespace obr::ledger::ui {
+
+namespace {
+
+int qmainOf(const SharedValues& v) {
+  return v.exists("qmain") ? static_cast<int>(v.number("qmain").toInt64().value_or(0)) : 0;
+}
+const char* alias(Book b) { return b == Book::Issued ? "odfa" : "dofa"; }
+
+}  // namespace
+
+int open_eivyfa1(Session& s, obr::ui::ScreenHost&) {
+  const db::Table* current = s.data().selected();
+  const bool issued = current && text::equalNoCase(current->alias(), "odfa");
+  return computeInvoiceBook(s.data(), s.firmFolder(), s.values(), issued ? "V" : "P", qmainOf(s.values()))
+             ? int(QDialog::Accepted)
+             : int(QDialog::Rejected);
+}
+
+int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book) {
+  SharedValues& v = s.values();
+  const QString screen = book == Book::Issued ? kIssuedBookScreen : kReceivedBookScreen;
+  do {
+    v.set("OpakVyber", false);
+    v.set("VyberNav", false);
+    s.data().select(alias(book));
+    open_eipdmfap(s, host, links);
+    if (v.logical("VyberNav")) break;
+    s.data().select(alias(book));
+    computeInvoiceBook(s.data(), s.firmFolder(), v, book == Book::Issued ? "V" : "P", qmainOf(v));
+    v.set("OpakVyber", false);
+    if (!links.has(screen)) {
+      s.dialogs().ask(Question{"Připravuje se", "Kniha faktur", Icon::Information, {kOk}, 0, 0});
+      s.data().close("soubor");
+      break;
+    }
+    links.open(screen, s, host);
+    if (s.data().isOpen("soubor")) s.data().close("soubor");
+  } while (v.logical("OpakVyber"));
+  s.data().select(alias(book));
+  return int(QDialog::Accepted);
+}
+
+obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
+  obr::ui::ScreenLinks links = others;
+  links.add(kConditionsScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eipdmfap(s, host, others); });
+  links.add(kComputation, open_eivyfa1);
+  return links;
+}
+
+}  // namespace obr::ledger::ui

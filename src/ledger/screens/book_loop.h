@@ -1,0 +1,28 @@
+#pragma once
+// The invoice book's output loop: conditions, computation, book screen, and
+// again while the book screen asks for the conditions. The invoice
+// register, the cash documents, the bank statements and the outputs menu
+// all run this one loop.
+
+#include "ledger/book_conditions.h"
+#include "runtime/screens/screen_links.h"
+
+namespace obr::ledger::ui {
+
+inline const QString kComputation = QStringLiteral("eivyfa1");
+inline const QString kReceivedBookScreen = QStringLiteral("eivyfa1p");
+inline const QString kIssuedBookScreen = QStringLiteral("eivyfa1v");
+inline const QString kOlderConditions = QStringLiteral("eipdmfav");
+
+// The computation over the current book ("P" for `dofa`, "V" for `odfa`).
+int open_eivyfa1(Session& s, obr::ui::ScreenHost& host);
+
+// Runs the loop over `book`; `links` name the partner picker and the book
+// screens. A book screen the program lacks is told with "Připravuje se" and
+// ends the loop.
+int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book);
+
+// The ledger's screens by name, with the partner picker and book screens of `others`.
+obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others);
+
+}  // namespace obr::ledger::ui
