@@ -12,6 +12,8 @@
 #include "invoices/issuing/screens/snippet_screens.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/journal_screen.h"
+#include "ledger/screens/book_loop.h"
+#include "ledger/screens/book_conditions_form.h"
 #include "outputs/screens/balance_screens.h"
 #include "outputs/screens/book_screens.h"
 #include "outputs/screens/profit_loss_screens.h"
@@ -122,7 +124,19 @@ MenuLinks programMenuLinks() {
     return host.open(form);
   });
   // The invoice register; the menu has set the block and the paid state and clears the filters afterwards.
-  links.add(link::kInvoices, invoices::received::ui::open_a17fakt);
+  links.add(link::kInvoices, [](Session& s, obr::ui::ScreenHost& host) {
+    invoices::received::ui::RegisterLinks register_ = invoices::received::ui::programRegisterLinks();
+    // "hLedat podrobně": the received book's loop, with the partner picker.
+    register_.add(invoices::received::ui::screen::kBook, [](Session& s, obr::ui::ScreenHost& host) {
+      obr::ui::ScreenLinks bookLinks;
+      bookLinks.add(ledger::ui::kPartnerPicker, [](Session& s, obr::ui::ScreenHost& host) {
+        return partners::ui::open_crm1(s, host, db::Value(true));
+      });
+      return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Received);
+    });
+    invoices::received::ui::a17fakt form(s, host, std::move(register_));
+    return host.open(form);
+  });
   links.add(link::kAddressBook, [](Session& s, obr::ui::ScreenHost& host) {
     if (s.data().isOpen("adresys")) s.data().select("adresys");
     return partners::ui::open_crm1(s, host);

@@ -494,6 +494,13 @@ ReceivedPage::ReceivedPage(a17fakt& frame, QWidget* parent)
   find->setAction([this] { search(); });
   needsScreen(find, screen::kConditions);
   auto* book = addButton(new button(this, "Button2"), 0, QStringLiteral("h&Ledat podrobně"));
+  connect(book, &QPushButton::clicked, this, [this] {
+    Session& session = this->frame().session();
+    session.values().set("Qblstrfil", std::string("zpupla='U'"));
+    this->frame().links().open(screen::kBook, session, this->frame().host());
+    session.data().select("dofa");
+    this->frame().refreshForm();
+  });
   needsScreen(book, screen::kBook);
   auto* journal = addButton(new button(this, "Button3"), 0, QStringLiteral("&Deník"),
                             QStringLiteral("Ukáže z deníku všechny zápisy o faktuře"));
