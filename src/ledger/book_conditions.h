@@ -76,7 +76,6 @@ struct BookRow {
   Date datvy, datspl, datzapl, datum;
   Decimal jizuhr, kurz, mencastka, menjizuhr;
   Decimal castka, castkan, dandphn, castka5, dandph5, castka23, dandph23, dclo, zaokfa;
-  std::vector<Value> copied;  // the book fields the work table copies, in its order
 };
 
 // The block condition and the captions it gives the book.

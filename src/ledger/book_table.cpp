@@ -1,5 +1,9 @@
 #include "ledger/book_table.h"
 
+#include <cstring>
+
+#include "runtime/db/dbf_format.h"
+#include "runtime/db/keep_place.h"
 #include "runtime/text.h"
 
 namespace obr::ledger {
@@ -33,6 +37,8 @@ std::vector<db::FieldDef> computedFields(Book book) {
   return f;
 }
 
+// The book's fields the work table takes over, as the book defines them. A
+// memo's text lives in the book's memo file, so the work table copies none.
 template <class Names>
 std::vector<db::FieldDef> copied(const Names& names, const db::Structure& s) {
   std::vector<db::FieldDef> out;
@@ -40,25 +46,20 @@ std::vector<db::FieldDef> copied(const Names& names, const db::Structure& s) {
   for (const char* n : names)
     for (const auto& d : defs)
       if (text::equalNoCase(d.name, n)) {
+        if (d.type == FieldType::Memo || d.type == FieldType::General) break;
         out.push_back(d);
         break;
       }
   return out;
 }
 
-long long whole(const db::Row& r, int f) { return f < 0 ? 0 : r.get(f).number().toInt64().value_or(0); }
+long long whole(const db::Row& r, int f) { return f < 0 ? 0 : r.number(f).toInt64().value_or(0); }
 
 }  // namespace
 
-std::vector<BookRow> readBookRows(db::Table& book, Book kind) {
-  const db::Predicate filter = book.filter();
-  const db::KeyRange range = book.keyRange();
-  const std::string order = book.order();
-  const bool descending = book.orderDescending();
-  const std::int64_t at = book.recno();
-  book.clearFilter();
-  book.clearKeyRange();
-  book.setOrder("");
+BookRecords readBookRows(db::Table& book, Book kind) {
+  db::KeepPlace keep(book);
+  keep.whole();
 
   const db::Structure& s = book.structure();
   auto f = [&](const char* n) { return s.indexOf(n); };
@@ -69,17 +70,22 @@ std::vector<BookRow> readBookRows(db::Table& book, Book kind) {
             fKurz = f("kurz"), fMenc = f("mencastka"), fMenj = f("menjizuhr"), fC = f("castka"),
             fCn = f("castkan"), fDn = f("dandphn"), fC5 = f("castka5"), fD5 = f("dandph5"), fC23 = f("castka23"),
             fD23 = f("dandph23"), fDclo = f("dclo"), fZaok = f("zaokfa");
+  BookRecords out;
+  out.codePage = book.storage().codePage();
   std::vector<int> copiedAt;
-  for (const auto& d : (kind == Book::Issued ? copied(kIssuedCopied, s) : copied(kReceivedCopied, s)))
+  for (const auto& d : (kind == Book::Issued ? copied(kIssuedCopied, s) : copied(kReceivedCopied, s))) {
     copiedAt.push_back(s.indexOf(d.name));
-  std::vector<BookRow> rows;
+    out.recordLength += static_cast<std::size_t>(s.field(copiedAt.back()).width);
+  }
+  std::vector<BookRow>& rows = out.rows;
   rows.reserve(book.recordCount());
+  out.images.reserve(book.recordCount() * out.recordLength);
   for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
     if (book.isDeleted()) continue;
     const db::Row r = book.row();
     auto t = [&](int i) { return i < 0 ? std::string() : r.text(i); };
-    auto n = [&](int i) { return i < 0 ? Decimal() : r.get(i).number(); };
-    auto d = [&](int i) { return i < 0 ? Date() : r.get(i).date(); };
+    auto n = [&](int i) { return i < 0 ? Decimal() : r.number(i); };
+    auto d = [&](int i) { return i < 0 ? Date() : r.date(i); };
     BookRow b;
     b.recno = static_cast<std::size_t>(book.recno());
     b.blok = t(fBlok);
@@ -112,16 +118,10 @@ std::vector<BookRow> readBookRows(db::Table& book, Book kind) {
     b.dandph23 = n(fD23);
     b.dclo = n(fDclo);
     b.zaokfa = n(fZaok);
-    b.copied.reserve(copiedAt.size());
-    for (int i : copiedAt) b.copied.push_back(r.get(i));
+    for (int i : copiedAt) out.images.append(r.raw(i));
     rows.push_back(std::move(b));
   }
-
-  book.setOrder(order, descending);
-  book.setKeyRange(range);
-  book.setFilter(filter);
-  if (at > 0 && !book.go(at)) book.goTop();
-  return rows;
+  return out;
 }
 
 std::vector<db::FieldDef> bookTableFields(Book book, const db::Structure& s) {
@@ -133,54 +133,87 @@ std::vector<db::FieldDef> bookTableFields(Book book, const db::Structure& s) {
 }
 
 db::Table& writeBookTable(db::Workspace& ws, const std::filesystem::path& dir, std::string_view alias,
-                          const BookConditions& c, const db::Structure& bookStructure,
-                          const std::vector<BookRow>& rows, const BookResult& result) {
-  const auto fields = bookTableFields(c.book, bookStructure);
+                          const BookConditions& c, db::Table& book, const BookRecords& read,
+                          const BookResult& result) {
+  const auto fields = bookTableFields(c.book, book.structure());
   db::Table& w = ws.workTable(dir, std::string(alias), fields);
-  // Rows are written in one go; field by field each change would reach the disk.
-  w.setBuffered(true);
+  const db::Structure& ts = w.structure();
+  const text::CodePage cp = w.storage().codePage();
   const bool issued = c.book == Book::Issued;
-  const std::size_t nCopied = fields.size() - computedFields(c.book).size();
-  for (const BookLine& l : result.lines) {
-    const BookRow& r = rows[l.row];
-    w.appendBlank();
-    for (std::size_t i = 0; i < nCopied && i < r.copied.size(); ++i) w.set(static_cast<int>(i), r.copied[i]);
-    if (!issued) w.set("priku", l.priku);
-    w.set("sw", l.sw);
-    w.set("celkem", l.celkem);
-    w.set("uhra", l.uhra);
-    w.set("mauhr", l.mauhr);
-    w.set("pospl", l.pospl);
-    w.set("cenabez", l.cenabez);
-    w.set("cenadph", l.cenadph);
-    w.set("gorec", Decimal(static_cast<long long>(r.recno)));
-    w.set("menmauhr", l.menmauhr);
-    w.set("menc", l.menc);
+  // The copied fields lead the work table's record in the order they were
+  // read; texts are carried over to its code page when the book has another.
+  std::vector<const db::Field*> recoded;
+  std::size_t copiedBytes = 0;
+  for (std::size_t i = 0; i < fields.size() - computedFields(c.book).size(); ++i) {
+    const db::Field& f = ts.field(static_cast<int>(i));
+    copiedBytes += static_cast<std::size_t>(f.width);
+    if (cp != read.codePage && f.type == FieldType::Character) recoded.push_back(&f);
   }
-  w.commit();
+  if (copiedBytes != read.recordLength)
+    throw db::DbError(db::ErrorKind::Usage, w.fileName(), "Řádky knihy nebyly načteny pro tuto pracovní tabulku");
+  auto column = [&](const char* name) { return &ts.field(w.field(name)); };
+  const db::Field *toSw = column("sw"), *toCelkem = column("celkem"), *toUhra = column("uhra"),
+                  *toMauhr = column("mauhr"), *toPospl = column("pospl"), *toCenabez = column("cenabez"),
+                  *toCenadph = column("cenadph"), *toGorec = column("gorec"), *toMenmauhr = column("menmauhr"),
+                  *toMenc = column("menc"), *toPriku = issued ? nullptr : column("priku");
 
-  auto tag = [&](const char* name, db::KeyFn key) { w.addTag({.name = name, .key = std::move(key)}); };
-  auto fieldTag = [&](const char* name) {
-    const int f = w.field(name);
-    tag(name, [f](const db::Row& r) { return db::key::field(r, f); });
+  // The work table is new and this opening's alone: its records are made
+  // here and appended in one write, not set field by field through a buffer.
+  const std::string blank = db::blankRecord(ts);
+  const std::string& file = w.fileName();
+  std::vector<std::string> images;
+  images.reserve(result.lines.size());
+  for (const BookLine& l : result.lines) {
+    const BookRow& r = read.rows[l.row];
+    std::string& img = images.emplace_back(blank);
+    std::memcpy(img.data() + 1, read.image(l.row), read.recordLength);
+    for (const db::Field* f : recoded) {
+      const auto width = static_cast<std::size_t>(f->width);
+      const std::string_view stored(img.data() + f->offset, width);
+      const std::string t = text::fromUtf8(text::toUtf8(stored, read.codePage), cp);
+      std::memcpy(img.data() + f->offset, t.data(), std::min(t.size(), width));
+      if (t.size() < width) std::memset(img.data() + f->offset + t.size(), ' ', width - t.size());
+    }
+    // The computed columns: amounts, and marks and counts of plain ASCII,
+    // which read alike in every code page.
+    auto amount = [&](const db::Field* f, const Decimal& d) {
+      const std::optional<std::string> t = d.toField(f->width, f->decimals);
+      if (!t) db::encodeField(*f, db::Value(d), img.data(), cp, file);  // reports what does not fit
+      else std::memcpy(img.data() + f->offset, t->data(), static_cast<std::size_t>(f->width));
+    };
+    auto mark = [&](const db::Field* f, const std::string& t) {
+      const std::size_t n = std::min(t.size(), static_cast<std::size_t>(f->width));
+      std::memcpy(img.data() + f->offset, t.data(), n);
+    };
+    if (toPriku) mark(toPriku, l.priku);
+    mark(toSw, l.sw);
+    mark(toPospl, l.pospl);
+    amount(toCelkem, l.celkem);
+    amount(toUhra, l.uhra);
+    amount(toMauhr, l.mauhr);
+    amount(toCenabez, l.cenabez);
+    amount(toCenadph, l.cenadph);
+    amount(toGorec, Decimal(static_cast<long long>(r.recno)));
+    amount(toMenmauhr, l.menmauhr);
+    amount(toMenc, l.menc);
+  }
+  w.storage().appendRecords(images);
+  w.refresh();
+
+  // The tags are defined once the rows are in; each is built on its first
+  // use from the stored bytes, never updated row by row.
+  auto fieldTag = [&](const char* tagName, const char* fieldName) {
+    w.addTag(db::TagDef::onField(ts, tagName, fieldName));
   };
   if (issued) {
-    const int fPredmet = w.field("predmet"), fCelkem = w.field("celkem");
-    tag("predmet", [fPredmet](const db::Row& r) { return db::key::upperText(r.text(fPredmet)); });
+    const int fPredmet = w.field("predmet");
+    w.addTag({.name = "predmet", .key = [fPredmet](const db::Row& r) { return db::key::upperText(r.text(fPredmet)); }});
     // The list headed "celkem" is ordered by the very total it shows, all
     // VAT bands included.
-    tag("castkac", [fCelkem](const db::Row& r) { return db::key::number(r.get(fCelkem).number()); });
-    const int fPorci = w.field("porci");
-    tag("porci", [fPorci](const db::Row& r) { return db::key::number(r.get(fPorci).number()); });
-    for (const char* n : {"datvy", "datzapl", "datspl"}) {
-      const int f = w.field(n);
-      tag(n, [f](const db::Row& r) { return db::key::date(r.get(f).date()); });
-    }
-    fieldTag("zaplozn");
-    fieldTag("blok");
+    fieldTag("castkac", "celkem");
+    for (const char* n : {"porci", "datvy", "datzapl", "datspl", "zaplozn", "blok"}) fieldTag(n, n);
   } else {
-    const int fPorci = w.field("porci");
-    tag("porci", [fPorci](const db::Row& r) { return db::key::number(r.get(fPorci).number()); });
+    fieldTag("porci", "porci");
   }
   w.setOrder("");
 
@@ -204,10 +237,10 @@ db::Table* computeInvoiceBook(db::Workspace& ws, const std::filesystem::path& fi
     blockName = bloky->text("nazblok");
   const std::string listFilter = v.exists("Qblstrfil") ? v.text("Qblstrfil") : std::string();
   const BookConditions c = readBookConditions(v, *kind, qmain, listFilter, blockName);
-  const std::vector<BookRow> rows = readBookRows(book, *kind);
-  const BookResult result = computeBook(c, rows);
+  const BookRecords read = readBookRows(book, *kind);
+  const BookResult result = computeBook(c, read.rows);
   if (ws.isOpen("soubor")) ws.close("soubor");
-  db::Table& w = writeBookTable(ws, firmDir, "soubor", c, book.structure(), rows, result);
+  db::Table& w = writeBookTable(ws, firmDir, "soubor", c, book, read, result);
   storeResult(v, c, result);
   v.set("soubor", std::filesystem::path(w.fileName()).stem().string());
   ws.select("soubor");

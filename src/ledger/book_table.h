@@ -3,7 +3,9 @@
 // their computed columns, in the order of the selection, open exclusively
 // under the alias `soubor` and erased with its index when it is closed.
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,18 +14,31 @@
 
 namespace obr::ledger {
 
+// The rows read from a book, and for each the stored bytes of the fields the
+// work table copies (in its order and the book's code page), one row after
+// another.
+struct BookRecords {
+  std::vector<BookRow> rows;
+  std::string images;
+  std::size_t recordLength = 0;  // of one row's copied bytes
+  text::CodePage codePage = text::CodePage::Windows1250;
+  const char* image(std::size_t row) const { return images.data() + row * recordLength; }
+};
+
 // Every row of the book in record order, deleted rows left out, whatever
-// filter, key range or order a list has on it; those are left as they were.
-std::vector<BookRow> readBookRows(db::Table& book, Book kind);
+// filter, key range or order a list has on it; those are left as they were,
+// and so is the current row.
+BookRecords readBookRows(db::Table& book, Book kind);
 
 // The columns of the work table, in order.
 std::vector<db::FieldDef> bookTableFields(Book book, const db::Structure& bookStructure);
 
-// Writes the result into a new work table under `alias` in `dir`, builds its
-// tags (none active) and leaves it on the result's position.
+// Writes the result over the rows read from `book` into a new work table
+// under `alias` in `dir`, builds its tags (none active) and leaves it on the
+// result's position.
 db::Table& writeBookTable(db::Workspace& ws, const std::filesystem::path& dir, std::string_view alias,
-                          const BookConditions& c, const db::Structure& bookStructure,
-                          const std::vector<BookRow>& rows, const BookResult& result);
+                          const BookConditions& c, db::Table& book, const BookRecords& read,
+                          const BookResult& result);
 
 // The whole computation over the book open in `ws` (`dofa` for "P" or "1",
 // `odfa` for "V" or "2"): conditions from the shared values, the work table

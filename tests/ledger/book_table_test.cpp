@@ -6,6 +6,7 @@
 
 #include "../support/temp_dir.h"
 #include "data/catalogue.h"
+#include "runtime/db/table_file.h"
 #include "runtime/text.h"
 
 namespace obr::ledger {
@@ -19,8 +20,10 @@ struct BookFixture {
   SharedValues v;
   db::Table* book = nullptr;
 
-  explicit BookFixture(const char* name) {
-    book = &ws.create(dir / (std::string(name) + ".dbf"), data::Catalogue::instance().find(name)->fields, name);
+  explicit BookFixture(const char* name, text::CodePage cp = text::CodePage::Windows1250) {
+    const auto file = dir / (std::string(name) + ".dbf");
+    db::createTableFile(file, db::Structure::fromDefs(data::Catalogue::instance().find(name)->fields), {}, cp);
+    book = &ws.open(file, name);
     v.set("datdo", Date::ymd(2025, 3, 31));
   }
   void add(long long porci, const char* total, const char* zpupla = "U", const char* predmet = "") {
@@ -117,6 +120,38 @@ TEST(BookTable, CashDocumentsByTheListFilterAndAnEmptyBook) {
   EXPECT_EQ(f.v.number("cdluzi"), Decimal());
   f.ws.close("soubor");
   EXPECT_FALSE(std::filesystem::exists(f.dir / (f.v.text("soubor") + ".dbf")));
+}
+
+// The copied fields come over as the book holds them, texts with their
+// diacritics also from a book in the Kamenický code page.
+TEST(BookTable, CopiedFieldsKeepTheirValuesInEitherCodePage) {
+  for (const text::CodePage cp : {text::CodePage::Windows1250, text::CodePage::Kamenicky895}) {
+    BookFixture f("dofa", cp);
+    ASSERT_EQ(f.book->storage().codePage(), cp);
+    f.add(7, "1234.56", "U", "Účetní služby říjen");
+    f.book->set("vars", "20250007");
+    f.book->set("mena", "EUR");
+    f.book->set("kurz", money("25.125"));
+    f.book->set("mencastka", money("49.14"));
+    f.book->set("pu", true);
+    f.book->commit();
+    db::Table* w = computeInvoiceBook(f.ws, f.dir.path(), f.v, "P", 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->recordCount(), 1u);
+    w->goTop();
+    EXPECT_EQ(text::trim(w->text("predmet")), "Účetní služby říjen");
+    EXPECT_EQ(text::trim(w->text("vars")), "20250007");
+    EXPECT_EQ(text::trim(w->text("mena")), "EUR");
+    EXPECT_EQ(w->number("porci"), Decimal(7));
+    EXPECT_EQ(w->number("castka"), money("1234.56"));
+    EXPECT_EQ(w->number("kurz"), money("25.125"));
+    EXPECT_EQ(w->date("datspl"), Date::ymd(2025, 3, 1));
+    EXPECT_EQ(w->text("priku"), "P");
+    EXPECT_EQ(w->number("menc"), money("1234.64"));
+    EXPECT_EQ(w->number("celkem"), money("1234.56"));
+    EXPECT_EQ(w->text("pospl"), "        30");
+    f.ws.close("soubor");
+  }
 }
 
 }  // namespace
