@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
+#include <cstdint>
+#include <numeric>
+#include <type_traits>
 
 #include "runtime/collation.h"
 #include "runtime/text.h"
@@ -215,7 +219,7 @@ BookLine computeLine(const BookConditions& c, const BookRow& r, std::size_t inde
   }
   if (received) l.priku = r.pu ? "P" : " ";
   l.menmauhr = r.mencastka - r.menjizuhr;
-  l.menc = (r.mencastka * r.kurz).round(2);
+  if (!r.mencastka.isZero()) l.menc = (r.mencastka * r.kurz).round(2);
   return l;
 }
 
@@ -291,23 +295,31 @@ void orderLines(const BookConditions& c, const std::vector<BookRow>& rows, std::
   const bool amountSearched = !c.amount.isZero();
   if (amountSearched && order == 1) order = 0;  // by the searched kind of amount
   if (c.paymentState == 4 && !amountSearched) order = 7;
+  // Each row's key is taken once and the lines are put in order through
+  // their indexes, so a comparison moves neither keys nor lines.
   auto by = [&](auto key) {
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&](const BookLine& a, const BookLine& b) { return key(a) < key(b); });
+    using Key = std::decay_t<decltype(key(lines.front()))>;
+    std::vector<Key> keys;
+    keys.reserve(lines.size());
+    for (const BookLine& l : lines) keys.push_back(key(l));
+    std::vector<std::uint32_t> at(lines.size());
+    std::iota(at.begin(), at.end(), 0u);
+    // Equal keys keep the order of entry.
+    std::sort(at.begin(), at.end(), [&](std::uint32_t a, std::uint32_t b) {
+      if (const auto o = keys[a] <=> keys[b]; o != 0) return o < 0;
+      return a < b;
+    });
+    std::vector<BookLine> sorted;
+    sorted.reserve(lines.size());
+    for (std::uint32_t i : at) sorted.push_back(std::move(lines[i]));
+    lines = std::move(sorted);
   };
+  if (lines.empty()) return;
   auto row = [&](const BookLine& l) -> const BookRow& { return rows[l.row]; };
   switch (order) {
     case 0: by([&](const BookLine& l) { return amountOfKind(l, c.amountKind); }); break;
     case 2: by([&](const BookLine& l) { return row(l).porci; }); break;
-    case 3: {
-      // The subject's key once a row, not once a comparison.
-      std::vector<std::pair<std::string, BookLine>> keyed;
-      keyed.reserve(lines.size());
-      for (BookLine& l : lines) keyed.emplace_back(text::upper(Q_WINXASC(row(l).predmet)), std::move(l));
-      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = std::move(keyed[i].second);
-      break;
-    }
+    case 3: by([&](const BookLine& l) { return text::upper(Q_WINXASC(row(l).predmet)); }); break;
     case 4: by([&](const BookLine& l) { return l.celkem; }); break;
     case 5: by([&](const BookLine& l) { return chosenDate(row(l), c.dateKind); }); break;
     case 6: by([&](const BookLine& l) { return row(l).dodal; }); break;
@@ -321,10 +333,12 @@ void orderLines(const BookConditions& c, const std::vector<BookRow>& rows, std::
 BookResult computeBook(const BookConditions& c, const std::vector<BookRow>& rows) {
   BookResult res;
   res.blocks = blockRule(c);
+  res.lines.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (rowPasses(c, res.blocks, rows[i])) res.lines.push_back(computeLine(c, rows[i], i));
-  orderLines(c, rows, res.lines);
 
+  // The sums do not depend on the order: they are taken while the lines
+  // still follow the book.
   BookSums& s = res.sums;
   const bool received = c.book == Book::Received;
   for (const BookLine& l : res.lines) {
@@ -353,6 +367,8 @@ BookResult computeBook(const BookConditions& c, const std::vector<BookRow>& rows
     s.qdphn += r.dandphn;
   }
   s.cnezapl -= s.cnjizuhr;
+
+  orderLines(c, rows, res.lines);
 
   if (c.amount.isZero()) {
     res.position = res.lines.empty() ? 0 : res.lines.size() - 1;
