@@ -1,6 +1,8 @@
 // Speed of the invoice book's computation over 100 000 issued invoices:
 // the whole book read, selected, ordered, summed and written into its work
-// table with its eight tags. The target is under one second a run.
+// table, and each of the table's eight tags built (as the book's list
+// builds one when its order is first chosen). The target is under one
+// second a run.
 //
 // The book is written once per run into a temporary folder and removed when
 // the program ends.
@@ -65,7 +67,10 @@ void BM_InvoiceBookComputation(benchmark::State& state) {
   v.set("Qseradfp", 3);
   for (auto _ : state) {
     obr::db::Table* w = obr::ledger::computeInvoiceBook(book.ws, book.dir, v, "V", 0);
-    benchmark::DoNotOptimize(w);
+    for (const std::string& tag : w->tagNames()) {
+      w->setOrder(tag);
+      benchmark::DoNotOptimize(w->goTop());
+    }
     book.ws.close("soubor");
   }
   state.counters["invoices"] = kInvoices;
