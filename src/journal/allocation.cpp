@@ -83,9 +83,9 @@ std::int64_t storedRows(const db::Table& d) {
 class Allocation {
  public:
   Allocation(Session& s, db::Table& denik, AllocationStyle style, const AllocationLine& openLine,
-             std::string clearingAccount)
+             std::string clearingAccount, LineDefaults lines)
       : s_(s), v_(s.values()), d_(denik), style_(style), openLine_(openLine),
-        account_(std::move(clearingAccount)) {}
+        account_(std::move(clearingAccount)), lines_(std::move(lines)) {}
 
   AllocationResult run();
 
@@ -93,6 +93,10 @@ class Allocation {
   // The issued style allocates as the clearing screens do, on the credit side.
   bool clearing() const { return style_ != AllocationStyle::Register; }
   bool issued() const { return style_ == AllocationStyle::Issued; }
+  // The revenue style leaves the row alone and moves its credit onwards.
+  bool revenue() const { return style_ == AllocationStyle::Revenue; }
+  Date lineDate() const { return revenue() && !lines_.date.isEmpty() ? lines_.date : src_.datum; }
+  std::string lineBlock() const { return revenue() ? lines_.block : src_.blok; }
   bool jobsTracked() const { return v_.logical("Qzakazky"); }
   bool atDravoten() const { return data::customerNumber(s_) == kCustomerDravoten; }
   void select() { s_.data().select(d_.alias()); }
@@ -115,6 +119,7 @@ class Allocation {
   AllocationStyle style_;
   const AllocationLine& openLine_;
   std::string account_;
+  LineDefaults lines_;
 
   Source src_;
   Cleared side_ = Cleared::None;
@@ -133,7 +138,7 @@ AllocationResult Allocation::run() {
   }
   select();
   src_ = readSource(d_);
-  side_ = issued() ? Cleared::Credit : sideOf(src_);
+  side_ = issued() || revenue() ? Cleared::Credit : sideOf(src_);
   if (side_ == Cleared::None && clearing()) {
     zprava(s_, allocationRefusedText(), true);
     return result_;
@@ -147,7 +152,10 @@ AllocationResult Allocation::run() {
   const Value kindBefore = v_.get("Qdruhdokl");
   const Value jobBefore = v_.get("Qzakazka");
 
-  if (side_ != Cleared::None) {
+  if (revenue()) {
+    // The lines take the revenue from the row's credit; what they leave stays there.
+    account_ = src_.dal;
+  } else if (side_ != Cleared::None) {
     // The row moves onto the clearing account at once; its change stamp
     // stays, since its amount and meaning do not change.
     d_.set(side_ == Cleared::Debit ? "md" : "dal", account_);
@@ -156,7 +164,7 @@ AllocationResult Allocation::run() {
   }
 
   p_.md = side_ == Cleared::Credit ? account_ : src_.md;
-  p_.dal = side_ == Cleared::Debit ? account_ : src_.dal;
+  p_.dal = side_ == Cleared::Debit ? account_ : revenue() ? std::string() : src_.dal;
   p_.kind = src_.druhdok;
   p_.number = clearing() ? src_.cisdokl : registerNumber(src_.cisdokl);
   p_.centre = src_.stredisko;
@@ -213,7 +221,7 @@ AllocationResult Allocation::run() {
 void Allocation::appendLine() {
   d_.appendBlank();
   line_ = d_.recno();
-  d_.set("datum", src_.datum);
+  d_.set("datum", lineDate());
   d_.set("druhdok", p_.kind);
   d_.set("cisdokl", p_.number);
   d_.set("popis", clearing() ? src_.popis : p_.text);
@@ -223,7 +231,7 @@ void Allocation::appendLine() {
   d_.set("dal", p_.dal);
   d_.set("vazkli", src_.vazkli);
   d_.set("vars", clearing() ? src_.vars : std::string());
-  d_.set("blok", src_.blok);
+  d_.set("blok", lineBlock());
   if (jobsTracked()) d_.set("ciszak", p_.job);
   if (atDravoten()) d_.set("cstroje", p_.machine);
 }
@@ -234,7 +242,7 @@ void Allocation::proposeToLine() {
   v_.set("Qdal", p_.dal);
   v_.set("Qdruhdokl", p_.kind);
   v_.set("Qcisdokl", p_.number);
-  v_.set("Qblok", src_.blok);
+  v_.set("Qblok", lineBlock());
   v_.set("Qstre", p_.centre);
   v_.set("Qzakazka", p_.job);
   v_.set("Qcstroje", p_.machine);
@@ -250,7 +258,14 @@ bool Allocation::lineStillThere() const {
 
 bool Allocation::writeReturned() {
   try {
-    if (clearing()) {
+    if (revenue()) {
+      // The line keeps the document's date and block; it always debits the row's credit.
+      d_.set("datum", lineDate());
+      d_.set("cisdokl", v_.text("Qcisdokl"));
+      d_.set("blok", lineBlock());
+      d_.set("jmeno", v_.text("qloginjm"));
+      d_.set("kdy", s_.now());
+    } else if (clearing()) {
       const Date typed = v_.date("Qdatum");
       if (!typed.isEmpty()) d_.set("datum", typed);
       d_.set("cisdokl", v_.text("Qcisdokl"));
@@ -269,7 +284,7 @@ bool Allocation::writeReturned() {
     d_.set("popis", v_.text("Qucel"));
     d_.set("castka", v_.number("Qcastka"));
     d_.set("stredisko", v_.text("Qstre"));
-    d_.set("md", v_.text("Qmd"));
+    d_.set("md", revenue() ? account_ : v_.text("Qmd"));
     d_.set("dal", v_.text("Qdal"));
     d_.set("vazkli", src_.vazkli);
     if (jobsTracked()) d_.set("ciszak", v_.text("Qzakazka"));
@@ -282,7 +297,7 @@ bool Allocation::writeReturned() {
 }
 
 void Allocation::nextProposal() {
-  p_.md = v_.text("Qmd");
+  p_.md = revenue() ? account_ : v_.text("Qmd");
   p_.dal = v_.text("Qdal");
   if (!clearing()) {
     // The register proposes the clearing account again on its side.
@@ -301,13 +316,14 @@ void Allocation::endCancelled() {
   result_.end = AllocationResult::End::Cancelled;
   backOnSource();
   if (d_.eof() || side_ == Cleared::None) return;
-  if (result_.lines == 0 && !issued()) {
+  if (result_.lines == 0 && !issued() && !revenue()) {
     // Nothing was split: the row gets its own accounts back.
     d_.set("md", src_.md);
     d_.set("dal", src_.dal);
     TUPDATE(s_, 1);
     return;
   }
+  if (revenue() && result_.lines == 0) return;  // nothing split: the row is as it was
   // The lines saved stay; what they did not take stays on the clearing
   // account with the row, to be allocated later.
   if (!remainder_.isZero()) zprava(s_, remainderLeftText(remainder_, account_));
@@ -324,8 +340,9 @@ std::string remainderLeftText(Decimal remainder, std::string_view account) {
 }
 
 AllocationResult allocateCurrentRow(Session& s, db::Table& denik, AllocationStyle style,
-                                    const AllocationLine& openLine, const std::string& clearingAccount) {
-  return Allocation(s, denik, style, openLine, clearingAccount).run();
+                                    const AllocationLine& openLine, const std::string& clearingAccount,
+                                    const LineDefaults& lines) {
+  return Allocation(s, denik, style, openLine, clearingAccount, lines).run();
 }
 
 }  // namespace obr::journal

@@ -39,8 +39,17 @@ enum class AllocationStyle {
              // any other row: the transient message, nothing changes
   Register,  // u2vydek: same replacement, but a row with neither is allocated with its own
              // accounts and no message; lines prefilled before the dialog, source date kept, ...
-  Issued     // an issued document's base row: its credit moves to the clearing account given,
+  Issued,    // an issued document's base row: its credit moves to the clearing account given,
              // each line starts debiting it; a cancel, also at the first line, leaves the rest there
+  Revenue    // a foreign issued invoice's base row: the row stays as it is, each line debits its
+             // credit (the revenue) to the credit the user chooses, dated and blocked as the
+             // options say; a cancel ends the split and the rest stays on the row's credit
+};
+
+// What the revenue style gives its lines in place of the row's date and block.
+struct LineDefaults {
+  Date date;          // empty: the row's date
+  std::string block;  // the lines' block
 };
 
 struct AllocationResult {
@@ -86,8 +95,10 @@ std::string remainderLeftText(Decimal remainder, std::string_view account = kCle
 // line's kind).
 // The issued style works as the clearing style on the row's credit, whatever
 // its accounts, through `clearingAccount` (the kind's `pucprac`).
+// The revenue style dates its lines and sets their block by `lines`.
 AllocationResult allocateCurrentRow(Session& s, db::Table& denik, AllocationStyle style,
                                     const AllocationLine& openLine,
-                                    const std::string& clearingAccount = kClearingAccount);
+                                    const std::string& clearingAccount = kClearingAccount,
+                                    const LineDefaults& lines = {});
 
 }  // namespace obr::journal

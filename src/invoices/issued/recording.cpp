@@ -348,10 +348,18 @@ AdvancePairing pairAdvance(db::Table& odfa, std::string_view spojblok, long long
 // ---- storing ---------------------------------------------------------------------------------------
 
 StoreResult storeDocument(Session& s, db::Table& odfa, db::Table& denik, NumberCheck check) {
+  return storeDocument(s, odfa, {&denik}, {&denik}, check);
+}
+
+StoreResult storeDocument(Session& s, db::Table& odfa, const std::vector<db::Table*>& together,
+                          const std::vector<db::Table*>& takenBack, NumberCheck check) {
   StoreResult out;
+  auto giveBack = [&] {
+    for (db::Table* t : takenBack) t->revert(db::Scope::All);
+  };
   auto takeBack = [&](const std::string& message) {
-    // What this save appended to the journal goes; the document keeps its entries.
-    denik.revert(db::Scope::All);
+    // What this save appended goes; the document keeps its entries.
+    giveBack();
     out.message = message;
     zprava(s, message, true);
     return out;
@@ -369,10 +377,16 @@ StoreResult storeDocument(Session& s, db::Table& odfa, db::Table& denik, NumberC
       return takeBack(numberTakenMessage(number, odfa.text("blok")));
     }
   }
+  db::CommitGroup group{odfa};
+  std::vector<std::string> aliases{odfa.alias()};
+  for (db::Table* t : together) {
+    group.add(*t);
+    aliases.push_back(t->alias());
+  }
   // Not forced first: another user's change of the same row is never overwritten unasked.
   db::CommitResult first;
   try {
-    first = db::CommitGroup{odfa, denik}.commit(false);
+    first = group.commit(false);
   } catch (const db::DbError&) {
     first.ok = false;  // the retrying store below reports what it is
   }
@@ -385,15 +399,15 @@ StoreResult storeDocument(Session& s, db::Table& odfa, db::Table& denik, NumberC
         s.dialogs().ask(Question{kOverwriteQuestion, kConflictTitle, Icon::Question, {kYes, kNo}, 1, 1});
     if (answer != 0) {
       out.outcome = StoreResult::Outcome::Failed;
-      denik.revert(db::Scope::All);
+      giveBack();
       out.message = kNotStored;
       zprava(s, kNotStored, true);
       return out;
     }
   }
-  if (!saveTogether(s, {odfa.alias(), denik.alias()})) {
+  if (!saveTogether(s, aliases)) {
     out.outcome = StoreResult::Outcome::Failed;
-    denik.revert(db::Scope::All);
+    giveBack();
     out.message = kNotStored;
     return out;
   }

@@ -210,4 +210,11 @@ inline const std::string kOverwriteQuestion = "Mám jeho opravu přepsat ?";
 // its entries pending.
 StoreResult storeDocument(Session& s, db::Table& odfa, db::Table& denik, NumberCheck check);
 
+// The same for a document kept in more tables: every pending row of the
+// book and of `together` is stored as one unit, or none is. When it cannot
+// be, the tables of `takenBack` lose this save's pending rows (the others,
+// the book among them, keep their entries for another try).
+StoreResult storeDocument(Session& s, db::Table& odfa, const std::vector<db::Table*>& together,
+                          const std::vector<db::Table*>& takenBack, NumberCheck check);
+
 }  // namespace obr::invoices
