@@ -55,7 +55,11 @@ class FirmFolder {
   TempDir dir;
   ScriptedDialogs dialogs;
   FixedClock clock{DateTime(Date::ymd(2024, 3, 15), 10, 30, 0)};
-  Session s{{.clock = &clock, .dialogs = &dialogs}};
+  // Fault injection: called at every read, write and flush of the session's tables.
+  db::IoHook io;
+  Session s{{.clock = &clock, .dialogs = &dialogs, .data = {.hook = [this](db::IoPoint p, const std::string& path) {
+               if (io) io(p, path);
+             }}}};
 };
 
 }  // namespace obr::test
