@@ -230,11 +230,20 @@ void u18vystfa::textsLanguageChosen(int option) {
   presets_["pmzp_dopr1"]->setFocus();
 }
 
-void u18vystfa::headTextLeft() {
-  header().set("zahl1", oneLine(session().values().text("QFapZahl1")));
+namespace {
+
+// The header's text takes the working copy; a text left as it was changes nothing.
+void takeText(db::Table& faktury, const char* field, const std::string& working) {
+  if (faktury.eof()) return;
+  const std::string text = oneLine(working);
+  if (text::trimRight(faktury.text(field)) != text::trimRight(text)) faktury.set(field, text);
 }
 
-void u18vystfa::footTextLeft() { header().set("pat1", oneLine(session().values().text("QFapPat1"))); }
+}  // namespace
+
+void u18vystfa::headTextLeft() { takeText(header(), "zahl1", session().values().text("QFapZahl1")); }
+
+void u18vystfa::footTextLeft() { takeText(header(), "pat1", session().values().text("QFapPat1")); }
 
 void u18vystfa::storePresets() {
   Session& s = session();
