@@ -236,6 +236,28 @@ TEST_F(IssuingPrint, TheAttachmentPrintKeepsTheLanguageAndACorrectiveTitleLastsO
   EXPECT_EQ(firm.header().diskValue("prilohy").number(), Decimal(1));
 }
 
+TEST_F(IssuingPrint, TheAdvanceInvoicePrintsItsBandsWithoutATaxableSupplyDate) {
+  firm.add("bloky", {{{"blok", "5"}, {"nazblok", "Zálohové"}, {"zaloha", true}}});
+  db::Table& bloky = firm.table("bloky");
+  bloky.goBottom();
+  firm.book().set("blok", "5");
+  ASSERT_TRUE(firm.book().commit().ok);
+  printPdf();
+  run([&](u18vystfa& f) {
+    ASSERT_TRUE(f.buttonNamed("cmdTiskZal")->isVisibleTo(&f));
+    f.buttonNamed("cmdTiskZal")->click();
+    EXPECT_FALSE(s.data().isOpen("FAVYB"));
+  });
+  const fs::path pdf = firm.dir / "jinam" / "Tisk.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = pdfText(pdf);
+  for (const char* part : {"ZÁLOHOVÁ FAKTURA", "Číslo: 124000042", "Odběratel a.s.", "Šrouby M8", "Montáž regálu",
+                           "21 %", "37,50", "7,88", "12 %", "100,00", "12,00", "157,38 Kč",
+                           "Nejedná se o daňový doklad."})
+    EXPECT_TRUE(has(text, part)) << part << "\n" << text;
+  EXPECT_FALSE(has(text, "Datum zdanitelného plnění")) << text;
+}
+
 TEST_F(IssuingPrint, TheMailGoesToTheCustomerWhereverTheAddressBookStands) {
   test::SmtpSink sink(fs::path(OBRATIN_SOURCE_DIR) / "tests/runtime/support_scripts/smtp_sink.py");
   ASSERT_EQ(sink.start(), "");
