@@ -4,6 +4,7 @@
 
 #include "cash/cash_book.h"
 #include "data/open.h"
+#include "journal/document_rows.h"
 #include "journal/entry_rules.h"
 #include "runtime/conversions.h"
 #include "runtime/db/commit_group.h"
@@ -46,19 +47,19 @@ bool findKind(db::Table& doklady, std::string_view kind) {
 }
 
 // The account on `side` of the first journal row (in record order) of the
-// link key whose account there begins with `prefix`; empty when none.
+// link key whose account there begins with `prefix`; empty when none. The
+// rows of the key are reached through the journal's link-key order.
 std::string linkedAccount(db::Table& denik, std::string_view key, const char* side, std::string_view prefix) {
   if (text::trim(key).empty()) return {};
   db::KeepPlace keep(denik);
   keep.whole();
-  const int f = denik.field(side), link = denik.field("vazkli");
-  const std::string k = trimmed(key);
+  denik.setOrder("vazkli");
+  denik.setKeyRange(journal::linkKeyRange(denik, key));
+  const int f = denik.field(side);
   std::int64_t first = 0;
   std::string account;
   for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
-    const db::Row r = denik.row();
-    if (r.deleted() || text::trim(r.text(link)) != k) continue;
-    const std::string a = trimmed(r.text(f));
+    const std::string a = trimmed(denik.row().text(f));
     if (!beginsWith(a, prefix)) continue;
     if (first == 0 || denik.recno() < first) {
       first = denik.recno();
@@ -377,7 +378,10 @@ SaveOutcome saveLine(Session& s, OpenedLine& line) {
 
     const bool receipt = which == Book::Issued;
     const std::string cashSide = receipt ? l.debit : l.credit;
-    db::Table& bpokl = data::firmTable(s, "bpokl");
+    // The registers are read only where a copy may be written.
+    const bool registerCopy = v.logical("Qucetpok") && beginsWith(cashSide, "211");
+    const bool currencyCopy = receipt && data::customerNumber(s) == kCustomerLomdar;
+    db::Table* registers = registerCopy || currencyCopy ? &data::firmTable(s, "bpokl") : nullptr;
     auto cashBook = [&]() -> bool {
       if (poklad) return true;
       poklad = &data::firmTable(s, "poklad");
@@ -386,18 +390,19 @@ SaveOutcome saveLine(Session& s, OpenedLine& line) {
       tables.push_back(poklad->alias());
       return true;
     };
-    if (v.logical("Qucetpok") && beginsWith(cashSide, "211") && findRegister(bpokl, cashSide) &&
-        anone(s, "Chceš zapsat zaplacení do pokladny " + bpokl.text("upok") + " ?") == "A") {
-      v.set("qpozn", bpokl.text("upok"));
-      v.set("qnazpok", bpokl.text("unazev"));
+    if (registerCopy && findRegister(*registers, cashSide) &&
+        anone(s, "Chceš zapsat zaplacení do pokladny " + registers->text("upok") + " ?") == "A") {
+      v.set("qpozn", registers->text("upok"));
+      v.set("qnazpok", registers->text("unazev"));
       if (!cashBook()) {
         poklad = nullptr;
         zprava(s, kRegisterBusy, true);
         return refuse(kRegisterBusy);
       }
-      appendRegisterCopy(*poklad, bpokl, receipt ? 'P' : 'V', l, subject);
+      appendRegisterCopy(*poklad, *registers, receipt ? 'P' : 'V', l, subject);
     }
-    if (receipt && data::customerNumber(s) == kCustomerLomdar) {
+    if (currencyCopy) {
+      db::Table& bpokl = *registers;
       const std::string currency = trimmed(book->text("mena"));
       bpokl.clearFilter();
       const bool found = !currency.empty() && bpokl.locate([currency, f = bpokl.field("mena")](const db::Row& r) {

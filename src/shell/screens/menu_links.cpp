@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "assets/screens/asset_register.h"
+#include "bank/screens/statement_screen.h"
 #include "cash/screens/cash_links.h"
 #include "cash/screens/register_choice.h"
 #include "cash/screens/register_definition.h"
@@ -112,6 +113,11 @@ MenuLinks programMenuLinks() {
   links.add(link::kStatementAccount, [](Session& s, obr::ui::ScreenHost& host) {
     payments::ui::eizappu4 form(s, host);
     return host.open(form);
+  });
+  // Bank statements; the menu has preset the statement and search values.
+  links.add(link::kStatements, [](Session& s, obr::ui::ScreenHost& host) {
+    const MenuLinks further = programMenuLinks();
+    return bank::ui::open_u17vypuc(s, host, further);
   });
   links.add(link::kCashRegisters, [](Session& s, obr::ui::ScreenHost& host) {
     cash::ui::u2poklv form(s, host);

@@ -4,6 +4,8 @@
 
 #include <QPushButton>
 
+#include "bank/screens/statement_line_form.h"
+#include "bank/screens/statement_screen.h"
 #include "partners/partner_book.h"
 #include "partners/screens/partner_list.h"
 #include "payments/screens/order_item_dialogs.h"
@@ -294,6 +296,73 @@ TEST_F(PaymentRoad, AnInvoiceTakenFromTheMainMenuIsInTheOrder) {
   EXPECT_EQ(order.number("castka"), Decimal(1500));
   EXPECT_EQ(text::trimRight(order.text("icofirmy")), "11223344");
   EXPECT_EQ(text::trimRight(order.text("pvar")), "2026005");
+}
+
+// The main road of a statement line: from the main menu's "Výpisy z účtu"
+// to a received invoice paid in full and its line in the journal.
+class StatementRoad : public test::ProgramTest {
+ protected:
+  StatementRoad() {
+    addFirm("P1", {{"qfirma1", "Alfa s.r.o."}, {"qico", "11223344"}});
+    addUsers();
+    db::Workspace ws;
+    db::Table& dofa = ws.open(data::tableFile(*data::Catalogue::instance().find("dofa"), root / "P1"), "d");
+    dofa.appendBlank();
+    for (const auto& [f, v] : data::SeedRow{{"blok", "1"}, {"porci", 15}, {"predmet", "Nákup"}, {"castka", 1500},
+                                            {"datvy", Date::ymd(2026, 3, 1)}, {"zpupla", "U"}, {"vars", "2026015"},
+                                            {"vazkli", "KLIC15"}})
+      dofa.set(f, v);
+    EXPECT_TRUE(dofa.commit());
+    db::Table& doklady = ws.open(data::tableFile(*data::Catalogue::instance().find("doklady"), root / "P1"), "k");
+    doklady.appendBlank();
+    for (const auto& [f, v] : data::SeedRow{{"druh", "VU"}, {"nazev", "Výpisy"}, {"pbanka", "221.00"}})
+      doklady.set(f, v);
+    EXPECT_TRUE(doklady.commit());
+    host.script("u2login", [this](formular& f) {
+      auto& login = dynamic_cast<u2login&>(f);
+      type(login.loginField(), test::kAdmin);
+      type(login.passwordField(), test::kAdminPassword);
+      click(login.logInButton());
+    });
+  }
+};
+
+TEST_F(StatementRoad, AnInvoicePaidFromTheStatementScreenLeavesItsList) {
+  host.script("u17menu", [&](formular& f) {
+    auto& menu = dynamic_cast<u17menu&>(f);
+    click(menu.command("cmdBanka"));
+    ASSERT_TRUE(menu.command("cmdVypisy")->isEnabled());
+    click(menu.command("cmdVypisy"));
+    menu.end();
+  });
+  host.script("u17vypuc", [&](formular& f) {
+    auto& screen = dynamic_cast<bank::ui::u17vypuc&>(f);
+    EXPECT_EQ(screen.list(bank::ui::Page::Received)->model()->rowCount(), 1);
+    screen.buttonNamed("cmdPlatbaP")->click();
+    EXPECT_EQ(screen.list(bank::ui::Page::Received)->model()->rowCount(), 0);
+    screen.buttonNamed("cmdKonec")->click();
+  });
+  host.script("u17vuzap2", [&](formular& f) {
+    auto& line = dynamic_cast<bank::ui::u17vuzap2&>(f);
+    EXPECT_EQ(line.textField()->text(), "FD15-Nákup");
+    EXPECT_EQ(line.amountField()->text(), "1500,00");
+    line.saveButton()->click();
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
+  EXPECT_EQ(host.waiting(), 0u);
+
+  db::Workspace ws;
+  db::Table& dofa = ws.open(data::tableFile(*data::Catalogue::instance().find("dofa"), root / "P1"), "d");
+  dofa.goTop();
+  EXPECT_EQ(dofa.number("jizuhr"), Decimal(1500));
+  EXPECT_FALSE(dofa.date("datzapl").isEmpty());
+  db::Table& denik = ws.open(data::tableFile(*data::Catalogue::instance().find("denik"), root / "P1"), "j");
+  ASSERT_EQ(denik.countVisible(), 1u);
+  denik.goTop();
+  EXPECT_EQ(text::trimRight(denik.text("druhdok")), "VU");
+  EXPECT_EQ(text::trimRight(denik.text("md")), "321.00");
+  EXPECT_EQ(text::trimRight(denik.text("dal")), "221.00");
+  EXPECT_EQ(text::trimRight(denik.text("vazkli")), "KLIC15");
 }
 
 }  // namespace
