@@ -57,19 +57,6 @@ bool numberTaken(db::Table& dofa, std::string_view block, bool cash, long long n
   });
 }
 
-// The highest cash document of a block plus one, over every row.
-long long nextCashNumber(db::Table& dofa, std::string_view block) {
-  db::KeepPlace keep(dofa);
-  keep.whole();
-  const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci");
-  long long highest = 0;
-  dofa.locate([&](const db::Row& r) {
-    if (text::trim(r.raw(zpupla)) == "H" && inBlock(r.raw(blok), block)) highest = std::max(highest, whole(r.number(porci)));
-    return false;
-  });
-  return highest + 1;
-}
-
 // The highest journal number of a kind in a block, plus one, over the whole journal.
 std::string nextJournalNumber(db::Table& denik, std::string_view kind, std::string_view block) {
   db::KeepPlace keep(denik);
@@ -364,7 +351,7 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
   // 8.-10. The next document, pending.
   const int numbering = static_cast<int>(v.number("Qprcifak").toInt64().value_or(1));
   const long long next =
-      invoice ? nextInvoiceNumber(dofa, block, numbering, in.admitted) : nextCashNumber(dofa, block);
+      invoice ? nextInvoiceNumber(dofa, block, numbering, in.admitted) : nextCashDocumentNumber(dofa, block);
   const Date today = s.today();
   dofa.appendBlank();
   dofa.set("porci", Decimal(next));

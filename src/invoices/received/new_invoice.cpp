@@ -121,4 +121,39 @@ NewInvoice appendDomesticInvoice(Session& s, db::Table& dofa, const db::Predicat
   return out;
 }
 
+long long nextCashDocumentNumber(db::Table& dofa, std::string_view block) {
+  db::KeepPlace keep(dofa);
+  keep.whole();
+  const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci");
+  long long highest = 0;
+  dofa.scan([&](db::Table& t) {
+    const db::Row r = t.row();
+    if (text::trim(r.raw(zpupla)) == "H" && inBlock(r.raw(blok), block))
+      highest = std::max(highest, r.number(porci).round(0).toInt64().value_or(0));
+  });
+  return highest + 1;
+}
+
+NewInvoice appendCashDocument(Session& s, db::Table& dofa) {
+  SharedValues& v = s.values();
+  const std::string block = trimmed(v.text("Qblok"));
+  v.set("QPRIDEJ", true);
+  v.set("Qdruhdokl", std::string("HP"));
+  v.set("Qucel1", std::string("DPH na vstupu"));
+  setDefaultAccounts(v, defaultAccounts(data::firmTable(s, "doklady"), data::firmTable(s, "bloky"), "HP", block));
+  NewInvoice out;
+  out.number = nextCashDocumentNumber(dofa, block);
+  const Date today = s.today();
+  out.linkKey = VAZKLIC(s, Value(text::padRight(block, 2) + std::to_string(out.number)));
+  dofa.appendBlank();
+  dofa.set("porci", Decimal(out.number));
+  dofa.set("stredisko", Value(trimmed(v.text("Qstre"))));
+  dofa.set("blok", Value(block));
+  for (const char* f : {"datum", "datkh", "datvy", "datzapl", "datspl"}) dofa.set(f, Value(today));
+  dofa.set("zpupla", Value(std::string("H")));
+  dofa.set("vazkli", Value(out.linkKey));
+  v.set("Qcisdokl", documentNumberText(out.number));
+  return out;
+}
+
 }  // namespace obr::invoices::received

@@ -33,6 +33,10 @@ long long nextInvoiceNumber(db::Table& dofa, std::string_view block, int numberi
 // lets through, plus one (the copy's rule, whatever the numbering).
 long long highestDatedNumber(db::Table& dofa, std::string_view block, const db::Predicate& admitted);
 
+// The number of a new cash document of the block: the highest of its cash
+// documents plus one, over every row of the book.
+long long nextCashDocumentNumber(db::Table& dofa, std::string_view block);
+
 // The default accounts of a new invoice of document kind `kind` in block
 // `block`: those of the kind in `doklady` (clearing account "395.00" when
 // the kind has none), each replaced by the block's own account in `bloky`
@@ -62,5 +66,12 @@ struct NewInvoice {
 // control-statement date in an advance block), `zpupla` "U" and a new link
 // key; `Qcisdokl` the number. `admitted` is the register's filter.
 NewInvoice appendDomesticInvoice(Session& s, db::Table& dofa, const db::Predicate& admitted);
+
+// A received cash document, as the cash documents' screen adds one in the
+// block `Qblok` before it opens the entry "a17fap": `QPRIDEJ`, `Qdruhdokl`
+// "HP", `Qucel1`, the default accounts of "HP" and the block, the next
+// cash-document number, a pending row dated, paid and due today with
+// `zpupla` "H" and a new link key; `Qcisdokl` the number.
+NewInvoice appendCashDocument(Session& s, db::Table& dofa);
 
 }  // namespace obr::invoices::received

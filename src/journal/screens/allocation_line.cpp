@@ -280,7 +280,7 @@ void u2depr::save() {
   d.set("kdy", s.now());
   v.set("QSAVE", true);
   s.data().select("denik");
-  if (!TUPDATE(s)) {
+  if (storesLine_ && !TUPDATE(s)) {
     // Reported and taken back by the save: the line is gone, as after a cancel.
     v.set("Qstorno", true);
     release(QDialog::Rejected);
@@ -303,15 +303,26 @@ void u2depr::cancel() {
   release(QDialog::Rejected);
 }
 
-int open_u2depr(Session& s, ScreenHost& host) {
+namespace {
+int openLine(Session& s, ScreenHost& host, bool storesLine);
+}
+
+int open_u2depr(Session& s, ScreenHost& host) { return openLine(s, host, true); }
+
+int open_u2depr_unstored(Session& s, ScreenHost& host) { return openLine(s, host, false); }
+
+namespace {
+int openLine(Session& s, ScreenHost& host, bool storesLine) {
   if (!allocationLinePrepared(s)) {
     zprava(s, kNoAllocationLine, true);
     s.values().set("Qstorno", true);
     return QDialog::Rejected;
   }
   u2depr form(s, host);
+  form.setStoresLine(storesLine);
   return host.open(form);
 }
+}  // namespace
 
 journal::AllocationResult allocate(Session& s, ScreenHost& host, journal::AllocationStyle style) {
   db::Table* denik = s.data().find("denik");

@@ -87,6 +87,11 @@ class u2depr : public obr::ui::formular {
   // Whether the form opened on a prepared line (otherwise it is inert).
   bool hasLine() const { return hasLine_; }
 
+  // A caller that stores the line together with the rest of its document
+  // (the received-invoice save) has "Uložit" only hand back the line's
+  // values, its row left pending for the caller.
+  void setStoresLine(bool stores) { storesLine_ = stores; }
+
  protected:
   void init() override;
 
@@ -100,6 +105,7 @@ class u2depr : public obr::ui::formular {
   bool hasLine_;
   bool dravoten_;
   bool checking_ = false;
+  bool storesLine_ = true;
   obr::ui::cntdatumovka* date_;
   obr::ui::obcombo* kind_;
   obr::ui::get* number_;
@@ -122,6 +128,8 @@ class u2depr : public obr::ui::formular {
 // Opens the allocation line on the journal's current row; QDialog::Accepted
 // when "Uložit" stored it, QDialog::Rejected otherwise (`Qstorno` true).
 int open_u2depr(Session& s, obr::ui::ScreenHost& host);
+// The same for a caller that stores the line itself (setStoresLine).
+int open_u2depr_unstored(Session& s, obr::ui::ScreenHost& host);
 
 // The allocation of the current journal row with u2depr for each line.
 journal::AllocationResult allocate(Session& s, obr::ui::ScreenHost& host, journal::AllocationStyle style);

@@ -11,6 +11,8 @@
 #include "invoices/issued/screens/recording_form.h"
 #include "invoices/issuing/screens/issuing_form.h"
 #include "invoices/issuing/screens/snippet_screens.h"
+#include "invoices/received/screens/correction_form.h"
+#include "invoices/received/screens/entry_form.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/journal_screen.h"
 #include "ledger/screens/book_loop.h"
@@ -159,6 +161,10 @@ MenuLinks programMenuLinks() {
   // The issuing form of a printable issued document, in both editions.
   links.add(link::kIssuingForm, invoices::ui::open_u18vystfa);
   links.add(link::kIssuingFormEdi, invoices::ui::open_u21vystfa);
+  // The entry and correction of received documents, also for the cash
+  // documents (which add the pending "HP" document first) and the data checks.
+  links.add(invoices::received::ui::screen::kEntry, invoices::received::ui::open_a17fap);
+  links.add(invoices::received::ui::screen::kCorrection, invoices::received::ui::open_au2fapo);
   // Recording and correcting an issued document, for the register, the
   // issuing form's closing, the cash documents and the data checks; the
   // caller has positioned the book on the document.

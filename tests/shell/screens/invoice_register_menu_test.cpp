@@ -115,6 +115,7 @@ TEST_F(InvoiceRegisterFromTheMenu, AddAnInvoiceWithItsSupplierAndSeeItInTheBookA
     auto& e = dynamic_cast<invoices::received::ui::a17fap&>(f);
     click(e.buttonNamed("cmdDodavatel"));
     type(e.field("txtCelkem23"), "1210");
+    dialogs.expect("Chceš rozúčtovat ?", Icon::Question, {kYes, kNo, kCancel}, kNo);
     click(e.buttonNamed("cmdUlozit"));
     click(e.buttonNamed("cmdKonec"));
   });

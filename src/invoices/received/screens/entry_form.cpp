@@ -10,6 +10,8 @@
 #include "data/open.h"
 #include "invoices/received/document_save.h"
 #include "invoices/received/register_rules.h"
+#include "invoices/received/screens/invoice_register.h"
+#include "journal/screens/allocation_line.h"
 #include "invoices/received/scan_assignment.h"
 #include "journal/screens/validation_dialogs.h"
 #include "journal/validations.h"
@@ -39,10 +41,11 @@ const char* kTotalNames[] = {"txtCelkem23", "txtCelkem5", "txtCelkemN"};
 
 }  // namespace
 
-a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, QWidget* parent)
+a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, ScreenLinks links, QWidget* parent)
     : formular(session, host, "a17fap", parent),
       dofa_(data::firmTable(session, "dofa")),
-      admitted_(std::move(admitted)) {
+      admitted_(std::move(admitted)),
+      links_(std::move(links)) {
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Zápis přijatého dokladu"), this));
@@ -350,18 +353,93 @@ void a17fap::save() {
   in.proposedNumber = proposed_;
   in.admitted = admitted_;
   SaveDialogs d;
-  // The allocation and the asset card wait for their line dialog and card screen.
   d.ask = [&s](const std::string& question) {
-    if (question == kAllocateQuestion || question == kAssetQuestion) return false;
-    return anone1(s, question) == "A";
+    // The cash book's question preselects Yes, the others No.
+    return (question == kCashQuestion ? anone(s, question) : anone1(s, question)) == "A";
   };
+  d.allocationLine = [this](const AllocationLine& proposed) { return allocationLine(proposed); };
+  d.assetCardScreen = links_.has(screen::kAssetCard);
+  if (links_.has(screen::kReverseCharge))
+    d.reverseChargeDetails = [this, &s] {
+      // The details go into the document's row and are stored with it.
+      links_.open(screen::kReverseCharge, s, host());
+      s.data().select("dofa");
+    };
   const SaveResult r = saveDocument(s, dofa_, in, d);
+  s.data().select("dofa");
   if (!r.ok) {
     refreshForm();
     return;
   }
   proposed_ = r.nextNumber;
+  if (r.assetCard) openAssetCard();
   prepare();
+}
+
+std::optional<AllocationLine> a17fap::allocationLine(const AllocationLine& proposed) {
+  Session& s = session();
+  SharedValues& v = s.values();
+  // The save reads the journal section's values afterwards: the line dialog must not change them.
+  const char* kept[] = {"Qcastka", "Qmd",     "Qdal",  "Qdruhdokl", "Qcisdokl", "Qblok", "Qstre",
+                        "Qzakazka", "Qucel", "Qstorno", "Qdatum", "QSAVE", "Qcstroje"};
+  std::vector<std::pair<std::string, Value>> before;
+  for (const char* n : kept) before.emplace_back(n, v.get(n));
+  db::Table& denik = data::firmTable(s, "denik");
+  // The dialog edits a pending line of the journal; the save stores the line with the document.
+  denik.appendBlank();
+  const std::int64_t line = denik.recno();
+  denik.set("datum", v.date("ZDATUM"));
+  denik.set("druhdok", proposed.kind);
+  denik.set("cisdokl", trimmed(proposed.number));
+  denik.set("popis", text::left(proposed.text, 30));
+  denik.set("castka", proposed.amount);
+  denik.set("stredisko", proposed.centre);
+  denik.set("md", proposed.debit);
+  denik.set("dal", proposed.credit);
+  denik.set("vazkli", dofa_.text("vazkli"));
+  denik.set("vars", dofa_.text("vars"));
+  denik.set("blok", v.text("Qblok"));
+  v.set("Qcastka", proposed.amount);
+  v.set("Qmd", proposed.debit);
+  v.set("Qdal", proposed.credit);
+  v.set("Qdruhdokl", proposed.kind);
+  v.set("Qcisdokl", proposed.number);
+  v.set("Qstre", proposed.centre);
+  v.set("Qzakazka", proposed.job);
+  v.set("Qstorno", false);
+  s.data().select("denik");
+  journal::ui::open_u2depr_unstored(s, host());
+  std::optional<AllocationLine> out;
+  if (!v.logical("Qstorno")) {
+    AllocationLine l;
+    l.amount = v.number("Qcastka");
+    l.debit = trimmed(v.text("Qmd"));
+    l.credit = trimmed(v.text("Qdal"));
+    l.centre = trimmed(v.text("Qstre"));
+    l.text = !denik.eof() && denik.recno() == line ? denik.text("popis") : v.text("Qucel");
+    l.kind = v.text("Qdruhdokl");
+    l.number = v.text("Qcisdokl");
+    l.job = v.text("Qzakazka");
+    out = l;
+  }
+  if (!denik.eof() && denik.recno() == line) denik.revert(db::Scope::Row);
+  for (auto& [n, value] : before) v.set(n, value);
+  s.data().select("dofa");
+  return out;
+}
+
+void a17fap::openAssetCard() {
+  Session& s = session();
+  // The card was stored with the document under its number; its screen
+  // completes it, and its "Storno" takes the card away again.
+  db::Table& cards = data::firmTable(s, "ezakpro");
+  if (cards.eof()) return;
+  s.values().set("QVYRAD", false);
+  s.values().set("qpridej", true);
+  s.data().select("ezakpro");
+  links_.open(screen::kAssetCard, s, host());
+  s.values().set("qpridej", false);
+  s.data().select("dofa");
 }
 
 void a17fap::cancel() {
@@ -397,7 +475,7 @@ void a17fap::end() {
 
 int open_a17fap(Session& s, ScreenHost& host) {
   // The next document is numbered over what the calling list shows.
-  a17fap form(s, host, data::firmTable(s, "dofa").filter());
+  a17fap form(s, host, data::firmTable(s, "dofa").filter(), programRegisterLinks());
   return host.open(form);
 }
 

@@ -12,20 +12,25 @@
 #include <QPushButton>
 #include <map>
 
+#include "invoices/received/document_save.h"
 #include "invoices/received/invoice_entry.h"
 #include "runtime/db/index.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/formular.h"
 #include "runtime/screens/inputs.h"
 #include "runtime/screens/obcombo.h"
+#include "runtime/screens/screen_links.h"
 
 namespace obr::invoices::received::ui {
 
 class a17fap : public obr::ui::formular {
   Q_OBJECT
  public:
-  // `admitted`: the register's filter, for numbering the next document.
-  a17fap(Session& session, obr::ui::ScreenHost& host, db::Predicate admitted = {}, QWidget* parent = nullptr);
+  // `admitted`: the register's filter, for numbering the next document;
+  // `links`: the screens the entry opens by name (the asset card "u2himp",
+  // the reverse-charge details "pdp").
+  a17fap(Session& session, obr::ui::ScreenHost& host, db::Predicate admitted = {},
+         obr::ui::ScreenLinks links = {}, QWidget* parent = nullptr);
 
   obr::ui::get* field(const QString& name) const;
   QPushButton* buttonNamed(const QString& name) const;
@@ -54,11 +59,17 @@ class a17fap : public obr::ui::formular {
  private:
   // The document on the screen made ready: after opening and after every save.
   void prepare();
+  // One line of an allocation in the allocation line dialog, handed back
+  // for the save to store with the document; nothing when it was cancelled.
+  std::optional<AllocationLine> allocationLine(const AllocationLine& proposed);
+  // The new asset card of the saved document, completed in its screen.
+  void openAssetCard();
   void refreshAmounts();
   obr::ui::get* addField(const QString& name, obr::ui::Binding b);
 
   db::Table& dofa_;
   db::Predicate admitted_;
+  obr::ui::ScreenLinks links_;
   EntryState entry_;
   long long proposed_ = 0;
   std::map<QString, obr::ui::get*> fields_;
@@ -67,6 +78,7 @@ class a17fap : public obr::ui::formular {
   obr::ui::get* symbol_;
 };
 
+// Opens the entry with the register's links (the asset card among them).
 int open_a17fap(Session& s, obr::ui::ScreenHost& host);
 
 }  // namespace obr::invoices::received::ui

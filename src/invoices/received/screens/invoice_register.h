@@ -50,6 +50,7 @@ inline const QString kBook = QStringLiteral("eipdmfap");         // the invoice 
 inline const QString kTransfer = QStringLiteral("vybcest1");     // transfer files between installations
 inline const QString kBalance = QStringLiteral("u2ucdat");       // an account's balance at a date
 inline const QString kAssetCard = QStringLiteral("u2himp");      // the new asset card of an asset invoice
+inline const QString kReverseCharge = QStringLiteral("pdp");     // the reverse-charge details of a document
 }  // namespace screen
 
 using RegisterLinks = obr::ui::ScreenLinks;

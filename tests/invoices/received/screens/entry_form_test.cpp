@@ -6,7 +6,11 @@
 
 #include "data/tables.h"
 #include "invoices/received/received_firm.h"
+#include "assets/screens/asset_card.h"
+#include "invoices/received/new_invoice.h"
 #include "invoices/received/screens/correction_form.h"
+#include "journal/screens/allocation_line.h"
+#include "runtime/db/workspace.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
@@ -65,6 +69,7 @@ TEST_F(EntryForm, AddPickTheSupplierTypeTheTotalSaveAndEnd) {
     type(e.field("txtCelkem23"), "1210");
     EXPECT_EQ(e.field("castka23")->text(), QStringLiteral("1000,00"));
     EXPECT_EQ(e.field("Qcelkemd")->text(), QStringLiteral("210,00"));
+    firm.dialogs.expect(kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
     e.buttonNamed("cmdUlozit")->click();
     // The next document waits on the screen.
     EXPECT_EQ(e.field("porci")->text(), QStringLiteral("19"));
@@ -162,6 +167,108 @@ TEST_F(EntryForm, AnAccountOfTheChartIsAcceptedAndANewPairIsOfferedForRegistrati
   firm.s.values().set("Qblok", std::string("1"));
   open_a17fap(s, host);
   EXPECT_EQ(firm.shown("souvztah", "sdal"), (std::vector<std::string>{"321"}));
+}
+
+}  // namespace
+}  // namespace obr::invoices::received::ui
+
+namespace obr::invoices::received::ui {
+namespace {
+
+TEST_F(EntryForm, AnAllocatedInvoiceOfAnAssetAccountOffersItsCardAfterTheSave) {
+  firm.add("rozvrh", {{{"ucet", "501.00"}}, {{"ucet", "518.00"}}, {{"ucet", "022.10"}}, {{"ucet", "395.00"}},
+                      {{"ucet", "321.00"}}});
+  firm.add("souvztah", {{{"smd", "518.00"}, {"sdal", ""}}, {{"smd", "022.10"}, {"sdal", ""}}});
+  s.values().set("Qdeluc", 6);
+  for (const char* t : {"zpodpis", "ezakpro", "zakpro"}) firm.table(t);
+  // Lines of 600.00 and 400.00; the last one debits an asset account.
+  const char* debits[] = {"518.00", "022.10"};
+  const char* amounts[] = {"600", "400"};
+  const char* proposed[] = {"1000,00", "400,00"};
+  for (int i = 0; i < 2; ++i) {
+    host.script("u2depr", [&, i](formular& f) {
+      auto& l = static_cast<journal::ui::u2depr&>(f);
+      EXPECT_EQ(l.amountField()->text().toStdString(), proposed[i]);
+      EXPECT_EQ(l.creditField()->text().toStdString(), "395.00");
+      type(l.amountField(), amounts[i]);
+      type(l.debitField(), debits[i]);
+      l.saveButton()->click();
+      // Nothing of the document is stored while its lines are being entered.
+      db::Workspace ws;
+      EXPECT_EQ(ws.open(firm.table("denik").fileName()).countVisible(), 0u);
+    });
+  }
+  host.script("u2himp", [&](formular& f) {
+    // The card was stored with the document; its own "Storno" takes it away.
+    db::Workspace ws;
+    db::Table& cards = ws.open(firm.table("ezakpro").fileName());
+    ASSERT_TRUE(cards.goTop());
+    EXPECT_EQ(text::trim(cards.text("ucet")), "022.10");
+    EXPECT_EQ(cards.number("porcena"), Decimal(1000));
+    dynamic_cast<assets::ui::u2himp&>(f).saveGroup()->storno()->click();
+  });
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    type(e.field("txtCelkem23"), "1210");
+    firm.dialogs.expect(kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kYes);
+    firm.dialogs.expect(kAssetQuestion, Icon::Question, {kYes, kNo, kCancel}, kYes);
+    e.buttonNamed("cmdUlozit")->click();
+    EXPECT_EQ(text::trim(s.values().text("Qmd")), "501.00");  // the next document starts as before
+    e.buttonNamed("cmdKonec")->click();
+  });
+  host.script("a17fakt", [&](formular& f) {
+    auto& frame = dynamic_cast<a17fakt&>(f);
+    dynamic_cast<ReceivedPage*>(frame.page(1))->buttonNamed("Buttonappend1")->click();
+    frame.finish();
+  });
+  a17fakt form(s, host);
+  host.open(form);
+  EXPECT_TRUE(host.unscripted.empty());
+  EXPECT_EQ(host.waiting(), 0u);
+  std::vector<std::string> rows;
+  db::Workspace ws;
+  ws.open(firm.table("denik").fileName()).scan([&](db::Table& t) {
+    rows.push_back(std::string(text::trim(t.text("md"))) + "/" + std::string(text::trim(t.text("dal"))) + " " +
+                   t.number("castka").toString(2));
+  });
+  EXPECT_EQ(rows, (std::vector<std::string>{"395.00/321.00 1000.00", "343.10/321.00 210.00", "518.00/395.00 600.00",
+                                            "022.10/395.00 400.00"}));
+  EXPECT_EQ(ws.open(firm.table("ezakpro").fileName(), "cards").countVisible(), 0u);
+}
+
+TEST_F(EntryForm, ACashDocumentOfTheCashDocumentsIsPaidOnItsDateAndEntersTheCashBook) {
+  firm.add("doklady", {{{"druh", "HP"}, {"pmd", "501.00"}, {"pdal", "211.00"}}});
+  firm.add("bpokl", {{{"upok", "P1"}, {"unazev", "Hlavní pokladna"}}});
+  firm.table("poklad");
+  s.values().set("Qucetpok", true);
+  db::Table& dofa = firm.table("dofa");
+  const NewInvoice doc = appendCashDocument(s, dofa);
+  EXPECT_EQ(doc.number, 1);
+  EXPECT_EQ(s.values().text("Qdruhdokl"), "HP");
+  EXPECT_EQ(text::trim(s.values().text("Qmd")), "501.00");
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    EXPECT_TRUE(e.windowTitle().startsWith(QStringLiteral("Evidence přijatých hot.dokladů")));
+    type(e.field("datvy"), "12.03.2024");
+    type(e.field("txtCelkem23"), "121");
+    firm.dialogs.expect(kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+    firm.dialogs.expect(kCashQuestion, Icon::Question, {kYes, kNo, kCancel}, kYes);
+    e.buttonNamed("cmdUlozit")->click();
+    EXPECT_EQ(e.field("porci")->text(), QStringLiteral("2"));
+    e.buttonNamed("cmdKonec")->click();
+  });
+  open_a17fap(s, host);
+  EXPECT_TRUE(host.unscripted.empty());
+  db::Workspace ws;
+  db::Table& book = ws.open(dofa.fileName(), "book");
+  ASSERT_TRUE(book.goTop());
+  EXPECT_EQ(text::trim(book.text("zpupla")), "H");
+  EXPECT_EQ(book.date("datzapl"), Date::ymd(2024, 3, 12));
+  EXPECT_EQ(book.date("datspl"), Date::ymd(2024, 3, 12));
+  db::Table& cash = ws.open(firm.table("poklad").fileName(), "cash");
+  ASSERT_TRUE(cash.goTop());
+  EXPECT_EQ(cash.text("cislo"), "     1");
+  EXPECT_EQ(cash.number("celkem"), Decimal(-121));
 }
 
 }  // namespace
