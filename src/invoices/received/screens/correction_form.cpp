@@ -2,11 +2,17 @@
 
 #include <QDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "data/open.h"
 #include "invoices/received/invoice_entry.h"
+#include "invoices/received/screens/invoice_register.h"
+#include "journal/screens/document_views.h"
+#include "journal/screens/validation_dialogs.h"
+#include "journal/validations.h"
 #include "partners/screens/partner_list.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/binding.h"
@@ -14,6 +20,7 @@
 #include "runtime/screens/screen_host.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
+#include "runtime/vat.h"
 
 namespace obr::invoices::received::ui {
 
@@ -24,48 +31,192 @@ namespace {
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 
+const Band kBands[] = {Band::Basic, Band::Reduced, Band::SecondReduced};
+const char* kBandCaptions[] = {"qnazsazbyz", "qnazsazbys", "qnazsazbyn"};
+
 }  // namespace
 
-au2fapo::au2fapo(Session& session, ScreenHost& host, QWidget* parent)
-    : formular(session, host, "au2fapo", parent), dofa_(data::firmTable(session, "dofa")) {
+au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
+    : formular(session, host, "au2fapo", parent), dofa_(data::firmTable(session, "dofa")), links_(std::move(links)) {
+  SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Oprava dokladu"), this));
   auto* form = new QFormLayout;
-  const char* fields[][2] = {{"porci", "Pořadové číslo"},      {"predmet", "Předmět"},
-                             {"doduc", "Účet/IBAN dodavatele"}, {"vars", "Var.symbol"},
-                             {"evidcislo", "Evid.č.dokladu"},   {"ss", "SS"},
-                             {"kons", "KS"},                    {"dic", "DIČ (vyplňte bez \"CZ\")"},
-                             {"bic", "SWIFT"},                  {"datum", "Datum  odpočtu DPH"},
-                             {"datkh", "Datum do KH"},          {"datvy", "Datum přijetí"},
-                             {"datspl", "Datum splatnosti"},    {"datzapl", "Datum zaplacení"},
-                             {"castka23", "Základ základní"},   {"dandph23", "Dph základní"},
-                             {"castka5", "Základ snížená"},     {"dandph5", "Dph snížená"},
-                             {"castka", "Osvobozeno"},          {"jizuhr", "Již uhrazeno"}};
-  for (const auto& [name, caption] : fields) {
+  auto add = [&](const char* name, const char* caption, int decimals = -1) {
     auto* g = new get(this, QString::fromUtf8(name));
-    g->bind(bindField(dofa_, name));
+    Binding b = bindField(dofa_, name);
+    if (decimals >= 0) b.decimals = decimals;
+    g->bind(std::move(b));
     fields_[QString::fromUtf8(name)] = g;
     form->addRow(QString::fromUtf8(caption), g);
-  }
+    return g;
+  };
+  add("porci", "Pořadové číslo");
+  connect(fields_["porci"], &get::stored, this, &au2fapo::numberLeft);
+  blocks_ = new obcombo(data::firmTable(session, "bloky"), this, "cboBlok");
+  blocks_->addColumn("blok");
+  blocks_->addColumn("nazblok");
+  blocks_->addColumn("stredisko");
+  blocks_->bind(bindValue(v, "Qbloko"));
+  connect(blocks_, &obcombo::chosen, this, &au2fapo::blockLeft);
+  form->addRow(QStringLiteral("Blok:"), blocks_);
   centres_ = new obcombo(data::firmTable(session, "stredi"), this, "strediska1");
   centres_->addColumn("stredisko");
   centres_->addColumn("nazev");
   centres_->setTypedText(true);
   connect(centres_, &obcombo::chosen, this, &au2fapo::centreLeft);
   form->addRow(QStringLiteral("Středisko:"), centres_);
+  const char* fields[][2] = {{"predmet", "Předmět"},      {"doduc", "Účet/IBAN dodavatele"},
+                             {"vars", "Var.symbol"},      {"evidcislo", "Evid.č.dokladu"},
+                             {"ss", "SS"},                {"kons", "KS"},
+                             {"dic", "DIČ (vyplňte bez \"CZ\")"}, {"bic", "SWIFT"},
+                             {"komuodkoho", "Vyplaceno komu:"},   {"poznamka", "Poznámka"},
+                             {"datum", "Datum  odpočtu DPH"},     {"datkh", "Datum do KH"},
+                             {"datvy", "Datum přijetí"},          {"datspl", "Datum splatnosti"},
+                             {"datzapl", "Datum zaplacení"}};
+  for (const auto& [name, caption] : fields) add(name, caption);
+  fields_["datkh"]->setToolTip(QStringLiteral("Datum uvedené v kontrolním hlášení (DPPD/DUZP)"));
+  connect(fields_["datum"], &get::stored, this, &au2fapo::vatDateLeft);
   layout->addLayout(form);
+
+  // The amounts: base and VAT of each band (the VAT as the kind binds it), the totals shown.
+  auto* amounts = new QGridLayout;
+  amounts->addWidget(new QLabel(QStringLiteral("Základ"), this), 0, 1);
+  amounts->addWidget(new QLabel(QStringLiteral("Dph"), this), 0, 2);
+  amounts->addWidget(new QLabel(QStringLiteral("Celkem"), this), 0, 3);
+  auto shown = [this](const QString& name) {
+    auto* box = new saysedy(this, name);
+    fields_[name] = box;
+    return box;
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Band b = kBands[i];
+    auto* caption = new QLabel(q(trimmed(v.text(kBandCaptions[i]))), this);
+    auto* base = new get(this, QString::fromUtf8(baseField(b)));
+    Binding baseValue = bindField(dofa_, baseField(b));
+    baseValue.decimals = 2;
+    base->bind(baseValue);
+    fields_[QString::fromUtf8(baseField(b))] = base;
+    connect(base, &get::stored, this, [this, b] {
+      // Only while adding does a base give its band's VAT; a correction takes what is typed.
+      Session& s = this->session();
+      if (s.values().logical("QPRIDEJ"))
+        dofa_.set(vatField(b, entry_.reverseCharge), DPH(s, dofa_.number(baseField(b)), "", bandRate(s.values(), b)));
+      amountLeft();
+    });
+    auto* vat = new get(this, QStringLiteral("txtDph%1").arg(i));
+    Binding vatValue;
+    vatValue.read = [this, b] { return db::Value(dofa_.number(vatField(b, entry_.reverseCharge))); };
+    vatValue.write = [this, b](const db::Value& x) { dofa_.set(vatField(b, entry_.reverseCharge), x); };
+    vatValue.decimals = 2;
+    vat->bind(vatValue);
+    fields_[QStringLiteral("txtDph%1").arg(i)] = vat;
+    connect(vat, &get::stored, this, &au2fapo::amountLeft);
+    auto* total = shown(QStringLiteral("txtCelkem%1").arg(i));
+    amounts->addWidget(caption, i + 1, 0);
+    amounts->addWidget(base, i + 1, 1);
+    amounts->addWidget(vat, i + 1, 2);
+    amounts->addWidget(total, i + 1, 3);
+    if (b == Band::SecondReduced && v.number("QsazbaN") == Decimal(99))
+      for (QWidget* w : std::initializer_list<QWidget*>{caption, base, vat, total}) w->hide();
+  }
+  amounts->addWidget(new QLabel(q(trimmed(v.text("qnazsazby0"))), this), 4, 0);
+  auto* exempt = new get(this, "castka");
+  Binding exemptValue = bindField(dofa_, "castka");
+  exemptValue.decimals = 2;
+  exempt->bind(exemptValue);
+  fields_["castka"] = exempt;
+  connect(exempt, &get::stored, this, &au2fapo::amountLeft);
+  amounts->addWidget(exempt, 4, 1);
+  amounts->addWidget(shown(QStringLiteral("txtCelkem0")), 4, 3);
+  auto* rounding = new get(this, "zaokfa");
+  Binding roundingValue = bindField(dofa_, "zaokfa");
+  roundingValue.decimals = 2;
+  rounding->bind(roundingValue);
+  fields_["zaokfa"] = rounding;
+  connect(rounding, &get::stored, this, &au2fapo::amountLeft);
+  amounts->addWidget(new QLabel(QStringLiteral("Zaokrouhlení"), this), 5, 0);
+  amounts->addWidget(rounding, 5, 1);
+  amounts->addWidget(shown(QStringLiteral("txtZaklady")), 6, 1);
+  amounts->addWidget(shown(QStringLiteral("txtDphCelkem")), 6, 2);
+  amounts->addWidget(shown(QStringLiteral("txtCelkem")), 6, 3);
+  layout->addLayout(amounts);
+
+  // The VAT kind, the control statement, payment and currency.
+  auto* vatRow = new QHBoxLayout;
+  vatRow->addWidget(new QLabel(QStringLiteral("Druh DPH:"), this));
+  kinds_ = new obcombo(data::firmTable(session, "dphroz2"), this, "cboDruhDph");
+  kinds_->addColumn("dphroz1");
+  kinds_->addColumn("dpopis");
+  kinds_->addColumn("radek");
+  connect(kinds_, &obcombo::chosen, this, &au2fapo::kindLeft);
+  vatRow->addWidget(kinds_);
+  codes_ = new obcombo(data::firmTable(session, "dphpdpk"), this, "cboKodPdp");
+  codes_->addColumn("kod");
+  codes_->addColumn("popis");
+  connect(codes_, &obcombo::chosen, this, &au2fapo::reverseChargeCodeLeft);
+  vatRow->addWidget(codes_);
+  auto* kratit = new obcheck(this, "chkKratit", QStringLiteral("Krátit"));
+  kratit->bind(bindField(dofa_, "kratit"));
+  vatRow->addWidget(kratit);
+  b2_ = new obcheck(this, "chkKamkh", QStringLiteral(" do KH nad limit 10000.- (B2)"));
+  vatRow->addWidget(b2_);
+  layout->addLayout(vatRow);
+  auto* payment = new QFormLayout;
+  auto addPayment = [&](const char* name, const char* caption, int decimals) {
+    auto* g = new get(this, QString::fromUtf8(name));
+    Binding b = bindField(dofa_, name);
+    b.decimals = decimals;
+    g->bind(std::move(b));
+    fields_[QString::fromUtf8(name)] = g;
+    payment->addRow(QString::fromUtf8(caption), g);
+  };
+  addPayment("jizuhr", "Již uhrazeno", 2);
+  addPayment("menjizuhr", "Již uhrazeno v měně", 2);
+  pu_ = new obcheck(this, "chkPu", QStringLiteral("Příkaz k úhradě"));
+  pu_->bind(bindField(dofa_, "pu"));
+  payment->addRow(QString(), pu_);
+  addPayment("mena", "Označení měny", -1);
+  addPayment("kurz", "Kurz měny", 5);
+  addPayment("mencastka", "Částka v měně", 2);
+  addPayment("derozlis", "Rozlišení", -1);
+  layout->addLayout(payment);
+
   auto* row = new QHBoxLayout;
-  auto* partner = new button(this, "cmdDodavatel", QStringLiteral("Dodavatel"));
-  connect(partner, &QPushButton::clicked, this, &au2fapo::pickPartner);
-  auto* uloz = new button(this, "cmdUlozit", QStringLiteral("Uložit"));
-  connect(uloz, &QPushButton::clicked, this, &au2fapo::save);
-  uloz->setEnabled(session.right() >= 2);
-  auto* storno = new button(this, "cmdStorno", QStringLiteral("Storno"));
-  connect(storno, &QPushButton::clicked, this, &au2fapo::cancel);
-  for (QPushButton* b : {static_cast<QPushButton*>(partner), static_cast<QPushButton*>(uloz),
-                         static_cast<QPushButton*>(storno)}) {
+  auto addButton = [&](const char* name, const char* caption) {
+    auto* b = new button(this, QString::fromUtf8(name), QString::fromUtf8(caption));
     row->addWidget(b);
     buttons_.push_back(b);
+    return b;
+  };
+  auto* partner = addButton("cmdDodavatel", "Dodavatel");
+  connect(partner, &QPushButton::clicked, this, &au2fapo::pickPartner);
+  auto* rows = addButton("cmdOpravitDenik", "Opravit zápis v deníku");
+  connect(rows, &QPushButton::clicked, this, &au2fapo::journalRows);
+  for (const auto& [name, caption, screen] :
+       {std::tuple{"cmdDenik", "Deník", screen::kJournal}, std::tuple{"cmdPridatUcet", "Přidat účet", screen::kCodeLists}}) {
+    auto* b = addButton(name, caption);
+    const QString linked = screen;
+    if (!links_.has(linked)) {
+      b->setEnabled(false);
+      b->setToolTip(kNotReady);
+    }
+    connect(b, &QPushButton::clicked, this, [this, linked] {
+      // The journal screen changes the accounts of the pending posting: they come back afterwards.
+      SharedValues& values = this->session().values();
+      const Value md = values.get("Qmd"), dal = values.get("Qdal");
+      links_.open(linked, this->session(), this->host());
+      values.set("Qmd", md);
+      values.set("Qdal", dal);
+      this->session().data().select("dofa");
+      refreshForm();
+    });
   }
+  auto* uloz = addButton("cmdUlozit", "Uložit");
+  connect(uloz, &QPushButton::clicked, this, &au2fapo::save);
+  uloz->setEnabled(session.right() >= 2);
+  auto* storno = addButton("cmdStorno", "Storno");
+  connect(storno, &QPushButton::clicked, this, &au2fapo::cancel);
   row->addStretch();
   layout->addLayout(row);
 }
@@ -82,22 +233,59 @@ QPushButton* au2fapo::buttonNamed(const QString& name) const {
 }
 
 void au2fapo::init() {
-  SharedValues& v = session().values();
+  Session& s = session();
+  SharedValues& v = s.values();
   v.set("qcancel", false);
   const bool invoice = trimmed(dofa_.text("zpupla")) != "H";
   setWindowTitle(QString::fromUtf8(invoice ? "Oprava přijatých faktur - " : "Oprava přijatých hot.dokladů - ") +
                  q(trimmed(v.text("qfirma"))));
   if (trimmed(dofa_.text("blok")) == "U") {
-    zprava(session(), kNoEuCorrection, true);
+    zprava(s, kNoEuCorrection, true);
     v.set("qcancel", true);
     setAskOnRelease(false);
     release(QDialog::Rejected);
     return;
   }
+  const int qmain = data::customerNumber(s);
+  fields_["derozlis"]->setVisible(v.logical("Qjenfak") || text::upper(trimmed(v.text("QTYPUCE"))) == "DE");
+  entry_.reverseCharge = trimmed(dofa_.text("dphrozli")) == kReverseChargeKind;
+  codes_->setVisible(entry_.reverseCharge);
+  if (entry_.reverseCharge) codes_->setValue(q(trimmed(dofa_.text("dphroz3"))));
+  b2_->setVisible(!entry_.reverseCharge);
+  b2_->setChecked(trimmed(dofa_.text("kamkh")) == "B2");
+  kinds_->setValue(q(trimmed(dofa_.text("dphrozli"))));
   v.set("Qstreo", trimmed(dofa_.text("stredisko")));
   v.set("Qbloko", trimmed(dofa_.text("blok")));
   centres_->setValue(q(trimmed(dofa_.text("stredisko"))));
   for (const char* f : {"datspl", "datzapl", "jizuhr"}) fields_[QString::fromUtf8(f)]->setVisible(invoice);
+  pu_->setVisible(invoice);
+  fields_["komuodkoho"]->setVisible(v.logical("Qhotdokpv"));
+  fields_["poznamka"]->setVisible(qmain == 199);
+  fields_["zaokfa"]->setVisible(qmain == 45);
+  s.data().select("dofa");
+  recount();
+}
+
+void au2fapo::recount() {
+  Decimal bases = dofa_.number("zaokfa"), vat;
+  auto show = [this](const QString& name, Decimal value) { fields_[name]->setText(q(value.format(2, false))); };
+  for (int i = 0; i < 3; ++i) {
+    const Decimal base = dofa_.number(baseField(kBands[i])), tax = dofa_.number(vatField(kBands[i], entry_.reverseCharge));
+    show(QStringLiteral("txtCelkem%1").arg(i), base + tax);
+    bases += base;
+    vat += tax;
+  }
+  const Decimal exempt = dofa_.number("castka") + dofa_.number("zaokfa");
+  show(QStringLiteral("txtCelkem0"), exempt);
+  bases += dofa_.number("castka");
+  show(QStringLiteral("txtZaklady"), bases);
+  show(QStringLiteral("txtDphCelkem"), vat);
+  show(QStringLiteral("txtCelkem"), bases + vat);
+}
+
+void au2fapo::amountLeft() {
+  refreshForm();
+  recount();
 }
 
 void au2fapo::centreLeft() {
@@ -108,11 +296,67 @@ void au2fapo::centreLeft() {
   s.data().select("dofa");
   TUPDATE(s, 1);
   refreshForm();
+  recount();
+}
+
+void au2fapo::blockLeft() {
+  dofa_.set("blok", db::Value(trimmed(blocks_->value().toStdString())));
+  session().data().select("dofa");
+  refreshForm();
+  recount();
+}
+
+void au2fapo::numberLeft() {
+  SharedValues& v = session().values();
+  v.set("Qcisdokl", std::to_string(dofa_.number("porci").round(0).toInt64().value_or(0)));
+  v.set("Qdphroz", dofa_.text("dphrozli"));
+  if (!v.logical("QVYBDO"))
+    if (get* f = fields_["doduc"]) f->setFocus();
+}
+
+void au2fapo::vatDateLeft() {
+  Session& s = session();
+  if (journal::dateCheckNeeded(s.values(), dofa_.date("datum"))) {
+    journal::ui::ValidationScreens dialogs(s, host());
+    dofa_.set("datum", journal::checkPostingDate(s, dofa_.date("datum"), dialogs));
+    s.data().select("dofa");
+  }
+  s.values().set("ZDATUM", dofa_.date("datum"));
+  refreshForm();
+}
+
+void au2fapo::kindLeft() {
+  vatKindLeft(session().values(), dofa_, entry_, trimmed(kinds_->value().toStdString()));
+  codes_->setVisible(entry_.reverseCharge);
+  b2_->setVisible(!entry_.reverseCharge);
+  session().data().select("dofa");
+  refreshForm();
+  recount();
+}
+
+void au2fapo::reverseChargeCodeLeft() {
+  if (!entry_.reverseCharge) {
+    zprava(session(), "Není zvolena přenesená daňová povinnost", true);
+    codes_->setCurrentIndex(-1);
+    return;
+  }
+  dofa_.set("dphroz3", db::Value(trimmed(codes_->value().toStdString())));
 }
 
 void au2fapo::pickPartner() {
   Session& s = session();
   db::Table& adresys = data::firmTable(s, "adresys");
+  const long long current = dofa_.number("dodal").round(0).toInt64().value_or(0);
+  if (current > 0) {
+    // The picker opens on the document's partner.
+    s.values().set("Qodb", Decimal(current));
+    const std::string order = adresys.order();
+    adresys.setOrder("dodavatel");
+    adresys.seek(db::Value(Decimal(current)), true);
+    const std::int64_t at = adresys.eof() ? 0 : adresys.recno();
+    adresys.setOrder(order);
+    if (at != 0) adresys.go(at);
+  }
   s.data().select("adresys");
   partners::ui::open_crm1(s, host(), db::Value(true));
   s.data().select("dofa");
@@ -121,15 +365,37 @@ void au2fapo::pickPartner() {
     const std::string order = adresys.order();
     adresys.setOrder("dodavatel");
     EntryState e;
-    if (adresys.seek(db::Value(Decimal(partner)), true)) partnerPicked(s, dofa_, adresys, e);
+    if (adresys.seek(db::Value(Decimal(partner)), true)) {
+      // A partner without days leaves the due date as it is.
+      const Date due = dofa_.date("datspl");
+      partnerPicked(s, dofa_, adresys, e);
+      if (e.partnerDays <= 0) dofa_.set("datspl", due);
+      dofa_.set("ico", adresys.text("ico"));
+    }
     adresys.setOrder(order);
   }
   refreshForm();
 }
 
+void au2fapo::journalRows() {
+  Session& s = session();
+  journal::ui::open_u2vyde1(s, host(), trimmed(dofa_.text("vazkli")),
+                            dofa_.number("porci").round(0).toInt64().value_or(0), dofa_.text("predmet"));
+  s.data().select("dofa");
+  refreshForm();
+}
+
 void au2fapo::save() {
   Session& s = session();
+  if (entry_.reverseCharge) {
+    const std::string code = trimmed(dofa_.text("dphroz3"));
+    if (!code.empty() && std::string("135").find(code) != std::string::npos && links_.has(screen::kReverseCharge))
+      links_.open(screen::kReverseCharge, s, host());
+  }
   s.data().select("dofa");
+  dofa_.set("stredisko", db::Value(trimmed(s.values().text("Qstreo"))));
+  if (trimmed(dofa_.text("kstatu")).empty()) dofa_.set("kstatu", db::Value(std::string("CZ")));
+  dofa_.set("kamkh", db::Value(std::string(b2_->isVisible() && b2_->isChecked() ? "B2" : "  ")));
   dofa_.set("jmeno", db::Value(s.values().text("qloginjm")));
   dofa_.set("kdy", db::Value(s.now()));
   if (!TUPDATE(s, 1)) return;
@@ -144,7 +410,7 @@ void au2fapo::cancel() {
 }
 
 int open_au2fapo(Session& s, ScreenHost& host) {
-  au2fapo form(s, host);
+  au2fapo form(s, host, programRegisterLinks());
   return host.open(form);
 }
 

@@ -9,7 +9,9 @@
 
 #include "runtime/screens/formular.h"
 #include "runtime/screens/inputs.h"
+#include "invoices/received/invoice_entry.h"
 #include "runtime/screens/obcombo.h"
+#include "runtime/screens/screen_links.h"
 
 namespace obr::invoices::received::ui {
 
@@ -18,15 +20,29 @@ inline const std::string kNoEuCorrection = "Nelze opravovat EU faktury";
 class au2fapo : public obr::ui::formular {
   Q_OBJECT
  public:
-  au2fapo(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+  // `links`: the screens it opens by name (the reverse-charge details "pdp").
+  au2fapo(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links = {}, QWidget* parent = nullptr);
 
   obr::ui::get* field(const QString& name) const;
   obr::ui::obcombo* centreList() const { return centres_; }
+  obr::ui::obcombo* blockList() const { return blocks_; }
+  obr::ui::obcombo* vatKindList() const { return kinds_; }
+  obr::ui::obcombo* reverseChargeList() const { return codes_; }
+  obr::ui::obcheck* b2Box() const { return b2_; }
+  obr::ui::obcheck* paymentOrderBox() const { return pu_; }
   QPushButton* buttonNamed(const QString& name) const;
 
   // The centre left: written and the document stored at once.
   void centreLeft();
+  void blockLeft();
+  void numberLeft();
+  void vatDateLeft();
+  void kindLeft();
+  void reverseChargeCodeLeft();
+  void amountLeft();
   void pickPartner();
+  // "Opravit zápis v deníku": the document's journal rows by its link key.
+  void journalRows();
   void save();
   void cancel();
 
@@ -34,10 +50,19 @@ class au2fapo : public obr::ui::formular {
   void init() override;
 
  private:
+  void recount();
+
   db::Table& dofa_;
+  obr::ui::ScreenLinks links_;
+  EntryState entry_;
   std::map<QString, obr::ui::get*> fields_;
   std::vector<QPushButton*> buttons_;
   obr::ui::obcombo* centres_;
+  obr::ui::obcombo* blocks_;
+  obr::ui::obcombo* kinds_;
+  obr::ui::obcombo* codes_;
+  obr::ui::obcheck* b2_;
+  obr::ui::obcheck* pu_;
 };
 
 int open_au2fapo(Session& s, obr::ui::ScreenHost& host);

@@ -132,6 +132,19 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   kinds_->addColumn("radek");
   connect(kinds_, &obcombo::chosen, this, &a17fap::kindLeft);
   vatRow->addWidget(kinds_);
+  codesCaption_ = new QLabel(QStringLiteral("kód PDP"), this);
+  vatRow->addWidget(codesCaption_);
+  codes_ = new obcombo(data::firmTable(session, "dphpdpk"), this, "cboKodPdp");
+  codes_->addColumn("kod");
+  codes_->addColumn("popis");
+  connect(codes_, &obcombo::chosen, this, &a17fap::reverseChargeCodeLeft);
+  vatRow->addWidget(codes_);
+  auto* kratit = new obcheck(this, "chkKratit", QStringLiteral("Krátit"));
+  kratit->bind(bindField(dofa_, "kratit"));
+  vatRow->addWidget(kratit);
+  b2_ = new obcheck(this, "chkKamkh", QStringLiteral(" do KH nad limit 10000.- (B2)"));
+  b2_->setToolTip(QStringLiteral("Při zaškrtnutí zařadí do oddílu B2 v KH bez ohledu na limit 10000.-"));
+  vatRow->addWidget(b2_);
   vatRow->addWidget(new QLabel(QStringLiteral("Měna"), this));
   vatRow->addWidget(addField("mena", bindField(dofa_, "mena")));
   connect(fields_["mena"], &get::stored, this, &a17fap::currencyLeft);
@@ -179,7 +192,29 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   auto* konec = new button(this, "cmdKonec", QStringLiteral("Konec"));
   konec->setToolTip(QStringLiteral("Návrat na předchozí formulář včetně zápisu"));
   connect(konec, &QPushButton::clicked, this, &a17fap::end);
-  for (QPushButton* b : {static_cast<QPushButton*>(scan), static_cast<QPushButton*>(uloz),
+  auto* denik = new button(this, "cmdDenik", QStringLiteral("Deník"));
+  denik->setToolTip(QStringLiteral("Umožní prohlédnout deník"));
+  auto* account = new button(this, "cmdPridatUcet", QStringLiteral("Přidat účet"));
+  account->setToolTip(QStringLiteral("Přidat účet do rozvrhu"));
+  for (const auto& [b, linked] : {std::pair{denik, screen::kJournal}, std::pair{account, screen::kCodeLists}}) {
+    if (!links_.has(linked)) {
+      b->setEnabled(false);
+      b->setToolTip(kNotReady);
+    }
+    const QString name = linked;
+    connect(b, &QPushButton::clicked, this, [this, name] {
+      // The journal screen changes the pending posting's accounts: they come back afterwards.
+      SharedValues& values = this->session().values();
+      const Value md = values.get("Qmd"), dal = values.get("Qdal");
+      links_.open(name, this->session(), this->host());
+      values.set("Qmd", md);
+      values.set("Qdal", dal);
+      this->session().data().select("dofa");
+      refreshForm();
+    });
+  }
+  for (QPushButton* b : {static_cast<QPushButton*>(scan), static_cast<QPushButton*>(denik),
+                         static_cast<QPushButton*>(account), static_cast<QPushButton*>(uloz),
                          static_cast<QPushButton*>(storno), static_cast<QPushButton*>(konec)}) {
     buttons->addWidget(b);
     buttons_.push_back(b);
@@ -226,6 +261,11 @@ void a17fap::prepare() {
   if (trimmed(v.text("Qucel")).empty()) v.set("Qucel", dofa_.text("predmet"));
   v.set("Qvazkli", std::string());
   symbol_->clear();
+  codes_->setCurrentIndex(-1);
+  codes_->setVisible(entry_.reverseCharge);
+  codesCaption_->setVisible(entry_.reverseCharge);
+  b2_->setChecked(false);
+  if (!dofa_.eof()) dofa_.set("kratit", false);
   recomputeJournalAmounts(v, dofa_, entry_);
   refreshForm();
   if (get* f = fields_["porci"]) f->setFocus();
@@ -288,7 +328,18 @@ void a17fap::vatLeft(Band b) {
 
 void a17fap::kindLeft() {
   vatKindLeft(session().values(), dofa_, entry_, trimmed(kinds_->value().toStdString()));
+  codes_->setVisible(entry_.reverseCharge);
+  codesCaption_->setVisible(entry_.reverseCharge);
   refreshForm();
+}
+
+void a17fap::reverseChargeCodeLeft() {
+  if (!entry_.reverseCharge) {
+    zprava(session(), "Není zvolena přenesená daňová povinnost", true);
+    codes_->setCurrentIndex(-1);
+    return;
+  }
+  dofa_.set("dphroz3", trimmed(codes_->value().toStdString()));
 }
 
 void a17fap::currencyLeft() {
@@ -352,6 +403,7 @@ void a17fap::save() {
   in.entry = entry_;
   in.proposedNumber = proposed_;
   in.admitted = admitted_;
+  in.b2 = b2_->isChecked();
   SaveDialogs d;
   d.ask = [&s](const std::string& question) {
     // The cash book's question preselects Yes, the others No.

@@ -43,6 +43,11 @@ class a17fap : public obr::ui::formular {
   void baseLeft(Band b);
   void vatLeft(Band b);
   void kindLeft();
+  // Leaving "kód PDP": stored for the reverse charge, otherwise refused and blanked.
+  void reverseChargeCodeLeft();
+  obr::ui::obcombo* vatKindList() const { return kinds_; }
+  obr::ui::obcombo* reverseChargeList() const { return codes_; }
+  obr::ui::obcheck* b2Box() const { return b2_; }
   void currencyLeft();
   void currencyAmountLeft();
   void attachScan();
@@ -75,6 +80,9 @@ class a17fap : public obr::ui::formular {
   std::map<QString, obr::ui::get*> fields_;
   std::vector<QPushButton*> buttons_;
   obr::ui::obcombo* kinds_;
+  obr::ui::obcombo* codes_;
+  QWidget* codesCaption_;
+  obr::ui::obcheck* b2_;
   obr::ui::get* symbol_;
 };
 

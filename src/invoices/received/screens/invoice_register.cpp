@@ -15,7 +15,9 @@
 #include "invoices/received/screens/conditions_dialog.h"
 #include "invoices/received/screens/correction_form.h"
 #include "invoices/received/screens/entry_form.h"
+#include "codelists/screens/codelist_screen.h"
 #include "journal/screens/balance_dialogs.h"
+#include "journal/screens/journal_screen.h"
 #include "journal/screens/document_views.h"
 #include "runtime/conversions.h"
 #include "runtime/dialogs.h"
@@ -114,6 +116,15 @@ RegisterLinks programRegisterLinks() {
   links.add(screen::kCorrection, open_au2fapo);
   // The entry forms open the new asset card after saving an invoice of an asset account.
   links.add(screen::kAssetCard, assets::ui::open_u2himp);
+  // The entry and the correction show the journal and add a missing account.
+  links.add(screen::kJournal, [](Session& s, ScreenHost& host) {
+    journal::ui::u2denik form(s, host);
+    return host.open(form);
+  });
+  links.add(screen::kCodeLists, [](Session& s, ScreenHost& host) {
+    codelists::ui::u17cisel form(s, host);
+    return host.open(form);
+  });
   return links;
 }
 

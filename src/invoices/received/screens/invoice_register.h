@@ -51,6 +51,8 @@ inline const QString kTransfer = QStringLiteral("vybcest1");     // transfer fil
 inline const QString kBalance = QStringLiteral("u2ucdat");       // an account's balance at a date
 inline const QString kAssetCard = QStringLiteral("u2himp");      // the new asset card of an asset invoice
 inline const QString kReverseCharge = QStringLiteral("pdp");     // the reverse-charge details of a document
+inline const QString kJournal = QStringLiteral("u2denik");       // the journal ("Deník")
+inline const QString kCodeLists = QStringLiteral("u17cisel");    // the code lists ("Přidat účet")
 }  // namespace screen
 
 using RegisterLinks = obr::ui::ScreenLinks;

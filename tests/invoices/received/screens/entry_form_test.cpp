@@ -273,3 +273,100 @@ TEST_F(EntryForm, ACashDocumentOfTheCashDocumentsIsPaidOnItsDateAndEntersTheCash
 
 }  // namespace
 }  // namespace obr::invoices::received::ui
+
+namespace obr::invoices::received::ui {
+namespace {
+
+TEST_F(EntryForm, TheReverseChargeDetailsOpenBeforeAnythingIsWritten) {
+  firm.table("dphpdpk");
+  int opened = 0;
+  obr::ui::ScreenLinks links;
+  links.add(screen::kReverseCharge, [&](Session&, obr::ui::ScreenHost&) {
+    ++opened;
+    db::Workspace ws;
+    EXPECT_EQ(ws.open(firm.table("denik").fileName()).countVisible(), 0u);
+    return 1;
+  });
+  appendDomesticInvoice(s, firm.table("dofa"), {});
+  host.script("a17fap", [&](formular& g) {
+    auto& d = dynamic_cast<a17fap&>(g);
+    EXPECT_FALSE(d.reverseChargeList()->isVisibleTo(&d));
+    ASSERT_TRUE(d.vatKindList()->setValue(QStringLiteral("368")));
+    d.kindLeft();
+    EXPECT_TRUE(d.reverseChargeList()->isVisibleTo(&d));
+    ASSERT_TRUE(d.reverseChargeList()->setValue(QStringLiteral("13")));
+    d.reverseChargeCodeLeft();
+    type(d.field("castka23"), "1000");
+    firm.dialogs.expect(kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+    d.buttonNamed("cmdUlozit")->click();
+    d.buttonNamed("cmdKonec")->click();
+  });
+  {
+    a17fap form(s, host, {}, links);
+    host.open(form);
+  }
+  EXPECT_EQ(opened, 1);
+  db::Workspace ws;
+  db::Table& book = ws.open(firm.table("dofa").fileName(), "book");
+  ASSERT_TRUE(book.goTop());
+  EXPECT_EQ(text::trim(book.text("dphroz3")), "13");
+}
+
+TEST_F(EntryForm, TheCorrectionsVatKindControlStatementPaymentOrderAndJournalRows) {
+  firm.table("dphpdpk");
+  firm.addInvoices({{.number = 1, .vat = "368", .key = "K1"}, {.number = 2, .key = "K2"}});
+  firm.add("denik", {{{"vazkli", "K2"}, {"castka", Decimal(100)}, {"md", "501.00"}, {"dal", "321.00"}},
+                     {{"vazkli", "K2"}, {"castka", Decimal(21)}, {"md", "343.10"}, {"dal", "321.00"}},
+                     {{"vazkli", "K1"}, {"castka", Decimal(50)}, {"md", "501.00"}, {"dal", "321.00"}}});
+  db::Table& dofa = firm.table("dofa");
+  dofa.goTop();
+  dofa.set("dphroz3", std::string("1"));
+  ASSERT_TRUE(dofa.commit().ok);
+  int opened = 0;
+  obr::ui::ScreenLinks links;
+  links.add(screen::kReverseCharge, [&](Session&, obr::ui::ScreenHost&) { return ++opened; });
+  host.script("au2fapo", [&](formular& f) {
+    auto& c = dynamic_cast<au2fapo&>(f);
+    EXPECT_FALSE(c.b2Box()->isVisibleTo(&c));
+    EXPECT_TRUE(c.reverseChargeList()->isVisibleTo(&c));
+    c.buttonNamed("cmdUlozit")->click();
+  });
+  {
+    au2fapo form(s, host, links);
+    host.open(form);
+  }
+  EXPECT_EQ(opened, 1);
+  ASSERT_TRUE(dofa.goBottom());
+  host.script("u2vyde1", [&](formular& f) {
+    std::vector<std::string> amounts;
+    firm.table("denik").scan([&](db::Table& t) { amounts.push_back(t.number("castka").toString(0)); });
+    EXPECT_EQ(amounts, (std::vector<std::string>{"100", "21"}));
+    f.release();
+  });
+  host.script("au2fapo", [&](formular& f) {
+    auto& c = dynamic_cast<au2fapo&>(f);
+    EXPECT_TRUE(c.b2Box()->isVisibleTo(&c));
+    EXPECT_FALSE(c.reverseChargeList()->isVisibleTo(&c));
+    c.buttonNamed("cmdOpravitDenik")->click();
+    c.b2Box()->setChecked(true);
+    c.paymentOrderBox()->click();
+    type(c.field("txtDph0"), "30");
+    EXPECT_EQ(c.field("txtCelkem")->text(), QStringLiteral("130,00"));
+    c.buttonNamed("cmdUlozit")->click();
+  });
+  {
+    au2fapo form(s, host, links);
+    host.open(form);
+  }
+  EXPECT_EQ(opened, 1);
+  db::Workspace ws;
+  db::Table& book = ws.open(dofa.fileName(), "book");
+  ASSERT_TRUE(book.goBottom());
+  EXPECT_EQ(text::trim(book.text("kamkh")), "B2");
+  EXPECT_TRUE(book.logical("pu"));
+  EXPECT_EQ(book.number("dandph23"), Decimal(30));
+  EXPECT_EQ(text::trim(book.text("kstatu")), "CZ");
+}
+
+}  // namespace
+}  // namespace obr::invoices::received::ui
