@@ -67,6 +67,7 @@ enum Text : std::size_t {
   TSeat,
   TCurrency,
   TCrowns,
+  TTotalInCrowns,
 };
 
 const std::vector<PrintTextDef> kTexts = {
@@ -124,6 +125,7 @@ const std::vector<PrintTextDef> kTexts = {
     {TSeat, "Sídlo:", "Registered office:", "Sitz:"},
     {TCurrency, "Měna:", "Currency:", "Währung:"},
     {TCrowns, "Kč", "CZK", "CZK"},
+    {TTotalInCrowns, "Celkem v Kč", "Total in CZK", "Gesamt in CZK"},
 };
 
 FormValue t(Text n) { return printText(n, czechPrintText(n)); }
@@ -359,7 +361,7 @@ class Builder {
     if (v_.kind != Variant::Attachment) dates.push_back({TDue, h("datspl")});
     y = 68.5;
     for (const auto& [caption, value] : dates) {
-      s.add(at(12, y, 54, 4.5), t(caption));
+      s.add(at(12, y, 54, 4.5), beside(caption, value));
       FormField& fv = s.add(at(66, y, 36, 4.5), value);
       if (caption == TDue) fv.bolded();
       y += 4.5;
@@ -555,7 +557,11 @@ class Builder {
       Section s;
       s.height = 12;
       s.rule(12, 2, 198, 2, 0.6);
-      s.add(at(12, 4, 100, 6.5), t(TToPay)).size(13).bolded();
+      // In a foreign currency the amount to pay is the currency's; the crowns are its equivalent.
+      s.add(at(12, 4, 100, 6.5), [](const FormContext& c) {
+         const Text caption = foreign(c) ? TTotalInCrowns : TToPay;
+         return db::Value(printTextOf(c.session.values(), caption, czechPrintText(caption)));
+       }).size(13).bolded();
       s.add(at(112, 4, 86, 6.5), [totalSum](const FormContext& c) {
          const SharedValues& v = c.session.values();
          return db::Value(totalSum(c).format(2) + " " + printTextOf(v, TCrowns, czechPrintText(TCrowns)));

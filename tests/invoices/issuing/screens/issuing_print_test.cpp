@@ -258,6 +258,20 @@ TEST_F(IssuingPrint, TheAdvanceInvoicePrintsItsBandsWithoutATaxableSupplyDate) {
   EXPECT_FALSE(has(text, "Datum zdanitelného plnění")) << text;
 }
 
+TEST_F(IssuingPrint, AnInvoiceInEuroShowsTheRateAndTheTotalToPayInTheCurrency) {
+  firm.lines().zap();
+  firm.addLine("Konzultace", money(10000), money(12100), 21);
+  firm.book().set("mena", "EUR");
+  firm.book().set("kurz", Decimal::fromUnits(25125, 3));
+  ASSERT_TRUE(firm.book().commit().ok);
+  printPdf();
+  run([&](u18vystfa& f) { f.printInvoice(); });
+  const std::string text = pdfText(pdfFolder / "FA1240000421.pdf");
+  for (const char* part : {"Měna: EUR, Kurz: 25,12500", "Konzultace", "100,00", "2 512,50", "527,63",
+                           "Celkem v Kč", "3 040,13 Kč", "Celkem k úhradě v měně EUR", "121,00 EUR"})
+    EXPECT_TRUE(has(text, part)) << part << "\n" << text;
+}
+
 TEST_F(IssuingPrint, TheMailGoesToTheCustomerWhereverTheAddressBookStands) {
   test::SmtpSink sink(fs::path(OBRATIN_SOURCE_DIR) / "tests/runtime/support_scripts/smtp_sink.py");
   ASSERT_EQ(sink.start(), "");
