@@ -8,6 +8,7 @@
 #include "cash/screens/register_choice.h"
 #include "cash/screens/register_definition.h"
 #include "codelists/screens/codelist_screen.h"
+#include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/recording_form.h"
 #include "invoices/issuing/screens/issuing_form.h"
 #include "invoices/issuing/screens/snippet_screens.h"
@@ -159,8 +160,12 @@ MenuLinks programMenuLinks() {
     return host.open(form);
   });
   // The issuing form of a printable issued document, in both editions.
-  links.add(link::kIssuingForm, invoices::ui::open_u18vystfa);
-  links.add(link::kIssuingFormEdi, invoices::ui::open_u21vystfa);
+  links.add(link::kIssuingForm, [](Session& s, obr::ui::ScreenHost& host) {
+    return invoices::ui::open_u18vystfa(s, host, programMenuLinks());
+  });
+  links.add(link::kIssuingFormEdi, [](Session& s, obr::ui::ScreenHost& host) {
+    return invoices::ui::open_u21vystfa(s, host, programMenuLinks());
+  });
   // The entry and correction of received documents, also for the cash
   // documents (which add the pending "HP" document first) and the data checks.
   links.add(invoices::received::ui::screen::kEntry, invoices::received::ui::open_a17fap);
@@ -173,6 +178,9 @@ MenuLinks programMenuLinks() {
   });
   links.add(invoices::issued::ui::screen::kCorrection, [](Session& s, obr::ui::ScreenHost& host) {
     return invoices::issued::ui::open_au2favo(s, host, programMenuLinks());
+  });
+  links.add(invoices::issued::ui::screen::kForeign, [](Session& s, obr::ui::ScreenHost& host) {
+    return invoices::issued::ui::open_a17favz(s, host, programMenuLinks());
   });
   // The print-language dialogs, for an opener that defines `QTISKCENY`, and the invoice texts.
   links.add(link::kPrintLanguage, invoices::ui::open_jaktisk);

@@ -12,6 +12,7 @@
 #include "codelists/price_list.h"
 #include "codelists/row_store.h"
 #include "codelists/screens/price_list.h"
+#include "invoices/issuing/closing.h"
 #include "invoices/issuing/document_header.h"
 #include "invoices/issuing/item_lines.h"
 #include "invoices/issuing/recapitulation.h"
@@ -540,7 +541,9 @@ u18vystfa::u18vystfa(Session& session, obr::ui::ScreenHost& host, bool edi, QWid
   connect(printAttachmentButton, &QPushButton::clicked, this, &u18vystfa::printAttachment);
   connect(advancePrint_, &QPushButton::clicked, this, &u18vystfa::printAdvance);
   if (edi_) buttons1->addWidget(notReady(p1, "cmdXmlDrulo", QStringLiteral("XML Drulo")));
-  buttons1->addWidget(notReady(p1, "cmdKonec", QStringLiteral("&Konec")));
+  auto* konec = new obr::ui::button(p1, QStringLiteral("cmdKonec"), QStringLiteral("&Konec"));
+  buttons1->addWidget(konec);
+  connect(konec, &QPushButton::clicked, this, &u18vystfa::finish);
   g1->addLayout(buttons1, ++row, 0, 1, 4);
 
   // ---- page 2 ----
@@ -780,7 +783,56 @@ void u18vystfa::orderLeft() {
   if (!session().values().logical("QVYBDO")) fields_["o_ico"]->setFocus();
 }
 
-void u18vystfa::cancelKey() { release(QDialog::Rejected); }
+void u18vystfa::cancelKey() {
+  // Nothing is stored or discarded here; the caller disposes of the work table.
+  session().values().set("Qnavrat", true);
+  session().values().set("Qkurzh", 0);
+  release(QDialog::Rejected);
+}
+
+void u18vystfa::finish() {
+  Session& s = session();
+  const bool cash = std::string_view(text::trim(book().text("zpupla"))) != "U";
+  if (!new_) fazaokza(s, lines());
+  const std::string answer = anone(s, closingQuestion(cash, new_));
+  if (answer == " ") {
+    cancelKey();
+    return;
+  }
+  if (answer == "N") {
+    discardClosing(s, new_);
+    endWork();
+    return;
+  }
+  const ClosingResult r = storeClosing(s, new_);
+  if (!r.ok()) {
+    // Told already; nothing of the closing was stored and the user may try again or leave.
+    s.data().select("faktury");
+    refreshForm();
+    return;
+  }
+  QString form;
+  if (r.handOver == HandOver::Recording) form = screen::kRecordingForm;
+  if (r.handOver == HandOver::Foreign) form = screen::kForeignForm;
+  if (r.handOver == HandOver::Correction) form = screen::kCorrectionForm;
+  if (!form.isEmpty()) {
+    s.data().select("odfa");
+    if (links_.has(form))
+      links_.open(form, s, host());
+    else
+      zprava(s, "Zápis dokladu do knihy faktur: " + kNotReady.toStdString(), true);
+  }
+  if (r.cashEntryAfter) cashEntryAfterRecording(s);
+  endWork();
+}
+
+void u18vystfa::endWork() {
+  Session& s = session();
+  if (s.data().isOpen("fsoub")) s.data().close("fsoub");
+  s.values().set("Qkurzh", 0);
+  setAskOnRelease(false);
+  release(QDialog::Accepted);
+}
 
 void u18vystfa::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -870,13 +922,15 @@ void u18vystfa::roundTotal() {
   afterLines();
 }
 
-int open_u18vystfa(Session& session, obr::ui::ScreenHost& host) {
+int open_u18vystfa(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links) {
   u18vystfa form(session, host, false);
+  form.setLinks(links);
   return host.open(form);
 }
 
-int open_u21vystfa(Session& session, obr::ui::ScreenHost& host) {
+int open_u21vystfa(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links) {
   u18vystfa form(session, host, true);
+  form.setLinks(links);
   return host.open(form);
 }
 

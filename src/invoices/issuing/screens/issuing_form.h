@@ -20,8 +20,14 @@
 // ("Tvorba textů"). The print buttons of page 1 print through `tiskset`
 // (issuing_print.cpp, the choices in invoices/issuing/printing.h).
 // Everything computed is the logic of invoices/issuing; the form shows it
-// and moves the focus. "Konec" and the EDI export wait disabled with
-// "Připravuje se"; until "Konec" comes the cancel key closes the form.
+// and moves the focus. The EDI export waits disabled with "Připravuje se".
+//
+// "Konec" asks whether to store the document (invoices/issuing/closing.h)
+// and hands a stored one over to its recording form, opened by name through
+// the links the form is given: "a17fav" (a new document without quick
+// posting), "a17favz" (a new document of a foreign block), "au2favo" (a
+// correction). A document that cannot be stored keeps the form open. The
+// cancel key leaves without storing or discarding anything (`Qnavrat` true).
 
 #include <QGroupBox>
 #include <QString>
@@ -36,11 +42,19 @@
 #include "runtime/screens/labels.h"
 #include "runtime/screens/obcombo.h"
 #include "runtime/screens/obgrid.h"
+#include "runtime/screens/screen_links.h"
 #include "runtime/screens/zalozky.h"
 
 namespace obr::invoices::ui {
 
 inline const QString kNotReady = QStringLiteral("Připravuje se");
+
+// The recording forms "Konec" hands a stored document over to.
+namespace screen {
+inline const QString kRecordingForm = QStringLiteral("a17fav");
+inline const QString kForeignForm = QStringLiteral("a17favz");
+inline const QString kCorrectionForm = QStringLiteral("au2favo");
+}  // namespace screen
 
 // An entry field that also tells when the user comes into it from another
 // control of the form (not back from a dialog or a popup).
@@ -178,6 +192,10 @@ class u18vystfa : public obr::ui::formular {
   void orderLeft();       // "Objednávka"
   // The cancel key: closes at once (the base form asks about unsaved changes).
   void cancelKey();
+  // "Konec": the question, then storing and recording, or discarding.
+  void finish();
+  // The screens "Konec" opens by name.
+  void setLinks(obr::ui::ScreenLinks links) { links_ = std::move(links); }
   void printInvoice();     // "Tisk faktury"
   void printAttachment();  // "Tisk přílohy"
   void printAdvance();     // "Tisk zál.fakt."
@@ -241,6 +259,8 @@ class u18vystfa : public obr::ui::formular {
   void loadWorkingTexts();
   // Back on page 1 after a print: the language and the title as they now are.
   void showPrintChoices();
+  // The end of "Konec" after yes or no: the work table closed, the rate cleared, the form released.
+  void endWork();
 
   // Runs one step of the form unless another is running: a step that moves
   // the focus must not run the steps of the fields it passes.
@@ -255,6 +275,7 @@ class u18vystfa : public obr::ui::formular {
     what();
   }
   bool busy_ = false;
+  obr::ui::ScreenLinks links_;
   bool edi_;
   bool new_ = true;
   int page_ = 0;
@@ -284,7 +305,7 @@ class u18vystfa : public obr::ui::formular {
 };
 
 // Openers, as the program's screen links reach them.
-int open_u18vystfa(Session& session, obr::ui::ScreenHost& host);
-int open_u21vystfa(Session& session, obr::ui::ScreenHost& host);
+int open_u18vystfa(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links = {});
+int open_u21vystfa(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links = {});
 
 }  // namespace obr::invoices::ui

@@ -10,7 +10,9 @@
 #include <functional>
 
 #include "invoices/issuing/issuing_firm.h"
+#include "invoices/issuing/closing.h"
 #include "invoices/issuing/recapitulation.h"
+#include "runtime/db/workspace.h"
 #include "journal/screens/validation_dialogs.h"
 #include "runtime/screens/table_actions.h"
 #include "runtime/dialog_service.h"
@@ -205,10 +207,7 @@ TEST_F(IssuingForm, OpeningByDocument) {
       EXPECT_EQ(f.rateDate()->isVisibleTo(&f), c.fakvkc == Decimal(2));
       EXPECT_FALSE(f.languageChoice()->isVisibleTo(&f));
       EXPECT_EQ(f.newDocument(), std::string(c.mena).empty());
-      for (const char* waiting : {"cmdKonec"}) {
-        EXPECT_FALSE(f.buttonNamed(waiting)->isEnabled()) << waiting;
-        EXPECT_EQ(f.buttonNamed(waiting)->toolTip(), kNotReady);
-      }
+      EXPECT_TRUE(f.buttonNamed("cmdKonec")->isEnabled());
       EXPECT_EQ(f.buttonNamed("cmdXmlDrulo"), nullptr);
       EXPECT_TRUE(f.buttonNamed("cmdTisk")->isEnabled());
       EXPECT_TRUE(f.pages()->isTabEnabled(2));
@@ -314,6 +313,104 @@ TEST_F(IssuingForm, TextRoundingDeletionAndTheJournal) {
     EXPECT_EQ(f.recap()->box("qcelkemc")->text(), "-0,36");
   });
   EXPECT_EQ(host.opened.at(1), "u2vyde1");
+}
+
+// "Konec": the question, the store, the hand-over to the recording form by
+// name (stand-ins here), "No" and cancel.
+class Closing : public IssuingForm {
+ protected:
+  Closing() {
+    v.set("qloginjm", std::string("ucetni"));
+    for (const char* alias : {"faktury2", "poklad", "bpokl"}) firm.table(alias);
+    firm.add("doklady", {{{"druh", "FO"}, {"pmd", "311"}, {"pdal", "602"}, {"pmddph", "311"}, {"pdaldph", "343"}},
+                         {{"druh", "OZ"}, {"pmd", "311.50"}, {"pdal", "604.50"}}});
+    firm.book().goTop();
+    firm.header().goTop();
+    firm.addLine("Zboží", money(100000), money(121000), 21);
+    for (const QString& name : {invoices::ui::screen::kRecordingForm, invoices::ui::screen::kForeignForm,
+                                invoices::ui::screen::kCorrectionForm})
+      links.add(name, [this, name](Session& session, obr::ui::ScreenHost&) {
+        handedOver.push_back(name);
+        kinds.push_back(session.values().text("Qdruhdokl"));
+        return int(QDialog::Accepted);
+      });
+  }
+  // Opens the form, presses "Konec" and answers the question.
+  // `told`: the message that follows the answer.
+  bool close(const std::string& answer, const std::string& told = {}) {
+    bool released = false;
+    firm.dialogs.expect(" Chceš zapsat novou fakturu? ", Icon::Question, {kYes, kNo, kCancel}, answer);
+    if (!told.empty()) firm.dialogs.expect(told, Icon::Information, {kOk}, kOk);
+    host.script("U18VYSTFA", [&](formular& f) {
+      auto& form = static_cast<u18vystfa&>(f);
+      form.buttonNamed("cmdKonec")->click();
+      released = form.released();
+      if (!form.released()) form.cancelKey();
+    });
+    open_u18vystfa(s, host, links);
+    return released;
+  }
+  std::size_t storedLines() {
+    db::Workspace ws;
+    return ws.open(firm.dir.path() / "faktury2.dbf", "r").countVisible();
+  }
+  obr::ui::ScreenLinks links;
+  std::vector<QString> handedOver;
+  std::vector<std::string> kinds;
+};
+
+TEST_F(Closing, YesStoresAndHandsOverToTheRecordingFormOfTheBlock) {
+  struct Case {
+    const char* block;
+    bool quickPosting;
+    QString form;  // empty: none
+    std::string kind;
+  };
+  const std::vector<Case> cases = {
+      {"1", false, invoices::ui::screen::kRecordingForm, "FO  "},
+      {"1", true, QString(), ""},
+      {"2", true, invoices::ui::screen::kForeignForm, "OZ  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    handedOver.clear();
+    kinds.clear();
+    v.set("Qrzapfak", c.quickPosting);
+    firm.book().set("blok", c.block);
+    ASSERT_TRUE(firm.book().commit().ok);
+    if (!firm.s.data().isOpen("fsoub")) {
+      codelists::makeLineTable(s);
+      firm.addLine("Zboží", money(100000), money(121000), 21);
+    }
+    EXPECT_TRUE(close(kYes));
+    EXPECT_FALSE(s.data().isOpen("fsoub"));  // the work table is closed
+    EXPECT_EQ(handedOver, c.form.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.form});
+    EXPECT_EQ(kinds, c.kind.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.kind});
+    EXPECT_EQ(storedLines(), 1u);
+    EXPECT_EQ(v.number("Qkurzh"), Decimal(0));
+  }
+}
+
+TEST_F(Closing, NoDiscardsANewDocumentAndCancelLeavesItAll) {
+  EXPECT_TRUE(close(kCancel));
+  EXPECT_TRUE(v.logical("Qnavrat"));
+  EXPECT_TRUE(s.data().isOpen("fsoub"));  // for the caller to dispose of
+  EXPECT_EQ(firm.book().countVisible(), 1u);
+  EXPECT_TRUE(close(kNo));
+  EXPECT_FALSE(v.logical("Qnavrat"));
+  EXPECT_FALSE(s.data().isOpen("fsoub"));
+  db::Workspace ws;
+  EXPECT_EQ(ws.open(firm.dir.path() / "odfa.dbf", "r").countVisible(), 0u);
+  EXPECT_EQ(storedLines(), 0u);
+  EXPECT_TRUE(handedOver.empty());
+}
+
+TEST_F(Closing, AHeaderThatIsMissingKeepsTheFormOpen) {
+  firm.header().set("vazkli", "K00000009 9");
+  ASSERT_TRUE(firm.header().commit().ok);
+  EXPECT_FALSE(close(kYes, invoices::kNoHeader));
+  EXPECT_TRUE(s.data().isOpen("fsoub"));
+  EXPECT_EQ(storedLines(), 0u);
 }
 
 }  // namespace
