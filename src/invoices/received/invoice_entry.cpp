@@ -183,4 +183,34 @@ std::optional<std::string> symbolLeft(Session& s, db::Table& dofa, db::Table& vi
   return question;
 }
 
+std::optional<std::string> vatIdLeft(Session& s, db::Table& dofa, db::Table& view, std::string_view symbol) {
+  const std::string vars = text::upper(std::string(text::trimRight(symbol)));
+  const std::string account = text::upper(std::string(text::trimRight(dofa.text("doduc"))));
+  const int customer = data::customerNumber(s);
+  const bool anySupplier = customer == 91 || customer == 433;
+  std::optional<std::string> question;
+  if ((anySupplier && !trimmed(vars).empty()) || (!trimmed(vars).empty() && !trimmed(account).empty())) {
+    view.refresh();
+    db::KeepPlace keep(view);
+    keep.whole();
+    const int fv = view.field("vars"), fa = view.field("doduc");
+    const Decimal number = numericValue(vars);
+    const bool found = view.locate([&](const db::Row& r) {
+      if (anySupplier) return numericValue(r.text(fv)) == number;
+      return text::upper(trimmed(r.text(fv))) == trimmed(vars) && text::upper(trimmed(r.text(fa))) == trimmed(account);
+    });
+    if (found) {
+      Decimal total;
+      for (const char* f : {"dclo", "castka23", "castka5", "castkan", "castka", "dandph23", "dandph5", "dandphn"})
+        total += view.number(f);
+      question = "Faktura " + std::string(text::trimRight(dofa.text("doduc"))) + " vars. " +
+                 text::upper(trimmed(view.text("vars"))) + " částka " + trimmed(numberText(total, 15, 2)) +
+                 " je již zapsána, zapsat? ";
+    }
+  }
+  dofa.set("vars", Value(vars));
+  dofa.set("doduc", Value(account));
+  return question;
+}
+
 }  // namespace obr::invoices::received

@@ -74,4 +74,11 @@ void vatDateLeft(SharedValues& v, db::Table& dofa);
 // Writes `vars`, `doduc` and `evidcislo` of the document either way.
 std::optional<std::string> symbolLeft(Session& s, db::Table& dofa, db::Table& view, std::string_view symbol);
 
+// The second duplicate check, on leaving "DIČ": for `lomdar` (91) and 433
+// a stored row whose variable symbol has the same numeric value, whatever
+// its supplier; otherwise, with account and symbol both filled, a row with
+// the same symbol and account (case ignored). The question to ask, or
+// nothing; writes `vars` and `doduc` (not `evidcislo`) either way.
+std::optional<std::string> vatIdLeft(Session& s, db::Table& dofa, db::Table& view, std::string_view symbol);
+
 }  // namespace obr::invoices::received

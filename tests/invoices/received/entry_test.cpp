@@ -152,6 +152,40 @@ TEST_F(Entry, ASymbolStoredForTheAccountAsksBeforeItIsWrittenAgain) {
   dofa().revert();
 }
 
+TEST_F(Entry, TheVatIdCheckFindsTheSymbolOfTheAccountOrAnySupplierForSomeCustomers) {
+  firm.addInvoices({{.number = 3, .base = Decimal(1000)}});
+  dofa().goTop();
+  dofa().set("doduc", std::string("123/0100"));
+  dofa().set("vars", std::string("002024001"));
+  ASSERT_TRUE(dofa().commit().ok);
+  db::OpenMode unbuffered;
+  unbuffered.buffered = false;
+  db::Table& view = s.data().open(data::tableFile(*data::Catalogue::instance().find("dofa"), firm.dir.path()),
+                                  "dofa1", unbuffered);
+  struct Case {
+    int qmain;
+    const char* account;
+    const char* symbol;
+    bool asks;
+  };
+  const Case cases[] = {{0, "123/0100", "002024001", true},  {0, "999/0300", "002024001", false},
+                        {0, "", "002024001", false},         {91, "999/0300", "2024001", true},
+                        {433, "", "2024001", true},          {91, "123/0100", "2024002", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.qmain) + " " + c.account + " " + c.symbol);
+    s.values().set("qmain", c.qmain);
+    prepare();
+    dofa().set("doduc", std::string(c.account));
+    const std::optional<std::string> q = vatIdLeft(s, dofa(), view, c.symbol);
+    EXPECT_EQ(q.has_value(), c.asks);
+    if (q) {
+      EXPECT_EQ(*q, "Faktura " + std::string(c.account) + " vars. 002024001 částka 1000.00 je již zapsána, zapsat? ");
+    }
+    EXPECT_EQ(text::trim(dofa().text("vars")), c.symbol);
+    dofa().revert();
+  }
+}
+
 TEST_F(Entry, TheSavePostsTheBaseAndVatRowsWithTheDocument) {
   const NewInvoice n = prepare();
   amounts(Decimal(1000), Decimal(210));

@@ -13,6 +13,7 @@
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/allocation_line.h"
 #include "invoices/received/scan_assignment.h"
+#include "journal/entry_rules.h"
 #include "journal/screens/validation_dialogs.h"
 #include "journal/validations.h"
 #include "partners/screens/partner_list.h"
@@ -61,8 +62,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   buttons_.push_back(partner);
   row(QString(), partner);
   row(QStringLiteral("Předmět"), addField("predmet", bindField(dofa_, "predmet")));
-  connect(fields_["predmet"], &get::stored, this,
-          [this] { this->session().values().set("Qucel", dofa_.text("predmet")); });
+  connect(fields_["predmet"], &get::stored, this, &a17fap::subjectLeft);
   row(QStringLiteral("Účet/IBAN dodavatele"), addField("doduc", bindField(dofa_, "doduc")));
   // The variable symbol starts blank for every document: it is written by its check.
   symbol_ = new get(this, "txtVars");
@@ -75,11 +75,11 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   row(QStringLiteral("SS"), addField("ss", bindField(dofa_, "ss")));
   row(QStringLiteral("KS"), addField("kons", bindField(dofa_, "kons")));
   row(QStringLiteral("DIČ (vyplňte bez \"CZ\")"), addField("dic", bindField(dofa_, "dic")));
+  connect(fields_["dic"], &get::stored, this, &a17fap::vatIdLeft);
+  row(QStringLiteral("SWIFT"), addField("bic", bindField(dofa_, "bic")));
+  row(QStringLiteral("Poznámka"), addField("poznamka", bindField(dofa_, "poznamka")));
   row(QStringLiteral("Datum odpočtu DPH"), addField("datum", bindField(dofa_, "datum")));
-  connect(fields_["datum"], &get::stored, this, [this] {
-    vatDateLeft(this->session().values(), dofa_);
-    refreshForm();
-  });
+  connect(fields_["datum"], &get::stored, this, &a17fap::vatDateLeft);
   row(QStringLiteral("Datum do KH"), addField("datkh", bindField(dofa_, "datkh")));
   row(QStringLiteral("Datum zápisu"), addField("datvy", bindField(dofa_, "datvy")));
   connect(fields_["datvy"], &get::stored, this, [this] {
@@ -268,7 +268,63 @@ void a17fap::prepare() {
   if (!dofa_.eof()) dofa_.set("kratit", false);
   recomputeJournalAmounts(v, dofa_, entry_);
   refreshForm();
+  const int qmain = data::customerNumber(session());
+  fields_["bic"]->setVisible(qmain == 368);
+  fields_["poznamka"]->setVisible(qmain == 199);
+  narrowVatKinds();
   if (get* f = fields_["porci"]) f->setFocus();
+}
+
+void a17fap::narrowVatKinds() {
+  db::Table& dphroz2 = kinds_->table();
+  if (!kindsNarrowed_) kindsFilter_ = dphroz2.filter();
+  kindsNarrowed_ = true;
+  const int flag = dphroz2.field(trimmed(dofa_.text("blok")) == "U" ? "ep" : "tp");
+  dphroz2.setFilter([flag](const db::Row& r) { return r.logical(flag); });
+  kinds_->refreshFromSource();
+  kinds_->setValue(q(trimmed(dofa_.text("dphrozli"))));
+}
+
+void a17fap::restoreVatKinds() {
+  if (!kindsNarrowed_) return;
+  kinds_->table().setFilter(kindsFilter_);
+  kindsNarrowed_ = false;
+}
+
+void a17fap::vatIdLeft() {
+  Session& s = session();
+  db::Table* view = s.data().find("dofa1");
+  if (!view) return;
+  const std::optional<std::string> question = received::vatIdLeft(s, dofa_, *view, symbol_->text().toStdString());
+  refreshForm();
+  if (question && anone(s, *question) != "A")
+    if (get* f = fields_["porci"]) f->setFocus();
+}
+
+void a17fap::subjectLeft() {
+  Session& s = session();
+  s.values().set("Qucel", dofa_.text("predmet"));
+  if (s.values().logical("Qzakazky")) {
+    const journal::JobFromText job =
+        journal::takeJobFromText(s, data::firmTable(s, "denik"), dofa_.text("predmet"), journal::EntryForm::Journal);
+    s.data().select("dofa");
+    if (job.outcome == journal::JobFromText::Outcome::Unknown)
+      if (get* f = fields_["kons"]) f->setFocus();
+    if (job.outcome == journal::JobFromText::Outcome::Closed)
+      if (get* f = fields_["Qcisdokl"]) f->setFocus();
+  }
+  refreshForm();
+}
+
+void a17fap::vatDateLeft() {
+  Session& s = session();
+  if (journal::dateCheckNeeded(s.values(), dofa_.date("datum"))) {
+    journal::ui::ValidationScreens dialogs(s, host());
+    dofa_.set("datum", journal::checkPostingDate(s, dofa_.date("datum"), dialogs));
+    s.data().select("dofa");
+  }
+  received::vatDateLeft(s.values(), dofa_);
+  refreshForm();
 }
 
 void a17fap::refreshAmounts() {
@@ -495,6 +551,7 @@ void a17fap::openAssetCard() {
 }
 
 void a17fap::cancel() {
+  restoreVatKinds();
   dofa_.revert();
   session().values().set("Qcelkemz", Decimal(0));
   session().values().set("Qcelkemd", Decimal(0));
@@ -504,6 +561,7 @@ void a17fap::cancel() {
 
 void a17fap::end() {
   Session& s = session();
+  restoreVatKinds();
   Decimal sum;
   for (const char* f : {"castka23", "castka5", "castkan", "castka", "dandph23", "dandph5", "dandphn", "cast23jcd",
                         "cast5jcd", "castnjcd", "dclo"})

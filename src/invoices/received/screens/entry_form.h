@@ -39,6 +39,9 @@ class a17fap : public obr::ui::formular {
   // The screen's actions, as its controls run them.
   void pickPartner();
   void symbolLeft();
+  void vatIdLeft();
+  void subjectLeft();
+  void vatDateLeft();
   void totalLeft(Band b);
   void baseLeft(Band b);
   void vatLeft(Band b);
@@ -70,10 +73,15 @@ class a17fap : public obr::ui::formular {
   // The new asset card of the saved document, completed in its screen.
   void openAssetCard();
   void refreshAmounts();
+  // The VAT-kind list offers the kinds of the document's block; the table's own filter comes back at the end.
+  void narrowVatKinds();
+  void restoreVatKinds();
   obr::ui::get* addField(const QString& name, obr::ui::Binding b);
 
   db::Table& dofa_;
   db::Predicate admitted_;
+  db::Predicate kindsFilter_;
+  bool kindsNarrowed_ = false;
   obr::ui::ScreenLinks links_;
   EntryState entry_;
   long long proposed_ = 0;

@@ -277,6 +277,22 @@ TEST_F(EntryForm, ACashDocumentOfTheCashDocumentsIsPaidOnItsDateAndEntersTheCash
 namespace obr::invoices::received::ui {
 namespace {
 
+TEST_F(EntryForm, TheVatKindsOfTheBlockAreOfferedAndTheListIsGivenBackAtTheEnd) {
+  appendDomesticInvoice(s, firm.table("dofa"), {});
+  db::Table& kinds = firm.table("dphroz2");
+  const std::size_t all = kinds.countVisible();
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    // Domestic input kinds only: blank, 368 and 999.
+    EXPECT_EQ(e.vatKindList()->count(), 3);
+    EXPECT_TRUE(e.vatKindList()->setValue(QStringLiteral("368")));
+    EXPECT_FALSE(e.vatKindList()->setValue(QStringLiteral("410")));
+    e.buttonNamed("cmdStorno")->click();
+  });
+  open_a17fap(s, host);
+  EXPECT_EQ(kinds.countVisible(), all);
+}
+
 TEST_F(EntryForm, TheReverseChargeDetailsOpenBeforeAnythingIsWritten) {
   firm.table("dphpdpk");
   int opened = 0;
