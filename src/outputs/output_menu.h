@@ -1,0 +1,66 @@
+#pragma once
+// What the outputs menu `e17menu` drives: its output loops (conditions,
+// message, computation, result screen, named by the screen links), the
+// shared values each loop presets once before it and before every
+// conditions form, and the customer numbers that change a loop.
+
+#include <string>
+#include <vector>
+
+#include "runtime/date.h"
+#include "runtime/db/table.h"
+#include "runtime/session.h"
+#include "runtime/shared_values.h"
+
+namespace obr::outputs {
+
+// Installations of customers whose outputs differ (`qmain`).
+inline constexpr int kCustomerIvb = 14;      // its own invoice-book conditions
+inline constexpr int kCustomerIpra = 45;     // takes issued invoices over from its sales task
+inline constexpr int kCustomerLomdar = 91;   // suppliers summed by the name in the document
+inline constexpr int kCustomerKestap = 296;  // its own customer ledger
+
+enum class OutputLoop { ReceivedBook, IssuedBook, SupplierLedger, CustomerLedger, CashDocuments };
+
+// The pieces of one loop: the screens and the computation by their names,
+// the message shown while it computes, and whether the menu stays shown.
+struct LoopPieces {
+  std::string conditions;
+  std::string message;
+  std::string computation;
+  std::string result;
+  bool menuShown = false;
+  // The current table the computation reads ("" leaves it as it is).
+  std::string table;
+};
+
+LoopPieces loopPieces(OutputLoop loop, int qmain);
+
+// The presets before the loop starts.
+void presetLoop(SharedValues& v, OutputLoop loop, int qmain, Date today);
+// The presets before each conditions form (the loop flags besides);
+// `qprivy` "P" or "V" for the cash documents.
+void presetPass(SharedValues& v, OutputLoop loop, int qmain, const std::string& qprivy = "P");
+
+// The ten sums of the ledgers, set to 0.
+void clearLedgerSums(SharedValues& v);
+
+// The menu's caption: "OBRATIN   VÝSTUPY -  " with the firm, in English
+// when `qmutace` is "E".
+std::string menuCaption(const SharedValues& v);
+bool englishMenu(const SharedValues& v);
+
+int qmainOf(const SharedValues& v);
+
+// Before the issued book's screen: `faktury` and `faktury2` in their
+// `vazkli` order, moving in `soubor` positions `faktury` and moving in
+// `faktury` its lines in `faktury2`. After it the link from `faktury` goes.
+void linkIssuedBook(Session& s);
+void unlinkIssuedBook(Session& s);
+
+// The customer ledger of `kestap`: the sort tags of its screen on the work
+// table, `firmas`, `castkas`, `nezapls`, `vespls` and `pospls` (the overdue
+// sum), the last in force.
+void addKestapLedgerTags(db::Table& soubor);
+
+}  // namespace obr::outputs
