@@ -20,6 +20,7 @@
 #include "ledger/screens/book_conditions_form.h"
 #include "outputs/screens/balance_screens.h"
 #include "outputs/screens/book_screens.h"
+#include "outputs/screens/output_menu.h"
 #include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/partner_list.h"
 #include "payments/screens/bank_account_screens.h"
@@ -79,6 +80,20 @@ MenuLinks programMenuLinks() {
   links.add(vat::ui::screen::kReturnForm, [](Session& s, obr::ui::ScreenHost& host) {
     vat::ui::dph16pri form(s, host);
     return host.open(form);
+  });
+  // The outputs menu, with the invoice books' conditions and computation, the
+  // partner picker of the conditions and the VAT loop besides what the
+  // program opens.
+  links.add(link::kOutputs, [](Session& s, obr::ui::ScreenHost& host) {
+    MenuLinks others = programMenuLinks();
+    others.add(ledger::ui::kPartnerPicker, [](Session& s, obr::ui::ScreenHost& host) {
+      return partners::ui::open_crm1(s, host, db::Value(true));
+    });
+    others.add(outputs::ui::link::kVatLoop, [](Session& s, obr::ui::ScreenHost& host) {
+      vat::ui::runVatLoop(s, host, vatLinks());
+      return int(QDialog::Accepted);
+    });
+    return outputs::ui::open_e17menu(s, host, ledger::ui::ledgerLinks(others));
   });
   // Profit and loss, for the outputs menu's "Výsledovka".
   links.add(link::kProfitLoss, [](Session& s, obr::ui::ScreenHost& host) { return outputs::ui::open_eixv(s, host); });

@@ -1,0 +1,125 @@
+// From the main menu into the outputs menu and its outputs, as a user goes
+// through them.
+#include <QPushButton>
+
+#include "ledger/screens/book_conditions_form.h"
+#include "ledger/screens/book_loop.h"
+#include "outputs/screens/output_menu.h"
+#include "outputs/screens/profit_loss_screens.h"
+#include "program_fixture.h"
+#include "runtime/screens/buttons.h"
+#include "shell/screens/login_screens.h"
+#include "shell/screens/main_menu.h"
+#include "shell/screens/program.h"
+
+using namespace obr;
+using namespace obr::shell::ui;
+using obr::ui::formular;
+
+namespace {
+
+class OutputsFromTheMenu : public test::ProgramTest {
+ protected:
+  OutputsFromTheMenu() {
+    addFirm("P1", {{"qfirma1", "Alfa s.r.o."}});
+    addUsers();
+    host.script("u2login", [this](formular& f) {
+      auto& login = dynamic_cast<u2login&>(f);
+      type(login.loginField(), test::kAdmin);
+      type(login.passwordField(), test::kAdminPassword);
+      click(login.logInButton());
+    });
+  }
+};
+
+// A screen the program does not have yet, as a test puts it in its place.
+class StandIn : public formular {
+ public:
+  StandIn(Session& s, obr::ui::ScreenHost& host, const QString& name) : formular(s, host, name) {
+    konec = new obr::ui::buttonkonec(s, this, "cmdKonec");
+  }
+  obr::ui::buttonkonec* konec;
+};
+
+TEST_F(OutputsFromTheMenu, ProfitAndLossAndBackToTheMainMenu) {
+  host.script("u17menu", [&](formular& f) {
+    auto& menu = dynamic_cast<u17menu&>(f);
+    ASSERT_TRUE(menu.command("cmdVystupy")->isEnabled());
+    click(menu.command("cmdVystupy"));
+    EXPECT_TRUE(menu.isVisible());
+    menu.end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    EXPECT_EQ(outputs.windowTitle().toStdString(), "OBRATIN   VÝSTUPY -  " + s().values().text("qfirma"));
+    // Without the book screens the invoice books wait.
+    click(outputs.command("cmdFaktury"));
+    click(outputs.command("cmdPrijate"));
+    EXPECT_FALSE(outputs.command("cmdKnihaPrijatych")->isEnabled());
+    EXPECT_EQ(outputs.command("cmdKnihaPrijatych")->toolTip(), outputs::ui::kNotReady);
+    click(outputs.command("cmdVysledovka"));
+    EXPECT_TRUE(outputs.isVisible());
+    click(outputs.command("cmdKonec"));
+  });
+  host.script("eipdmvys", [&](formular& f) {
+    EXPECT_FALSE(host.stack()[host.stack().size() - 2]->isVisible());  // the outputs menu is hidden
+    click(dynamic_cast<outputs::ui::eipdmvys&>(f).okButton());
+  });
+  host.script("eivysled", [&](formular& f) {
+    click(dynamic_cast<outputs::ui::eivysled&>(f).buttonNamed("cmdKonec"));
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  ASSERT_GE(host.opened.size(), 4u);
+  EXPECT_EQ(std::vector<QString>(host.opened.end() - 4, host.opened.end()),
+            (std::vector<QString>{"u17menu", "e17menu", "eipdmvys", "eivysled"}));
+  EXPECT_TRUE(host.unscripted.empty());
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+TEST_F(OutputsFromTheMenu, TheReceivedBookWithAStandInForItsScreen) {
+  MenuLinks links = programMenuLinks();
+  int shown = 0;
+  // The program's outputs menu, with a stand-in for the received book's screen.
+  links.add(link::kOutputs, [&shown](Session& s, obr::ui::ScreenHost& h) {
+    MenuLinks others = programMenuLinks();
+    others.add(ledger::ui::kReceivedBookScreen, [&shown](Session& s, obr::ui::ScreenHost& h) {
+      ++shown;
+      StandIn screen(s, h, ledger::ui::kReceivedBookScreen);
+      return h.open(screen);
+    });
+    return outputs::ui::open_e17menu(s, h, ledger::ui::ledgerLinks(others));
+  });
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    click(outputs.command("cmdFaktury"));
+    click(outputs.command("cmdPrijate"));
+    EXPECT_TRUE(outputs.submenu("grpPrijate")->isVisible());
+    EXPECT_FALSE(outputs.submenu("grpVystavene")->isVisible());
+    ASSERT_TRUE(outputs.command("cmdKnihaPrijatych")->isEnabled());
+    click(outputs.command("cmdKnihaPrijatych"));
+    EXPECT_TRUE(outputs.isVisible());
+    click(outputs.command("cmdKonec"));
+  });
+  host.script("eipdmfap", [&](formular& f) {
+    auto& conditions = dynamic_cast<ledger::ui::eipdmfap&>(f);
+    EXPECT_EQ(conditions.book(), ledger::Book::Received);
+    EXPECT_EQ(s().values().date("datdo"), s().today());
+    conditions.accepted();
+  });
+  host.script(ledger::ui::kReceivedBookScreen, [&](formular& f) {
+    // The computation made the book's work table current.
+    EXPECT_EQ(s().data().selected(), s().data().find("soubor"));
+    click(dynamic_cast<StandIn&>(f).konec);
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root, links), 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(std::vector<QString>(host.opened.end() - 4, host.opened.end()),
+            (std::vector<QString>{"u17menu", "e17menu", "eipdmfap", ledger::ui::kReceivedBookScreen}));
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+}  // namespace
