@@ -4,6 +4,10 @@
 // builds one when its order is first chosen). The target is under one
 // second a run.
 //
+// And the outputs menu's copy of the partners' registration numbers into
+// 100 000 invoices, when every number is current and when twenty partners'
+// numbers changed: under half a second a pass.
+//
 // The book is written once per run into a temporary folder and removed when
 // the program ends.
 
@@ -15,6 +19,8 @@
 
 #include "data/catalogue.h"
 #include "ledger/book_table.h"
+#include "outputs/partner_numbers.h"
+#include "runtime/session.h"
 
 namespace {
 
@@ -76,5 +82,95 @@ void BM_InvoiceBookComputation(benchmark::State& state) {
   state.counters["invoices"] = kInvoices;
 }
 BENCHMARK(BM_InvoiceBookComputation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every question answered with its first button, nothing shown.
+class SilentDialogs final : public obr::DialogService {
+ public:
+  int ask(const obr::Question&) override { return 0; }
+  void status(const std::string&) override {}
+  void busy(const std::string&) override {}
+  std::optional<Date> calendar(Date initial, int, int) override { return initial; }
+  std::optional<std::string> openFile(const std::string&, const std::vector<obr::FileFilter>&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> saveFile(const std::string&, const std::vector<obr::FileFilter>&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+};
+
+constexpr int kPartners = 2000;
+
+std::string icoOf(int partner) { return std::to_string(10'000'000 + partner); }
+
+// 100 000 received invoices of 2 000 partners, their numbers as the address
+// book has them, in a session with the data-entry right.
+struct PartnerBooks {
+  fs::path dir = fs::temp_directory_path() / ("obratin-partner-bench-" + std::to_string(std::random_device{}()));
+  SilentDialogs dialogs;
+  obr::Session s{{.dialogs = &dialogs}};
+  obr::db::Table* book = nullptr;
+  obr::db::Table* partners = nullptr;
+  PartnerBooks() {
+    fs::create_directories(dir);
+    s.values().set("qpuloha", std::string("U2"));
+    s.values().set("QPRU2", 2);
+    partners = &s.data().create(dir / "adresys.dbf", obr::data::Catalogue::instance().find("adresys")->fields,
+                                "adresys");
+    for (int p = 1; p <= kPartners; ++p) {
+      partners->appendBlank();
+      partners->set("dodavatel", Decimal(p));
+      partners->set("ico", icoOf(p));
+    }
+    partners->commit();
+    book = &s.data().create(dir / "dofa.dbf", obr::data::Catalogue::instance().find("dofa")->fields, "dofa");
+    for (int i = 1; i <= kInvoices; ++i) {
+      book->appendBlank();
+      book->set("porci", Decimal(i));
+      book->set("dodal", Decimal(i % kPartners + 1));
+      book->set("ico", icoOf(i % kPartners + 1));
+      if (i % 1000 == 0) book->commit();
+    }
+    book->commit();
+  }
+  ~PartnerBooks() {
+    s.data().closeAll();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+PartnerBooks& partnerBooks() {
+  static PartnerBooks books;
+  return books;
+}
+
+// The usual pass: every invoice already has its partner's number.
+void BM_PartnerNumbersUpToDate(benchmark::State& state) {
+  PartnerBooks& b = partnerBooks();
+  for (auto _ : state) benchmark::DoNotOptimize(obr::outputs::copyPartnerNumbers(b.s, *b.book, *b.partners));
+}
+BENCHMARK(BM_PartnerNumbersUpToDate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A pass after 20 partners changed their numbers: 1 000 invoices written.
+void BM_PartnerNumbersOfTwentyPartnersChanged(benchmark::State& state) {
+  PartnerBooks& b = partnerBooks();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++round;
+    for (int p = 1; p <= 20; ++p) {
+      b.partners->go(p);
+      b.partners->set("ico", icoOf(p + round * kPartners));
+    }
+    b.partners->commit();
+    state.ResumeTiming();
+    const obr::outputs::PartnerNumberCopy r = obr::outputs::copyPartnerNumbers(b.s, *b.book, *b.partners);
+    if (r.written != 1000) state.SkipWithError("not every changed number was written");
+  }
+}
+BENCHMARK(BM_PartnerNumbersOfTwentyPartnersChanged)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
