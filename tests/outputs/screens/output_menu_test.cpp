@@ -150,6 +150,8 @@ TEST_F(OutputMenu, LedgerLoopsPresetEachPassAndNavratEndsThem) {
         m.command(suppliers ? "cmdSaldoDodavatelu" : "cmdSaldoOdberatelu")->click();
       });
       EXPECT_EQ(seen, (std::vector<std::string>{"conditions", "computation", "result", "conditions"}));
+      EXPECT_EQ(f.dialogs.statuses, (std::vector<std::string>{" Počítám... "}));  // while it computed
+      f.dialogs.statuses.clear();
       const int sum = suppliers && qmain == kCustomerLomdar ? 2 : 1;
       EXPECT_EQ(presets, (std::vector<std::pair<db::Value, db::Value>>{{sum, 4}, {sum, 4}}));
       // Only the customers' ledger runs with the menu shown.

@@ -59,7 +59,14 @@ TEST_F(OutputsFromTheMenu, ProfitAndLossAndBackToTheMainMenu) {
     EXPECT_EQ(outputs.command("cmdKnihaPrijatych")->toolTip(), outputs::ui::kNotReady);
     click(outputs.command("cmdVysledovka"));
     EXPECT_TRUE(outputs.isVisible());
+    ASSERT_TRUE(outputs.command("cmdDph")->isEnabled());
+    click(outputs.command("cmdDph"));
     click(outputs.command("cmdKonec"));
+  });
+  // The VAT loop, left in its period dialog.
+  host.script("eipddph17", [&](formular& f) {
+    EXPECT_EQ(s().values().number("qdrblok"), Decimal(1));
+    f.findChild<QPushButton*>("cmdNavrat")->click();
   });
   host.script("eipdmvys", [&](formular& f) {
     EXPECT_FALSE(host.stack()[host.stack().size() - 2]->isVisible());  // the outputs menu is hidden
@@ -69,9 +76,9 @@ TEST_F(OutputsFromTheMenu, ProfitAndLossAndBackToTheMainMenu) {
     click(dynamic_cast<outputs::ui::eivysled&>(f).buttonNamed("cmdKonec"));
   });
   EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
-  ASSERT_GE(host.opened.size(), 4u);
-  EXPECT_EQ(std::vector<QString>(host.opened.end() - 4, host.opened.end()),
-            (std::vector<QString>{"u17menu", "e17menu", "eipdmvys", "eivysled"}));
+  ASSERT_GE(host.opened.size(), 5u);
+  EXPECT_EQ(std::vector<QString>(host.opened.end() - 5, host.opened.end()),
+            (std::vector<QString>{"u17menu", "e17menu", "eipdmvys", "eivysled", "eipddph17"}));
   EXPECT_TRUE(host.unscripted.empty());
   EXPECT_EQ(host.waiting(), 0u);
 }

@@ -321,13 +321,18 @@ TEST_F(RecordsScreen, TheLoopRunsDialogComputationScreenAndFormUntilTheDialogGoe
   host.script("eipddph17", [](formular& f) { static_cast<eipddph17&>(f).okButton()->click(); });
   start("Ano");
   firm.dialogs.expect(kOverwriteRecord, Icon::Critical, {"Ano", "Ne"}, "Ano", kStartTitle);
-  host.script("dph17f", [](formular& f) {
+  host.script("dph17f", [this](formular& f) {
+    // The return lines of the period are open under DPHZDP while it shows.
+    EXPECT_TRUE(s.data().isOpen("dphzdp"));
     auto& r = static_cast<dph17f&>(f);
     r.tabButton(1, "cmdVykaz")->click();
     r.backButton()->click();
   });
   host.script("dph16pri", [](formular& f) { static_cast<dph16pri&>(f).buttonNamed("cmdNavrat")->click(); });
-  host.script("eipddph17", [](formular& f) { static_cast<eipddph17&>(f).backButton()->click(); });
+  host.script("eipddph17", [this](formular& f) {
+    EXPECT_FALSE(s.data().isOpen("dphzdp"));  // closed after the pass
+    static_cast<eipddph17&>(f).backButton()->click();
+  });
   runVatLoop(s, host, links);
   EXPECT_EQ(host.opened, (std::vector<QString>{"eipddph17", "dph17f", "dph16pri", "eipddph17"}));
   EXPECT_EQ(host.waiting(), 0u);
