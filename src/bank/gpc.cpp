@@ -1,0 +1,625 @@
+#include "bank/gpc.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/open.h"
+#include "runtime/conversions.h"
+#include "runtime/db/commit_group.h"
+#include "runtime/db/keep_place.h"
+#include "runtime/dialogs.h"
+#include "runtime/text.h"
+#include "runtime/tupdate.h"
+
+namespace obr::bank {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Columns counted from 1, cut from the bytes; a short line reads as blanks where it ends.
+std::string column(std::string_view line, std::size_t from, std::size_t width) {
+  std::string out(width, ' ');
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::size_t at = from - 1 + i;
+    if (at < line.size()) out[i] = line[at];
+  }
+  return out;
+}
+
+std::string utf8(std::string_view bytes) { return text::toUtf8(bytes, text::CodePage::Windows1250); }
+
+// ddmmyy as day.month.20yy; no date for anything else.
+Date gpcDate(std::string_view six) {
+  for (char c : six)
+    if (c < '0' || c > '9') return Date();
+  const int d = (six[0] - '0') * 10 + (six[1] - '0');
+  const int m = (six[2] - '0') * 10 + (six[3] - '0');
+  const int y = (six[4] - '0') * 10 + (six[5] - '0');
+  return Date::fromYmd(2000 + y, m, d).value_or(Date());
+}
+
+// yymmdd, as the tagged layout writes its dates.
+Date taggedDate(std::string_view six) {
+  if (six.size() < 6) return Date();
+  const std::string swapped{six[4], six[5], six[2], six[3], six[0], six[1]};
+  return gpcDate(swapped);
+}
+
+Decimal hundredths(std::string_view digits) { return Decimal::fromUnits(leadingNumber(digits), 2); }
+
+// The lines of a file: LF or CR LF, the last one with or without a break;
+// empty lines and the end-of-file mark left out.
+std::vector<std::string> splitLines(std::string_view bytes) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\x1a')) line.remove_suffix(1);
+    while (!line.empty() && line.front() == '\x1a') line.remove_prefix(1);
+    if (!text::trim(line).empty()) out.emplace_back(line);
+    if (end == bytes.size()) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+bool accountMatches(std::string_view converted, std::string_view wanted) {
+  const std::string_view a = text::trim(converted), w = text::trim(wanted);
+  return a.substr(0, w.size()) == w;
+}
+
+StatementItem gpcItem(std::string_view line) {
+  StatementItem i;
+  i.type = column(line, 1, 3);
+  i.account = VNED(column(line, 4, 16));
+  const std::string counter = VNED(column(line, 20, 16));
+  const std::string bank(text::trim(column(line, 74, 4)));
+  i.counter = counter == "0" ? bank : counter + bank;
+  i.id = utf8(column(line, 36, 13));
+  i.amountText = column(line, 49, 12);
+  i.code = column(line, 61, 1);
+  const Decimal a = hundredths(i.amountText);
+  i.amount = i.code == "2" || i.code == "4" ? a : -a;
+  i.vs = utf8(column(line, 62, 10));
+  i.ks = utf8(column(line, 78, 4));
+  i.ss = utf8(column(line, 82, 10));
+  i.valueDate = gpcDate(column(line, 92, 6));
+  i.description = utf8(column(line, 98, 20));
+  i.pdd = utf8(column(line, 118, 4));
+  i.pkzp = utf8(column(line, 122, 1));
+  i.dueDate = gpcDate(column(line, 123, 6));
+  return i;
+}
+
+// An MT940 balance line (":60F:" or ":62F:"): C or D, yymmdd, the currency, the amount with a decimal comma.
+void taggedBalance(std::string_view line, Date& date, Decimal& amount) {
+  date = taggedDate(column(line, 7, 6));
+  const std::string rest(text::trim(line.size() > 15 ? line.substr(15) : std::string_view()));
+  std::string digits;
+  for (char c : rest) {
+    if (c >= '0' && c <= '9')
+      digits += c;
+    else if (c == ',' || c == '.')
+      digits += '.';
+    else
+      break;
+  }
+  Decimal a;
+  if (!digits.empty()) {
+    const std::size_t point = digits.find('.');
+    const std::string whole = digits.substr(0, point);
+    std::string frac = point == std::string::npos ? std::string() : digits.substr(point + 1, 2);
+    while (frac.size() < 2) frac += '0';
+    if (whole.size() <= 15) a = Decimal::fromUnits(leadingNumber(whole) * 100 + leadingNumber(frac), 2);
+  }
+  amount = column(line, 6, 1) == "D" ? -a : a;
+}
+
+void taggedHeader(const std::vector<std::string>& lines, StatementHeader& h) {
+  std::size_t at = 0;
+  while (at < lines.size() && column(lines[at], 12, 5) != "DAILY") ++at;
+  if (at + 3 >= lines.size() || column(lines[at + 1], 1, 3) != ":25") return;
+  const long long number = leadingNumber(lines[at + 2].size() > 5 ? std::string_view(lines[at + 2]).substr(5) : "");
+  std::string n = std::to_string(number);
+  while (n.size() < 3) n.insert(n.begin(), '0');
+  h.number = n;
+  taggedBalance(lines[at + 3], h.oldBalanceDate, h.oldBalance);
+  for (const std::string& l : lines) {
+    if (column(l, 1, 3) != ":62") continue;
+    Date d;
+    taggedBalance(l, d, h.newBalance);
+    h.date = d;
+    break;
+  }
+}
+
+}  // namespace
+
+std::string VNED(std::string_view c) {
+  const std::string s = column(c, 1, 16);
+  auto at = [&s](int i) { return s[static_cast<std::size_t>(i - 1)]; };
+  const long long prefix = leadingNumber(s.substr(10, 6));
+  const std::string baseDigits{at(5), at(6), at(7), at(8), at(9), at(4), at(10), at(2), at(3), at(1)};
+  const long long base = leadingNumber(baseDigits);
+  return prefix == 0 ? std::to_string(base) : std::to_string(prefix) + std::to_string(base);
+}
+
+long long leadingNumber(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  long long n = 0;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+    if (n > 99'999'999'999'999'999LL / 10) break;  // longer than any field read this way
+    n = n * 10 + (t[i] - '0');
+  }
+  return n;
+}
+
+Layout layoutOf(std::string_view code) {
+  const std::string c(text::trim(code));
+  if (c == "0100" || c == "0600" || c == "0800") return Layout::Gpc;
+  if (c == "5500") return Layout::Tagged;
+  if (c == "0300") return Layout::TaggedNoMatching;
+  return Layout::Unsupported;
+}
+
+std::string unsupportedBankText(std::string_view code) {
+  return "Pro tuto banku  " + std::string(code) + " neni možno zpracovat ! ";
+}
+
+Statement readStatement(std::string_view bytes, std::string_view bankCode, std::string_view settingsAccount,
+                        int customer) {
+  Statement st;
+  const Layout layout = layoutOf(bankCode);
+  if (layout == Layout::Unsupported) {
+    st.message = unsupportedBankText(bankCode);
+    return st;
+  }
+  const std::vector<std::string> lines = splitLines(bytes);
+  StatementHeader& h = st.header;
+  std::size_t first = 0;
+  if (layout == Layout::Gpc) {
+    if (lines.empty() || column(lines[0], 1, 3) != "074") {
+      st.message = kNoHeader;
+      return st;
+    }
+    const std::string& l = lines[0];
+    h.account = VNED(column(l, 4, 16));
+    h.shownAccount = customer == kCustomerKestap ? utf8(column(l, 4, 16)) : h.account;
+    h.oldBalanceDate = gpcDate(column(l, 40, 6));
+    h.oldBalance = hundredths(column(l, 46, 14));
+    if (column(l, 60, 1) != "+") h.oldBalance = -h.oldBalance;
+    h.newBalance = hundredths(column(l, 61, 14));
+    if (column(l, 75, 1) != "+") h.newBalance = -h.newBalance;
+    h.debitTurnover = hundredths(column(l, 76, 14));
+    if (column(l, 90, 1) != "0") h.debitTurnover = -h.debitTurnover;
+    h.creditTurnover = hundredths(column(l, 91, 14));
+    if (column(l, 105, 1) != "0") h.creditTurnover = -h.creditTurnover;
+    h.number = utf8(column(l, 106, 3));
+    h.date = gpcDate(column(l, 109, 6));
+  } else {
+    h.account = std::string(text::trim(settingsAccount));
+    h.shownAccount = h.account;
+    h.number = "   ";
+    taggedHeader(lines, h);
+    first = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (column(lines[i], 1, 3) == ":61") {
+        first = i;
+        break;
+      }
+  }
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (column(l, 1, 3) != "075") continue;
+    if (!accountMatches(VNED(column(l, 4, 16)), h.account)) continue;
+    st.items.push_back(gpcItem(l));
+  }
+  for (const std::string& l : lines) st.lines.push_back(utf8(l));
+  st.ok = true;
+  return st;
+}
+
+// ---- the tables --------------------------------------------------------------------------
+
+namespace {
+
+void setText(db::Table& t, std::string_view field, std::string_view value) {
+  const int f = t.field(field);
+  t.set(f, text::left(value, static_cast<std::size_t>(t.structure().field(f).width)));
+}
+
+void store(db::Table& t) {
+  if (t.buffered() && t.hasChanges() && !t.commit()) t.revert();
+}
+
+// The statement tables are kept unbuffered, each change written at once;
+// a pass over all their rows is buffered and written in one commit.
+class Batch {
+ public:
+  explicit Batch(db::Table& t) : t_(t), was_(t.buffered()) { t_.setBuffered(true); }
+  ~Batch() { finish(); }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  // Writes the pass; a failed write drops it. False then.
+  bool finish() {
+    if (done_) return ok_;
+    done_ = true;
+    if (t_.hasChanges()) {
+      if (const db::CommitResult r = t_.commit(); !r) {
+        t_.revert();
+        ok_ = false;
+      }
+    }
+    t_.setBuffered(was_);
+    return ok_;
+  }
+
+ private:
+  db::Table& t_;
+  bool was_;
+  bool done_ = false, ok_ = true;
+};
+
+void empty(db::Table& t) {
+  t.clearFilter();
+  t.clearKeyRange();
+  for (bool ok = t.goTop(); ok; ok = t.skip(1)) t.deleteRow();
+  store(t);
+}
+
+std::optional<std::string> fileBytes(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+ImportEnd importStatement(Session& s, const std::string& path) {
+  SharedValues& v = s.values();
+  const std::string code(text::trim(v.text("qvpubank")));
+  const Layout layout = layoutOf(code);
+  if (layout == Layout::Unsupported) {
+    zprava(s, unsupportedBankText(code), true);
+    return ImportEnd::Refused;
+  }
+  const std::optional<std::string> bytes = fileBytes(path);
+  if (!bytes) {
+    zprava(s, "Soubor výpisu nelze přečíst: " + path, true);
+    return ImportEnd::Refused;
+  }
+  const Statement st = readStatement(*bytes, code, v.text("qvpucet"), data::customerNumber(s));
+  if (!st.ok) {
+    zprava(s, st.message, true);
+    return ImportEnd::Refused;
+  }
+  // The file is whole and checked: the previous statement goes now.
+  v.set("qmdsz", Date());
+  v.set("qmpcv", std::string("   "));
+  for (const char* n : {"qmsz1", "qmnz1", "qmod1", "qmok1"}) v.set(n, Decimal());
+  db::Table& lines = data::firmTable(s, "vup0000");
+  db::Table& items = data::firmTable(s, "vu0000");
+  Batch linesAtOnce(lines), itemsAtOnce(items);
+  empty(lines);
+  empty(items);
+  for (const std::string& l : st.lines) {
+    lines.appendBlank();
+    setText(lines, "text", l);
+  }
+  const StatementHeader& h = st.header;
+  v.set("qvpucet", h.account);
+  v.set("qmucet1", h.shownAccount);
+  v.set("qmdsz", h.oldBalanceDate);
+  v.set("qmsz1", h.oldBalance);
+  v.set("qmnz1", h.newBalance);
+  v.set("qmod1", h.debitTurnover);
+  v.set("qmok1", h.creditTurnover);
+  v.set("qmpcv", h.number);
+  if (h.date) v.set("qmdu1", *h.date);
+  for (const StatementItem& i : st.items) {
+    items.appendBlank();
+    setText(items, "popvkc", i.type);
+    setText(items, "pcuk", i.account);
+    setText(items, "pcp", i.counter);
+    setText(items, "pcd", i.id);
+    setText(items, "pc", i.amountText);
+    setText(items, "pku", i.code);
+    items.set("castkav", i.amount);
+    setText(items, "pvs", i.vs);
+    setText(items, "pks", i.ks);
+    setText(items, "pss", i.ss);
+    items.set("pvd", i.valueDate);
+    setText(items, "pdu", i.description);
+    setText(items, "pdd", i.pdd);
+    setText(items, "pkzp", i.pkzp);
+    items.set("pds", i.dueDate);
+  }
+  if (!linesAtOnce.finish() || !itemsAtOnce.finish()) {
+    zprava(s, "Výpis z účtu nelze uložit do tabulek výpisu, zkuste to znovu.", true);
+    return ImportEnd::Refused;
+  }
+  if (layout == Layout::TaggedNoMatching) return ImportEnd::ImportedNoReview;
+  matchStatement(s);
+  return ImportEnd::Imported;
+}
+
+// ---- matching ----------------------------------------------------------------------------
+
+namespace {
+
+long long units(Decimal d) { return (d.round(2) * Decimal(100)).round(0).toInt64().value_or(0); }
+
+Decimal restOf(const db::Row& r, const std::vector<int>& amounts, int paid) {
+  Decimal rest;
+  for (int f : amounts) rest += r.number(f);
+  return rest - r.number(paid);
+}
+
+std::vector<int> restFields(const db::Structure& s, bool received) {
+  std::vector<int> f;
+  for (const char* n : {"castka", "castka23", "castka5", "castkan", "dandph23", "dandph5", "dandphn"})
+    f.push_back(s.require(n));
+  if (received) {
+    f.push_back(s.require("dclo"));
+    f.push_back(s.require("zaokfa"));
+  }
+  return f;
+}
+
+bool issuedSymbol(std::string_view vs, const BookIndex::Invoice& i) {
+  const long long whole = leadingNumber(vs);
+  return whole == i.number || leadingNumber(vs.substr(0, 8)) == i.number || whole == i.vars;
+}
+
+}  // namespace
+
+std::string amountMismatch(Decimal amount) {
+  return "NESOUHLASÍ ČÁSTKA " + numberText(amount, 12, 2);
+}
+
+BookIndex::BookIndex(db::Table& book, bool received) {
+  db::KeepPlace keep(book);
+  keep.whole();
+  const std::vector<int> amounts = restFields(book.structure(), received);
+  const int paid = book.field("jizuhr"), paidOn = book.field("datzapl"), number = book.field("porci"),
+            vars = book.field("vars");
+  for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
+    const db::Row r = book.row();
+    if (r.deleted()) continue;
+    const Invoice i{book.recno(), r.number(number).round(0).toInt64().value_or(0), leadingNumber(r.raw(vars)),
+                    !r.date(paidOn).isEmpty()};
+    byRest_[units(restOf(r, amounts, paid))].push_back(i);
+    bySymbol_.try_emplace(i.vars, i);
+  }
+}
+
+const std::vector<BookIndex::Invoice>& BookIndex::withRest(Decimal rest) const {
+  static const std::vector<Invoice> none;
+  const auto it = byRest_.find(units(rest));
+  return it == byRest_.end() ? none : it->second;
+}
+
+const BookIndex::Invoice* BookIndex::withSymbol(long long vars) const {
+  const auto it = bySymbol_.find(vars);
+  return it == bySymbol_.end() ? nullptr : &it->second;
+}
+
+Match matchItem(std::string_view code, std::string_view vs, Decimal amount, const BookIndex& issued,
+                const BookIndex& received, const std::unordered_set<long long>& templates) {
+  Match m;
+  const std::string c(text::trim(code));
+  if (c == "2") {
+    const auto& fits = issued.withRest(amount);
+    for (const BookIndex::Invoice& i : fits) {
+      if (!issuedSymbol(vs, i)) continue;
+      if (i.paid) {
+        m.note = kPaidIssued;
+      } else {
+        m.note = kPairIssued;
+        m.recno = i.recno;
+      }
+      return m;
+    }
+    for (const BookIndex::Invoice& i : fits)
+      if (!i.paid) return {kWrongSymbol, 0};
+    return {amountMismatch(amount), 0};
+  }
+  if (c == "1") {
+    const Decimal owed = -amount;
+    const long long symbol = leadingNumber(vs);
+    const auto& fits = received.withRest(owed);
+    for (const BookIndex::Invoice& i : fits) {
+      if (i.vars != symbol) continue;
+      if (i.paid) {
+        m.note = kPaidReceived;
+      } else {
+        m.note = kPairReceived;
+        m.recno = i.recno;
+      }
+      return m;
+    }
+    for (const BookIndex::Invoice& i : fits)
+      if (!i.paid) return {kWrongReceivedSymbol, 0};
+    if (received.withSymbol(symbol)) return {kWrongReceivedAmount, 0};
+    if (templates.count(units(amount.abs()))) return {kTemplateAmount, 0};
+    return {kNowhere, 0};
+  }
+  return {kNotCreditNorDebit, 0};
+}
+
+namespace {
+
+std::unordered_set<long long> templateAmounts(Session& s) {
+  std::unordered_set<long long> out;
+  db::Table& t = data::firmTable(s, "hrtipu");
+  db::KeepPlace keep(t);
+  keep.whole();
+  const int f = t.field("castka");
+  for (bool ok = t.goTop(); ok; ok = t.skip(1))
+    if (!t.row().deleted()) out.insert(units(t.row().number(f).abs()));
+  return out;
+}
+
+}  // namespace
+
+void matchStatement(Session& s) {
+  const BookIndex issued(data::firmTable(s, "odfa"), false);
+  const BookIndex received(data::firmTable(s, "dofa"), true);
+  const std::unordered_set<long long> templates = templateAmounts(s);
+  db::Table& items = data::firmTable(s, "vu0000");
+  Batch atOnce(items);
+  items.clearFilter();
+  for (bool ok = items.goTop(); ok; ok = items.skip(1)) {
+    const Match m = matchItem(items.text("pku"), items.text("pvs"), items.number("castkav"), issued, received, templates);
+    setText(items, "popis", m.note);
+    items.set("recnovu", Decimal(m.recno));
+  }
+  atOnce.finish();
+  items.goTop();
+  s.data().select("vu0000");
+}
+
+// ---- pairing and balances ---------------------------------------------------------------
+
+PairingEnd pairStatement(Session& s, bool issuedJournal) {
+  PairingEnd out;
+  SharedValues& v = s.values();
+  db::Table& items = data::firmTable(s, "vu0000");
+  db::Table& denik = data::firmTable(s, "denik");
+  const Date date = v.date("qmdu1");
+  std::optional<std::unordered_set<long long>> templates;
+  items.clearFilter();
+  for (bool ok = items.goTop(); ok; ok = items.skip(1)) {
+    const std::string code(text::trim(items.text("pku")));
+    const std::int64_t recno = items.number("recnovu").round(0).toInt64().value_or(0);
+    if ((code != "1" && code != "2") || items.text("popis").rfind("OK.", 0) != 0 || recno <= 0) continue;
+    const bool issued = code == "2";
+    db::Table& book = data::firmTable(s, issued ? "odfa" : "dofa");
+    const Decimal amount = issued ? items.number("castkav") : -items.number("castkav");
+    const std::string vs = items.text("pvs");
+
+    // The invoice as stored now, under its lock: still unpaid, with that rest and symbol.
+    bool fits = false;
+    if (book.go(recno) && !book.isDeleted()) {
+      if (!book.lockRecord()) {
+        zprava(s, "Fakturu právě ukládá jiný uživatel, párování bylo zastaveno. Zkuste to znovu.", true);
+        out.stopped = true;
+        break;
+      }
+      Decimal rest;
+      for (const char* n : {"castka", "castka23", "castka5", "castkan", "dandph23", "dandph5", "dandphn"})
+        rest += book.diskValue(n).number();
+      if (!issued) rest += book.diskValue("dclo").number() + book.diskValue("zaokfa").number();
+      rest -= book.diskValue("jizuhr").number();
+      const BookIndex::Invoice now{recno, book.diskValue("porci").number().round(0).toInt64().value_or(0),
+                                   leadingNumber(book.diskValue("vars").text()), false};
+      fits = book.diskValue("datzapl").date().isEmpty() && rest == amount &&
+             (issued ? issuedSymbol(vs, now) : now.vars == leadingNumber(vs));
+    }
+    if (!fits) {
+      book.unlockRecord();
+      if (!templates) templates = templateAmounts(s);
+      const Match m = matchItem(code, vs, items.number("castkav"), BookIndex(data::firmTable(s, "odfa"), false),
+                                BookIndex(data::firmTable(s, "dofa"), true), *templates);
+      setText(items, "popis", m.note);
+      items.set("recnovu", Decimal(m.recno));
+      store(items);
+      continue;
+    }
+    book.set("datzapl", date);
+    book.set("jizuhr", book.diskValue("jizuhr").number() + amount);
+    std::vector<std::string> tables{book.alias()};
+    if (!issued || issuedJournal) {
+      denik.appendBlank();
+      setText(denik, "druhdok", "VU  ");
+      setText(denik, "cisdokl", v.text("qmpcv"));
+      setText(denik, "popis",
+              std::string(issued ? "FO" : "FD") + std::to_string(book.number("porci").round(0).toInt64().value_or(0)) +
+                  " " + std::string(text::trimRight(book.text("predmet"))));
+      denik.set("datum", date);
+      denik.set("castka", amount);
+      setText(denik, "vazkli", book.text("vazkli"));
+      setText(denik, "stredisko", book.text("stredisko"));
+      setText(denik, "md", issued ? v.text("qvpbanka") : v.text("qvpmadat"));
+      setText(denik, "dal", issued ? v.text("qvpdal") : v.text("qvpbanka"));
+      tables.push_back(denik.alias());
+    }
+    const bool saved = saveTogether(s, tables);
+    book.unlockRecord();
+    if (!saved) {
+      db::CommitGroup{book, denik}.revert();
+      out.stopped = true;
+      break;
+    }
+    setText(items, "popis", issued ? kPairedIssued : kPairedReceived);
+    store(items);
+    ++out.paired;
+  }
+  items.goTop();
+  return out;
+}
+
+bool recomputeBalance(Session& s, std::string_view account) {
+  const std::string a(text::trim(account));
+  if (a.empty()) return false;
+  db::Table& denik = data::firmTable(s, "denik");
+  db::Table& rozvrh = data::firmTable(s, "rozvrh");
+  Decimal debit, credit;
+  {
+    db::KeepPlace keep(denik);
+    keep.whole();
+    const int md = denik.field("md"), dal = denik.field("dal"), castka = denik.field("castka");
+    for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
+      const db::Row r = denik.row();
+      if (r.deleted()) continue;
+      if (r.raw(md).substr(0, a.size()) == a) debit += r.number(castka);
+      if (r.raw(dal).substr(0, a.size()) == a) credit += r.number(castka);
+    }
+  }
+  rozvrh.clearFilter();
+  const int f = rozvrh.field("ucet");
+  if (!rozvrh.locate([&a, f](const db::Row& r) { return text::trim(r.text(f)).substr(0, a.size()) == a; })) return false;
+  const std::string kind(text::trim(rozvrh.text("druh")));
+  Decimal balance = rozvrh.number("zustatek");
+  balance += (kind == "1" || kind == "N" || kind == "A") ? debit : -debit;
+  balance += (kind == "2" || kind == "V" || kind == "P") ? credit : -credit;
+  rozvrh.set("pzustatek", balance);
+  if (rozvrh.buffered() && !rozvrh.commit()) {
+    rozvrh.revert();
+    return false;
+  }
+  return true;
+}
+
+void openTotals(Session& s) {
+  auto total = [&s](const char* alias, bool received) {
+    db::Table& book = data::firmTable(s, alias);
+    db::KeepPlace keep(book);
+    keep.whole();
+    std::vector<int> amounts = restFields(book.structure(), false);
+    if (received) amounts.push_back(book.field("dclo"));
+    const int paid = book.field("jizuhr"), paidOn = book.field("datzapl"), kind = book.field("zpupla"),
+              block = book.field("blok");
+    Decimal sum;
+    for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
+      const db::Row r = book.row();
+      if (r.deleted() || !r.date(paidOn).isEmpty() || r.raw(kind) != "U") continue;
+      if (text::trim(r.raw(block)).substr(0, 1) == "Z") continue;
+      sum += restOf(r, amounts, paid);
+    }
+    return sum;
+  };
+  s.values().set("qpohl", total("odfa", false));
+  s.values().set("qzava", total("dofa", true));
+}
+
+}  // namespace obr::bank
