@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "assets/screens/asset_register.h"
+#include "bank/screens/statement_file_screens.h"
 #include "bank/screens/statement_screen.h"
 #include "cash/screens/cash_links.h"
 #include "cash/screens/register_choice.h"
@@ -134,8 +135,23 @@ MenuLinks programMenuLinks() {
   });
   // Bank statements; the menu has preset the statement and search values.
   links.add(link::kStatements, [](Session& s, obr::ui::ScreenHost& host) {
-    const MenuLinks further = programMenuLinks();
+    MenuLinks further = programMenuLinks();
+    // "Hledat podrobně": the invoice book of the page's book, with the partner picker.
+    further.add(bank::ui::screen::kBook, [](Session& s, obr::ui::ScreenHost& host) {
+      obr::ui::ScreenLinks bookLinks;
+      bookLinks.add(ledger::ui::kPartnerPicker, [](Session& s, obr::ui::ScreenHost& host) {
+        return partners::ui::open_crm1(s, host, db::Value(true));
+      });
+      const db::Table* selected = s.data().selected();
+      const bool issued = selected && selected->alias() == "odfa";
+      return ledger::ui::runInvoiceBook(s, host, bookLinks, issued ? ledger::Book::Issued : ledger::Book::Received);
+    });
     return bank::ui::open_u17vypuc(s, host, further);
+  });
+  // Statement files paired automatically; the account choice and the account state by name.
+  links.add(link::kStatementFiles, [](Session& s, obr::ui::ScreenHost& host) {
+    const MenuLinks further = programMenuLinks();
+    return bank::ui::open_eixfbb(s, host, further);
   });
   links.add(link::kCashRegisters, [](Session& s, obr::ui::ScreenHost& host) {
     cash::ui::u2poklv form(s, host);

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <optional>
 
+#include "bank/screens/statement_file_screens.h"
 #include "cash/cash_reports.h"
 #include "codelists/codelist_reports.h"
 #include "data/open.h"
@@ -88,6 +89,7 @@ int runApplication(int argc, char** argv) {
   cash::addCashReports(report::programReports());
   outputs::addOutputReports(report::programReports());
   payments::addPaymentReports(report::programReports());
+  bank::ui::addStatementFileReports(report::programReports());
   vat::addVatReports(report::programReports());
   invoices::addIssuingReports(report::programReports());
 

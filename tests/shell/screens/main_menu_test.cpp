@@ -350,6 +350,8 @@ TEST_F(StatementRoad, AnInvoicePaidFromTheStatementScreenLeavesItsList) {
   });
   EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
   EXPECT_EQ(host.waiting(), 0u);
+  // The statement files are opened from the menu too.
+  EXPECT_TRUE(programMenuLinks().has(link::kStatementFiles));
 
   db::Workspace ws;
   db::Table& dofa = ws.open(data::tableFile(*data::Catalogue::instance().find("dofa"), root / "P1"), "d");
