@@ -13,6 +13,7 @@
 
 #include "data/catalogue.h"
 #include "data/tables.h"
+#include "runtime/db/error.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
 #include "support/firm_folder.h"
@@ -340,6 +341,34 @@ TEST_F(Foreign, ACorrectionStoresTheBookRowOnlyAndLeavingKeepsAStoredRow) {
   ASSERT_TRUE(odfa.commit().ok);
   r.leave();
   EXPECT_EQ(stored("odfa", {"porci"}).size(), 1u);
+}
+
+TEST_F(Foreign, AnAddingSaveThatCannotBeStoredStoresNeitherTheRowNorItsBaseRow) {
+  prepared();
+  ForeignRecording r(s, true);
+  r.open();
+  firm.table("odfa").set("castka", m(100000));
+  s.values().set("Qcelkemz", m(100000));
+  firm.io = [](db::IoPoint p, const std::string& path) {
+    if (p == db::IoPoint::Write && text::upper(path).ends_with("DENIK.DBF"))
+      throw db::DbError(db::ErrorKind::Io, path, "Zápis selhal");
+  };
+  firm.dialogs.expect("Není možné uložit soubor DENIK, 1002, Zápis selhal (" + (firm.dir.path() / "DENIK.dbf").string() +
+                          ")",
+                      Icon::Information, {kOk}, kOk);
+  const ForeignSave failed = r.save(lines({}));
+  EXPECT_FALSE(failed.stored.ok());
+  EXPECT_FALSE(failed.posted);
+  EXPECT_EQ(stored("odfa", {"porci"}).size(), 1u);
+  EXPECT_EQ(stored("denik", {"castka"}).size(), 1u);
+  EXPECT_EQ(firm.table("odfa").number("porci"), Decimal(5));  // the row keeps what was typed
+  EXPECT_FALSE(firm.table("denik").hasChanges());
+  // Saved again once the journal can be written: one base row, not two.
+  firm.io = nullptr;
+  firm.dialogs.expect(kSplitQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+  ASSERT_TRUE(r.save(lines({})).stored.ok());
+  EXPECT_EQ(stored("denik", {"vazkli"}), (std::vector<std::vector<std::string>>{{""}, {"K2 5"}}));
+  r.leave();
 }
 
 }  // namespace

@@ -288,6 +288,19 @@ TEST(Closing, ADocumentTotallingZeroStoresHeaderAndLinesAndRecordsNothing) {
   }
 }
 
+TEST(Closing, ANewDocumentsNumberAnotherUserStoredMeanwhileIsRefused) {
+  Document d;
+  d.add("odfa", {{{"porci", 17}, {"blok", "1"}, {"zpupla", "U"}, {"vazkli", "K00000002 17"}}});
+  d.book().goTop();
+  d.addLine("Zboží", money(100000), money(121000), 21);
+  d.dialogs.expect(numberTakenMessage(17, "1"), Icon::Information, {kOk}, kOk, kInfo);
+  const ClosingResult r = storeClosing(d.s, true);
+  EXPECT_EQ(r.outcome, ClosingResult::Outcome::Failed);
+  EXPECT_TRUE(d.stored("faktury2", {"text"}).empty());
+  EXPECT_TRUE(d.stored("denik", {"castka"}).empty());
+  EXPECT_EQ(d.stored("odfa", {"castka23"}), (Rows{{"0"}, {"0"}}));
+}
+
 TEST(Closing, WithoutAHeaderNothingIsStoredAndTheFormStays) {
   Document d;
   d.header().set("vazkli", "K00000009 9");
