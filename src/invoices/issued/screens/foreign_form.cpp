@@ -314,8 +314,14 @@ void a17favz::debitLeft() {
 void a17favz::creditLeft() {
   Session& s = session();
   SharedValues& v = s.values();
+  const std::string typed = fields_["Qdal"]->text().toStdString();
+  if (journal::jobCheckApplies(v)) {
+    // A revenue account of the job.
+    v.set("Qucet", std::string(text::trim(typed)));
+    journal::checkJobAccount(s, "V");
+  }
   journal::ui::ValidationScreens dialogs(s, host());
-  const journal::AccountCheck c = journal::checkAccount(s, fields_["Qdal"]->text().toStdString(), dialogs);
+  const journal::AccountCheck c = journal::checkAccount(s, typed, dialogs);
   v.set("Qdal", c.account);
   s.data().select("odfa");
   refreshForm();
