@@ -23,6 +23,7 @@
 #include "runtime/date.h"
 #include "runtime/decimal.h"
 #include "runtime/db/index.h"
+#include "runtime/db/index_file.h"
 #include "runtime/db/table.h"
 #include "runtime/db/workspace.h"
 
@@ -286,6 +287,68 @@ void BM_IndexBuild(benchmark::State& state, const char* fieldName) {
 }
 BENCHMARK_CAPTURE(BM_IndexBuild, datum, "datum")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IndexBuild, popis, "popis")->Unit(benchmark::kMillisecond);
+
+// One tag built and written into the journal's compound index file, flushed
+// (the file is removed again between runs, untimed).
+void BM_IndexFileBuild(benchmark::State& state, const char* fieldName) {
+  Journal& j = journal();
+  Workspace ws;
+  const std::filesystem::path cdx = indexFilePathFor(j.file);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(cdx);
+    Table& t = ws.open(j.file, "denik");
+    t.addTag(TagDef::onField(t.structure(), fieldName, fieldName));
+    state.ResumeTiming();
+    if (!t.useIndexFile().empty()) state.SkipWithError("index file refused");
+    state.PauseTiming();
+    ws.close("denik");
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(cdx);
+  reportRows(state, kJournalRows);
+}
+BENCHMARK_CAPTURE(BM_IndexFileBuild, datum, "datum")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_IndexFileBuild, popis, "popis")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A one-row commit to a table of 2000 rows with four tags, with and without
+// its index file: the time, and the flushes the commit makes (counted at
+// the file layer).
+void BM_OneRowCommit(benchmark::State& state) {
+  const bool withIndex = state.range(0) != 0;
+  Journal& j = journal();
+  const std::filesystem::path file = j.dir / (withIndex ? "knihacdx.dbf" : "kniha.dbf");
+  long flushes = 0;
+  WorkspaceOptions o;
+  o.hook = [&flushes](IoPoint p, const std::string&) {
+    if (p == IoPoint::Sync) ++flushes;
+  };
+  {
+    Workspace ws;
+    Table& t = ws.create(file, journalFields(), "kniha");
+    const auto f = fieldIndexes(t);
+    PostingMaker maker(5);
+    for (int i = 0; i < 2000; ++i) put(t, f, maker.next());
+    commitOrDie(t);
+  }
+  Workspace ws(o);
+  Table& t = ws.open(file, "kniha");
+  for (const char* tag : {"datum", "cisdokl", "popis", "castka"}) t.addTag(TagDef::onField(t.structure(), tag, tag));
+  if (withIndex && !t.useIndexFile().empty()) state.SkipWithError("index file refused");
+  const int popis = t.field("popis");
+  std::uint32_t r = 0;
+  flushes = 0;
+  for (auto _ : state) {
+    t.go(1 + (r++ % 2000));
+    t.set(popis, Value(std::string("Oprava ") + std::to_string(r)));
+    commitOrDie(t);
+  }
+  state.counters["flushes/commit"] = static_cast<double>(flushes) / static_cast<double>(state.iterations());
+  ws.close("kniha");
+  std::filesystem::remove(file);
+  std::filesystem::remove(indexFilePathFor(file));
+}
+BENCHMARK(BM_OneRowCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_Seek(benchmark::State& state, const char* fieldName) {
   Journal& j = journal();

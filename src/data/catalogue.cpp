@@ -7,9 +7,14 @@ namespace obr::data {
 
 db::TagDef TagSpec::build(const db::Structure& s) const {
   db::TagDef t;
-  t.name = name;
-  t.key = key(s);
-  t.descending = descending;
+  if (!field.empty()) {
+    t = db::TagDef::onField(s, name, field, descending);
+  } else {
+    t.name = name;
+    t.key = key(s);
+    t.descending = descending;
+  }
+  t.expression = expression;
   if (filter) t.filter = filter(s);
   return t;
 }
@@ -27,6 +32,7 @@ TagSpec field(std::string name, std::string_view fieldName, bool descending) {
   TagSpec t;
   t.name = std::move(name);
   t.expression = f;
+  t.field = f;
   t.descending = descending;
   t.key = [f](const db::Structure& s) { return db::TagDef::onField(s, f, f).key; };
   return t;

@@ -29,6 +29,7 @@ struct TagSpec {
   std::function<db::KeyFn(const db::Structure&)> key;
   bool descending = false;
   std::function<db::Predicate(const db::Structure&)> filter;  // rows left out of the tag; may be empty
+  std::string field;  // a tag on one field's value: that field
 
   db::TagDef build(const db::Structure& s) const;
 };
@@ -44,6 +45,9 @@ struct TableSpec {
   std::vector<TagSpec> tags;
   std::vector<SeedRow> seed;  // rows a new table is created with
   std::string note;           // what the table is for
+  // Its tags live in a structural compound index file beside it (table
+  // name + ".cdx"), as other programs of the system read them.
+  bool indexFile = false;
 
   const TagSpec* tag(std::string_view name) const;
 };

@@ -65,6 +65,7 @@ void addLogbookTables(Catalogue& c) {
                  {"uniklic", I}},
       .tags = {tags::field("spz", "spz"), tags::field("uniklic", "uniklic")},
       .note = "vozidla knihy jízd; SPZ je jedinečná a po uložení se nemění",
+      .indexFile = true,
   });
   c.add({
       .name = "CENY",
@@ -73,6 +74,7 @@ void addLogbookTables(Catalogue& c) {
       .fields = {{"nahrada", C, 10}, {"datum", D}, {"nova_cena", N, 10, 2}},
       .tags = {tags::field("datum", "datum")},
       .note = "základní náhrada za kilometr podle druhu vozidla a data změny",
+      .indexFile = true,
   });
   c.add({
       .name = "BNZDOKL",
@@ -91,6 +93,7 @@ void addLogbookTables(Catalogue& c) {
       .tags = {tags::field("spz", "spz"), tags::field("datum", "datum"), tags::field("uniklic", "uniklic"),
                plateAndDate()},
       .note = "doklady o nákupu pohonných hmot",
+      .indexFile = true,
   });
   c.add({
       .name = "JIZDY",
@@ -115,6 +118,7 @@ void addLogbookTables(Catalogue& c) {
                  {"ridic", C, 20}},
       .tags = {tags::field("datum", "datum"), tags::field("spz", "spz"), dayAndOdometer()},
       .note = "jízdy; uniklic 0 má jízda z nepřijaté rekonstrukce",
+      .indexFile = true,
   });
   c.add({
       .name = "CASJIZDY",
@@ -123,6 +127,7 @@ void addLogbookTables(Catalogue& c) {
       .fields = {{"misto", C, 57}, {"ujeto", N, 10}},
       .tags = {tags::field("misto", "misto")},
       .note = "časté jízdy nabízené při zápisu jízdy",
+      .indexFile = true,
   });
 }
 

@@ -47,6 +47,7 @@ db::Table& openTable(Session& s, const TableSpec& t, const fs::path& folder, con
   s.data().close(alias);
   db::Table& table = s.data().open(tableFile(t, folder), alias, db::OpenMode{.buffered = buffered});
   addCatalogueTags(table, t, customerNumber(s));
+  zprava(s, table.indexFileProblem(), true);
   const std::string order = orderOf(t);
   if (!order.empty() && table.hasTag(order)) table.setOrder(order);
   table.goTop();
@@ -132,6 +133,7 @@ std::vector<std::string> addCatalogueTags(db::Table& t, const TableSpec& layout,
       missing.push_back(tag.name);
     }
   }
+  if (layout.indexFile || t.storage().structuralIndexMark()) t.useIndexFile();
   return missing;
 }
 
@@ -245,6 +247,7 @@ db::Table& firmTable(Session& s, std::string_view alias) {
   const TableSpec& layout = catalogued(alias);
   db::Table& t = s.data().open(tableFile(layout, s.firmFolder()), layout.alias);
   addCatalogueTags(t, layout, customerNumber(s));
+  zprava(s, t.indexFileProblem(), true);
   return t;
 }
 

@@ -34,7 +34,9 @@ bool isOneOf(const TableSpec& t, std::initializer_list<const char*> names);
 int customerNumber(const Session& s);
 
 // Adds to an open table the catalogue's tags of the installation's edition
-// that its structure allows; returns the names of those it does not allow.
+// that its structure allows, and keeps its index file when the catalogue or
+// the table's header says it has one (the table may then be read-only: see
+// db::Table::indexFileProblem); returns the names of the tags it does not allow.
 std::vector<std::string> addCatalogueTags(db::Table& t, const TableSpec& layout, int qmain);
 
 // A firm table under its catalogue alias. When it is not open it is opened

@@ -74,6 +74,7 @@ void addStatements(Catalogue& c) {
       .fields = balanceSheetLine(),
       .tags = {tags::field("cvypu", "cvypu"), tags::field("cvyps", "cvyps")},
       .note = "rozvaha v plném rozsahu: řádek na záznam, účty nebo vzorec součtu",
+      .indexFile = true,
   });
   c.add({
       .name = "VZZ",
@@ -81,18 +82,21 @@ void addStatements(Catalogue& c) {
       .fields = profitAndLossLine(),
       .tags = {tags::field("zcvypu", "cvypu"), tags::field("zcvyps", "cvyps")},
       .note = "výkaz zisku a ztráty v plném rozsahu",
+      .indexFile = true,
   });
   c.add({
       .name = "VROZZ",
       .alias = "vrozz",
       .fields = abbreviated(balanceSheetLine()),
       .note = "rozvaha ve zkráceném rozsahu; hodnoty z řádku plného rozsahu radekplne",
+      .indexFile = true,
   });
   c.add({
       .name = "VZZZ",
       .alias = "vzzz",
       .fields = abbreviated(profitAndLossLine()),
       .note = "výkaz zisku a ztráty ve zkráceném rozsahu",
+      .indexFile = true,
   });
   c.add({
       .name = "VROZHIST",
@@ -100,6 +104,7 @@ void addStatements(Catalogue& c) {
       .fields = kept(balanceSheetLine()),
       .tags = {tags::fields("irozvc", {"ucel", "rok"})},
       .note = "uložené rozvahy podle názvu a roku",
+      .indexFile = true,
   });
   c.add({
       .name = "VZZHIST",
@@ -107,6 +112,7 @@ void addStatements(Catalogue& c) {
       .fields = kept(profitAndLossLine()),
       .tags = {tags::fields("iziskc", {"ucel", "rok"})},
       .note = "uložené výkazy zisku a ztráty podle názvu a roku",
+      .indexFile = true,
   });
 }
 

@@ -166,6 +166,7 @@ CommitResult CommitGroup::commit(bool force) {
         r.recno = plans[i].at;
         return r;
       }
+      t.writeIndexFileAfterCommit();
     }
   } else {
     std::vector<TableImage> images;
@@ -193,6 +194,10 @@ CommitResult CommitGroup::commit(bool force) {
       }
       for (failing = 0; failing < guarded; ++failing) order[failing].table->writePlan(plans[failing], true);
       for (failing = 0; failing < guarded; ++failing) file(failing)->flush();
+      // The index files follow the tables inside the commit: a failure
+      // rolls the tables back, and an index file whose new version stands
+      // over a table rolled back tells by its state that it is out of step.
+      for (failing = 0; failing < guarded; ++failing) order[failing].table->writeIndexFile();
       failing = 0;
       j->remove();  // the moment the document is stored
     } catch (const DbError& ex) {

@@ -58,16 +58,23 @@ TagDef TagDef::onField(const Structure& s, std::string tagName, std::string_view
   TagDef t;
   t.name = std::move(tagName);
   t.descending = descending;
+  t.expression = std::string(fieldName);
   switch (s.field(i).type) {
     case FieldType::Character: t.key = [i](const Row& r) { return key::field(r, i); }; break;
-    case FieldType::Date: t.key = [i](const Row& r) { return key::field(r, i); }; break;
+    case FieldType::Date:
+      t.key = [i](const Row& r) { return key::field(r, i); };
+      t.kind = IndexKeyKind::Date;
+      break;
     case FieldType::DateTime: t.key = [i](const Row& r) { return key::dateTime(r.get(i).dateTime()); }; break;
     case FieldType::Logical: t.key = [i](const Row& r) { return key::logical(r.logical(i)); }; break;
     case FieldType::Memo:
     case FieldType::General:
     case FieldType::NullFlags:
       throw DbError(ErrorKind::Usage, {}, "Podle pole " + std::string(fieldName) + " nelze třídit");
-    default: t.key = [i](const Row& r) { return key::number(r.number(i)); }; break;
+    default:
+      t.key = [i](const Row& r) { return key::number(r.number(i)); };
+      t.kind = IndexKeyKind::Number;
+      break;
   }
   return t;
 }

@@ -32,11 +32,20 @@ std::string logical(bool b);
 std::string of(const Value& v, text::CodePage cp = text::CodePage::Windows1250);
 }  // namespace key
 
+// How a tag's keys are held in a compound index file (index_file.h): texts
+// as they are; numbers and dates as FoxPro's eight-byte keys.
+enum class IndexKeyKind { Text, Number, Date };
+
 struct TagDef {
   std::string name;
   KeyFn key;
   bool descending = false;
   Predicate filter;  // rows for which it is false are not in the tag
+  // The key and the filter as the runtime's expressions, as an index file
+  // names them; what kind of key the file holds.
+  std::string expression;
+  std::string forExpression;
+  IndexKeyKind kind = IndexKeyKind::Text;
 
   // A tag on one field, keyed by the field's value.
   static TagDef onField(const Structure& s, std::string tagName, std::string_view fieldName, bool descending = false);

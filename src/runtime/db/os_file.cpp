@@ -84,6 +84,16 @@ std::uint64_t OsFile::size() const {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+OsFile::Stamp OsFile::stamp() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw DbError(ErrorKind::Io, path_, "Nelze zjistit velikost souboru", errno);
+  Stamp s;
+  s.size = static_cast<std::uint64_t>(st.st_size);
+  s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return s;
+}
+
 std::size_t OsFile::readAt(std::uint64_t offset, char* out, std::size_t n) const {
   std::size_t done = 0;
   while (done < n) {

@@ -44,6 +44,15 @@ class OsFile {
   void setHook(IoHook hook) { hook_ = std::move(hook); }
 
   std::uint64_t size() const;
+  // What another program's write to the file moves: its length and its
+  // times of change (to the clock's tick of the file system).
+  struct Stamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+  };
+  Stamp stamp() const;
   // Reads up to n bytes at offset; returns how many were read (short at end of file).
   std::size_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
   // Writes all n bytes or throws DbError(Io).

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/db/os_file.h"
 #include "runtime/db/structure.h"
 #include "runtime/text.h"
 
@@ -34,6 +35,18 @@ class Storage {
   // Looks for changes by other processes; true when there were any (cached
   // records are then dropped).
   virtual bool refresh() = 0;
+  // Raised each time the storage let go of what it held because another
+  // program changed the file (at a refresh, or when a read of rows not in
+  // the cache found the file changed): whoever keeps anything derived from
+  // the rows (index tags) builds it anew when this moved.
+  virtual std::uint64_t changes() const { return 0; }
+  // The table file as this opening last knew it: the change generation of
+  // its header and the file's stamp.
+  virtual std::uint64_t generation() const { return 0; }
+  virtual OsFile::Stamp knownStamp() const { return {}; }
+  // The header's mark of a structural compound index file (table flag 0x01).
+  virtual bool structuralIndexMark() const { return false; }
+  virtual void setStructuralIndexMark() {}
 
   // A record image (1-based), cached; the pointer holds until the next call.
   virtual const char* record(std::uint32_t recno) = 0;

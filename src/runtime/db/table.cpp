@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "runtime/db/dbf_format.h"
+#include "runtime/db/journal.h"
 #include "runtime/db/table_file.h"
+#include "runtime/text.h"
 
 namespace obr::db {
 
@@ -110,6 +112,22 @@ class KeySorter {
   std::string bytes_;
 };
 
+// Removes a row's entry from a tag. The key it is looked for under is the
+// row's key as the row reads now; when the tag holds it under another key
+// (the row changed behind the tag's back), the row's entry is found by its
+// number, so that the row never stays in the tag twice.
+template <typename Entries>
+void eraseEntry(Entries& entries, const std::string& key, std::int64_t recno) {
+  IndexEntry e{key, recno};
+  auto it = std::lower_bound(entries.begin(), entries.end(), e);
+  if (it != entries.end() && it->recno == recno && it->key == e.key) {
+    entries.erase(it);
+    return;
+  }
+  auto other = std::find_if(entries.begin(), entries.end(), [recno](const IndexEntry& x) { return x.recno == recno; });
+  if (other != entries.end()) entries.erase(other);
+}
+
 // Moves a row's entry of one tag from its old key to its new one; a row
 // whose key stays keeps its place, so changing a field that no tag reads
 // costs no shift of the tag's entries.
@@ -117,11 +135,7 @@ template <typename Entries>
 void moveEntry(Entries& entries, const std::optional<std::string>& from, const std::optional<std::string>& to,
                std::int64_t recno) {
   if (from == to) return;
-  if (from) {
-    IndexEntry e{*from, recno};
-    auto it = std::lower_bound(entries.begin(), entries.end(), e);
-    if (it != entries.end() && it->recno == recno && it->key == e.key) entries.erase(it);
-  }
+  if (from) eraseEntry(entries, *from, recno);
   if (to) {
     IndexEntry e{*to, recno};
     entries.insert(std::upper_bound(entries.begin(), entries.end(), e), std::move(e));
@@ -233,6 +247,12 @@ void Table::ensureBuilt(Tag& t) const {
   t.built = true;
 }
 
+void Table::followStorage() {
+  if (storage_->changes() == seenChanges_) return;
+  seenChanges_ = storage_->changes();
+  invalidateTags();
+}
+
 void Table::invalidateTags() {
   for (auto& [k, t] : tags_) {
     t.built = false;
@@ -244,11 +264,7 @@ void Table::invalidateTags() {
 void Table::unindex(std::int64_t recno) {
   for (auto& [name, t] : tags_) {
     if (!t.built) continue;
-    auto k = tagKey(t, recno);
-    if (!k) continue;
-    IndexEntry e{std::move(*k), recno};
-    auto it = std::lower_bound(t.entries.begin(), t.entries.end(), e);
-    if (it != t.entries.end() && it->recno == recno && it->key == e.key) t.entries.erase(it);
+    if (auto k = tagKey(t, recno)) eraseEntry(t.entries, *k, recno);
   }
 }
 
@@ -432,6 +448,8 @@ bool Table::goBottom() {
 }
 
 bool Table::skip(std::int64_t n) {
+  // A row read from the file on the way may have shown a change by another program.
+  followStorage();
   const bool ordered = activeTag() != nullptr;
   if (n == 0) return !eof_;
   if (eof_) {
@@ -582,6 +600,7 @@ void Table::requireRow() const {
 
 void Table::requireWritable() const {
   if (storage_->readOnly()) throw DbError(ErrorKind::Usage, fileName(), "Tabulka je otevřena jen pro čtení");
+  if (!indexProblem_.empty()) throw DbError(ErrorKind::Usage, fileName(), indexProblem_);
 }
 
 void Table::requireExclusive(const char* what) const {
@@ -741,6 +760,7 @@ CommitResult Table::commitRows(const std::vector<std::int64_t>& rows, bool force
   } catch (const DbError& e) {
     return failure(plan, e.kind(), e.what(), e.sysErrno());
   }
+  writeIndexFileAfterCommit();
   releasePlan(plan);
   completePlan(plan);
   return {};
@@ -872,8 +892,9 @@ void Table::completePlan(const Plan& plan) {
   // The stored rows leave the list of new ones in one pass (a batch of
   // thousands would otherwise cost a search each).
   std::erase_if(newRows_, [this](std::int64_t r) { return !pending_.count(r); });
-  if (storage_->refresh()) {
-    invalidateTags();
+  storage_->refresh();
+  if (storage_->changes() != seenChanges_) {
+    followStorage();
   } else {
     for (std::size_t i = 0; i < plan.diskRows.size(); ++i)
       for (auto& [t, key] : diskKeys[i]) moveEntry(t->entries, key, tagKey(*t, plan.diskRows[i]), plan.diskRows[i]);
@@ -940,7 +961,8 @@ void Table::unlockFile() { storage_->unlockFile(); }
 // ---- refresh and maintenance -----------------------------------------------
 
 void Table::refresh() {
-  if (storage_->refresh()) invalidateTags();
+  storage_->refresh();
+  followStorage();
 }
 
 std::vector<Storage::RowImage> Table::liveImages(const Structure& target, bool keepDeleted) {
@@ -993,6 +1015,7 @@ void Table::pack() {
   storage_->rebuild(target, rows);
   blank_ = blankRecord(structure());
   invalidateTags();
+  if (indexFile_) writeIndexFile();
   goTop();
 }
 
@@ -1002,6 +1025,7 @@ void Table::zap() {
   storage_->rebuild(target, {});
   blank_ = blankRecord(structure());
   invalidateTags();
+  if (indexFile_) writeIndexFile();
   goTop();
 }
 
@@ -1009,6 +1033,205 @@ void Table::reindex() {
   refresh();
   invalidateTags();
   for (auto& [k, t] : tags_) ensureBuilt(t);
+  // An exclusive reindex makes the index file anew, whatever it held; one
+  // that holds the table as it stands is left as it is.
+  if (!indexFile_ || storage_->readOnly() || (!indexProblem_.empty() && !storage_->exclusive())) return;
+  if (indexProblem_.empty() && indexOs_) {
+    try {
+      const IndexFileInfo info = readIndexFileInfo(*indexOs_);
+      const OsFile::Stamp st = storage_->knownStamp();
+      const IndexedState now{storage_->generation(), storage_->count(), st.size, st.modifiedNs};
+      std::vector<IndexFileTag> mine = indexFileTags();
+      bool same = info.state && *info.state == now && info.tags.size() == mine.size();
+      for (std::size_t i = 0; same && i < mine.size(); ++i) {
+        const std::vector<IndexEntry> held = readIndexFileTag(*indexOs_, mine[i].name);
+        same = std::equal(held.begin(), held.end(), mine[i].entries.begin(), mine[i].entries.end(),
+                          [](const IndexEntry& a, const IndexEntry& b) { return a.key == b.key && a.recno == b.recno; });
+      }
+      if (same) return;
+    } catch (const DbError&) {
+    }
+  }
+  writeIndexFile(storage_->exclusive());
+}
+
+// ---- the structural compound index file --------------------------------------
+
+namespace {
+
+// Index byte of the lock that writers of an index file hold (a byte no
+// other program locks: past any length the file can have).
+constexpr std::uint64_t kIndexWriteLock = (1ULL << 40) + 2;
+
+std::string normalExpression(std::string_view e) {
+  std::string out;
+  for (char c : e) {
+    if (c == ' ') continue;
+    out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<IndexFileTag> Table::indexFileTags() {
+  std::vector<IndexFileTag> out;
+  const std::uint32_t n = storage_->count();
+  // The tags in memory hold the rows on disk exactly when nothing is
+  // pending and no other program's change came in since they were built.
+  const bool memoryIsDisk = pending_.empty() && newRows_.empty() && storage_->changes() == seenChanges_;
+  for (auto& [k, t] : tags_) {
+    if (t.def.expression.empty() || (t.def.filter && t.def.forExpression.empty())) continue;
+    IndexFileTag ft;
+    ft.name = t.def.name;
+    ft.expression = t.def.expression;
+    ft.forExpression = t.def.forExpression;
+    ft.descending = t.def.descending;
+    ft.kind = t.def.kind;
+    ft.keyLength = indexFileKey(t.def.kind, t.def.key(blankRow())).size();
+    auto fit = [&](std::string key) {
+      key = indexFileKey(ft.kind, key);
+      key.resize(ft.keyLength, ft.kind == IndexKeyKind::Text ? ' ' : '\0');
+      return key;
+    };
+    if (memoryIsDisk) {
+      ensureBuilt(t);
+      ft.entries.reserve(t.entries.size());
+      for (const auto& e : t.entries) ft.entries.push_back(IndexEntry{fit(e.key), e.recno});
+    } else {
+      ft.entries.reserve(n);
+      for (std::uint32_t r = 1; r <= n; ++r) {
+        Row row(structure(), storage_->record(r), *storage_);
+        if (t.def.filter && !t.def.filter(row)) continue;
+        ft.entries.push_back(IndexEntry{fit(t.def.key(row)), r});
+      }
+    }
+    // Keys the file's form sorts otherwise than the engine's (numbers past
+    // a double's places) are put in the file's order.
+    if (!std::is_sorted(ft.entries.begin(), ft.entries.end())) std::sort(ft.entries.begin(), ft.entries.end());
+    out.push_back(std::move(ft));
+  }
+  return out;
+}
+
+std::string Table::indexFileMismatch(const IndexFileInfo& info) {
+  std::vector<IndexFileTag> mine = indexFileTags();
+  for (const auto& f : info.tags) {
+    auto it = std::find_if(mine.begin(), mine.end(), [&](const IndexFileTag& t) { return text::equalNoCase(t.name, f.name); });
+    if (it == mine.end()) return "tag " + f.name + " tabulka nezná";
+    if (normalExpression(it->expression) != normalExpression(f.expression))
+      return "tag " + f.name + " má výraz " + f.expression + " místo " + it->expression;
+    if (normalExpression(it->forExpression) != normalExpression(f.forExpression))
+      return "tag " + f.name + " má jinou podmínku FOR";
+    if (it->keyLength != f.keyLength)
+      return "tag " + f.name + " má klíč délky " + std::to_string(f.keyLength) + " místo " + std::to_string(it->keyLength);
+    if (it->descending != f.descending) return "tag " + f.name + " má jiný směr třídění";
+    if ((f.options & 0x01) != 0) return "tag " + f.name + " je jedinečný (UNIQUE)";
+  }
+  return {};
+}
+
+std::string Table::useIndexFile() {
+  if (isCursor()) return {};
+  const std::filesystem::path path = indexFilePathFor(fileName());
+  indexFile_ = path;
+  indexProblem_.clear();
+  indexOs_.reset();
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0;
+  const bool writable = !storage_->readOnly();
+  std::optional<IndexFileInfo> info;
+  if (exists) {
+    std::string why;
+    try {
+      auto f = std::make_unique<OsFile>(OsFile::open(path, writable ? OsFile::Mode::ReadWrite : OsFile::Mode::ReadOnly));
+      info = readIndexFileInfo(*f);
+      why = indexFileMismatch(*info);
+      indexStamp_ = f->stamp();
+      indexOs_ = std::move(f);
+    } catch (const DbError& e) {
+      why = e.what();
+    }
+    if (!why.empty()) {
+      indexOs_.reset();
+      indexProblem_ = "Indexový soubor " + path.filename().string() + " neodpovídá tabulce " + alias_ + " (" + why +
+                      "). Tabulka je otevřena jen pro čtení, proveďte setřídění.";
+      return indexProblem_;
+    }
+  }
+  if (!writable) return {};
+  if (!storage_->structuralIndexMark()) storage_->setStructuralIndexMark();
+  if (!exists) {
+    writeIndexFile(true);
+    return {};
+  }
+  // A version built from another state of the table, or without some of
+  // this table's tags, is brought in step.
+  refresh();
+  IndexedState now{storage_->generation(), storage_->count(), storage_->knownStamp().size,
+                   storage_->knownStamp().modifiedNs};
+  std::size_t fileable = indexFileTags().size();
+  if (!info->state || !(*info->state == now) || info->tags.size() != fileable) writeIndexFile();
+  return {};
+}
+
+void Table::writeIndexFile(bool fresh) {
+  if (!indexFile_ || storage_->readOnly()) return;
+  if (!indexProblem_.empty() && !fresh) return;
+  const std::filesystem::path& path = *indexFile_;
+  std::error_code ec;
+  if (!indexOs_ && std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0)
+    indexOs_ = std::make_unique<OsFile>(OsFile::open(path, OsFile::Mode::ReadWrite));
+  const bool locking = indexOs_ && !storage_->exclusive();
+  if (locking && !indexOs_->lock(kIndexWriteLock, 1, true, options_.lockTimeout))
+    throw DbError(ErrorKind::LockTimeout, path.string(), "Indexový soubor je zamčen jiným uživatelem");
+  struct Unlock {
+    OsFile* f;
+    ~Unlock() {
+      if (f) f->unlock(kIndexWriteLock, 1);
+    }
+  } unlock{locking ? indexOs_.get() : nullptr};
+  // Another program's version since this opening's last one is looked at
+  // again before it is replaced.
+  if (indexOs_ && !fresh && indexOs_->stamp() != indexStamp_) {
+    std::string why;
+    try {
+      why = indexFileMismatch(readIndexFileInfo(*indexOs_));
+    } catch (const DbError& e) {
+      why = e.what();
+    }
+    if (!why.empty()) {
+      indexProblem_ = "Indexový soubor " + path.filename().string() + " neodpovídá tabulce " + alias_ + " (" + why +
+                      "). Tabulka je otevřena jen pro čtení, proveďte setřídění.";
+      return;
+    }
+  }
+  storage_->refresh();
+  const OsFile::Stamp st = storage_->knownStamp();
+  IndexedState state{storage_->generation(), storage_->count(), st.size, st.modifiedNs};
+  std::vector<IndexFileTag> tags = indexFileTags();
+  if (!indexOs_ || (fresh && !indexProblem_.empty())) {
+    unlock.f = nullptr;
+    if (locking) indexOs_->unlock(kIndexWriteLock, 1);
+    indexOs_.reset();
+    const IoHook hook = storage_->journalled() ? storage_->journalled()->hook() : IoHook();
+    createIndexFile(path, std::move(tags), state, hook);
+    indexOs_ = std::make_unique<OsFile>(OsFile::open(path, OsFile::Mode::ReadWrite));
+    if (hook) indexOs_->setHook(hook);
+  } else {
+    if (storage_->journalled() && storage_->journalled()->hook()) indexOs_->setHook(storage_->journalled()->hook());
+    db::writeIndexFile(*indexOs_, std::move(tags), state);
+  }
+  indexStamp_ = indexOs_->stamp();
+  indexProblem_.clear();
+}
+
+void Table::writeIndexFileAfterCommit() {
+  if (!indexFile_) return;
+  try {
+    writeIndexFile();
+  } catch (const DbError&) {
+  }
 }
 
 void Table::alter(const std::vector<FieldDef>& wanted) {

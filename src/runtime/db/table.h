@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 
 #include "runtime/db/error.h"
 #include "runtime/db/index.h"
+#include "runtime/db/index_file.h"
 #include "runtime/db/row.h"
 #include "runtime/db/storage.h"
 
@@ -212,6 +214,18 @@ class Table {
   // than asked, keeping the data. Needs exclusive use.
   void alter(const std::vector<FieldDef>& wanted);
 
+  // ---- the structural compound index file ---------------------------------
+  // Keeps the table's index file (index_file.h) with its tags that have an
+  // expression: made or brought in step now when the table may be written
+  // (and the header marked as having one), then kept in step by every
+  // commit, pack, zap, alter and reindex. An index file whose layout, key
+  // lengths or expressions the engine cannot reproduce is left as it is and
+  // the table becomes read-only until it is reindexed exclusively; the
+  // returned message says so (empty when all is well).
+  std::string useIndexFile();
+  bool keepsIndexFile() const { return indexFile_.has_value(); }
+  const std::string& indexFileProblem() const { return indexProblem_; }
+
   // Calls fn for each visible row in the current order with the row current.
   template <typename Fn>
   void scan(Fn&& fn) {
@@ -240,6 +254,9 @@ class Table {
   Tag* activeTag() const;
   void ensureBuilt(Tag& t) const;
   void invalidateTags();
+  // Drops the tags when the storage let go of its rows for another
+  // program's change since they were built.
+  void followStorage();
   std::optional<std::string> tagKey(const Tag& t, std::int64_t recno) const;
   void unindex(std::int64_t recno);
   void reindexRow(std::int64_t recno);
@@ -282,6 +299,17 @@ class Table {
   std::vector<Storage::RowImage> liveImages(const Structure& target, bool keepDeleted);
   void autoCommit();
   Row blankRow() const;
+  // The index file's tags built from the rows on disk (or from the tags in
+  // memory when those are the disk's).
+  std::vector<IndexFileTag> indexFileTags();
+  // Why the file's tags are not the ones this table would write (empty when they are).
+  std::string indexFileMismatch(const IndexFileInfo& info);
+  // Writes a new version of the index file under its lock; throws DbError.
+  // With fresh, a file that cannot be kept is replaced whole (reindex).
+  void writeIndexFile(bool fresh = false);
+  // The same after a commit that already stands: a failure leaves the
+  // last version, which the next opening finds out of step and rebuilds.
+  void writeIndexFileAfterCommit();
 
   std::unique_ptr<Storage> storage_;
   std::string alias_;
@@ -304,6 +332,11 @@ class Table {
   Predicate filter_;
   std::vector<Relation> relations_;
   bool relationGuard_ = false;
+  std::uint64_t seenChanges_ = 0;  // the storage's changes() the tags were built at
+  std::optional<std::filesystem::path> indexFile_;
+  std::unique_ptr<OsFile> indexOs_;
+  OsFile::Stamp indexStamp_;  // the index file as this opening last wrote or read it
+  std::string indexProblem_;
   std::vector<std::uint32_t> myRecordLocks_;
 };
 

@@ -20,6 +20,7 @@ using lockarea::kRecordBase;
 using lockarea::kRecordSpan;
 constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr std::size_t kCacheBlocks = 64;
+constexpr std::uint8_t kStructuralIndex = 0x01;
 
 std::uint8_t markOf(text::CodePage cp) {
   return cp == text::CodePage::Kamenicky895 ? kCodePageMark895 : kCodePageMark1250;
@@ -39,13 +40,27 @@ class FileStorage final : public Storage, public JournalledFile {
 
   bool refresh() override {
     if (opt_.exclusive) return false;
-    Header hd = currentHeader();
-    if (hd.generation == gen_ && hd.recordCount == count_) return false;
-    checkSize(hd.recordCount);
-    gen_ = hd.generation;
-    count_ = hd.recordCount;
-    dropCache();
-    return true;
+    // Rows handed out before this operation are no longer read.
+    retired_.clear();
+    return catchUp();
+  }
+
+  std::uint64_t changes() const override { return changes_; }
+  std::uint64_t generation() const override { return gen_; }
+  OsFile::Stamp knownStamp() const override { return stamp_; }
+  bool structuralIndexMark() const override { return (flags_ & kStructuralIndex) != 0; }
+  void setStructuralIndexMark() override {
+    if (file_.readOnly()) throw DbError(ErrorKind::Usage, name_, "Tabulka je otevřena jen pro čtení");
+    std::optional<HeaderLock> lock;
+    Header h = lockedHeader(lock);
+    flags_ = h.tableFlags;
+    if (flags_ & kStructuralIndex) return;
+    const bool known = file_.stamp() == stamp_;
+    h.tableFlags |= kStructuralIndex;
+    writeHeader(h);
+    file_.sync();
+    flags_ = h.tableFlags;
+    if (known) stamp_ = file_.stamp();
   }
 
   const char* record(std::uint32_t recno) override {
@@ -82,6 +97,7 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
   void writeRecord(std::uint32_t recno, const char* image) override {
+    if (!pendingWrites_) knownBeforeWrites_ = file_.stamp() == stamp_;
     file_.writeAt(offsetOf(recno), image, reclen_);
     std::uint32_t block = (recno - 1) / perBlock_;
     if (auto it = index_.find(block); it != index_.end()) {
@@ -102,9 +118,10 @@ class FileStorage final : public Storage, public JournalledFile {
     for (const auto& img : images) data.append(img, 0, reclen_);
     data.push_back(kEndOfFile);
     std::uint32_t first = h.recordCount + 1;
+    bool inStep = h.generation == gen_ && h.recordCount == count_ && file_.stamp() == stamp_ &&
+                  (!pendingWrites_ || knownBeforeWrites_);
     file_.writeAt(offsetOf(first), data.data(), data.size());
     if (groupId_ == 0) file_.sync();
-    bool inStep = h.generation == gen_ && h.recordCount == count_;
     const Header before = h;
     h.recordCount += static_cast<std::uint32_t>(images.size());
     h.generation += 1;
@@ -129,6 +146,7 @@ class FileStorage final : public Storage, public JournalledFile {
     if (inStep) {
       gen_ = h.generation;
       count_ = h.recordCount;
+      stamp_ = file_.stamp();
       if (first > 1) dropBlock((first - 2) / perBlock_);
     } else {
       dropCache();
@@ -141,12 +159,17 @@ class FileStorage final : public Storage, public JournalledFile {
     if (!pendingWrites_) return;
     std::optional<HeaderLock> lock;
     Header h = lockedHeader(lock);
-    bool inStep = h.generation == gen_ && h.recordCount == count_;
+    bool inStep = h.generation == gen_ && h.recordCount == count_ && knownBeforeWrites_;
     h.generation += 1;
     writeHeader(h);
     if (groupId_ == 0) file_.sync();
     pendingWrites_ = false;
-    if (inStep) gen_ = h.generation;
+    if (inStep) {
+      gen_ = h.generation;
+      stamp_ = file_.stamp();
+    } else {
+      gen_ = ~0ULL;  // another program wrote meanwhile: the next refresh reads everything anew
+    }
   }
 
   bool lockRecord(std::uint32_t recno, std::chrono::milliseconds timeout) override {
@@ -225,7 +248,7 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void mark(std::uint32_t id) override {
     groupId_ = id;
-    writeHeader(readHeader());
+    writeOwnHeader();
   }
 
   void flush() override {
@@ -238,7 +261,7 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void unmark() override {
     groupId_ = 0;
-    writeHeader(readHeader());
+    writeOwnHeader();
   }
 
   void rollback(const TableImage& img) override {
@@ -249,6 +272,7 @@ class FileStorage final : public Storage, public JournalledFile {
     pendingWrites_ = false;
     // What this opening holds of the table is read anew.
     dropCache();
+    ++changes_;
     gen_ = ~0ULL;
     count_ = parseHeaderStart(img.header, name_).recordCount;
   }
@@ -273,7 +297,8 @@ class FileStorage final : public Storage, public JournalledFile {
       FileOptions o = opt_;
       o.exclusive = true;
       if (!isWritable(s)) throw DbError(ErrorKind::Usage, name_, "Tabulku tohoto typu nelze zapsat");
-      writeNewTable(tmp, tmpMemo, s, rows, o, cp_);
+      // The new file keeps the mark of the index file that goes with it.
+      writeNewTable(tmp, tmpMemo, s, rows, o, cp_, readHeader().tableFlags & kStructuralIndex);
     } catch (...) {
       std::filesystem::remove(tmp, ec);
       std::filesystem::remove(tmpMemo, ec);
@@ -298,9 +323,10 @@ class FileStorage final : public Storage, public JournalledFile {
   // Writes a complete table at `path` (and its memo at `memoPath` when needed).
   static void writeNewTable(const std::filesystem::path& path, const std::filesystem::path& memoPath,
                             const Structure& s, const std::vector<RowImage>& rows, const FileOptions& o,
-                            text::CodePage cp = text::CodePage::Windows1250) {
+                            text::CodePage cp = text::CodePage::Windows1250, std::uint8_t flags = 0) {
     Date today = o.clock ? o.clock->today() : SystemClock::instance().today();
     std::string header = buildHeader(s, today, markOf(cp));
+    header[28] = static_cast<char>(header[28] | flags);
     OsFile f = OsFile::open(path, OsFile::Mode::CreateNew);
     if (o.hook) f.setHook(o.hook);
     std::optional<MemoFile> memo;
@@ -406,6 +432,8 @@ class FileStorage final : public Storage, public JournalledFile {
     } else if (!file_.tryLock(kModeByte, 1, false)) {
       throw DbError(ErrorKind::InUse, name_, "Tabulku používá jiný uživatel výhradně");
     }
+    stamp_ = file_.stamp();
+    ++changes_;
     char start[32];
     std::size_t got = file_.readAt(0, start, 32);
     Header h = parseHeaderStart(std::string_view(start, got), name_);
@@ -419,6 +447,7 @@ class FileStorage final : public Storage, public JournalledFile {
     file_.readAt(0, hb.data(), hb.size());
     s_ = parseFields(hb, h, name_);
     headerLen_ = h.headerLength;
+    flags_ = h.tableFlags;
     reclen_ = h.recordLength;
     perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / reclen_));
     checkSize(h.recordCount);
@@ -455,6 +484,35 @@ class FileStorage final : public Storage, public JournalledFile {
     return parseHeaderStart(std::string_view(h, 32), name_);
   }
 
+  // The header rewritten as it is, with this opening's mark: a write of
+  // its own, which tells this opening nothing new of the table.
+  void writeOwnHeader() {
+    const bool known = file_.stamp() == stamp_;
+    writeHeader(readHeader());
+    if (known) stamp_ = file_.stamp();
+  }
+
+  // Looks for a change this opening did not make: another opening of the
+  // engine raises the change generation or the record count; another
+  // program writing in place moves the file's times (its header's date of
+  // change is no help, such programs set it once a day). The file's stamp
+  // is taken before its header, so a change between the two is seen at the
+  // next look.
+  bool catchUp() {
+    const OsFile::Stamp st = file_.stamp();
+    Header hd = currentHeader();
+    if (hd.generation == gen_ && hd.recordCount == count_ && st == stamp_) return false;
+    checkSize(hd.recordCount);
+    gen_ = hd.generation;
+    count_ = hd.recordCount;
+    stamp_ = st;
+    // Rows handed out during this operation stay readable until the next one.
+    if (retired_.size() < 4 * kCacheBlocks) retired_.splice(retired_.end(), blocks_);
+    dropCache();
+    ++changes_;
+    return true;
+  }
+
   void writeHeader(Header h) {
     char b[32];
     file_.readAt(0, b, 32);
@@ -472,6 +530,12 @@ class FileStorage final : public Storage, public JournalledFile {
       return *it->second;
     }
     last_ = nullptr;
+    // Rows not in the cache are read from the file as it is now: when
+    // another program changed it meanwhile, nothing cached is kept.
+    if (!opt_.exclusive && catchUp()) {
+      std::uint32_t want = no * perBlock_ + 1;
+      if (want > count_) throw DbError(ErrorKind::Usage, name_, "Věta " + std::to_string(want) + " neexistuje");
+    }
     // The evicted block's buffer takes the new block, so a scan does not
     // allocate and clear a block's worth of memory for every block it reads.
     std::string buffer;
@@ -523,7 +587,12 @@ class FileStorage final : public Storage, public JournalledFile {
   std::uint32_t groupId_ = 0;   // that commit's journal once the table is marked
   std::optional<std::pair<std::uint32_t, std::uint64_t>> skipMark_;  // a mark this opening cannot clear
   bool pendingWrites_ = false;
+  bool knownBeforeWrites_ = true;  // the file was as this opening knew it before its pending writes
   bool memoDirty_ = false;
+  OsFile::Stamp stamp_;           // the table file as this opening last knew it
+  std::uint64_t changes_ = 0;
+  std::uint8_t flags_ = 0;  // the header's table flags as opened
+  std::list<Block> retired_;      // dropped within the current operation
   std::list<Block> blocks_;
   std::unordered_map<std::uint32_t, std::list<Block>::iterator> index_;
   Block* last_ = nullptr;  // the block fetch returned last, first in blocks_

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "runtime/db/dbf_format.h"
+#include "runtime/db/table_file.h"
 #include "runtime/db/workspace.h"
 #include "support/shell_command.h"
 #include "support/temp_dir.h"
@@ -620,6 +622,100 @@ TEST(EngineReadsPythonDbfTable, VisualTableWithMemoAndNullFlags) {
                       {"kurs", Decimal(1)},
                       {"pocet", -99999}}},
                 });
+}
+
+
+// Another dBase program rewrites a record where it lies: the record count,
+// the file's length and the engine's change counter stay as they were, and
+// the header's date of change is today's already. The engine still shows
+// the new row at its next read and seek, sums it, and an edit of it
+// afterwards leaves it once in every order.
+TEST(OutsideWriterInPlace, ARowChangedByAnotherProgramIsReadAndSoughtAnewAndAnEditLeavesItOnceInEveryOrder) {
+  test::TempDir work, dir;
+  test::ShellOutcome has = test::runShell(std::string(kPerl) + " -MXBase -e 1", work.path());
+  ASSERT_EQ(has.status, 0) << "Perl's XBase module is missing: install the Debian package libdbd-xbase-perl "
+                              "(scripts/setup)\n"
+                           << has.err;
+  const std::filesystem::path file = dir / "zmeny.dbf";
+  createTableFile(file,
+                  Structure::fromDefs({{"kod", FieldType::Character, 8},
+                                       {"popis", FieldType::Character, 30},
+                                       {"castka", FieldType::Numeric, 12, 2}}),
+                  {});
+  const char* const kCodes[] = {"A", "B", "C", "D", "E"};
+  {
+    Workspace ws;
+    Table& t = ws.open(file);
+    for (int i = 0; i < 5; ++i) {
+      t.appendBlank();
+      t.set("kod", kCodes[i]);
+      t.set("popis", std::string("řádek ") + kCodes[i]);
+      t.set("castka", Decimal(10 * (i + 1)));
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  Workspace ws;
+  Table& t = ws.open(file);
+  t.addTag(TagDef::onField(t.structure(), "kod", "kod"));
+  t.addTag(TagDef::onField(t.structure(), "castka", "castka"));
+  auto sum = [&] {
+    Decimal total;
+    t.setOrder("");
+    t.scan([&](Table& r) { total = total + r.number("castka"); });
+    return total;
+  };
+  // Everything read once, so every row and both tags are held by the opening.
+  for (const char* order : {"kod", "castka"}) {
+    t.setOrder(order);
+    ASSERT_TRUE(t.goTop());
+  }
+  ASSERT_EQ(sum(), Decimal(150));
+  ASSERT_TRUE(t.go(3));
+  ASSERT_EQ(t.text("kod"), "C       ");
+
+  const auto before = std::filesystem::file_size(file);
+  test::ShellOutcome r = test::runShell(std::string(kPerl) + " " +
+                                            test::shellQuoted((kScripts / "change_xbase.pl").string()) + " " +
+                                            test::shellQuoted(file.string()) + " 3 KOD=Ž CASTKA=999.5",
+                                        work.path());
+  ASSERT_EQ(r.status, 0) << "change_xbase.pl failed:\n" << r.err;
+  ASSERT_EQ(std::filesystem::file_size(file), before);
+
+  ASSERT_TRUE(t.go(3));
+  EXPECT_EQ(t.text("kod"), "Ž       ");
+  EXPECT_EQ(t.number("castka"), Decimal::fromUnits(9995, 1));
+  EXPECT_EQ(sum(), Decimal::fromUnits(11195, 1));
+  t.setOrder("kod");
+  EXPECT_TRUE(t.seek("Ž"));
+  EXPECT_EQ(t.recno(), 3);
+  EXPECT_FALSE(t.seek("C"));
+  t.setOrder("castka");
+  EXPECT_TRUE(t.seek(Value(Decimal::fromUnits(9995, 1))));
+  EXPECT_EQ(t.recno(), 3);
+  EXPECT_FALSE(t.seek(Value(Decimal(30))));
+
+  // The edit goes over the row as the other program left it: no conflict.
+  t.setOrder("kod");
+  ASSERT_TRUE(t.seek("Ž"));
+  t.set("kod", "CC");
+  t.set("popis", "opraveno");
+  ASSERT_TRUE(t.commit());
+  for (const char* order : {"", "kod", "castka"}) {
+    t.setOrder(order);
+    std::vector<std::int64_t> rows;
+    t.scan([&](Table& x) { rows.push_back(x.recno()); });
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), 3), 1) << "order '" << order << "'";
+    EXPECT_EQ(rows.size(), 5u) << "order '" << order << "'";
+  }
+  t.setOrder("kod");
+  std::string keys;
+  t.scan([&](Table& x) { keys += std::string(text::trim(x.text("kod"))) + " "; });
+  EXPECT_EQ(keys, "A B CC D E ");
+  Workspace other;
+  Table& fresh = other.open(file);
+  ASSERT_TRUE(fresh.go(3));
+  EXPECT_EQ(fresh.text("popis"), "opraveno                      ");
+  EXPECT_EQ(fresh.number("castka"), Decimal::fromUnits(9995, 1));
 }
 
 }  // namespace
