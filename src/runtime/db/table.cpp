@@ -1257,6 +1257,7 @@ void Table::alter(const std::vector<FieldDef>& wanted) {
   storage_->rebuild(target, rows);
   blank_ = blankRecord(structure());
   invalidateTags();
+  if (indexFile_) writeIndexFile();
   goTop();
 }
 

@@ -242,6 +242,15 @@ TEST(IndexFile, TwoWritersPackAndZapLeaveItValidAndAsAFreshSortOrdersTheTable) {
   EXPECT_TRUE(headerMarked(file));
   ASSERT_NO_FATAL_FAILURE(expectInStep(file, work.path()));
   {
+    // A wider key field: the tags on it get longer keys.
+    Workspace ws;
+    Table& t = openIndexed(ws, file, {}, OpenMode{.exclusive = true});
+    ASSERT_EQ(t.useIndexFile(), "");
+    t.alter({{"kod", FieldType::Character, 10}});
+  }
+  EXPECT_TRUE(headerMarked(file));
+  ASSERT_NO_FATAL_FAILURE(expectInStep(file, work.path()));
+  {
     Workspace ws;
     Table& t = openIndexed(ws, file, {}, OpenMode{.exclusive = true});
     ASSERT_EQ(t.useIndexFile(), "");
