@@ -9,6 +9,7 @@
 
 #include "data/open.h"
 #include "invoices/received/invoice_entry.h"
+#include "invoices/received/screens/entry_form.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/document_views.h"
 #include "journal/screens/validation_dialogs.h"
@@ -40,7 +41,8 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
     : formular(session, host, "au2fapo", parent), dofa_(data::firmTable(session, "dofa")), links_(std::move(links)) {
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Oprava dokladu"), this));
+  heading_ = new QLabel(QStringLiteral("Oprava dokladu"), this);
+  layout->addWidget(heading_);
   auto* form = new QFormLayout;
   auto add = [&](const char* name, const char* caption, int decimals = -1) {
     auto* g = new get(this, QString::fromUtf8(name));
@@ -93,7 +95,10 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
     const Band b = kBands[i];
     auto* caption = new QLabel(q(trimmed(v.text(kBandCaptions[i]))), this);
     auto* base = new get(this, QString::fromUtf8(baseField(b)));
-    Binding baseValue = bindField(dofa_, baseField(b));
+    // A customs-declaration record keeps its import bases in the self-assessed fields.
+    Binding baseValue;
+    baseValue.read = [this, b] { return db::Value(dofa_.number(customs_ ? vatField(b, true) : baseField(b))); };
+    baseValue.write = [this, b](const db::Value& x) { dofa_.set(customs_ ? vatField(b, true) : baseField(b), x); };
     baseValue.decimals = 2;
     base->bind(baseValue);
     fields_[QString::fromUtf8(baseField(b))] = base;
@@ -212,6 +217,12 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
       refreshForm();
     });
   }
+  auto* scan = addButton("cmdZapsatPdf", "Zapsat PDF");
+  connect(scan, &QPushButton::clicked, this, [this] {
+    assignDocumentScan(this->session(), dofa_);
+    this->session().data().select("dofa");
+    refreshForm();
+  });
   auto* uloz = addButton("cmdUlozit", "Uložit");
   connect(uloz, &QPushButton::clicked, this, &au2fapo::save);
   uloz->setEnabled(session.right() >= 2);
@@ -247,6 +258,9 @@ void au2fapo::init() {
     return;
   }
   const int qmain = data::customerNumber(s);
+  customs_ = trimmed(dofa_.text("jcdozn")) == "JCD";
+  heading_->setText(customs_ ? QStringLiteral("Oprava JCD") : QStringLiteral("Oprava dokladu"));
+  buttonNamed(QStringLiteral("cmdZapsatPdf"))->setVisible(v.logical("Qfppdf"));
   fields_["derozlis"]->setVisible(v.logical("Qjenfak") || text::upper(trimmed(v.text("QTYPUCE"))) == "DE");
   entry_.reverseCharge = trimmed(dofa_.text("dphrozli")) == kReverseChargeKind;
   codes_->setVisible(entry_.reverseCharge);
@@ -270,7 +284,7 @@ void au2fapo::recount() {
   Decimal bases = dofa_.number("zaokfa"), vat;
   auto show = [this](const QString& name, Decimal value) { fields_[name]->setText(q(value.format(2, false))); };
   for (int i = 0; i < 3; ++i) {
-    const Decimal base = dofa_.number(baseField(kBands[i])), tax = dofa_.number(vatField(kBands[i], entry_.reverseCharge));
+    const Decimal base = dofa_.number(customs_ ? vatField(kBands[i], true) : baseField(kBands[i])), tax = dofa_.number(vatField(kBands[i], entry_.reverseCharge));
     show(QStringLiteral("txtCelkem%1").arg(i), base + tax);
     bases += base;
     vat += tax;

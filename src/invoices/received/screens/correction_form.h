@@ -4,6 +4,7 @@
 // stores only the `dofa` row; the document's journal rows are corrected in
 // its journal view. EU documents (block "U") are refused.
 
+#include <QLabel>
 #include <QPushButton>
 #include <map>
 
@@ -63,6 +64,8 @@ class au2fapo : public obr::ui::formular {
   obr::ui::obcombo* codes_;
   obr::ui::obcheck* b2_;
   obr::ui::obcheck* pu_;
+  QLabel* heading_;
+  bool customs_ = false;  // a customs-declaration record: its bases are the import bases
 };
 
 int open_au2fapo(Session& s, obr::ui::ScreenHost& host);

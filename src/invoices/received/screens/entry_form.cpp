@@ -410,7 +410,11 @@ void a17fap::currencyAmountLeft() {
 }
 
 void a17fap::attachScan() {
-  Session& s = session();
+  assignDocumentScan(session(), dofa_);
+  refreshForm();
+}
+
+void assignDocumentScan(Session& s, db::Table& dofa) {
   ScanSteps steps;
   steps.chooseFile = [&s]() -> std::optional<std::filesystem::path> {
     const std::optional<std::string> f =
@@ -426,8 +430,7 @@ void a17fap::attachScan() {
   };
   steps.ask = [&s](const std::string& question) { return anone(s, question) == "A"; };
   steps.tell = [&s](const std::string& m) { zprava(s, m, true); };
-  assignScan(dofa_, s.firmFolder(), steps);
-  refreshForm();
+  assignScan(dofa, s.firmFolder(), steps);
 }
 
 void a17fap::accountLeft(const QString& value) {

@@ -94,6 +94,9 @@ class a17fap : public obr::ui::formular {
   obr::ui::get* symbol_;
 };
 
+// "Zapsat PDF" of the entry and the correction: the scan of the current document of `dofa`.
+void assignDocumentScan(Session& s, db::Table& dofa);
+
 // Opens the entry with the register's links (the asset card among them).
 int open_a17fap(Session& s, obr::ui::ScreenHost& host);
 

@@ -293,6 +293,33 @@ TEST_F(EntryForm, TheVatKindsOfTheBlockAreOfferedAndTheListIsGivenBackAtTheEnd) 
   EXPECT_EQ(kinds.countVisible(), all);
 }
 
+TEST_F(EntryForm, ACustomsDeclarationIsCorrectedInItsImportBases) {
+  firm.addInvoices({{.number = 4, .base = Decimal(100)}});
+  db::Table& dofa = firm.table("dofa");
+  dofa.goTop();
+  dofa.set("jcdozn", std::string("JCD"));
+  dofa.set("cast23jcd", Decimal(500));
+  ASSERT_TRUE(dofa.commit().ok);
+  for (const bool scans : {false, true}) {
+    s.values().set("Qfppdf", scans);
+    host.script("au2fapo", [&](formular& f) {
+      auto& c = dynamic_cast<au2fapo&>(f);
+      EXPECT_EQ(c.findChild<QLabel*>()->text(), QStringLiteral("Oprava JCD"));
+      EXPECT_EQ(c.buttonNamed("cmdZapsatPdf")->isVisibleTo(&c), scans);
+      EXPECT_EQ(c.field("castka23")->text(), QStringLiteral("500,00"));
+      type(c.field("castka23"), "600");
+      c.buttonNamed(scans ? "cmdUlozit" : "cmdStorno")->click();
+    });
+    au2fapo form(s, host);
+    host.open(form);
+  }
+  db::Workspace ws;
+  db::Table& book = ws.open(dofa.fileName(), "book");
+  ASSERT_TRUE(book.goTop());
+  EXPECT_EQ(book.number("cast23jcd"), Decimal(600));
+  EXPECT_EQ(book.number("castka23"), Decimal(100));
+}
+
 TEST_F(EntryForm, TheReverseChargeDetailsOpenBeforeAnythingIsWritten) {
   firm.table("dphpdpk");
   int opened = 0;
