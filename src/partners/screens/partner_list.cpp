@@ -87,15 +87,21 @@ crm1::crm1(Session& session, ScreenHost& host, bool picker, PartnerLinks links, 
 
   // The search row.
   auto* search = new QHBoxLayout;
-  search->addWidget(new obr::ui::text(this, "lblHledat", QStringLiteral("Hledat v polož&ce")));
+  // The labels' shortcuts reach the controls beside them; without a buddy a
+  // label would show its "&".
+  auto* modeLabel = new obr::ui::text(this, "lblHledat", QStringLiteral("Hledat v polož&ce"));
+  search->addWidget(modeLabel);
   mode_ = new QComboBox(this);
+  modeLabel->setBuddy(mode_);
   mode_->setObjectName("cboHledat");
   for (const SearchModeEntry& m : searchModes(qmain_))
     mode_->addItem(QString::fromStdString(m.caption), static_cast<int>(m.mode));
   connect(mode_, &QComboBox::activated, this, [this] { text_->setFocus(); });
   search->addWidget(mode_);
-  search->addWidget(new obr::ui::text(this, "lblText", QStringLiteral("hl&edaný text:")));
+  auto* textLabel = new obr::ui::text(this, "lblText", QStringLiteral("hl&edaný text:"));
+  search->addWidget(textLabel);
   text_ = new get(this, "txtHledat");
+  textLabel->setBuddy(text_);
   connect(text_, &QLineEdit::editingFinished, this, &crm1::composeFilter);
   search->addWidget(text_, 1);
   layout->addLayout(search);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QtTest/QTest>
 
 #include "partners/partner_book.h"
@@ -129,6 +130,11 @@ TEST_F(PartnerList, TheSearchRow) {
   table("adreprov").setOrder("dodavatel");
   run(db::Value(), [&](crm1& l) {
     EXPECT_EQ(l.modeBox()->currentText(), QStringLiteral("Firma začíná"));
+    // A label's shortcut leads to its control; without one the "&" would be shown.
+    for (QLabel* label : l.findChildren<QLabel*>())
+      if (label->text().contains(QLatin1Char('&'))) EXPECT_NE(label->buddy(), nullptr) << label->objectName().toStdString();
+    EXPECT_EQ(l.findChild<QLabel*>("lblHledat")->buddy(), l.modeBox());
+    EXPECT_EQ(l.findChild<QLabel*>("lblText")->buddy(), l.searchText());
     enterText(l, "del");
     EXPECT_EQ(current(), "Delta");
     EXPECT_EQ(shown().size(), 4u);
