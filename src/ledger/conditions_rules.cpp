@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "runtime/print_rules.h"
 #include "runtime/text.h"
 
 namespace obr::ledger {
@@ -100,10 +101,10 @@ void partnerChosen(SharedValues& v, db::Table& adresys) {
   const bool found = !wanted.isZero() && adresys.locate([&](const db::Row& r) { return r.get(fNumber).number() == wanted; });
   if (found) {
     v.set("Qtext", std::string(text::trim(adresys.text("firma"))));
-    v.set("QMAILADR", std::string(text::trim(adresys.text("mail1"))));
+    v.set(print::kMailRecipient, std::string(text::trim(adresys.text("mail1"))));
   } else {
     v.set("Qtext", std::string());
-    v.set("QMAILADR", std::string());
+    v.set(print::kMailRecipient, std::string());
   }
 }
 

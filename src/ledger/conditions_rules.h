@@ -35,7 +35,8 @@ std::string conditionsText(const SharedValues& v, std::string_view czech);
 
 // The partner-name field: clearing it removes the partner condition.
 void partnerNameLeft(SharedValues& v, std::string_view shownName);
-// The picker left `Qodb`; the name and the mail address of that partner, or
+// The picker left `Qodb`; the name of that partner and its mail address as the
+// print dialog's recipient (`print::kMailRecipient`), or
 // both empty when it is not found.
 void partnerChosen(SharedValues& v, db::Table& adresys);
 

@@ -89,7 +89,7 @@ std::optional<std::filesystem::path> datedAlternative(const std::filesystem::pat
 }
 
 std::string mailRecipient(Session& s) {
-  std::string address(text::trim(s.values().text("QMAILADR")));
+  std::string address(text::trim(s.values().text(kMailRecipient)));
   if (!address.empty()) return address;
   db::Table* book = s.data().find("adresys");
   if (!book || book->eof() || !book->structure().has("mail1")) return {};
@@ -281,6 +281,6 @@ void resetAfterDialog(SharedValues& v) {
   v.set("QPDFNAME", kDefaultPdfName);
 }
 
-void resetAfterPrint(SharedValues& v) { v.set("QMAILADR", std::string()); }
+void resetAfterPrint(SharedValues& v) { v.set(kMailRecipient, std::string()); }
 
 }  // namespace obr::print

@@ -67,7 +67,13 @@ std::string savedUnderMessage(const std::string& name);
 // when all 999 are taken.
 std::optional<std::filesystem::path> datedAlternative(const std::filesystem::path& file, Date day);
 
-// Whom a printed PDF is mailed to: QMAILADR trimmed, or, when that is
+// The shared value that names whom the next printed PDF is mailed to; a
+// caller sets it before it opens the print dialog. It is not `qmailadr`:
+// shared values ignore case, and that one is the firm's own sender address,
+// which the mail form offers and which no print may propose or blank.
+inline constexpr const char* kMailRecipient = "QMAILKOMU";
+
+// Whom a printed PDF is mailed to: kMailRecipient trimmed, or, when that is
 // blank, the trimmed `mail1` of the current row of the address book
 // `adresys` (nothing when it is not open, has no such field or is at its end).
 std::string mailRecipient(Session& s);
@@ -100,7 +106,8 @@ Clause parseClause(std::string_view clause, const db::Structure& structure);
 // What the print dialog leaves when it closes: qparreport one blank,
 // qstrstart 1, qstrend 999, Qpocetkop 1, QPDFNAME "Tisk.pdf".
 void resetAfterDialog(SharedValues& v);
-// After every print (to a printer or a file): QMAILADR blank.
+// After every print (to a printer or a file): kMailRecipient blank; the
+// senders stay.
 void resetAfterPrint(SharedValues& v);
 
 }  // namespace obr::print

@@ -7,6 +7,7 @@
 #include "../support/temp_dir.h"
 #include "data/catalogue.h"
 #include "runtime/db/workspace.h"
+#include "runtime/print_rules.h"
 #include "runtime/text.h"
 
 namespace obr::ledger {
@@ -86,13 +87,15 @@ TEST(ConditionsRules, ListsLeftPartnerClearedAndReturn) {
   adresys.set("mail1", "ucetni@novak.cz");
   adresys.commit();
   v.set("Qodb", 12);
+  v.set("qmailadr", "fakturace@nase-firma.cz");  // the firm's own sender
   partnerChosen(v, adresys);
   EXPECT_EQ(v.text("Qtext"), "Novák s.r.o.");
-  EXPECT_EQ(v.text("QMAILADR"), "ucetni@novak.cz");
+  EXPECT_EQ(v.text(print::kMailRecipient), "ucetni@novak.cz");
   v.set("Qodb", 13);
   partnerChosen(v, adresys);
   EXPECT_EQ(v.text("Qtext"), "");
-  EXPECT_EQ(v.text("QMAILADR"), "");
+  EXPECT_EQ(v.text(print::kMailRecipient), "");
+  EXPECT_EQ(v.text("qmailadr"), "fakturace@nase-firma.cz");
 
   db::Table& dofa = ws.create(dir / "dofa.dbf", cat.find("dofa")->fields, "dofa");
   for (Date d : {Date::ymd(2025, 2, 1), Date::ymd(2025, 5, 9), Date::ymd(2025, 3, 1)}) {

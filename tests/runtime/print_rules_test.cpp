@@ -146,19 +146,21 @@ TEST_F(PrintRules, WhatTheDialogLeavesBehind) {
   v.set("qstrend", 7);
   v.set("Qpocetkop", 3);
   v.set("QPDFNAME", "FA2024001A");
-  v.set("QMAILADR", "odberatel@firma.cz");
+  v.set(print::kMailRecipient, "odberatel@firma.cz");
+  v.set("qmailadr", "fakturace@nase-firma.cz");  // the firm's sender is another value
   print::resetAfterDialog(v);
   EXPECT_EQ(v.get("qparreport"), Value(" "));
   EXPECT_EQ(v.get("qstrstart"), Value(1));
   EXPECT_EQ(v.get("qstrend"), Value(999));
   EXPECT_EQ(v.get("qpocetkop"), Value(1));
   EXPECT_EQ(v.get("qpdfname"), Value("Tisk.pdf"));
-  EXPECT_EQ(v.text("QMAILADR"), "odberatel@firma.cz");  // only a print clears it
+  EXPECT_EQ(v.text(print::kMailRecipient), "odberatel@firma.cz");  // only a print clears it
   print::resetAfterPrint(v);
-  EXPECT_EQ(v.text("QMAILADR"), "");
+  EXPECT_EQ(v.text(print::kMailRecipient), "");
+  EXPECT_EQ(v.text("qmailadr"), "fakturace@nase-firma.cz");
 }
 
-TEST_F(PrintRules, RecipientIsQmailadrElseTheAddressBooksMail1) {
+TEST_F(PrintRules, RecipientIsTheCallersElseTheAddressBooksMail1) {
   EXPECT_EQ(print::mailRecipient(session), "");  // nothing set, no address book
   db::Table& book = session.data().cursor("adresys", {{"dodavatel", db::FieldType::Numeric, 6},
                                                       {"mail1", db::FieldType::Character, 40}});
@@ -169,11 +171,13 @@ TEST_F(PrintRules, RecipientIsQmailadrElseTheAddressBooksMail1) {
   }
   ASSERT_TRUE(book.go(2));
   session.data().cursor("denik", {{"doklad", db::FieldType::Character, 8}});  // the printed table is selected
-  v.set("QMAILADR", " ");
+  // The firm's own sender address is never proposed as the recipient.
+  v.set("qmailadr", "fakturace@nase-firma.cz");
+  v.set(print::kMailRecipient, " ");
   EXPECT_EQ(print::mailRecipient(session), "druhy@odberatel.cz");
-  v.set("QMAILADR", " ucetni@firma.cz ");
+  v.set(print::kMailRecipient, " ucetni@firma.cz ");
   EXPECT_EQ(print::mailRecipient(session), "ucetni@firma.cz");
-  v.set("QMAILADR", "");
+  v.set(print::kMailRecipient, "");
   book.goBottom();
   book.skip(1);
   EXPECT_EQ(print::mailRecipient(session), "");  // the end of the book: no partner

@@ -208,7 +208,7 @@ TEST_F(PrintDialog, WritesThePdfOfTheRangeAndResetsOnClose) {
   v.set("qstrend", 3);
   v.set("Qpocetkop", 2);
   v.set("QPDFNAME", std::string("Soupis"));
-  v.set("QMAILADR", std::string("nekdo@firma.cz"));
+  v.set(print::kMailRecipient, std::string("nekdo@firma.cz"));
   session.data().cursor("jina", {{"x", db::FieldType::Character, 1}});
   session.data().select("soupis");
   const int result = openTiskset([&](tiskset& d) {
@@ -243,7 +243,7 @@ TEST_F(PrintDialog, WritesThePdfOfTheRangeAndResetsOnClose) {
   EXPECT_EQ(v.get("Qpocetkop"), Value(1));
   EXPECT_EQ(v.get("QPDFNAME"), Value("Tisk.pdf"));
   EXPECT_EQ(v.get("qparreport"), Value(" "));
-  EXPECT_EQ(v.text("QMAILADR"), "");
+  EXPECT_EQ(v.text(print::kMailRecipient), "");
   EXPECT_EQ(session.data().selected(), &t);
   EXPECT_EQ(t.recno(), 7);
   EXPECT_TRUE(opened.empty());  // QPDFPREV not set
@@ -334,7 +334,7 @@ TEST_F(PrintDialog, PrinterChoiceCopiesAndPreview) {
   session.values().set("qstrstart", 1);
   session.values().set("qstrend", 2);
   session.values().set("Qpocetkop", 3);
-  session.values().set("QMAILADR", std::string("nekdo@firma.cz"));
+  session.values().set(print::kMailRecipient, std::string("nekdo@firma.cz"));
   EXPECT_EQ(openTiskset([](tiskset& d) {
               EXPECT_EQ(d.printerChoice()->count(), 2);
               EXPECT_EQ(d.printerChoice()->currentText(), "Laser v účtárně");
@@ -352,11 +352,11 @@ TEST_F(PrintDialog, PrinterChoiceCopiesAndPreview) {
   EXPECT_EQ(previews[0].second.last, 2);
   // Two pages, three copies one after another.
   EXPECT_EQ(pdfPages(printerFile), 6);
-  EXPECT_EQ(session.values().text("QMAILADR"), "");
+  EXPECT_EQ(session.values().text(print::kMailRecipient), "");
   EXPECT_EQ(session.values().get("Qpocetkop"), Value(1));
 }
 
-TEST_F(PrintDialog, MailsThePdfToQmailadrOrTheAddressBooksPartner) {
+TEST_F(PrintDialog, MailsThePdfToTheCallersRecipientOrTheAddressBooksPartner) {
   soupis();
   db::Table& book = session.data().cursor("adresys", {{"dodavatel", db::FieldType::Numeric, 6},
                                                       {"mail1", db::FieldType::Character, 40}});
@@ -372,13 +372,15 @@ TEST_F(PrintDialog, MailsThePdfToQmailadrOrTheAddressBooksPartner) {
   v.set("qmailtext", std::string("Dobrý den,\nv příloze zasíláme fakturu."));
   v.set("qmailadr1", std::string("ucetni@firma.cz"));
   v.set("qmailjm1", std::string("Účtárna"));
+  // The firm's first sender: offered as a sender, never as the recipient, and kept by every print.
+  v.set("qmailadr", std::string("fakturace@nase-firma.cz"));
   // The caller's presets: PDF off, mail ticked; the mail can be had only with the PDF.
   v.set("qpdftisk", false);
   v.set("qelfakt", true);
-  for (const std::string qmailadr : {"", "jiny@odberatel.cz"}) {
-    SCOPED_TRACE(qmailadr);
-    v.set("QMAILADR", qmailadr);
-    const std::string expected = qmailadr.empty() ? "druhy@odberatel.cz" : qmailadr;
+  for (const std::string recipient : {"", "jiny@odberatel.cz"}) {
+    SCOPED_TRACE(recipient);
+    v.set(print::kMailRecipient, recipient);
+    const std::string expected = recipient.empty() ? "druhy@odberatel.cz" : recipient;
     bool mailed = false;
     host.script("frmMailform", [&](formular& f) {
       auto& m = dynamic_cast<mailform&>(f);
@@ -389,10 +391,11 @@ TEST_F(PrintDialog, MailsThePdfToQmailadrOrTheAddressBooksPartner) {
       EXPECT_EQ(m.body()->toPlainText(), "Dobrý den,\nv příloze zasíláme fakturu.");
       EXPECT_EQ(m.attachments(), (std::vector<fs::path>{pdfDir / "Tisk.pdf"}));
       EXPECT_GE(m.sender()->findText("Účtárna <ucetni@firma.cz>"), 0);
+      EXPECT_GE(m.sender()->findText("fakturace@nase-firma.cz"), 0);
       EXPECT_TRUE(fs::exists(pdfDir / "Tisk.pdf"));
       m.endButton()->click();
     });
-    if (!qmailadr.empty()) dialogs.expect(print::overwriteQuestion((pdfDir / "Tisk.pdf").string()), Icon::Question,
+    if (!recipient.empty()) dialogs.expect(print::overwriteQuestion((pdfDir / "Tisk.pdf").string()), Icon::Question,
                                           kYesNo, kYes, print::kPdfTitle);
     openTiskset([](tiskset& d) {
       EXPECT_FALSE(d.toPdf()->isChecked());
@@ -404,7 +407,8 @@ TEST_F(PrintDialog, MailsThePdfToQmailadrOrTheAddressBooksPartner) {
       d.printButton()->click();
     });
     EXPECT_TRUE(mailed);
-    EXPECT_EQ(v.text("QMAILADR"), "");
+    EXPECT_EQ(v.text(print::kMailRecipient), "");
+    EXPECT_EQ(v.text("qmailadr"), "fakturace@nase-firma.cz");
   }
   EXPECT_EQ(host.waiting(), 0u);
 }
