@@ -222,6 +222,27 @@ TEST_F(StatementLine, RegisterCopy) {
   EXPECT_EQ(poklad.recordCount(), rows);
 }
 
+// Customer 91: an issued invoice's payment also goes into the register of its currency.
+TEST_F(StatementLine, CurrencyRegisterCopy) {
+  v.set("qmain", kCustomerLomdar);
+  f.add("bpokl", {{{"upok", "E1"}, {"unazev", "Eurový účet"}, {"ucet", "221.50"}, {"mena", "EUR"}}});
+  f.add("poklad", {{{"oznaceni", "E1"}, {"druh", "P"}, {"cislo", "     3"}, {"porci", 3}}});
+  f.addInvoice("odfa", {.number = 8, .subject = "Export", .base23 = Decimal(), .vat23 = Decimal(),
+                        .exempt = money(250000), .currency = "EUR", .rate = Decimal(25), .foreign = money(10000)});
+  f.dialogs.expect("Chceš zapsat zaplacení do banky ?", Icon::Question, {kYes, kNo, kCancel}, kYes);
+  ASSERT_EQ(payAmount("odfa", money(100000)).end, SaveEnd::Saved);
+  db::Table& poklad = f.table("poklad");
+  poklad.goBottom();
+  EXPECT_EQ(text::trim(poklad.text("oznaceni")), "E1");
+  EXPECT_EQ(poklad.text("cislo"), "     4");
+  EXPECT_EQ(text::trim(poklad.text("pokladnik")), "PD");
+  EXPECT_EQ(poklad.number("castka"), money(250000));  // the invoice's whole CZK amount, not the line
+  EXPECT_EQ(poklad.number("celkem"), money(250000));
+  EXPECT_EQ(poklad.number("vakurz"), Decimal(25));
+  EXPECT_EQ(poklad.number("celkemv"), money(10000));
+  EXPECT_EQ(f.journal().size(), 1u);
+}
+
 TEST_F(StatementLine, TaxRecordsSplit) {
   struct Step {
     Decimal amount;

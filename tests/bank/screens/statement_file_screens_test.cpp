@@ -114,4 +114,34 @@ TEST_F(StatementFileScreens, ARefusedFileOpensNoReviewAndNoChoiceOpensNothing) {
   EXPECT_FALSE(deleteStatementFile((firm.dir.path() / "vypisy").string()));  // a folder is never deleted
 }
 
+TEST_F(StatementFileScreens, Customer235ChoosesWhetherIssuedPaymentsGoIntoTheJournal) {
+  s.values().set("qmain", kCustomerTelvac);
+  firm.addInvoice("odfa", {.number = 15, .base23 = money(10000), .vat23 = money(2100), .vars = "1526"});
+  firm.addInvoice("dofa", {.number = 3, .subject = "Materiál", .base23 = money(20000), .vat23 = money(0),
+                           .vars = "333"});
+  const std::string path = write(fileOf({header(), item({.amount = "000000012100", .vs = "0000001526"}),
+                                         item({.amount = "000000020000", .code = "1", .vs = "0000000333"})}),
+                                 "vypis.gpc");
+  firm.dialogs.fileAnswers = {path};
+  firm.dialogs.expect(kIssuedJournalQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+  firm.dialogs.expect(kDeleteFileQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+  host.script("frmTiskset", [&](formular& f) {
+    EXPECT_EQ(s.data().selected()->countVisible(), 2u);
+    EXPECT_EQ(s.values().text("qpartext"), "Výpis z účtu - všechny");
+    f.release();
+  });
+  host.script("eivuparo", [&](formular& f) {
+    auto& review = static_cast<eivuparo&>(f);
+    review.buttonNamed("cmdSparuj")->click();
+    review.buttonNamed("cmdTiskVsech")->click();
+    review.buttonNamed("cmdNavrat")->click();
+  });
+  open_eixfbb(s, host, links);
+  EXPECT_TRUE(fs::exists(path));  // "Ne" keeps the file
+  EXPECT_EQ(firm.stored("odfa", 1, "jizuhr").number(), money(12100));
+  // The issued invoice is paid without a journal row; the received one has its row.
+  EXPECT_EQ(firm.journal(), (std::vector<test::BankFirm::Posting>{
+                                {"VU", "007", "FD3 Materiál", money(20000), "321.00", "221.10"}}));
+}
+
 }  // namespace
