@@ -127,7 +127,8 @@ Search composeSearch(SharedValues& v, SearchKind kind) {
   v.set("Qretezv", text::upper(trimmed(v.text("Qretez"))));
   v.set("Qvarsyv", text::upper(trimmed(v.text("Qvarsy"))));
   if (kind == SearchKind::Domestic) v.set("Qstre", text::upper(trimmed(v.text("Qstre"))));
-  v.set("Qf3", std::string(kSearchTag) + (kind == SearchKind::Domestic ? "D " : "Z ") +
+  const char* tag = kind == SearchKind::Domestic ? "D " : kind == SearchKind::Issued ? "V " : "Z ";
+  v.set("Qf3", std::string(kSearchTag) + tag +
                    std::to_string(s.dateKind) + " " + std::to_string(s.paidState));
   return s;
 }
@@ -138,7 +139,7 @@ std::optional<Search> searchInForce(const SharedValues& v) {
   const std::string rest = named.substr(kSearchTag.size());
   if (rest.size() < 5) return std::nullopt;
   Search s;
-  s.kind = rest[0] == 'Z' ? SearchKind::Foreign : SearchKind::Domestic;
+  s.kind = rest[0] == 'Z' ? SearchKind::Foreign : rest[0] == 'V' ? SearchKind::Issued : SearchKind::Domestic;
   s.dateKind = std::atoi(rest.c_str() + 2);
   const std::size_t space = rest.find(' ', 2);
   if (space == std::string::npos) return std::nullopt;

@@ -69,6 +69,7 @@ std::optional<db::Predicate> registerCondition(const SharedValues& v, const db::
 enum class SearchKind {
   Domestic,  // tabs 1 and 2: amounts in CZK with duty and rounding, the centre contained
   Foreign,   // tab 3: the amount owed in the currency, CZK without duty, the centre's value
+  Issued,    // tab 2: the bases and VAT of the bands, the centre's value
 };
 
 // What a search fixes when it is composed: the kind of date (`Qdrdatum`)
