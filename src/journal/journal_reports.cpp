@@ -72,12 +72,26 @@ report::ReportDefinition coverSheet() {
   return d;
 }
 
+// The cover sheet of several invoices: the rows of each invoice under its
+// variable symbol ("FO" + number + block), with the invoice's sum.
+report::ReportDefinition invoicesCoverSheet() {
+  report::ReportDefinition d = coverSheet();
+  d.title = "Zápisy v deníku k fakturám";
+  d.header.clear();
+  d.groups = {Group::byField("vars", "Faktura ").sum({"castka"}).footerLabel([](const db::Row&, Session&) {
+    return std::string("Celkem faktura");
+  })};
+  return d;
+}
+
 }  // namespace
 
 void addJournalReports(report::ReportRegistry& registry) {
   registry.add(kJournalReport, journalListing());
   registry.add(kVoucherReport, cashVouchers());
   registry.add(kCoverSheetReport, coverSheet());
+  registry.add(kInvoiceCoverSheet, coverSheet());
+  registry.add(kInvoicesCoverSheet, invoicesCoverSheet());
 }
 
 }  // namespace obr::journal

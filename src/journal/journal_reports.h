@@ -4,7 +4,10 @@
 // the cash vouchers "pokldok6D", printed over the voucher work table of
 // journal_vouchers.h (one page per document number, the amount in words
 // under each line), and the cover sheet "u2tkosil" of one document's
-// journal rows, printed by the document views over the rows they show.
+// journal rows, printed by the document views over the rows they show;
+// beside it the cover sheets of the issued-invoice register, "u2tkosik" of
+// one invoice and "u2tkosia" of several (grouped by their variable symbol),
+// printed over a work table of the journal's layout.
 
 #include <string>
 
@@ -15,6 +18,8 @@ namespace obr::journal {
 inline const std::string kJournalReport = "eidenikt";
 inline const std::string kVoucherReport = "pokldok6D";
 inline const std::string kCoverSheetReport = "u2tkosil";
+inline const std::string kInvoiceCoverSheet = "u2tkosik";
+inline const std::string kInvoicesCoverSheet = "u2tkosia";
 // The shared value with the document the cover sheet names under its
 // title; the view that prints it sets it.
 inline const std::string kCoverSheetDocument = "qkosdokl";

@@ -130,8 +130,7 @@ RecordCopyResult storeRecordCopy(Session& s, const RecordCopy& copy);
 
 // ---- the cover sheet ("tisk košilky") -----------------------------------------------------
 
-inline const std::string kCoverSheetSeveral = "u2tkosia";
-inline const std::string kCoverSheetOne = "u2tkosik";
+// (Printed as the journal's reports "u2tkosia" of several and "u2tkosik" of one.)
 // The largest number of invoices one cover sheet of several takes.
 inline constexpr int kCoverSheetMaxInvoices = 9998;
 

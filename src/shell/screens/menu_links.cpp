@@ -11,6 +11,7 @@
 #include "codelists/screens/codelist_screen.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/recording_form.h"
+#include "invoices/issued/screens/issued_page.h"
 #include "invoices/issuing/screens/issuing_form.h"
 #include "invoices/issuing/screens/snippet_screens.h"
 #include "invoices/received/screens/correction_form.h"
@@ -165,6 +166,7 @@ MenuLinks programMenuLinks() {
   });
   // The invoice register; the menu has set the block and the paid state and clears the filters afterwards.
   links.add(link::kInvoices, [](Session& s, obr::ui::ScreenHost& host) {
+    namespace issued = invoices::issued::ui;
     invoices::received::ui::RegisterLinks register_ = invoices::received::ui::programRegisterLinks();
     // "hLedat podrobně": the received book's loop, with the partner picker.
     register_.add(invoices::received::ui::screen::kBook, [](Session& s, obr::ui::ScreenHost& host) {
@@ -174,7 +176,25 @@ MenuLinks programMenuLinks() {
       });
       return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Received);
     });
-    invoices::received::ui::a17fakt form(s, host, std::move(register_));
+    // "hledat podrobně" of the issued page: the issued book's loop.
+    register_.add(issued::screen::kIssuedBook, [](Session& s, obr::ui::ScreenHost& host) {
+      obr::ui::ScreenLinks bookLinks;
+      bookLinks.add(ledger::ui::kPartnerPicker, [](Session& s, obr::ui::ScreenHost& host) {
+        return partners::ui::open_crm1(s, host, db::Value(true));
+      });
+      return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Issued);
+    });
+    // The issued page starts and corrects printable invoices in the issuing form.
+    register_.add(issued::screen::kIssuing, invoices::ui::open_u18vystfa);
+    register_.add(issued::screen::kIssuingEdi, invoices::ui::open_u21vystfa);
+    register_.add(issued::screen::kRecording, [](Session& s, obr::ui::ScreenHost& host) {
+      return issued::open_a17fav(s, host, programMenuLinks());
+    });
+    register_.add(issued::screen::kCorrection, [](Session& s, obr::ui::ScreenHost& host) {
+      return issued::open_au2favo(s, host, programMenuLinks());
+    });
+    invoices::received::ui::a17fakt form(s, host, register_,
+                                         issued::issuedRegisterPages(invoices::received::ui::programRegisterPages()));
     return host.open(form);
   });
   links.add(link::kAddressBook, [](Session& s, obr::ui::ScreenHost& host) {

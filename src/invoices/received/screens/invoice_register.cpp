@@ -182,13 +182,11 @@ void RegisterPage::setGrid(obgrid* grid) {
   layout_->addLayout(row2_);
 }
 
-template <typename B>
-B* RegisterPage::addButton(B* b, int row, const QString& caption, const QString& tooltip) {
+void RegisterPage::placeButton(QPushButton* b, int row, const QString& caption, const QString& tooltip) {
   if (!caption.isEmpty()) b->setText(caption);
   if (!tooltip.isEmpty()) b->setToolTip(tooltip);
   (row == 0 ? row1_ : row2_)->addWidget(b);
   buttons_.push_back(b);
-  return b;
 }
 
 void RegisterPage::needsScreen(QPushButton* b, const QString& screenName) {

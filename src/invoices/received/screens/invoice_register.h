@@ -96,12 +96,17 @@ class RegisterPage : public QWidget {
   void setGrid(obr::ui::obgrid* grid);
   QHBoxLayout* buttonRow(int n) const { return n == 0 ? row1_ : row2_; }
   template <typename B>
-  B* addButton(B* b, int row, const QString& caption = {}, const QString& tooltip = {});
+  B* addButton(B* b, int row, const QString& caption = {}, const QString& tooltip = {}) {
+    placeButton(b, row, caption, tooltip);
+    return b;
+  }
   // Disables the button while the register cannot open the screen.
   void needsScreen(QPushButton* b, const QString& screenName);
   Session& session() const;
 
  private:
+  void placeButton(QPushButton* b, int row, const QString& caption, const QString& tooltip);
+
   a17fakt& frame_;
   int tab_;
   db::Table& table_;
