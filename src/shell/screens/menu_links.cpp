@@ -185,8 +185,12 @@ MenuLinks programMenuLinks() {
       return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Issued);
     });
     // The issued page starts and corrects printable invoices in the issuing form.
-    register_.add(issued::screen::kIssuing, invoices::ui::open_u18vystfa);
-    register_.add(issued::screen::kIssuingEdi, invoices::ui::open_u21vystfa);
+    register_.add(issued::screen::kIssuing, [](Session& s, obr::ui::ScreenHost& host) {
+      return invoices::ui::open_u18vystfa(s, host, programMenuLinks());
+    });
+    register_.add(issued::screen::kIssuingEdi, [](Session& s, obr::ui::ScreenHost& host) {
+      return invoices::ui::open_u21vystfa(s, host, programMenuLinks());
+    });
     register_.add(issued::screen::kRecording, [](Session& s, obr::ui::ScreenHost& host) {
       return issued::open_a17fav(s, host, programMenuLinks());
     });
