@@ -1,0 +1,204 @@
+// Speed of the invoice register's issued page over 100 000 invoices: the
+// filter composed and the first screen of rows shown through the grid's
+// model (which reads the book in place and copies nothing), a refilter by
+// block, centre and VAT kind, a search by subject text and by payment date,
+// a heading's order with the walk to the first gap of the numbers, and the
+// next number of a printable invoice in a block.
+//
+// The book is written once per run into a temporary folder and removed when
+// the program ends.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "data/open.h"
+#include "data/tables.h"
+#include "invoices/issued/register_page.h"
+#include "invoices/received/register_filter.h"
+#include "invoices/received/register_rules.h"
+#include "runtime/clock.h"
+#include "runtime/dialog_service.h"
+#include "runtime/screens/table_model.h"
+#include "runtime/session.h"
+
+namespace {
+
+using obr::Date;
+using obr::Decimal;
+namespace fs = std::filesystem;
+namespace received = obr::invoices::received;
+
+constexpr int kInvoices = 100'000;
+
+class SilentDialogs final : public obr::DialogService {
+ public:
+  int ask(const obr::Question&) override { return 0; }
+  void status(const std::string&) override {}
+  void busy(const std::string&) override {}
+  std::optional<Date> calendar(Date, int, int) override { return std::nullopt; }
+  std::optional<std::string> openFile(const std::string&, const std::vector<obr::FileFilter>&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> saveFile(const std::string&, const std::vector<obr::FileFilter>&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+};
+
+class IssuedBook {
+ public:
+  IssuedBook() : dir_(fs::temp_directory_path() / ("obratin-issued-bench-" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(dir_);
+    obr::data::createMissingTables(obr::data::Folder::Firm, dir_, &clock_);
+    auto s = session();
+    obr::db::Table& t = obr::data::firmTable(*s, "odfa");
+    std::mt19937 rng(11);
+    const char* blocks[] = {"1", "1", "12", "U", "2", "M"};
+    const char* centres[] = {"1", "15", "25", "51", "120"};
+    const char* kinds[] = {"", "410", "420", "428"};
+    const char* subjects[] = {"Prodej zboží", "Služby \"servis\"", "Nájem", "Doprava"};
+    for (int i = 0; i < kInvoices; ++i) {
+      t.appendBlank();
+      t.set("blok", std::string(blocks[rng() % 6]));
+      t.set("porci", i + 1);
+      t.set("stredisko", std::string(centres[rng() % 5]));
+      t.set("dphrozli", std::string(kinds[rng() % 4]));
+      t.set("zpupla", std::string(i % 9 ? "U" : "H"));
+      t.set("predmet", std::string(subjects[rng() % 4]));
+      t.set("datum", Date::ymd(2024, 1 + i % 12, 1 + i % 28));
+      t.set("datvy", Date::ymd(2024, 1 + i % 12, 1 + i % 28));
+      if (i % 3 == 0) t.set("datzapl", Date::ymd(2024, 1 + (i / 3) % 12, 1 + i % 28));
+      t.set("castka23", Decimal::fromUnits(static_cast<long long>(rng() % 3'000'000), 2));
+      if (i % 1000 == 999 && !t.commit()) std::abort();
+    }
+    if (!t.commit()) std::abort();
+  }
+  ~IssuedBook() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  IssuedBook(const IssuedBook&) = delete;
+  IssuedBook& operator=(const IssuedBook&) = delete;
+
+  std::unique_ptr<obr::Session> session() {
+    auto s = std::make_unique<obr::Session>(obr::SessionOptions{.clock = &clock_, .dialogs = &dialogs_});
+    s->values().set("qroot", dir_.string());
+    s->values().set("qdirfir", std::string());
+    s->values().set("qmain", 0);
+    s->values().set("Qblok", std::string("1"));
+    return s;
+  }
+
+ private:
+  fs::path dir_;
+  obr::FixedClock clock_{obr::DateTime(Date::ymd(2024, 12, 10), 8, 0, 0)};
+  SilentDialogs dialogs_;
+};
+
+IssuedBook& book() {
+  static IssuedBook b;
+  return b;
+}
+
+void showFirstScreen(obr::ui::TableModel& model) {
+  model.reload();
+  for (int r = 0; r < 40 && r < model.rowCount(); ++r) benchmark::DoNotOptimize(model.data(model.index(r, 1)));
+}
+
+// Opening the page: its filter composed, the book in block order, the first rows shown.
+void BM_IssuedPageOpens(benchmark::State& state) {
+  auto s = book().session();
+  obr::db::Table& odfa = obr::data::firmTable(*s, "odfa");
+  obr::ui::TableModel model(odfa);
+  for (auto _ : state) {
+    odfa.setOrder("porci");
+    odfa.setFilter(received::composeFilter(s->values(), odfa.structure(), 2));
+    showFirstScreen(model);
+  }
+}
+BENCHMARK(BM_IssuedPageOpens)->Unit(benchmark::kMillisecond);
+
+// A block, a centre and a VAT kind chosen in turn, each a recomposition and a redraw.
+void BM_IssuedRefilter(benchmark::State& state) {
+  auto s = book().session();
+  obr::db::Table& odfa = obr::data::firmTable(*s, "odfa");
+  obr::ui::TableModel model(odfa);
+  obr::SharedValues& v = s->values();
+  for (auto _ : state) {
+    v.set("Qblok", std::string("12"));
+    odfa.setFilter(received::composeFilter(v, odfa.structure(), 2));
+    showFirstScreen(model);
+    v.set("Qstre", std::string("15"));
+    v.set("Qdphroz", std::string("428"));
+    odfa.setFilter(received::composeFilter(v, odfa.structure(), 2));
+    showFirstScreen(model);
+    v.set("Qblok", std::string("1"));
+    v.set("Qstre", std::string());
+    v.set("Qdphroz", std::string());
+    showFirstScreen(model);
+  }
+}
+BENCHMARK(BM_IssuedRefilter)->Unit(benchmark::kMillisecond);
+
+// "Hledat": a subject text with quotes, then the invoices paid in March.
+void BM_IssuedSearch(benchmark::State& state) {
+  auto s = book().session();
+  obr::db::Table& odfa = obr::data::firmTable(*s, "odfa");
+  obr::ui::TableModel model(odfa);
+  obr::SharedValues& v = s->values();
+  for (auto _ : state) {
+    v.set("datod", Date());
+    v.set("datdo", Date::ymd(2024, 12, 10));
+    v.set("Qdrdatum", 1);
+    v.set("Qvybvse", 1);
+    v.set("Qretez", std::string("\"servis\""));
+    received::composeSearch(v, received::SearchKind::Issued);
+    odfa.setFilter(received::composeFilter(v, odfa.structure(), 2));
+    showFirstScreen(model);
+    v.set("Qretez", std::string());
+    v.set("Qdrdatum", 3);
+    v.set("datod", Date::ymd(2024, 3, 1));
+    v.set("datdo", Date::ymd(2024, 3, 31));
+    received::composeSearch(v, received::SearchKind::Issued);
+    odfa.setFilter(received::composeFilter(v, odfa.structure(), 2));
+    showFirstScreen(model);
+    v.set("Qf3", std::string());
+  }
+}
+BENCHMARK(BM_IssuedSearch)->Unit(benchmark::kMillisecond);
+
+// A heading clicked: the order of the subject, then the number's order with the walk to the first gap.
+void BM_IssuedSort(benchmark::State& state) {
+  auto s = book().session();
+  obr::db::Table& odfa = obr::data::firmTable(*s, "odfa");
+  odfa.setFilter(received::composeFilter(s->values(), odfa.structure(), 2));
+  obr::ui::TableModel model(odfa);
+  for (auto _ : state) {
+    odfa.setOrder("predmet");
+    showFirstScreen(model);
+    odfa.setOrder("porci");
+    odfa.goTop();
+    received::goToFirstGap(odfa);
+    showFirstScreen(model);
+  }
+}
+BENCHMARK(BM_IssuedSort)->Unit(benchmark::kMillisecond);
+
+// The next number of a printable invoice in block "1" (one pass over the book).
+void BM_IssuedNextNumber(benchmark::State& state) {
+  auto s = book().session();
+  obr::db::Table& odfa = obr::data::firmTable(*s, "odfa");
+  odfa.setFilter(received::composeFilter(s->values(), odfa.structure(), 2));
+  const int qprcifak = static_cast<int>(state.range(0));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(obr::invoices::nextInBlock(odfa, "1", obr::invoices::NumberVariant::B, qprcifak));
+}
+BENCHMARK(BM_IssuedNextNumber)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
