@@ -53,6 +53,19 @@ void CLOSEALL(Session& s) {
   for (const auto& a : installationTables()) keep.insert(text::upper(a));
   for (const std::string& alias : s.data().aliases())
     if (!keep.count(text::upper(alias))) s.data().close(alias);
+  // An index file of no length is what a program killed while creating it
+  // leaves: it goes, and the user is told to reindex.
+  std::error_code ec;
+  std::vector<fs::path> empty;
+  for (const fs::directory_entry& e : fs::directory_iterator(s.firmFolder(), ec)) {
+    const std::string ext = text::upper(e.path().extension().string());
+    if ((ext == ".CDX" || ext == ".IDX") && e.is_regular_file(ec) && e.file_size(ec) == 0) empty.push_back(e.path());
+  }
+  std::sort(empty.begin(), empty.end());
+  for (const fs::path& f : empty) {
+    if (!fs::remove(f, ec)) continue;
+    zprava(s, "Nalezen poškozený index " + f.filename().string() + ", proveďte setřídění.", true);
+  }
 }
 
 std::optional<std::string> CreateDir(Session& s, const std::string& folder, std::string_view name) {

@@ -74,6 +74,25 @@ TEST_F(FilesTest, CloseallKeepsTheInstallationTables) {
   }
 }
 
+// Zero-length index files of the firm folder go, each with its message;
+// index files with content and other empty files stay.
+TEST_F(FilesTest, CloseallRemovesEmptyIndexFilesAndSaysSo) {
+  s.values().set("qroot", folder);
+  for (const char* name : {"JIZDY.CDX", "auta.cdx", "STARY.IDX", "prazdny.dbf"}) std::ofstream(dir / name);
+  std::ofstream(dir / "CENY.CDX") << std::string(1024, '\0');
+  dialogs.expect("Nalezen poškozený index JIZDY.CDX, proveďte setřídění.", Icon::Information, {"OK"}, "OK",
+                 "Informace, stiskněte OK ...");
+  dialogs.expect("Nalezen poškozený index STARY.IDX, proveďte setřídění.", Icon::Information, {"OK"}, "OK",
+                 "Informace, stiskněte OK ...");
+  dialogs.expect("Nalezen poškozený index auta.cdx, proveďte setřídění.", Icon::Information, {"OK"}, "OK",
+                 "Informace, stiskněte OK ...");
+  CLOSEALL(s);
+  EXPECT_TRUE(dialogs.done());
+  for (const char* gone : {"JIZDY.CDX", "auta.cdx", "STARY.IDX"}) EXPECT_FALSE(fs::exists(dir / gone)) << gone;
+  EXPECT_TRUE(fs::exists(dir / "CENY.CDX"));
+  EXPECT_TRUE(fs::exists(dir / "prazdny.dbf"));
+}
+
 TEST_F(FilesTest, ClosefilesClosesTheListedOnes) {
   for (const char* a : {"a1", "b2", "c3"}) s.data().cursor(a, {{"x", FieldType::Numeric, 1}});
   EXPECT_FALSE(closefiles(s, ""));

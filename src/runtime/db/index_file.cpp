@@ -72,7 +72,15 @@ struct Node {
 
 class Reader {
  public:
-  explicit Reader(const OsFile& f) : f_(f), size_(f.size()) {}
+  // A file of the size the engine's tables give is read at once: a write
+  // walks every page of the current version.
+  explicit Reader(const OsFile& f) : f_(f), size_(f.size()) {
+    if (size_ <= kWholeFile) {
+      all_.resize(static_cast<std::size_t>(size_));
+      all_.resize(f_.readAt(0, all_.data(), all_.size()));
+      size_ = all_.size();
+    }
+  }
 
   std::uint64_t size() const { return size_; }
   const std::string& name() const { return f_.path(); }
@@ -80,6 +88,7 @@ class Reader {
   Page page(std::uint64_t at, std::size_t n = kIndexPage) const {
     if (at % kIndexPage != 0 || at + n > size_)
       throw DbError(ErrorKind::Corrupt, name(), "Odkaz na stránku " + std::to_string(at) + " mimo indexový soubor");
+    if (!all_.empty() || size_ == 0) return all_.substr(static_cast<std::size_t>(at), n);
     Page p(n, '\0');
     f_.readAt(at, p.data(), n);
     return p;
@@ -237,8 +246,10 @@ class Reader {
   }
 
  private:
+  static constexpr std::uint64_t kWholeFile = 8 << 20;
   const OsFile& f_;
   std::uint64_t size_;
+  std::string all_;  // the whole file when it is small
 };
 
 // ---- writing -----------------------------------------------------------------

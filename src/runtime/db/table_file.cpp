@@ -532,7 +532,9 @@ class FileStorage final : public Storage, public JournalledFile {
     last_ = nullptr;
     // Rows not in the cache are read from the file as it is now: when
     // another program changed it meanwhile, nothing cached is kept.
-    if (!opt_.exclusive && catchUp()) {
+    // The file's stamp alone tells (every writer moves it); the header is
+    // read only when it moved.
+    if (!opt_.exclusive && file_.stamp() != stamp_ && catchUp()) {
       std::uint32_t want = no * perBlock_ + 1;
       if (want > count_) throw DbError(ErrorKind::Usage, name_, "Věta " + std::to_string(want) + " neexistuje");
     }
