@@ -367,9 +367,19 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
   journal->addWidget(vatRow_, 4, 0, 1, 4);
   field("Qcelkemz")->setReadOnly(true);
   field("Qcelkemd")->setReadOnly(true);
+  // The account fields take the firm's account length; an empty one reads as no account.
+  const QString mask = q(journal::accountMask(journal::accountLength(v)));
   for (const QString& account : {QStringLiteral("Qmd"), QStringLiteral("Qdal"), QStringLiteral("Qgmd"),
-                                 QStringLiteral("Qgdal")})
-    connect(field(account), &get::stored, this, [this, account] { accountLeft(account); });
+                                 QStringLiteral("Qgdal"), QStringLiteral("derozlis")}) {
+    get* f = field(account);
+    Binding b = f->binding();
+    auto write = b.write;
+    b.write = [write](const db::Value& x) { write(db::Value(journal::accountOfField(x.text()))); };
+    f->bind(b);
+    f->setInputMask(mask);
+    if (account != QStringLiteral("derozlis"))
+      connect(f, &get::stored, this, [this, account] { accountLeft(account); });
+  }
   auto* options = new oboptions(journal_, "optNenulo",
                                 {QStringLiteral("zápis i do deníku"), QStringLiteral("zápis jen do faktur")});
   options->option(1)->setToolTip(QStringLiteral("Zapisuje do faktur i do deniku"));

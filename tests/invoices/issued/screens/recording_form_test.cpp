@@ -375,6 +375,11 @@ TEST_F(Recording, AdvancePairingInTheRecordingForm) {
     EXPECT_EQ(s.values().text("Qmd"), "");
     EXPECT_EQ(s.values().text("Qgmd"), "");
     EXPECT_EQ(e.field("predmet")->text(), QStringLiteral("Záloha"));
+    // Entered again in the account field of the firm's length, the VAT row's debit follows.
+    EXPECT_EQ(e.field("Qmd")->text(), QStringLiteral("."));
+    enter(e.field("Qmd"), "311.00");
+    EXPECT_EQ(s.values().text("Qmd"), "311.00");
+    EXPECT_EQ(s.values().text("Qgmd"), "311.00");
     e.buttonNamed("cmdStorno")->click();
   });
   EXPECT_EQ(stored("odfa", {"porci", "porcifa"}), (std::vector<std::string>{"4.00 12.00", "6.00 0.00"}));
