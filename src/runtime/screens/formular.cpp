@@ -94,7 +94,11 @@ void formular::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!fixed_) {
     fixed_ = true;
-    if (layout() && !testAttribute(Qt::WA_Resized)) {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+      // A screen that opens maximised (the account book's list) takes the
+      // whole screen: a fixed size would keep it at the size of its controls.
+      if (layout()) layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    } else if (layout() && !testAttribute(Qt::WA_Resized)) {
       layout()->setSizeConstraint(QLayout::SetFixedSize);
     } else {
       // A screen that chose its size (the journal takes the program's

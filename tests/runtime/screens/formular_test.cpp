@@ -219,4 +219,18 @@ TEST_F(Formular, KeepsTheSizeItsScreenChoseOrElseFitsItsControls) {
   }
 }
 
+TEST_F(Formular, OneThatOpensMaximisedStaysMaximisedAndResizable) {
+  test::TestScreen form(session, host, "frmKniha");
+  form.add(new get(&form, "txtPole"));
+  form.onInit = [&] { form.setWindowState(form.windowState() | Qt::WindowMaximized); };
+  host.script("frmKniha", [&](formular& f) {
+    QApplication::processEvents();
+    EXPECT_TRUE(f.isMaximized());
+    EXPECT_NE(f.minimumSize(), f.maximumSize());
+    EXPECT_GT(f.width(), f.sizeHint().width());
+    f.release();
+  });
+  host.open(form);
+}
+
 }  // namespace
