@@ -1,6 +1,7 @@
 #include "runtime/screens/cntdatumovka.h"
 
 #include <QCursor>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,11 +45,14 @@ cntdatumovka::cntdatumovka(Session& session, QWidget* parent, const QString& nam
   connect(forward_, &QPushButton::clicked, this, [this] { stepBy(1); });
   connect(calendar_, &QPushButton::clicked, this, &cntdatumovka::openCalendar);
   connect(field_, &QLineEdit::editingFinished, this, &cntdatumovka::typed);
+  connect(field_, &QLineEdit::textEdited, this, [this] { editedSinceTyped_ = true; });
+  field_->installEventFilter(this);
   setFocusProxy(field_);
 }
 
 void cntdatumovka::display(Date d) {
   date_ = d;
+  refused_ = false;
   field_->setText(QString::fromStdString(d.format()));
   field_->setModified(false);
 }
@@ -78,11 +82,13 @@ void cntdatumovka::openCalendar() {
 }
 
 void cntdatumovka::typed() {
+  editedSinceTyped_ = false;
   if (!field_->isModified()) return;
   const std::string typed = field_->text().toStdString();
   auto d = Date::parse(typed);
   if (!d) {
     // No calendar date: said so, and the text stays for the user to mend.
+    refused_ = true;
     refuseTyped(session_, field_, kNotADate + typed);
     return;
   }
@@ -107,6 +113,12 @@ void cntdatumovka::refreshFromSource() {
 }
 
 bool cntdatumovka::eventFilter(QObject* watched, QEvent* event) {
+  // Text refused before and left again unchanged is refused again: else the
+  // screen would go on with the date shown before it, as if it were typed.
+  if (watched == field_ && event->type() == QEvent::FocusOut && refused_ && !editedSinceTyped_) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) typed();
+  }
   if ((watched == back_ || watched == forward_) && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Up) {

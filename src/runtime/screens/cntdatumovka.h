@@ -32,6 +32,8 @@ class cntdatumovka : public QWidget, public Refreshable {
   // Opens the calendar at the mouse.
   void openCalendar();
   bool calendarOpen() const { return calendarOpen_; }
+  // Whether the text shown was refused when the field was left last.
+  bool inputRefused() const { return refused_; }
 
   void bind(Binding b);
   void refreshFromSource() override;
@@ -59,6 +61,10 @@ class cntdatumovka : public QWidget, public Refreshable {
   Binding binding_;
   Date date_;
   bool calendarOpen_ = false;
+  bool refused_ = false;
+  // Typed into since the text was last looked at; the line edit tells of a
+  // finished edit only then.
+  bool editedSinceTyped_ = false;
 };
 
 }  // namespace obr::ui

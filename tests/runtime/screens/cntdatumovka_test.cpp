@@ -80,6 +80,48 @@ TEST_F(DateControl, TypedDateIsTakenAndNonsenseIsNot) {
   EXPECT_EQ(entry.date("datum"), Date::ymd(2024, 6, 2));
 }
 
+// Left a second time as it was, refused text is refused again: else the
+// screen's OK would go on with the date shown before it.
+TEST_F(DateControl, RefusedTextLeftAgainUnchangedIsRefusedAgain) {
+  entry.set("datum", Date::ymd(2026, 1, 1));
+  test::TestScreen form(session, host, "frmObdobi");
+  auto* od = form.add(new cntdatumovka(session, &form, "cntDatod"));
+  auto* popis = form.add(new get(&form, "txtPopis"));
+  od->bind(bindField(entry, "datum"));
+  dialogs.expect(kNotADate + "31.02.2026", Icon::Information, {kOk}, kOk);
+  dialogs.expect(kNotADate + "31.02.2026", Icon::Information, {kOk}, kOk);  // left again as it was
+  host.script("frmObdobi", [&](formular& f) {
+    f.activateWindow();
+    auto leave = [&] {
+      popis->setFocus();
+      QApplication::processEvents();
+      QApplication::processEvents();
+    };
+    od->field()->setFocus();
+    QApplication::processEvents();
+    od->field()->selectAll();
+    QTest::keyClicks(od->field(), "31022026");
+    leave();
+    EXPECT_TRUE(od->inputRefused());
+    EXPECT_EQ(QApplication::focusWidget(), od->field());
+    leave();
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget(), od->field());
+    EXPECT_EQ(entry.date("datum"), Date::ymd(2026, 1, 1));
+
+    // Mended, it is taken and the field lets the focus go.
+    od->field()->selectAll();
+    QTest::keyClicks(od->field(), "28022026");
+    leave();
+    EXPECT_FALSE(od->inputRefused());
+    EXPECT_EQ(QApplication::focusWidget(), popis);
+    EXPECT_EQ(entry.date("datum"), Date::ymd(2026, 2, 28));
+    f.release();
+  });
+  host.open(form);
+  EXPECT_EQ(dialogs.asked.size(), 2u);
+}
+
 TEST_F(DateControl, CalendarOpensOnTodayForAnEmptyDateAndGivesTheDate) {
   dialogs.calendarAnswers = {Date::ymd(2024, 12, 24), std::nullopt};
   datum.calendarButton()->click();
