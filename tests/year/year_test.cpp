@@ -28,13 +28,18 @@
 // Opening balances: cash 211 20 000, bank 221 500 000 against the
 // registered capital 411 520 000.
 //
+// Bank: every month but December a GPC statement of the 25th pays the
+// month's issued invoice (credit 26 440) and received invoice (debit
+// 13 220); account 221 closes month m at 500 000 + 13 220 × m.
+//
 // The year (12 equal months): costs 501 12 × 11 500 = 138 000; revenues
 // 602 12 × 23 000 = 276 000; profit 138 000. Cash 211: 20 000 + 12 × (1 210
-// − 605) = 27 260. Receivables 311 12 × 26 440 = 317 280, payables 321
-// 12 × 13 220 = 158 640. Input VAT 343.10 12 × 2 325 = 27 900 (debit),
-// output VAT 343.20 12 × 4 650 = 55 800 (credit). Assets: 27 260 + 500 000
-// + 317 280 + 27 900 = 872 440; liabilities: 520 000 + 158 640 + 55 800 +
-// result 138 000 = 872 440.
+// − 605) = 27 260. Bank 221: 500 000 + 11 × 13 220 = 645 420. Receivables
+// 311 the December invoice 26 440, payables 321 the December invoice
+// 13 220. Input VAT 343.10 12 × 2 325 = 27 900 (debit), output VAT 343.20
+// 12 × 4 650 = 55 800 (credit). Assets: 27 260 + 645 420 + 26 440 + 27 900
+// = 727 020; liabilities: 520 000 + 13 220 + 55 800 + result 138 000 =
+// 727 020. The next year carries the two December invoices, nothing else.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +50,8 @@
 #include <string>
 #include <vector>
 
+#include "bank/gpc.h"
+#include "bank/gpc_file.h"
 #include "cash/cash_book.h"
 #include "cash/cash_entry.h"
 #include "cash/registers.h"
@@ -63,6 +70,8 @@
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
 #include "support/scripted_dialogs.h"
+#include "transfer/backup.h"
+#include "transfer/year_transfer.h"
 #include "support/temp_dir.h"
 #include "vat/control_statement.h"
 #include "vat/filings/compose.h"
@@ -85,6 +94,14 @@ std::string readBytes(const fs::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Every regular file of a folder and of its subfolders, by relative name.
+std::map<std::string, std::string> filesOf(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) out[fs::relative(e.path(), folder).generic_string()] = readBytes(e.path());
+  return out;
 }
 
 // What one run of the year leaves for the comparison of two runs.
@@ -152,7 +169,8 @@ class Year {
 
     // Document kinds and the domestic block.
     add("doklady", {{{"druh", "FD  "}, {"pmd", "501.00"}, {"pdal", "321.00"}, {"pmddph", "343.10"}, {"pdaldph", "321.00"}},
-                    {{"druh", "FO  "}, {"pmd", "311.00"}, {"pdal", "602.00"}, {"pmddph", "311.00"}, {"pdaldph", "343.20"}}});
+                    {{"druh", "FO  "}, {"pmd", "311.00"}, {"pdal", "602.00"}, {"pmddph", "311.00"}, {"pdaldph", "343.20"}},
+                    {{"druh", "VU"}, {"nazev", "Výpis z účtu"}, {"pmd", "221.00"}, {"pdal", "221.00"}, {"pbanka", "221.00"}}});
     add("bloky", {{{"blok", "1"}, {"nazblok", "Tuzemsko"}}});
     // The cash register.
     db::Table& b = table("bpokl");
@@ -273,6 +291,63 @@ class Year {
     return p;
   }
 
+  // ---- the bank statement ---------------------------------------------------------------
+
+  // The month's GPC statement of the account 19-4711 at the bank 0100, on
+  // the 25th: the customer pays the month's issued invoice (26 440, credit)
+  // and the firm pays the month's received invoice (13 220, debit). Opening
+  // balance of month m: 500 000 + 13 220 × (m − 1); closing: + 13 220.
+  bank::PairingEnd statement(int month, const std::string& issuedSymbol, const std::string& receivedSymbol) {
+    on(month, 25);
+    SharedValues& v = s.values();
+    v.set("qvpubank", std::string("0100"));
+    v.set("qvpbanka", std::string("221.00"));
+    v.set("qvpmadat", std::string("321.00"));
+    v.set("qvpdal", std::string("311.00"));
+    v.set("qtypuce", std::string("PU"));
+    v.set("Qucetpok", false);
+    v.set("qdatum", s.today());
+    v.set("qdruhdokl", std::string("VU  "));
+    v.set("qcisdokl", std::string("      "));
+    v.set("qstre", std::string(" "));
+    v.set("qblok", std::string(" "));
+    v.set("textucel", 0);
+    for (const char* t : {"vu0000", "vup0000", "hrtipu"}) table(t);
+    const long long opening = 50000000 + 1322000LL * (month - 1);  // hundredths
+    const auto digits = [](long long n, std::size_t w) {
+      std::string d = std::to_string(n);
+      return std::string(w - d.size(), '0') + d;
+    };
+    const std::string mm = digits(month, 2);
+    const std::string header = test::gpc::Record()
+                                   .at(1, "074")
+                                   .at(4, test::gpc::kAccount)
+                                   .at(20, "PEKARNA NOVAK")
+                                   .at(40, "01" + mm + "24")
+                                   .at(46, digits(opening, 14))
+                                   .at(60, "+")
+                                   .at(61, digits(opening + 1322000, 14))
+                                   .at(75, "+")
+                                   .at(76, digits(1322000, 14))
+                                   .at(90, "0")
+                                   .at(91, digits(2644000, 14))
+                                   .at(105, "0")
+                                   .at(106, digits(month, 3))
+                                   .at(109, "25" + mm + "24")
+                                   .bytes();
+    const std::string paid = test::gpc::item({.amount = digits(2644000, 12), .code = "2", .vs = digits(std::stoll(issuedSymbol), 10), .text = "Hotel Zlata hvezda"});
+    const std::string payment = test::gpc::item({.amount = digits(1322000, 12), .code = "1", .vs = digits(std::stoll(receivedSymbol), 10), .text = "Mlyn Dvorak"});
+    const fs::path file = firm / ("vypis" + mm + ".gpc");
+    std::ofstream(file, std::ios::binary) << test::gpc::fileOf({header, paid, payment});
+    EXPECT_EQ(bank::importStatement(s, file.string()), bank::ImportEnd::Imported);
+    std::vector<std::string> notes;
+    s.data().get("vu0000").scan([&](db::Table& t) { notes.emplace_back(text::trimRight(t.text("popis"))); });
+    EXPECT_EQ(notes, (std::vector<std::string>{bank::kPairIssued, bank::kPairReceived}));
+    const bank::PairingEnd end = bank::pairStatement(s, true);
+    fs::remove(file);
+    return end;
+  }
+
   // ---- the VAT period ----------------------------------------------------------------------
 
   struct MonthFilings {
@@ -378,6 +453,7 @@ std::size_t records(const vat::filings::Filing& f, const std::string& rec) {
 
 // The whole year of the firm in `base`, with every check of the roads on the way.
 YearOutput runYear(const fs::path& base) {
+  fs::create_directories(base);
   Year y(base);
   y.install();
   std::map<std::string, std::string> filings;
@@ -389,12 +465,22 @@ YearOutput runYear(const fs::path& base) {
     // Each invoice's journal rows add up to its total.
     EXPECT_EQ(y.documentRows(r.linkKey), Decimal(13220));
     const std::string issued = y.issuedInvoice(month);
+    const std::string issuedSymbol = std::string(text::trim(y.table("odfa").text("vars")));
     EXPECT_EQ(y.documentRows(issued), Decimal(26440));
     const cash::Posting receipt = y.cashLine(month, 'P');
     EXPECT_EQ(y.documentRows(receipt.linkKey), Decimal(1210));
     const cash::Posting expense = y.cashLine(month, 'V');
     EXPECT_EQ(y.documentRows(expense.linkKey), Decimal(605));
 
+    // Every month but December the statement pays the month's two invoices.
+    if (month < 12) {
+      const bank::PairingEnd paired = y.statement(month, issuedSymbol, "7" + std::to_string(100 + month));
+      EXPECT_FALSE(paired.stopped);
+      EXPECT_EQ(paired.paired, 2);
+      // Account 221 equals the statement's closing balance.
+      const auto [in, out] = y.turnovers("221");
+      EXPECT_EQ(Decimal(500000) + in - out, Decimal(500000 + 13220 * month));
+    }
     const Year::MonthFilings f = y.vatMonth(month);
     const std::string mm = (month < 10 ? "0" : "") + std::to_string(month);
     filings["DPHDP3-" + mm] = f.dphdp3;
@@ -441,6 +527,18 @@ YearOutput runYear(const fs::path& base) {
   EXPECT_EQ(Decimal(20000) + cashIn - cashOut, Decimal(27260));
   EXPECT_EQ(cash::balance(y.table("poklad"), Decimal(20000)), Decimal(27260));
 
+  // The pairing marked exactly the invoices the statements paid.
+  for (const char* book : {"dofa", "odfa"}) {
+    y.table(book).scan([&](db::Table& b) {
+      if (text::trim(b.text("zpupla")) != "U") return;
+      const long long n = b.number("porci").toInt64().value_or(-1);
+      EXPECT_EQ(b.date("datzapl"), n < 12 ? Date::ymd(2024, static_cast<int>(n), 25) : Date()) << book << " " << n;
+      EXPECT_EQ(b.number("jizuhr"), Decimal(n < 12 ? (std::string(book) == "dofa" ? 13220 : 26440) : 0)) << book << n;
+    });
+  }
+  const auto [bankIn, bankOut] = y.turnovers("221");
+  EXPECT_EQ(Decimal(500000) + bankIn - bankOut, Decimal(645420));
+
   // Year end: profit and loss and the balance sheet.
   y.on(12, 31);
   db::Table& chart = y.table("rozvrh");
@@ -456,11 +554,84 @@ YearOutput runYear(const fs::path& base) {
   EXPECT_EQ(pl.revenueTotal, Decimal(276000));
   EXPECT_EQ(pl.result(), Decimal(138000));
   const outputs::BalanceSheet bs = outputs::computeBalanceSheet(y.s, chart, o, y.firm);
-  EXPECT_EQ(bs.assetTotal, Decimal(872440));
-  EXPECT_EQ(bs.liabilityTotal, Decimal(872440));
+  EXPECT_EQ(bs.assetTotal, Decimal(727020));
+  EXPECT_EQ(bs.liabilityTotal, Decimal(727020));
   EXPECT_EQ(bs.result, pl.result());
   y.s.data().closeAll();
-  return y.output(filings);
+  YearOutput out = y.output(filings);
+
+  // The backup into a folder, as the backup screen makes it: work files
+  // gone, the address book copied in, every table held while it is copied.
+  transfer::deleteWorkFiles(y.firm);
+  transfer::writeAddressBookCopy(y.root, y.firm, &y.clock);
+  const fs::path backup = base / "zalohy" / transfer::recommendedBackupName("P1", y.s.today());
+  fs::create_directories(backup.parent_path());
+  {
+    transfer::FirmTables held({}, y.firm);
+    EXPECT_TRUE(transfer::copyBackup(transfer::backupMembers(y.firm), backup));
+  }
+  const std::map<std::string, std::string> atBackup = filesOf(y.firm);
+  EXPECT_TRUE(atBackup.contains("USERPAR1.dbf") && atBackup.contains("ADREZAL.DBF") && atBackup.contains("DENIK.dbf"));
+  // Restored into another firm folder, it is the firm file for file.
+  EXPECT_TRUE(data::createFirmFolder(y.root, "P2"));
+  EXPECT_EQ(transfer::restoreFolder(backup, y.root / "P2"), transfer::Restored::Done);
+  const std::map<std::string, std::string> restored = filesOf(y.root / "P2");
+  EXPECT_EQ(restored.size(), atBackup.size());
+  for (const auto& [name, bytes] : atBackup) {
+    const auto it = restored.find(name);
+    EXPECT_TRUE(it != restored.end() && it->second == bytes) << name;
+  }
+
+  // The year transfer into the next year's root, run twice: the second run
+  // carries nothing again.
+  const fs::path nextRoot = base / "U2_2025";
+  data::createInstallation(nextRoot, 'P', &y.clock);
+  EXPECT_TRUE(data::createFirmFolder(nextRoot, "P1"));
+  y.clock.set(DateTime(Date::ymd(2025, 1, 3), 8, 0, 0));
+  for (int run = 0; run < 2; ++run) {
+    test::ScriptedDialogs dialogs;
+    Session t{{.clock = &y.clock, .dialogs = &dialogs}};
+    t.values().set("qroot", nextRoot.string() + "/");
+    t.values().set("qdirfir", std::string("P1"));
+    const transfer::FoldersResult r = transfer::yearFolders(t, y.firm, nextRoot / "P1");
+    EXPECT_TRUE(r.folders) << r.error;
+    if (!r.folders) break;
+    const std::vector<transfer::StepId> steps = transfer::chosenSteps(transfer::YearOptions{});
+    {
+      transfer::YearCheck check(t, *r.folders, steps);
+      EXPECT_EQ(check.missing(), "");
+    }
+    transfer::runYearSteps(t, *r.folders, steps);
+    EXPECT_FALSE(dialogs.statuses.empty());
+    if (!dialogs.statuses.empty()) EXPECT_EQ(dialogs.statuses.back(), transfer::kTransferDone);
+  }
+  // The new year opens with the unpaid (December) invoices once, in block "M", and
+  // the chart copied with its opening balances cleared (the new year's
+  // openings are entered there, the transfer does not close the old year
+  // into them).
+  {
+    test::ScriptedDialogs dialogs;
+    Session t{{.clock = &y.clock, .dialogs = &dialogs}};
+    t.values().set("qroot", nextRoot.string() + "/");
+    t.values().set("qdirfir", std::string("P1"));
+    data::u2open(t);
+    for (const char* book : {"dofa", "odfa"}) {
+      std::vector<long long> numbers;
+      data::firmTable(t, book).scan([&](db::Table& b) {
+        EXPECT_EQ(text::trim(b.text("blok")), "M") << book;
+        EXPECT_TRUE(b.date("datzapl").isEmpty()) << book;
+        numbers.push_back(b.number("porci").toInt64().value_or(-1));
+      });
+      EXPECT_EQ(numbers, (std::vector<long long>{12})) << book;
+    }
+    std::map<std::string, Decimal> openings;
+    data::firmTable(t, "rozvrh").scan([&](db::Table& c) { openings[std::string(text::trim(c.text("ucet")))] = c.number("zustatek"); });
+    for (const char* account : {"211.00", "221.00", "311.00", "321.00", "411.00", "501.00", "602.00"}) {
+      EXPECT_TRUE(openings.contains(account)) << account;
+      EXPECT_EQ(openings[account], Decimal(0)) << account;
+    }
+  }
+  return out;
 }
 
 TEST(YearOfAFirm, EveryRoadMeetsTheOthersAndTwoRunsWriteTheSameBytes) {
