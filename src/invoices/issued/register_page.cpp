@@ -1,5 +1,6 @@
 #include "invoices/issued/register_page.h"
 
+#include <map>
 #include <vector>
 
 #include "invoices/issued/recording.h"
@@ -391,6 +392,39 @@ int fillCoverSheet(db::Table& odfa, db::Table& denik, db::Table& target, bool se
   odfa.go(own);
   target.goTop();
   return written;
+}
+
+// ---- the spreadsheet export of ivb -------------------------------------------------------------------
+
+bool writeSizeCategories(Session& s, db::Table& odfa) {
+  std::map<long long, std::string> sizes;
+  if (db::Table* adresys = s.data().find("adresys")) {
+    db::KeepPlace keep(*adresys);
+    keep.whole();
+    const int fNumber = adresys->field("dodavatel"), fSize = adresys->field("velikost");
+    adresys->scan([&](db::Table& t) {
+      const db::Row r = t.row();
+      sizes.emplace(r.number(fNumber).toInt64().value_or(0), r.text(fSize));
+    });
+  }
+  const bool end = odfa.eof();
+  const std::int64_t at = odfa.recno();
+  for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
+    const auto it = sizes.find(odfa.number("dodal").toInt64().value_or(0));
+    odfa.set("jcdvazkli", it == sizes.end() ? std::string() : it->second);
+  }
+  db::CommitResult r;
+  try {
+    r = odfa.commit();
+  } catch (const db::DbError& e) {
+    r.ok = false;
+  }
+  if (!r.ok) odfa.revert();
+  if (end || !odfa.go(at)) {
+    odfa.goBottom();
+    if (!odfa.eof()) odfa.skip(1);
+  }
+  return r.ok;
 }
 
 // ---- in-place edits -------------------------------------------------------------------------------

@@ -141,6 +141,16 @@ inline constexpr int kCoverSheetMaxInvoices = 9998;
 // its row. Returns the rows written.
 int fillCoverSheet(db::Table& odfa, db::Table& denik, db::Table& target, bool several);
 
+// ---- the spreadsheet export of ivb ---------------------------------------------------------
+
+inline constexpr int kCustomerIvb = 14;
+// Before ivb's spreadsheet export: `jcdvazkli` of every row the book shows
+// the size category `velikost` of its partner (`adresys` row whose
+// `dodavatel` is the row's `dodal`; blank without one), all rows stored.
+// The book keeps its row. False when the rows could not be stored (nothing
+// of them is then kept).
+bool writeSizeCategories(Session& s, db::Table& odfa);
+
 // ---- in-place edits ----------------------------------------------------------------------------
 
 // The fields whose change in the list stamps the row and stores it at once.

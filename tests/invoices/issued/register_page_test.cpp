@@ -454,6 +454,19 @@ TEST_F(Firm, TheCoverSheetOfOneOrSeveralInvoices) {
   EXPECT_EQ(odfa.number("porci"), Decimal(1));
 }
 
+TEST_F(Firm, IvbsExportWritesThePartnersSizeIntoTheListedRows) {
+  add("adresys", {{{"dodavatel", 8}, {"velikost", "MALA"}}});
+  addBook({{.number = 1, .partner = 8}, {.number = 2, .partner = 9}, {.number = 3, .block = "2", .partner = 8}});
+  db::Table& odfa = a.table("odfa");
+  a.s.values().set("Qstre", std::string());
+  odfa.setFilter(received::composeFilter(a.s.values(), odfa.structure(), 2));
+  ASSERT_TRUE(go(a, "odfa", 2));
+  EXPECT_TRUE(writeSizeCategories(a.s, odfa));
+  EXPECT_EQ(odfa.number("porci"), Decimal(2));
+  EXPECT_EQ(stored("odfa", {"porci", "jcdvazkli"}),
+            (std::vector<std::vector<std::string>>{{"1", "MALA"}, {"2", ""}, {"3", ""}}));
+}
+
 TEST_F(Firm, TheIssuedSearchBindsWhatWasTyped) {
   addBook({{.number = 1, .paidOn = Date::ymd(2024, 3, 1), .subject = "Dodávka \"A\" 'x'"},
            {.number = 2, .paidOn = Date::ymd(2024, 3, 31)},

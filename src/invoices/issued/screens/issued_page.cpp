@@ -190,7 +190,17 @@ IssuedPage::IssuedPage(a17fakt& owner, QWidget* parent)
   copy->setEnabled(s.right() >= kRightStart);
   needsScreen(copy, screen::kIssuing);
   auto* exp = addButton(new buttonexport(s, this, "Buttonexport1"), 0, QStringLiteral("E&xport"));
-  (void)exp;
+  exp->setAction([this, exp] {
+    Session& s = session();
+    s.data().select("odfa");
+    // ivb exports the size category of each partner with the rows.
+    if (customer(s) == kCustomerIvb && !writeSizeCategories(s, this->table())) {
+      zprava(s, "Velikost odběratelů nelze zapsat do knihy, export nebyl proveden", true);
+      return;
+    }
+    exp->defaultAction();
+    this->grid()->refresh();
+  });
 
   auto* addEuButton = addButton(new buttonappend(s, this, "Buttonappend2"), 1, QStringLiteral("Přidat EU (blok=&U)"));
   addEuButton->setAction([this] { addEu(); });

@@ -11,6 +11,7 @@
 #include "invoices/received/screens/conditions_dialog.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
+#include "runtime/screens/tiskset.h"
 #include "runtime/text.h"
 #include "support/firm_folder.h"
 
@@ -280,6 +281,35 @@ TEST_F(IssuedScreens, APreviousPeriodsInvoiceIsNotCorrectedAndStornoCopiesNothin
   EXPECT_EQ(firm.table("odfa").recordCount(), 2u);
   EXPECT_EQ(firm.table("faktury").recordCount(), 0u);
   EXPECT_EQ(host.opened, (std::vector<QString>{"a17fakt"}));
+}
+
+TEST_F(IssuedScreens, TheJournalRowsAndTheCoverSheetOfTheSelectedInvoice) {
+  addInvoices({{.number = 1, .key = "K1"}, {.number = 2, .key = "K2"}});
+  firm.add("denik", {{{"vazkli", "K2"}, {"castka", m(100)}}, {{"vazkli", "K1"}, {"castka", m(200)}},
+                     {{"vazkli", "K2"}, {"castka", m(300)}}});
+  host.script("u2vyde1", [&](formular& f) {
+    EXPECT_TRUE(f.windowTitle().contains(QStringLiteral("Prodej 2"))) << f.windowTitle().toStdString();
+    f.release();
+  });
+  host.script("frmTiskset", [&](formular& f) {
+    EXPECT_EQ(s.values().text("qnazreport"), "u2tkosik");
+    db::Table* sheet = s.data().selected();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->alias(), "denik1");
+    EXPECT_EQ(sheet->countVisible(), 2u);
+    static_cast<obr::ui::tiskset&>(f).back();
+  });
+  withPage([&](a17fakt&, IssuedPage& page) {
+    db::Table& odfa = firm.table("odfa");
+    ASSERT_TRUE(odfa.goBottom());
+    const std::int64_t at = odfa.recno();
+    page.buttonNamed("Button3")->click();
+    EXPECT_EQ(odfa.recno(), at);
+    page.printCoverSheet();
+    EXPECT_FALSE(s.data().isOpen("denik1"));
+    EXPECT_EQ(odfa.recno(), at);
+  });
+  EXPECT_EQ(host.opened, (std::vector<QString>{"a17fakt", "u2vyde1", "frmTiskset"}));
 }
 
 TEST_F(IssuedScreens, TheInvoiceBookLoopPutsThePagesBlockAndCentreBack) {
