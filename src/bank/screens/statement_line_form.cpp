@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMap>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
@@ -92,6 +93,20 @@ u17vuzap2::u17vuzap2(Session& session, ScreenHost& host, OpenedLine line, QWidge
   // The block is the paid invoice's: shown, not typed (a save writes the invoice's).
   block_ = new saybily(this, "sayBlokZapis");
   grid->addWidget(block_, 2, 10);
+  // Each column is as wide as what it holds (the text its thirty characters,
+  // the block its two), not a line edit's default: ten default-wide columns
+  // would make the form wider than a notebook's screen.
+  const int account = journal::accountLength(v) + 1;  // with its dot
+  const std::pair<const char*, int> widths[] = {{"cislo", 10}, {"popis", 30}, {"castka", 13}, {"md", account},
+                                                {"dal", account}, {"vars", 10}, {"blok", 2}};
+  const QMap<QString, QWidget*> entries = {{"cislo", number_}, {"popis", text_}, {"castka", amount_},
+                                           {"md", debit_},     {"dal", credit_}, {"vars", vars_},
+                                           {"blok", block_}};
+  for (const auto& [name, characters] : widths) {
+    const QString column = QString::fromLatin1(name);
+    for (QWidget* w : {static_cast<QWidget*>(proposal_.value(column)), entries.value(column)})
+      w->setFixedWidth(w->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0'))) + 14);
+  }
   layout->addLayout(grid);
 
   keepText_ = new obcheck(this, "chkTextucel", QStringLiteral(" Uložit text a znovu načíst"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 
 #include "bank/bank_firm.h"
@@ -202,6 +203,20 @@ TEST_F(StatementScreen, StornoAfterTheAccountCheckLeavesJournalAndInvoice) {
   EXPECT_FALSE(firm.table("denik").hasChanges());
   EXPECT_EQ(firm.stored("odfa", 1, "jizuhr").number(), Decimal());
   EXPECT_EQ(std::count(firm.dialogs.statuses.begin(), firm.dialogs.statuses.end(), kNoInvoice), 1);
+}
+
+TEST_F(StatementScreen, TheLineFormFitsANotebookScreenAndShowsTheWholeText) {
+  firm.addInvoice("dofa", {.number = 244, .subject = "Advokátní kancelář Konečný"});
+  onLine([&](u17vuzap2& form) {
+    form.layout()->activate();
+    EXPECT_LE(form.sizeHint().width(), 1366);
+    // The text of a line holds thirty characters; they are seen whole.
+    for (obr::ui::get* f : {form.textField(), form.proposalField("popis")})
+      EXPECT_GE(f->width(), f->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('0'))));
+    EXPECT_GE(form.textField()->width(), form.textField()->fontMetrics().horizontalAdvance(form.textField()->text()));
+    form.cancelButton()->click();
+  });
+  run([&](u17vypuc& screen) { screen.buttonNamed("cmdPlatbaP")->click(); });
 }
 
 TEST_F(StatementScreen, AFailedSaveKeepsTheFormOpen) {
