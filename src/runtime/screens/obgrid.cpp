@@ -1,6 +1,8 @@
 #include "runtime/screens/obgrid.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
 
 namespace obr::ui {
 
@@ -19,8 +21,21 @@ obgrid::obgrid(db::Table& table, QWidget* parent, const QString& name)
 
 int obgrid::addColumn(const QString& header, std::string_view field, int width) {
   int c = model_->addField(header, field);
-  if (width > 0) setColumnWidth(c, width);
+  if (width > 0) {
+    // A date is never cut to "02.01.20…": its column is at least as wide as
+    // a date in this grid's font, whatever width the screen asked for.
+    const int f = table().field(field);
+    if (f >= 0 && table().structure().field(f).type == db::FieldType::Date)
+      width = std::max(width, minimumDateWidth());
+    setColumnWidth(c, width);
+  }
   return c;
+}
+
+int obgrid::minimumDateWidth() const {
+  // The cell's text margins on both sides, as the style draws them.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * margin + 2;
 }
 
 int obgrid::addColumn(const QString& header, TableModel::Expression expr, int width) {

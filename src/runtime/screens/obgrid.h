@@ -27,11 +27,14 @@ class obgrid : public QTableView, public Refreshable {
   db::Table& table() const { return model_->table(); }
   TableModel& tableModel() const { return *model_; }
 
+  // A date field's column is never narrower than a date needs.
   int addColumn(const QString& header, std::string_view field, int width = 0);
   int addColumn(const QString& header, TableModel::Expression expr, int width = 0);
   void setColumnEditable(int column, bool editable);
   // The record marker at the left of the rows.
   void setRecordMark(bool shown);
+  // The width a column needs to show a date whole.
+  int minimumDateWidth() const;
 
   // Reads the table anew and shows its current row.
   void refresh();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "runtime/db/index.h"
 #include "runtime/screens/obcombo.h"
@@ -69,6 +70,24 @@ TEST_F(Grid, ShowsTheTablesFilterOrderAndKeyRange) {
   m.countAll();
   EXPECT_EQ(m.rowCount(), 199);
   EXPECT_EQ(cell(m, 0), "2");
+}
+
+TEST_F(Grid, ADateColumnIsNeverTooNarrowForTheDate) {
+  db::Table& t = session.data().cursor("faktury", {{"datvy", db::FieldType::Date, 8},
+                                                   {"predmet", db::FieldType::Character, 30}});
+  t.appendBlank();
+  t.set("datvy", Date::ymd(2026, 12, 28));
+  t.set("predmet", "Nájemné");
+  t.goTop();
+  obgrid grid(t, nullptr, "grdFaktury");
+  const int date = grid.addColumn("Přijato", "datvy", 40);
+  const int subject = grid.addColumn("Předmět", "predmet", 40);
+  grid.refresh();
+  const QString shown = cell(grid.tableModel(), 0, date);
+  EXPECT_EQ(shown, "28.12.2026");
+  const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+  EXPECT_GE(grid.columnWidth(date), grid.fontMetrics().horizontalAdvance(shown) + margins);
+  EXPECT_EQ(grid.columnWidth(subject), 40);  // a text keeps the width asked for
 }
 
 TEST_F(Grid, WithoutColumnsEveryFieldIsShown) {
