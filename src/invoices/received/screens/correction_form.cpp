@@ -133,7 +133,8 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   fields_["castka"] = exempt;
   connect(exempt, &get::stored, this, &au2fapo::amountLeft);
   amounts->addWidget(exempt, 4, 1);
-  amounts->addWidget(shown(QStringLiteral("txtCelkem0")), 4, 3);
+  // Not "txtCelkem0": that is the basic band's total of the loop above.
+  amounts->addWidget(shown(QStringLiteral("txtCelkemOsvob")), 4, 3);
   auto* rounding = new get(this, "zaokfa");
   Binding roundingValue = bindField(dofa_, "zaokfa");
   roundingValue.decimals = 2;
@@ -290,7 +291,7 @@ void au2fapo::recount() {
     vat += tax;
   }
   const Decimal exempt = dofa_.number("castka") + dofa_.number("zaokfa");
-  show(QStringLiteral("txtCelkem0"), exempt);
+  show(QStringLiteral("txtCelkemOsvob"), exempt);
   bases += dofa_.number("castka");
   show(QStringLiteral("txtZaklady"), bases);
   show(QStringLiteral("txtDphCelkem"), vat);

@@ -293,6 +293,31 @@ TEST_F(EntryForm, TheVatKindsOfTheBlockAreOfferedAndTheListIsGivenBackAtTheEnd) 
   EXPECT_EQ(kinds.countVisible(), all);
 }
 
+TEST_F(EntryForm, TheCorrectionShowsEachBandsTotal) {
+  firm.addInvoices({{.number = 4, .base = Decimal(1000)}});
+  db::Table& dofa = firm.table("dofa");
+  dofa.goTop();
+  dofa.set("dandph23", Decimal(210));
+  dofa.set("castka5", Decimal(100));
+  dofa.set("dandph5", Decimal(12));
+  dofa.set("castka", Decimal(50));
+  ASSERT_TRUE(dofa.commit().ok);
+  host.script("au2fapo", [&](formular& f) {
+    auto& c = dynamic_cast<au2fapo&>(f);
+    EXPECT_EQ(c.field("txtCelkem0")->text(), QStringLiteral("1210,00"));  // the basic band
+    EXPECT_EQ(c.field("txtCelkem1")->text(), QStringLiteral("112,00"));   // the reduced band
+    EXPECT_EQ(c.field("txtCelkemOsvob")->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(c.field("txtCelkem")->text(), QStringLiteral("1372,00"));
+    type(c.field("castka23"), "2000");
+    type(c.field("txtDph0"), "420");
+    EXPECT_EQ(c.field("txtCelkem0")->text(), QStringLiteral("2420,00"));
+    EXPECT_EQ(c.field("txtCelkemOsvob")->text(), QStringLiteral("50,00"));
+    c.buttonNamed("cmdStorno")->click();
+  });
+  au2fapo form(s, host);
+  host.open(form);
+}
+
 TEST_F(EntryForm, ACustomsDeclarationIsCorrectedInItsImportBases) {
   firm.addInvoices({{.number = 4, .base = Decimal(100)}});
   db::Table& dofa = firm.table("dofa");
