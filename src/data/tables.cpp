@@ -1,5 +1,7 @@
 #include "data/tables.h"
 
+#include "data/open.h"
+
 #include "runtime/db/os_file.h"
 #include "runtime/db/workspace.h"
 
@@ -22,6 +24,8 @@ bool createTable(const TableSpec& t, const std::filesystem::path& folder, const 
   }
   db::CommitResult r = table.commit();
   if (!r.ok) throw db::DbError(r.error, file.string(), r.message, r.sysErrno);
+  // A table that keeps an index file is born with it (and the header's mark).
+  if (t.indexFile) addCatalogueTags(table, t, 0);
   return true;
 }
 

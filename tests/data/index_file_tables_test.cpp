@@ -202,6 +202,8 @@ TEST(CatalogueIndexFiles, EveryTagsKeyIsItsExpressionsValueAndTheFileHoldsThemIn
     SCOPED_TRACE(spec.name);
     test::TempDir dir;
     ASSERT_TRUE(createTable(spec, dir.path()));
+    // Made with its index file, empty and sound.
+    EXPECT_TRUE(db::validateIndexFile(db::indexFilePathFor(tableFile(spec, dir.path()))).empty());
     db::Workspace ws;
     db::Table& t = ws.open(tableFile(spec, dir.path()), "t");
     addCatalogueTags(t, spec, 0);
