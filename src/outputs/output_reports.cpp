@@ -1,5 +1,7 @@
 #include "outputs/output_reports.h"
 
+#include "runtime/text.h"
+
 namespace obr::outputs {
 
 using report::Column;
@@ -7,8 +9,24 @@ using report::Width;
 
 namespace {
 
-// What both profit and loss prints show under their lists: the totals and
-// the profit or loss.
+// The balance of one side of a two-sided list: nothing on a row where the
+// side holds no entry (its list is shorter than the other's), as the screen
+// and the spreadsheet show it; an entry of balance 0 prints its 0,00. The
+// balance sheet's detail prints through the same template: its entries have
+// a date and a text but no account.
+Column sideAmount(const char* amount, const char* account, const char* name, const char* date) {
+  return Column::computed(amount, "Konečný zůstatek", Width::chars(17), [=](const db::Row& r, Session&) {
+    const db::Structure& st = r.structure();
+    const auto blank = [&](const char* f) {
+      const int i = st.indexOf(f);
+      if (i < 0) return true;
+      return std::string_view(date) == f ? r.date(i).isEmpty() : text::trim(r.text(i)).empty();
+    };
+    if (blank(account) && blank(name) && blank(date)) return db::Value(std::string());
+    return db::Value(r.number(st.require(amount)));
+  });
+}
+
 report::Summary resultSummary() {
   report::Summary s;
   s.label = "Celkem";
@@ -27,10 +45,10 @@ report::ReportDefinition profitLoss() {
               {"", report::sharedText("qanalucnaz")}};
   d.columns = {Column::ofField("uctn", "Účet", Width::chars(10)),
                Column::ofField("nazn", "Náklady", Width::chars(30)),
-               Column::ofField("nakl", "Konečný zůstatek", Width::chars(17)),
+               sideAmount("nakl", "uctn", "nazn", "datn"),
                Column::ofField("uctv", "Účet", Width::chars(10)),
                Column::ofField("nazv", "Výnosy", Width::chars(30)),
-               Column::ofField("vyko", "Konečný zůstatek", Width::chars(17))};
+               sideAmount("vyko", "uctv", "nazv", "datv")};
   d.summary = resultSummary();
   return d;
 }
@@ -63,11 +81,11 @@ report::ReportDefinition balance() {
   d.columns = {optionalDate("datn"),
                Column::ofField("uctn", "Účet", Width::chars(10)),
                Column::ofField("nazn", "Aktiva", Width::chars(30)),
-               Column::ofField("nakl", "Konečný zůstatek", Width::chars(17)),
+               sideAmount("nakl", "uctn", "nazn", "datn"),
                optionalDate("datv"),
                Column::ofField("uctv", "Účet", Width::chars(10)),
                Column::ofField("nazv", "Pasiva", Width::chars(30)),
-               Column::ofField("vyko", "Konečný zůstatek", Width::chars(17))};
+               sideAmount("vyko", "uctv", "nazv", "datv")};
   d.summary.label = "Celkem";
   d.summary.sums = {"nakl", "vyko"};
   return d;

@@ -1,0 +1,98 @@
+// The printed two-sided lists of profit and loss and of the balance sheet.
+
+#include "outputs/output_reports.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "outputs/profit_loss.h"
+#include "outputs/summation.h"
+#include "profit_loss_firm.h"
+#include "runtime/report_layout.h"
+
+namespace obr::outputs {
+namespace {
+
+// The first page's lines, each the texts of one height from left to right.
+std::vector<std::string> lines(const report::Layout& l) {
+  std::map<double, std::vector<const report::TextItem*>> byY;
+  for (const report::TextItem& t : l.pages.at(0).texts) byY[t.y].push_back(&t);
+  std::vector<std::string> out;
+  for (auto& [y, items] : byY) {
+    std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->x < b->x; });
+    std::string line;
+    for (const report::TextItem* t : items) {
+      if (t->text.empty()) continue;
+      line += (line.empty() ? "" : " | ") + t->text;
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+bool has(const std::vector<std::string>& ls, const std::string& line) {
+  return std::find(ls.begin(), ls.end(), line) != ls.end();
+}
+
+// The shorter side's rows print no amount (the screen shows none either),
+// while an account of balance 0 keeps its 0,00; the totals stay whole.
+TEST(OutputReports, TheShorterSideOfATwoSidedListPrintsNoAmount) {
+  test::ProfitLossFirm f;
+  f.account("501.00", "N", "Spotřeba materiálu");
+  f.account("502.00", "N", "Spotřeba energie");
+  f.account("504.00", "N", "Prodané zboží");
+  f.account("602.00", "V", "Tržby");
+  f.posting(Decimal(100), "501.00", "602.00");
+  f.posting(Decimal(30), "504.00", "602.00");
+  db::Table& chart = f.table("rozvrh");
+  JournalSelection sel;
+  sel.to = Date::ymd(2024, 12, 31);
+  ASSERT_EQ(sumJournal(f.s, chart, f.table("denik"), sel), SumOutcome::Done);
+  ProfitLossOptions o;
+  o.to = Date::ymd(2024, 12, 31);
+  computeProfitLoss(f.s, chart, o, f.dir.path());
+  db::Table& qpraso = f.s.data().get("qpraso");
+
+  report::ReportRegistry registry;
+  addOutputReports(registry);
+  for (const char* name : {kProfitLossReport, kBalanceReport}) {
+    SCOPED_TRACE(name);
+    const report::NamedLayout l = report::layoutNamedReport(registry, name, &qpraso, f.s);
+    ASSERT_TRUE(l) << l.error;
+    const std::vector<std::string> ls = lines(*l.layout);
+    EXPECT_TRUE(has(ls, "501.00 | Spotřeba materiálu | 100,00 | 602.00 | Tržby | 130,00"));
+    EXPECT_TRUE(has(ls, "502.00 | Spotřeba energie | 0,00"));
+    EXPECT_TRUE(has(ls, "504.00 | Prodané zboží | 30,00"));
+    EXPECT_EQ(l.layout->totals.at("nakl"), Decimal(130));
+    EXPECT_EQ(l.layout->totals.at("vyko"), Decimal(130));
+  }
+}
+
+// The balance sheet's detail prints through the balance sheet's template:
+// a posting without a text still prints its amount.
+TEST(OutputReports, ADetailEntryWithoutTextKeepsItsAmount) {
+  test::ProfitLossFirm f;
+  Session& s = f.s;
+  db::Table& t = s.data().cursor("detail", {{"uctn", db::FieldType::Character, 10},
+                                            {"datn", db::FieldType::Date},
+                                            {"nazn", db::FieldType::Character, 30},
+                                            {"nakl", db::FieldType::Numeric, 15, 2},
+                                            {"uctv", db::FieldType::Character, 10},
+                                            {"datv", db::FieldType::Date},
+                                            {"nazv", db::FieldType::Character, 30},
+                                            {"vyko", db::FieldType::Numeric, 15, 2}});
+  t.appendBlank();
+  t.set("datn", Date::ymd(2024, 2, 1));
+  t.set("nakl", Decimal(5));
+  report::ReportRegistry registry;
+  addOutputReports(registry);
+  const report::NamedLayout l = report::layoutNamedReport(registry, kBalanceReport, &t, s);
+  ASSERT_TRUE(l) << l.error;
+  EXPECT_TRUE(has(lines(*l.layout), "01.02.2024 | 5,00"));
+  EXPECT_EQ(l.layout->totals.at("nakl"), Decimal(5));
+}
+
+}  // namespace
+}  // namespace obr::outputs
