@@ -27,7 +27,9 @@ int accountFieldWidth(Session& s) {
 QString outputCaption(const SharedValues& v, const std::string& czech, const std::string& englishCaption) {
   const std::string firm(text::trimRight(v.text("qfirma")));
   const std::string year(text::trim(v.text("qqrok")));
-  return q(english(v) ? englishCaption + firm + " " + year : czech + firm + year);
+  // The firm's name is stored padded to its width; trimmed, a blank keeps
+  // it apart from the year.
+  return q((english(v) ? englishCaption : czech) + firm + " " + year);
 }
 
 std::filesystem::path sheetFile(Session& s, const std::string& name) {

@@ -143,7 +143,7 @@ void eipdmvys::init() {
   const bool en = english(v);
   const std::string firm = std::string(text::trimRight(v.text("qfirma")));
   const std::string year = std::string(text::trim(v.text("qqrok")));
-  setWindowTitle(q(en ? "CONDITION OF THE SELECTION - " + firm + " " + year : "PODMÍNKY VÝBĚRU  -  " + firm + year));
+  setWindowTitle(q(en ? "CONDITION OF THE SELECTION - " + firm + " " + year : "PODMÍNKY VÝBĚRU  -  " + firm + " " + year));
   refreshForm();
   from_->setEnabled(v.number("qoddo") == Decimal(2));
   mask_->setEnabled(true);

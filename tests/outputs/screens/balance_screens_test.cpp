@@ -50,7 +50,7 @@ TEST_F(OutputScreens, TheBalanceSheetBalancesItsDetailShowsOneSideAndTheJournalP
   std::size_t printedRows = 0;
   host.script("eipdmroz", [&](formular& f) {
     auto& d = dynamic_cast<eipdmroz&>(f);
-    EXPECT_EQ(d.windowTitle(), QStringLiteral("PODMÍNKY VÝBĚRU  -  Alfa s.r.o.2024"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("PODMÍNKY VÝBĚRU  -  Alfa s.r.o. 2024"));
     d.okButton()->click();
   });
   host.script("eirozvah", [&](formular& f) {
@@ -108,7 +108,7 @@ TEST_F(OutputScreens, AProfitAndLossCellOpensItsDetailAndTheIssuingFormNeedsTheR
   });
   host.script("eivyslee", [&](formular& f) {
     auto& d = dynamic_cast<eivyslee&>(f);
-    EXPECT_EQ(d.windowTitle(), QStringLiteral("Výsledovka DETAIL -  Alfa s.r.o.2024"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Výsledovka DETAIL -  Alfa s.r.o. 2024"));
     // Costs 300 against revenues 300: a loss of 0.
     EXPECT_EQ(d.resultLabel()->text(), QStringLiteral("Celkem  ztráta:"));
     EXPECT_EQ(d.grid()->model()->rowCount(), 1);

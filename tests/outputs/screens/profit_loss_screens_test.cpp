@@ -47,7 +47,7 @@ TEST_F(ProfitLossLoop, APassShowsTheLossAndNavratAsksAgainWithTheBoxesUnticked) 
   std::filesystem::path workTable;
   host.script("eipdmvys", [&](formular& f) {
     auto& d = dynamic_cast<eipdmvys&>(f);
-    EXPECT_EQ(d.windowTitle(), QStringLiteral("PODMÍNKY VÝBĚRU  -  Alfa s.r.o.2024"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("PODMÍNKY VÝBĚRU  -  Alfa s.r.o. 2024"));
     EXPECT_FALSE(d.dateFrom()->isEnabled());  // "K datumu" at the loop's start
     d.unmarkedCentre()->click();
     d.intraCompany()->click();
