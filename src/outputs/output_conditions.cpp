@@ -256,4 +256,11 @@ void setProfitLossHeadings(SharedValues& v) {
   }
 }
 
+std::string bookPeriodHeading(const SharedValues& v) {
+  const bool en = english(v, "qmutace") == "E";
+  const Date from = v.date("datod"), to = v.date("datdo");
+  if (from.isEmpty()) return (en ? "To date : " : "K datumu: ") + to.format();
+  return (en ? "From date: " : "Od datumu: ") + from.format() + (en ? " till date: " : " k datumu: ") + to.format();
+}
+
 }  // namespace obr::outputs

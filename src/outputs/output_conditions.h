@@ -105,4 +105,11 @@ void applyBalanceConditions(SharedValues& v, std::string_view typedCentre, std::
 // `hlavicka1`, which the total result sets and later passes keep.
 void setProfitLossHeadings(SharedValues& v);
 
+// The period heading of the account and machine-costs books' screens, from
+// their own `datod` and `datdo` (`qmutace` "E" in English): "K datumu: " and
+// the end with no start, otherwise "Od datumu: ", the start, " k datumu: "
+// and the end. The books do not set the outputs' heading `qnadp`, which
+// holds the period of whichever output ran last.
+std::string bookPeriodHeading(const SharedValues& v);
+
 }  // namespace obr::outputs

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "outputs/output_conditions.h"
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
 #include "profit_loss_firm.h"
@@ -92,6 +93,28 @@ TEST(OutputReports, ADetailEntryWithoutTextKeepsItsAmount) {
   ASSERT_TRUE(l) << l.error;
   EXPECT_TRUE(has(lines(*l.layout), "01.02.2024 | 5,00"));
   EXPECT_EQ(l.layout->totals.at("nakl"), Decimal(5));
+}
+
+// The books' screens head their own period, whatever heading another
+// output left in `qnadp`.
+TEST(OutputReports, TheBooksPeriodHeading) {
+  struct Case {
+    const char* language;
+    Date from;
+    const char* heading;
+  };
+  for (const Case& c : {Case{"C", Date(), "K datumu: 31.03.2026"},
+                        Case{"C", Date::ymd(2026, 3, 1), "Od datumu: 01.03.2026 k datumu: 31.03.2026"},
+                        Case{"E", Date(), "To date : 31.03.2026"},
+                        Case{"E", Date::ymd(2026, 3, 1), "From date: 01.03.2026 till date: 31.03.2026"}}) {
+    SharedValues v;
+    v.set("qmutace", std::string(c.language));
+    v.set("qnadp", std::string("K datumu: 27.12.2026"));
+    v.set("datod", c.from);
+    v.set("datdo", Date::ymd(2026, 3, 31));
+    EXPECT_EQ(bookPeriodHeading(v), c.heading);
+    EXPECT_EQ(v.text("qnadp"), "K datumu: 27.12.2026");
+  }
 }
 
 }  // namespace

@@ -118,7 +118,8 @@ BookList::BookList(Session& session, ScreenHost& host, bool machine, QWidget* pa
     head->addWidget(new textmodry(this, "lblQstre", q(std::string(text::trimRight(v.text("qstre"))))));
   }
   head->addStretch();
-  head->addWidget(new textbold(this, "lblNadp", q(std::string(text::trimRight(v.text("qnadp"))))));
+  // The book's own period, not the heading another output left in `qnadp`.
+  head->addWidget(new textbold(this, "lblNadp", q(bookPeriodHeading(v))));
   layout->addLayout(head);
 
   db::Table& soubor = session.data().get("soubor");
@@ -218,7 +219,7 @@ BookList::~BookList() {
 }
 
 void BookList::init() {
-  setWindowTitle(outputCaption(session().values(), "Prohlížení knihy  -  ", "View book of accounts"));
+  setWindowTitle(outputCaption(session().values(), "Prohlížení knihy  -  ", "View book of accounts - "));
   session().data().select("soubor");
   if (!machine_) setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "outputs/profit_loss_firm.h"
 #include "runtime/screens/screen_host.h"
 
@@ -42,8 +44,15 @@ TEST_F(BookScreens, AKindPBookHidesTheOpeningLabelAndNavratAsksAgain) {
     s.values().set("cucet", std::string("321.00"));
     dynamic_cast<eioddouc&>(f).okButton()->click();
   });
+  // The heading another output left behind is not the book's period.
+  s.values().set("qnadp", std::string("K datumu: 27.12.2026"));
   host.script("eiknihaf", [&](formular& f) {
     auto& list = dynamic_cast<BookList&>(f);
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Prohlížení knihy  -  Alfa s.r.o. 2024"));
+    EXPECT_EQ(list.findChild<QLabel*>("lblNadp")->text(), QStringLiteral("Od datumu: 01.01.2024 k datumu: 31.12.2024"));
+    // It opens maximised, its list as wide as the screen.
+    EXPECT_TRUE(list.isMaximized());
+    EXPECT_NE(list.minimumSize(), list.maximumSize());
     EXPECT_FALSE(list.openingLabel()->isVisibleTo(&list));
     EXPECT_EQ(list.grid()->model()->rowCount(), 2);
     EXPECT_EQ(list.grid()->model()->index(1, 6).data().toString(), QStringLiteral("750,00"));
