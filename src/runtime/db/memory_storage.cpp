@@ -40,9 +40,10 @@ class MemoryStorage final : public Storage {
   void writeRecord(std::uint32_t recno, const char* image) override {
     std::memcpy(at(recno).data(), image, static_cast<std::size_t>(s_.recordLength()));
   }
-  std::uint32_t appendRecords(const std::vector<std::string>& images) override {
+  std::uint32_t appendRecords(std::string_view images) override {
     std::uint32_t first = count() + 1;
-    for (const auto& img : images) rows_.push_back(img.substr(0, static_cast<std::size_t>(s_.recordLength())));
+    const auto length = static_cast<std::size_t>(s_.recordLength());
+    for (std::size_t at = 0; at + length <= images.size(); at += length) rows_.emplace_back(images.substr(at, length));
     return first;
   }
   void finishWrites() override {}

@@ -59,9 +59,10 @@ class Storage {
   virtual void syncMemo() = 0;
 
   virtual void writeRecord(std::uint32_t recno, const char* image) = 0;
-  // Appends durably (data flushed before the record count includes it);
-  // returns the first new record number.
-  virtual std::uint32_t appendRecords(const std::vector<std::string>& images) = 0;
+  // Appends record images, whole and one after another in `images`, durably
+  // (data flushed before the record count includes it); returns the first
+  // new record number.
+  virtual std::uint32_t appendRecords(std::string_view images) = 0;
   // After writeRecord calls: flush and tell other processes about the change.
   virtual void finishWrites() = 0;
 

@@ -678,6 +678,40 @@ void Table::recall() {
   autoCommit();
 }
 
+void Table::appendImages(std::string_view images) {
+  requireWritable();
+  if (!pending_.empty()) throw DbError(ErrorKind::Usage, fileName(), "Tabulka " + alias_ + " má neuložené změny");
+  const auto length = static_cast<std::size_t>(structure().recordLength());
+  if (images.size() % length != 0)
+    throw DbError(ErrorKind::Usage, fileName(), "Věty neodpovídají struktuře tabulky " + alias_);
+  if (images.empty()) return;
+  const std::size_t count = images.size() / length;
+  const std::uint32_t first = storage_->appendRecords(images);
+  if (storage_->refresh()) {
+    invalidateTags();
+    return;
+  }
+  // Each built tag takes the new keys, read from the images at hand rather
+  // than from the file, sorted and put after its entries when they follow
+  // them all (a table filled in the tag's order), merged in otherwise: not
+  // one insert, a shift of every later entry, a row.
+  for (auto& [name, t] : tags_) {
+    if (!t.built) continue;
+    std::vector<IndexEntry> added;
+    added.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Row r(structure(), images.data() + i * length, *storage_);
+      if (t.def.filter && !t.def.filter(r)) continue;
+      added.push_back(IndexEntry{t.def.key(r), first + static_cast<std::int64_t>(i)});
+    }
+    if (!std::is_sorted(added.begin(), added.end())) std::sort(added.begin(), added.end());
+    const bool after = t.entries.empty() || added.empty() || !(added.front() < t.entries.back());
+    const auto middle = static_cast<std::ptrdiff_t>(t.entries.size());
+    t.entries.insert(t.entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    if (!after) std::inplace_merge(t.entries.begin(), t.entries.begin() + middle, t.entries.end());
+  }
+}
+
 void Table::autoCommit() {
   if (options_.buffered) return;
   CommitResult r = commit(Scope::All, true);
@@ -842,15 +876,15 @@ void Table::writePlan(Plan& plan, bool keepBuffer) {
     for (auto& [f, txt] : p.memos)
       setMemoBlock(s.field(f), merged[i].data(), s.visual(), storage_->writeMemo(text::fromUtf8(txt, cp)));
   }
-  std::vector<std::string> appended;
-  appended.reserve(plan.newRows.size());
+  std::string appended;  // the new rows' images one after another
+  appended.reserve(plan.newRows.size() * static_cast<std::size_t>(s.recordLength()));
   for (auto r : plan.newRows) {
     plan.at = r;
     Pending& p = pending_.at(r);
-    std::string img = p.current;
+    const std::size_t at = appended.size();
+    appended += p.current;
     for (auto& [f, txt] : p.memos)
-      setMemoBlock(s.field(f), img.data(), s.visual(), storage_->writeMemo(text::fromUtf8(txt, cp)));
-    appended.push_back(std::move(img));
+      setMemoBlock(s.field(f), appended.data() + at, s.visual(), storage_->writeMemo(text::fromUtf8(txt, cp)));
   }
   storage_->syncMemo();
   for (std::size_t i = 0; i < plan.diskRows.size(); ++i) {

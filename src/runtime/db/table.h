@@ -127,6 +127,13 @@ class Table {
   void appendBlank();
   void deleteRow();
   void recall();
+  // Appends whole record images, one after another in `images` (each the
+  // structure's record length, the deletion mark first), after the last row
+  // and stores them at once, as a commit of that many appended rows would:
+  // for filling a table in bulk without a buffered row each. The table must
+  // have no pending changes (DbError(Usage) otherwise); built tags take the
+  // rows in, the current row stays where it was.
+  void appendImages(std::string_view images);
 
   // ---- buffering ----------------------------------------------------------
   bool buffered() const { return options_.buffered; }

@@ -108,22 +108,21 @@ class FileStorage final : public Storage, public JournalledFile {
     pendingWrites_ = true;
   }
 
-  std::uint32_t appendRecords(const std::vector<std::string>& images) override {
-    if (images.empty()) return count_ + 1;
+  std::uint32_t appendRecords(std::string_view images) override {
+    const std::size_t count = images.size() / reclen_;
+    if (count == 0) return count_ + 1;
     std::optional<HeaderLock> lock;
     Header h = lockedHeader(lock);
     checkSize(h.recordCount);
-    std::string data;
-    data.reserve(images.size() * reclen_ + 1);
-    for (const auto& img : images) data.append(img, 0, reclen_);
-    data.push_back(kEndOfFile);
     std::uint32_t first = h.recordCount + 1;
     bool inStep = h.generation == gen_ && h.recordCount == count_ && file_.stamp() == stamp_ &&
                   (!pendingWrites_ || knownBeforeWrites_);
-    file_.writeAt(offsetOf(first), data.data(), data.size());
+    file_.writeAt(offsetOf(first), images.data(), count * reclen_);
+    const char end = kEndOfFile;
+    file_.writeAt(offsetOf(first) + count * reclen_, &end, 1);
     if (groupId_ == 0) file_.sync();
     const Header before = h;
-    h.recordCount += static_cast<std::uint32_t>(images.size());
+    h.recordCount += static_cast<std::uint32_t>(count);
     h.generation += 1;
     try {
       writeHeader(h);

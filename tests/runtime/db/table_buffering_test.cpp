@@ -2,6 +2,7 @@
 // revert do, and that a refused value changes nothing.
 #include <gtest/gtest.h>
 
+#include "runtime/db/dbf_format.h"
 #include "runtime/db/workspace.h"
 #include "support/temp_dir.h"
 
@@ -110,6 +111,46 @@ TEST_F(Buffering, ModeCannotChangeWithPendingRows) {
   ASSERT_TRUE(table->go(1));
   table->set("nazblok", "X");
   EXPECT_THROW(table->setBuffered(false), DbError);
+}
+
+// Prepared images go to the file at once and into the built tag in key
+// order, also when they come in the tag's order (put after its entries); a
+// table with pending rows or images of another length refuses them.
+TEST_F(Buffering, AppendedImagesAreStoredAndIndexedAtOnce) {
+  table->addTag(TagDef::onField(table->structure(), "nazblok", "nazblok"));
+  table->setOrder("nazblok");
+  ASSERT_TRUE(table->goTop());  // builds the tag
+  const Structure& s = table->structure();
+  auto images = [&s](std::initializer_list<const char*> names) {
+    std::string out;
+    for (const char* name : names) {
+      std::string image = blankRecord(s);
+      encodeField(s.field(s.require("nazblok")), Value(name), image.data(), text::CodePage::Windows1250, "bloky");
+      out += image;
+    }
+    return out;
+  };
+  auto ordered = [this] {
+    std::vector<std::string> out;
+    table->scan([&](Table& r) { out.push_back(std::string(text::trimRight(r.text("nazblok")))); });
+    return out;
+  };
+  table->appendImages(images({"Banka", "Pokladna", "Faktury ostatní"}));
+  EXPECT_FALSE(table->hasChanges());
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"Faktury přijaté|", "Faktury vydané|", "Banka|", "Pokladna|",
+                                                "Faktury ostatní|"}));
+  EXPECT_EQ(ordered(), (std::vector<std::string>{"Banka", "Faktury ostatní", "Faktury přijaté", "Faktury vydané",
+                                                 "Pokladna"}));
+  table->appendImages(images({"Pokladna 2", "Účty"}));
+  EXPECT_EQ(ordered(), (std::vector<std::string>{"Banka", "Faktury ostatní", "Faktury přijaté", "Faktury vydané",
+                                                 "Pokladna", "Pokladna 2", "Účty"}));
+  EXPECT_EQ(table->recordCount(), 7u);
+
+  EXPECT_THROW(table->appendImages(images({"Mzdy"}) + "  "), DbError);
+  ASSERT_TRUE(table->go(1));
+  table->set("nazblok", "X");
+  EXPECT_THROW(table->appendImages(images({"Mzdy"})), DbError);
+  EXPECT_EQ(table->recordCount(), 7u);
 }
 
 }  // namespace
