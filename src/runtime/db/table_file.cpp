@@ -91,7 +91,7 @@ class FileStorage final : public Storage, public JournalledFile {
   void syncMemo() override {
     if (groupId_ != 0) return;  // flush() of the commit of several tables
     if (memo_ && memoDirty_) {
-      memo_->sync();
+      if (!opt_.scratch) memo_->sync();
       memoDirty_ = false;
     }
   }
@@ -120,13 +120,13 @@ class FileStorage final : public Storage, public JournalledFile {
     file_.writeAt(offsetOf(first), images.data(), count * reclen_);
     const char end = kEndOfFile;
     file_.writeAt(offsetOf(first) + count * reclen_, &end, 1);
-    if (groupId_ == 0) file_.sync();
+    if (groupId_ == 0) syncData();
     const Header before = h;
     h.recordCount += static_cast<std::uint32_t>(count);
     h.generation += 1;
     try {
       writeHeader(h);
-      if (groupId_ == 0) file_.sync();
+      if (groupId_ == 0) syncData();
     } catch (const DbError&) {
       if (groupId_ != 0) throw;  // the commit's rollback puts the header back
       // The new count may stand in the file though the append failed: put
@@ -161,7 +161,7 @@ class FileStorage final : public Storage, public JournalledFile {
     bool inStep = h.generation == gen_ && h.recordCount == count_ && knownBeforeWrites_;
     h.generation += 1;
     writeHeader(h);
-    if (groupId_ == 0) file_.sync();
+    if (groupId_ == 0) syncData();
     pendingWrites_ = false;
     if (inStep) {
       gen_ = h.generation;
@@ -464,6 +464,10 @@ class FileStorage final : public Storage, public JournalledFile {
       if (opt_.hook) memo_->setHook(opt_.hook);
     }
     dropCache();
+  }
+
+  void syncData() {
+    if (!opt_.scratch) file_.sync();
   }
 
   void checkSize(std::uint32_t count) const {

@@ -33,6 +33,10 @@ struct FileOptions {
   std::chrono::milliseconds lockTimeout{25000};
   const Clock* clock = nullptr;  // for the header's date of last change
   IoHook hook;                   // fault injection in tests
+  // A scratch table (a work table of one opening) is never flushed to the
+  // device: what a crash would lose is thrown away anyway, and a table of a
+  // million rows is written without waiting for the disk.
+  bool scratch = false;
 };
 
 // "denik" in dir -> dir/DENIK.DBF or dir/denik.dbf, whichever exists; the

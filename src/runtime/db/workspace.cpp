@@ -91,7 +91,9 @@ Table& Workspace::workTable(const std::filesystem::path& dir, std::string alias,
       if (e.kind() == ErrorKind::Io && std::filesystem::exists(p, ec)) continue;  // taken by another process meanwhile
       throw;
     }
-    auto storage = openTableFile(p, fileOptions(options_, mode));
+    FileOptions o = fileOptions(options_, mode);
+    o.scratch = true;
+    auto storage = openTableFile(p, o);
     return add(alias.empty() ? text::lower(p.stem().string()) : std::move(alias), std::move(storage), false, p);
   }
   throw DbError(ErrorKind::Io, dir.string(), "Nelze vytvořit pracovní tabulku");

@@ -52,7 +52,8 @@ class Workspace {
   // An in-memory table with the same interface.
   Table& cursor(std::string alias, const std::vector<FieldDef>& fields);
   // A table of the given fields in `dir` under a new unique name beginning
-  // with a digit, open exclusively, erased when it is closed.
+  // with a digit, open exclusively, erased when it is closed; never flushed
+  // to the device (scratch, see FileOptions).
   Table& workTable(const std::filesystem::path& dir, std::string alias, const std::vector<FieldDef>& fields);
   // A cursor holding the visible rows of `source` (in its order) for which
   // `where` holds, with the named fields (all when empty).

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "runtime/db/dbf_format.h"
 #include "runtime/db/table_file.h"
@@ -111,6 +113,28 @@ TEST(Maintenance, WorkTablesHaveFreshNamesAndVanishWhenClosed) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(pa).replace_extension(".fpt")));
   ws.closeAll();
   EXPECT_FALSE(std::filesystem::exists(pb));
+}
+
+// A work table is scratch: its rows are written, never waited for on the
+// device; a table of the folder is flushed as before.
+TEST(Maintenance, WorkTablesAreWrittenWithoutFlushing) {
+  test::TempDir dir;
+  auto syncs = std::make_shared<std::map<std::string, int>>();
+  WorkspaceOptions options;
+  options.hook = [syncs](IoPoint p, const std::string& path) {
+    if (p == IoPoint::Sync) ++(*syncs)[std::filesystem::path(path).filename().string()];
+  };
+  Workspace ws(options);
+  Table& work = ws.workTable(dir.path(), "prac", partnerFields());
+  Table& stored = ws.create(dir / "adrete.dbf", partnerFields());
+  syncs->clear();
+  fill(work, 3);
+  fill(stored, 3);
+  const std::string workFile = std::filesystem::path(work.fileName()).filename().string();
+  EXPECT_EQ(work.recordCount(), 3u);
+  EXPECT_EQ(syncs->count(workFile), 0u);
+  EXPECT_EQ(syncs->count(std::filesystem::path(work.fileName()).replace_extension(".fpt").filename().string()), 0u);
+  EXPECT_GT((*syncs)[std::filesystem::path(stored.fileName()).filename().string()], 0);
 }
 
 TEST(Maintenance, QueryCursorAndWriteOut) {
