@@ -1,6 +1,8 @@
 #include "runtime/decimal.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace obr {
@@ -609,6 +611,33 @@ std::string Decimal::format(int places, bool thousands) const {
 
 std::optional<std::string> Decimal::toField(int width, int decimals) const {
   if (width <= 0 || decimals < 0) return std::nullopt;
+  // Money and rates fit 64 bits: rounded and written there, straight into
+  // the field, without the 128-bit divisions and the text built on the heap
+  // (tables are written a million fields at a time).
+  if (decimals <= kScale && raw_ > -static_cast<i128>(INT64_MAX) && raw_ < static_cast<i128>(INT64_MAX)) {
+    const auto mag = static_cast<std::uint64_t>(raw_ < 0 ? -raw_ : raw_);
+    const std::uint64_t unit = kPow10[kScale - decimals];
+    std::uint64_t units = mag / unit;
+    if ((mag % unit) * 2 >= unit) ++units;  // half away from zero
+    const bool negative = raw_ < 0 && units != 0;
+    char buf[32];
+    int at = sizeof buf;
+    for (int i = 0; i < decimals; ++i) {
+      buf[--at] = static_cast<char>('0' + units % 10);
+      units /= 10;
+    }
+    if (decimals > 0) buf[--at] = '.';
+    do {
+      buf[--at] = static_cast<char>('0' + units % 10);
+      units /= 10;
+    } while (units != 0);
+    if (negative) buf[--at] = '-';
+    const int length = static_cast<int>(sizeof buf) - at;
+    if (length > width) return std::nullopt;
+    std::string out(static_cast<std::size_t>(width), ' ');
+    std::memcpy(out.data() + (width - length), buf + at, static_cast<std::size_t>(length));
+    return out;
+  }
   std::string digits = toString(decimals);
   const auto w = static_cast<std::size_t>(width);
   if (digits.size() > w) return std::nullopt;

@@ -393,6 +393,11 @@ TEST(DecimalField, ToFieldRightAlignsAndRefusesWhatDoesNotFit) {
       {"1.25", 12, 11, std::nullopt},
       {"1.25", 13, 11, "1.25000000000"},
       {"5", 0, 0, std::nullopt},
+      {"9223372036.854775806", 22, 9, "  9223372036.854775806"},  // the last within 64 bits of billionths
+      {"9223372036.854775807", 22, 9, "  9223372036.854775807"},
+      {"-92233720368547758.075", 21, 2, "-92233720368547758.08"},
+      {"-92233720368547758.075", 20, 2, std::nullopt},
+      {"0.0000000005", 3, 0, "  0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.value) + " N(" + std::to_string(c.width) + "," + std::to_string(c.decimals) + ")");
