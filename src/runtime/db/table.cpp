@@ -689,6 +689,7 @@ void Table::appendImages(std::string_view images) {
   const std::uint32_t first = storage_->appendRecords(images);
   if (storage_->refresh()) {
     invalidateTags();
+    writeIndexFileAfterCommit();
     return;
   }
   // Each built tag takes the new keys, read from the images at hand rather
@@ -710,6 +711,7 @@ void Table::appendImages(std::string_view images) {
     t.entries.insert(t.entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     if (!after) std::inplace_merge(t.entries.begin(), t.entries.begin() + middle, t.entries.end());
   }
+  writeIndexFileAfterCommit();
 }
 
 void Table::autoCommit() {
