@@ -63,6 +63,12 @@ class Storage {
   // (data flushed before the record count includes it); returns the first
   // new record number.
   virtual std::uint32_t appendRecords(std::string_view images) = 0;
+  // The same for images each in a string of its own.
+  std::uint32_t appendRecords(const std::vector<std::string>& images) {
+    std::string all;
+    for (const std::string& image : images) all += image;
+    return appendRecords(std::string_view(all));
+  }
   // After writeRecord calls: flush and tell other processes about the change.
   virtual void finishWrites() = 0;
 
