@@ -2,19 +2,24 @@
 // fresh installation with one firm made from the template, the opening
 // balances typed into the chart, then every month the same handful of
 // documents (received and issued invoices in two VAT bands, a cash receipt
-// and a cash expense), the month's VAT period with its return and control
-// statement, and at the year end profit and loss and the balance sheet.
+// and a cash expense), a payment order sent as an ABO file, a GPC statement
+// imported and paired, the month's VAT period with its return and control
+// statement; in June a machine bought on a received invoice and entered in
+// the asset register with its plans; at the year end profit and loss and
+// the balance sheet, a backup, its restore into another folder and the
+// year transfer into the next year's root. Two runs from scratch write the
+// same bytes (the session clock is fixed, stepped from document to document).
 //
 // The firm's figures are chosen by the test and every expected amount is
 // worked out by hand below, never read back from the program.
 //
 // Hand figures of one month (rates 21 % and 12 %):
-//   received invoice R (supplier with a VAT id): 10 000 + 2 100 VAT (21 %)
-//     and 1 000 + 120 VAT (12 %), total 13 220; journal 501/321 11 000 and
-//     343.10/321 2 220.
-//   issued invoice I (customer with a VAT id): 20 000 + 4 200 VAT (21 %)
-//     and 2 000 + 240 VAT (12 %), total 26 440; journal 311/602 22 000 and
-//     311/343.20 4 440.
+//   received invoice R (supplier with a VAT id, symbol 71mm): 10 000 + 2 100
+//     VAT (21 %) and 1 000 + 120 VAT (12 %), total 13 220; journal 501/321
+//     11 000 and 343.10/321 2 220.
+//   issued invoice I (customer with a VAT id, symbol 240000nn): 20 000 +
+//     4 200 VAT (21 %) and 2 000 + 240 VAT (12 %), total 26 440; journal
+//     311/602 22 000 and 311/343.20 4 440.
 //   cash receipt: 1 000 + 210 VAT (21 %), total 1 210; 211/602 1 000 and
 //     211/343.20 210.
 //   cash expense: 500 + 105 VAT (21 %), total 605; 501/211 500 and
@@ -24,22 +29,26 @@
 //   1 000, VAT 120. Output tax 4 650, deduction 2 325, tax to pay 2 325.
 //   Control statement: I in A.4 and R in B.2 (VAT id, over 10 000); the
 //   cash receipt in A.5 (1 000 / 210), the cash expense in B.3 (500 / 105).
+//   Bank, every month but December: the order of the 20th pays R (13 220)
+//   by an ABO file; the GPC statement of the 25th shows that payment and
+//   the customer's payment of I (26 440); account 221 closes month m at
+//   500 000 + 13 220 × m.
+// June also: the machine, 100 000 + 21 000 VAT, unpaid (B.2, deduction
+//   23 325, excess deduction 18 675).
 //
 // Opening balances: cash 211 20 000, bank 221 500 000 against the
 // registered capital 411 520 000.
 //
-// Bank: every month but December a GPC statement of the 25th pays the
-// month's issued invoice (credit 26 440) and received invoice (debit
-// 13 220); account 221 closes month m at 500 000 + 13 220 × m.
-//
-// The year (12 equal months): costs 501 12 × 11 500 = 138 000; revenues
-// 602 12 × 23 000 = 276 000; profit 138 000. Cash 211: 20 000 + 12 × (1 210
-// − 605) = 27 260. Bank 221: 500 000 + 11 × 13 220 = 645 420. Receivables
-// 311 the December invoice 26 440, payables 321 the December invoice
-// 13 220. Input VAT 343.10 12 × 2 325 = 27 900 (debit), output VAT 343.20
-// 12 × 4 650 = 55 800 (credit). Assets: 27 260 + 645 420 + 26 440 + 27 900
-// = 727 020; liabilities: 520 000 + 13 220 + 55 800 + result 138 000 =
-// 727 020. The next year carries the two December invoices, nothing else.
+// The year: costs 501 12 × 11 500 = 138 000; revenues 602 12 × 23 000 =
+// 276 000; profit 138 000. Cash 211: 20 000 + 12 × (1 210 − 605) = 27 260.
+// Bank 221: 500 000 + 11 × 13 220 = 645 420. Receivables 311: the December
+// invoice 26 440; payables 321: the December invoice 13 220 and the machine
+// 121 000. Input VAT 343.10 12 × 2 325 + 21 000 = 48 900 (debit), output
+// VAT 343.20 12 × 4 650 = 55 800 (credit); machines 022 100 000. Assets:
+// 100 000 + 27 260 + 645 420 + 26 440 + 48 900 = 848 020; liabilities:
+// 520 000 + 134 220 + 55 800 + result 138 000 = 848 020. The next year
+// carries the unpaid invoices: received 7 (the machine) and 13 (December),
+// issued 12 (December).
 
 #include <gtest/gtest.h>
 
@@ -52,6 +61,8 @@
 
 #include "bank/gpc.h"
 #include "bank/gpc_file.h"
+#include "assets/asset_card.h"
+#include "assets/depreciation.h"
 #include "cash/cash_book.h"
 #include "cash/cash_entry.h"
 #include "cash/registers.h"
@@ -64,6 +75,10 @@
 #include "invoices/received/invoice_entry.h"
 #include "invoices/received/new_invoice.h"
 #include "outputs/balance_sheet.h"
+#include "payments/bank_files.h"
+#include "payments/order_items.h"
+#include "payments/payment_order.h"
+#include "runtime/dialogs.h"
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
 #include "runtime/clock.h"
@@ -142,6 +157,11 @@ class Year {
     v.set("verze", std::string("24.0"));
     v.set("qpuloha", std::string("U2"));
     v.set("QPRU2", 3);
+    v.set("qico", std::string("12345678"));
+    v.set("qprpath", std::string());
+    v.set("qswift", std::string(34, ' '));
+    v.set("qucobdod", Date::ymd(2024, 1, 1));
+    v.set("qucobddo", Date::ymd(2024, 12, 31));
 
     // The chart with its opening balances, as typed on the chart page.
     struct Account {
@@ -151,9 +171,9 @@ class Year {
       long long opening;
     };
     const Account accounts[] = {
-        {"211.00", "A", "Pokladna", 20000},         {"221.00", "A", "Bankovní účty", 500000},
+        {"022.00", "A", "Hmotné movité věci", 0},    {"211.00", "A", "Pokladna", 20000},         {"221.00", "A", "Bankovní účty", 500000},
         {"311.00", "A", "Odběratelé", 0},           {"321.00", "P", "Dodavatelé", 0},
-        {"343.10", "A", "DPH na vstupu", 0},        {"343.20", "P", "DPH na výstupu", 0},
+        {"343.10", "A", "DPH na vstupu", 0},        {"395.00", "A", "Vnitřní zúčtování", 0},        {"343.20", "P", "DPH na výstupu", 0},
         {"411.00", "P", "Základní kapitál", 520000}, {"501.00", "N", "Spotřeba materiálu", 0},
         {"602.00", "V", "Tržby z prodeje služeb", 0}};
     db::Table& chart = table("rozvrh");
@@ -184,6 +204,22 @@ class Year {
     b.set("dphzv", std::string("343.10"));
     b.set("upocz", Decimal(20000));
     ASSERT_TRUE(b.commit().ok);
+    // The firm's bank account 19-4711/0100, sending its orders as ABO files.
+    {
+      db::Table& accounts = payments::reopenFirmAccounts(s);
+      accounts.appendBlank();
+      for (const auto& [f, val] : data::SeedRow{{"ubucet", "19-4711/0100"}, {"uvpucet", "194711"}, {"uvpbank", "0100"},
+                                                {"uvpzprac", "I"}, {"nazev", "PEKARNA NOVAK"}, {"cklienta", "0000012345"},
+                                                {"oddo", "816850"}, {"kodpob", "180"}, {"kodbanky", "0100"},
+                                                {"ico", "12345678"}})
+        accounts.set(f, val);
+      ASSERT_TRUE(accounts.commit().ok);
+    }
+    // The depreciation rates: tax group 2 straight-line (11 %, then 22.25 %)
+    // and a five-year accounting plan.
+    add("zpodpis", {{{"cisloodp", 2}, {"druhodp", "R"}, {"druh", "Rovnoměrný"}, {"skup", 2}, {"oskupina", "2"}, {"sazba", 11},
+                     {"sazba1", Decimal::fromUnits(2225, 2)}, {"priklad", "Skupina 2 rovnoměrně"}},
+                    {{"cisloodp", 30}, {"druhodp", "U"}, {"sazba", 5}, {"priklad", "Účetní 5 let"}}});
     // The VAT return's template record: the filer's header.
     add("dph", {{{"ucel", "VZOR"},
                  {"finurad", "451 Praha"},
@@ -226,10 +262,98 @@ class Year {
     dofa.set("dic", std::string("11111111"));
     dofa.set("kstatu", std::string("CZ"));
     dofa.set("predmet", std::string("Mouka"));
+    dofa.set("doduc", std::string("19-123456789/0100"));
+    dofa.set("kons", std::string("0308"));
     received::recomputeJournalAmounts(v, dofa, e);
     const received::SaveResult r = received::saveDocument(s, dofa, {.entry = e, .proposedNumber = n.number}, {});
     dofa.revert();  // the next document the save prepared is not wanted
     return r;
+  }
+
+  // The machine of June: 121 000 VAT-inclusive in the basic band (100 000 +
+  // 21 000), allocated whole from the clearing account to 022.00 and
+  // entered in the asset register on the entry's question. Journal:
+  // 395/321 100 000, 343.10/321 21 000, 022/395 100 000.
+  received::SaveResult machine(int month) {
+    on(month, 8);
+    SharedValues& v = s.values();
+    db::Table& dofa = table("dofa");
+    v.set("Qblok", std::string("1"));
+    v.set("Qstre", std::string());
+    const received::NewInvoice n = received::appendDomesticInvoice(s, dofa, {});
+    v.set("ZDATUM", dofa.date("datum"));
+    v.set("Qnenulo", 1);
+    v.set("Qucel", std::string("Strojírny Kovář, hnětací stroj"));
+    received::EntryState e;
+    received::totalLeft(s, dofa, e, Band::Basic, Decimal(121000));
+    dofa.set("vars", std::string("8001"));
+    dofa.set("evidcislo", std::string("SK8001"));
+    dofa.set("dic", std::string("33333333"));
+    dofa.set("kstatu", std::string("CZ"));
+    dofa.set("predmet", std::string("Hnětací stroj"));
+    dofa.set("doduc", std::string("27-987654321/0800"));
+    received::recomputeJournalAmounts(v, dofa, e);
+    received::SaveDialogs d;
+    std::vector<std::string> asked;
+    d.ask = [&](const std::string& q) {
+      asked.push_back(q);
+      return q == received::kAllocateQuestion || q == received::kAssetQuestion;
+    };
+    d.assetCardScreen = true;
+    d.allocationLine = [](const received::AllocationLine& p) -> std::optional<received::AllocationLine> {
+      if (p.amount.isZero()) return std::nullopt;
+      received::AllocationLine l = p;
+      l.debit = "022.00";
+      return l;
+    };
+    const received::SaveResult r = received::saveDocument(s, dofa, {.entry = e, .proposedNumber = n.number}, d);
+    EXPECT_EQ(asked, (std::vector<std::string>{received::kAllocateQuestion, received::kAssetQuestion}));
+    dofa.revert();
+    return r;
+  }
+
+  // The asset card the save opened: tax group 2 picked in its list, the
+  // five-year accounting plan, saved; then the register builds both plans.
+  void assetCard() {
+    db::Table& cards = table("ezakpro");
+    db::Table& rates = table("zpodpis");
+    table("zakpro");
+    ASSERT_TRUE(cards.goTop());
+    assets::CardState state{.mode = assets::CardMode::Add, .stored = true};
+    ASSERT_TRUE(rates.goTop());
+    assets::taxGroupMoved(s);
+    assets::taxGroupLeft(s, state, "Skupina 2 rovnoměrně");
+    assets::accountingPlanLeft(s, state, "Účetní 5 let");
+    ASSERT_TRUE(assets::saveCard(s));
+    assets::u2odpisd(s);
+    assets::u2odpisu(s);
+  }
+
+  // The month's payment order of the 20th: the received invoice of the
+  // symbol taken from the payables and sent to the bank as an ABO file.
+  std::string paymentOrder(int month, const std::string& symbol) {
+    on(month, 20);
+    db::Table& dofa = table("dofa");
+    const int vars = dofa.field("vars");
+    dofa.clearFilter();
+    EXPECT_TRUE(dofa.locate([&](const db::Row& r) { return text::trim(r.text(vars)) == symbol; }));
+    db::Table& accounts = payments::reopenFirmAccounts(s);
+    EXPECT_FALSE(accounts.eof());
+    table("vprikaz");
+    table("vprikarc");
+    payments::eiprespu(s);
+    EXPECT_EQ(s.values().number("qcastka"), Decimal(13220));
+    EXPECT_EQ(payments::eipresp1(s), payments::TakeOutcome::Written);
+    db::Table& order = table("vprikaz");
+    const int payer = order.field("pciuc");
+    order.setFilter([payer](const db::Row& r) { return text::trim(r.text(payer)) == "0000194711" || text::trim(r.text(payer)) == "194711"; });
+    order.goTop();
+    EXPECT_EQ(payments::orderTotals(order).count, 1);
+    dialogs.expect(payments::kDeleteSentAbo, Icon::Question, {kYes, kNo, kCancel}, kYes);
+    fs::path file;
+    EXPECT_EQ(payments::sendGroup(s, "0100", "", Date::ymd(2024, month, 25), &file), payments::SendOutcome::Sent);
+    order.clearFilter();
+    return readBytes(file);
   }
 
   // I: 20 000 + 4 200 and 2 000 + 240, as the recording form leaves them.
@@ -391,7 +515,15 @@ class Year {
 
   // ---- helpers --------------------------------------------------------------------------------
 
-  db::Table& table(const std::string& alias) { return data::firmTable(s, alias); }
+  // A table as the firm opening left it open, or opened from its folder.
+  db::Table& table(const std::string& alias) {
+    if (db::Table* t = s.data().find(alias)) return *t;
+    const data::TableSpec* layout = data::Catalogue::instance().find(alias);
+    if (layout->folder != data::Folder::Root) return data::firmTable(s, alias);
+    db::Table& t = s.data().open(data::tableFile(*layout, root), layout->alias, db::OpenMode{.buffered = true});
+    data::addCatalogueTags(t, *layout, 0);
+    return t;
+  }
 
   void add(const std::string& alias, const std::vector<data::SeedRow>& rows) {
     db::Table& t = table(alias);
@@ -412,11 +544,14 @@ class Year {
     });
     return {md, dal};
   }
-  // The sum of the journal rows of one document.
-  Decimal documentRows(const std::string& key) {
+  // The sum of a document's journal rows on one side (`md` or `dal`) of
+  // accounts beginning with `prefix`: the partner's (or the cash) account
+  // takes the whole document, whatever clearing the rows go through.
+  Decimal documentOn(const std::string& key, const char* side, const std::string& prefix) {
     Decimal sum;
     s.data().get("denik").scan([&](db::Table& d) {
-      if (text::trim(d.text("vazkli")) == key) sum = sum + d.number("castka");
+      if (text::trim(d.text("vazkli")) == key && text::trim(d.text(side)).starts_with(prefix))
+        sum = sum + d.number("castka");
     });
     return sum;
   }
@@ -463,17 +598,35 @@ YearOutput runYear(const fs::path& base) {
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.journalRows, 2);
     // Each invoice's journal rows add up to its total.
-    EXPECT_EQ(y.documentRows(r.linkKey), Decimal(13220));
+    EXPECT_EQ(y.documentOn(r.linkKey, "dal", "321"), Decimal(13220));
+    if (month == 6) {
+      const received::SaveResult m = y.machine(month);
+      EXPECT_TRUE(m.ok);
+      EXPECT_TRUE(m.assetCard);
+      EXPECT_EQ(m.number, 7);
+      EXPECT_EQ(y.documentOn(m.linkKey, "dal", "321"), Decimal(121000));
+      EXPECT_EQ(y.documentOn(m.linkKey, "md", "022"), Decimal(100000));
+      y.assetCard();
+    }
     const std::string issued = y.issuedInvoice(month);
     const std::string issuedSymbol = std::string(text::trim(y.table("odfa").text("vars")));
-    EXPECT_EQ(y.documentRows(issued), Decimal(26440));
+    EXPECT_EQ(y.documentOn(issued, "md", "311"), Decimal(26440));
     const cash::Posting receipt = y.cashLine(month, 'P');
-    EXPECT_EQ(y.documentRows(receipt.linkKey), Decimal(1210));
+    EXPECT_EQ(y.documentOn(receipt.linkKey, "md", "211"), Decimal(1210));
     const cash::Posting expense = y.cashLine(month, 'V');
-    EXPECT_EQ(y.documentRows(expense.linkKey), Decimal(605));
+    EXPECT_EQ(y.documentOn(expense.linkKey, "dal", "211"), Decimal(605));
 
     // Every month but December the statement pays the month's two invoices.
     if (month < 12) {
+      // The ABO file pays R: the supplier's account 19-123456789/0100, 13 220.00 and its symbol.
+      const std::string abo = text::toUtf8(y.paymentOrder(month, "7" + std::to_string(100 + month)),
+                                           text::CodePage::Windows1250);
+      const std::string due = "25" + std::string(month < 10 ? "0" : "") + std::to_string(month) + "24";
+      EXPECT_TRUE(abo.starts_with("UHL1" + due + "PEKARNA NOVAK")) << abo;
+      EXPECT_NE(abo.find("\r\n000019-0123456789 00000001322000 000000" + std::to_string(7100 + month) + " "),
+                std::string::npos)
+          << abo;
+      EXPECT_NE(abo.find("\r\n2 000000-0000194711 00000001322000 " + due + "\r\n"), std::string::npos) << abo;
       const bank::PairingEnd paired = y.statement(month, issuedSymbol, "7" + std::to_string(100 + month));
       EXPECT_FALSE(paired.stopped);
       EXPECT_EQ(paired.paired, 2);
@@ -495,20 +648,24 @@ YearOutput runYear(const fs::path& base) {
     EXPECT_EQ(value(f.ret, "Veta1", "dan23"), "4410");
     EXPECT_EQ(value(f.ret, "Veta1", "obrat5"), "2000");
     EXPECT_EQ(value(f.ret, "Veta1", "dan5"), "240");
-    EXPECT_EQ(value(f.ret, "Veta4", "pln23"), "10500");
-    EXPECT_EQ(value(f.ret, "Veta4", "odp_tuz23_nar"), "2205");
+    // June adds the machine: input 21 % base 10 500 + 100 000, VAT 2 205 + 21 000;
+    // deduction 23 325 against the output tax 4 650: an excess deduction of 18 675.
+    const bool june = month == 6;
+    EXPECT_EQ(value(f.ret, "Veta4", "pln23"), june ? "110500" : "10500");
+    EXPECT_EQ(value(f.ret, "Veta4", "odp_tuz23_nar"), june ? "23205" : "2205");
     EXPECT_EQ(value(f.ret, "Veta4", "pln5"), "1000");
     EXPECT_EQ(value(f.ret, "Veta4", "odp_tuz5_nar"), "120");
-    EXPECT_EQ(value(f.ret, "Veta4", "odp_sum_nar"), "2325");
+    EXPECT_EQ(value(f.ret, "Veta4", "odp_sum_nar"), june ? "23325" : "2325");
     EXPECT_EQ(value(f.ret, "Veta6", "dan_zocelk"), "4650");
-    EXPECT_EQ(value(f.ret, "Veta6", "odp_zocelk"), "2325");
-    EXPECT_EQ(value(f.ret, "Veta6", "dano_da"), "2325");
+    EXPECT_EQ(value(f.ret, "Veta6", "odp_zocelk"), june ? "23325" : "2325");
+    EXPECT_EQ(value(f.ret, "Veta6", "dano_da"), june ? "0" : "2325");
+    EXPECT_EQ(value(f.ret, "Veta6", "dano_no"), june ? "18675" : "0");
     // The control statement: I in A.4, R in B.2, the cash documents summed in A.5 and B.3.
     EXPECT_EQ(records(f.statement, "VetaA4"), 1u);
     EXPECT_EQ(value(f.statement, "VetaA4", "dic_odb"), "22222222");
     EXPECT_EQ(value(f.statement, "VetaA4", "zakl_dane1"), "20000.00");
     EXPECT_EQ(value(f.statement, "VetaA4", "dan2"), "240.00");
-    EXPECT_EQ(records(f.statement, "VetaB2"), 1u);
+    EXPECT_EQ(records(f.statement, "VetaB2"), june ? 2u : 1u);
     EXPECT_EQ(value(f.statement, "VetaB2", "dic_dod"), "11111111");
     EXPECT_EQ(value(f.statement, "VetaB2", "zakl_dane1"), "10000.00");
     EXPECT_EQ(value(f.statement, "VetaB2", "dan2"), "120.00");
@@ -520,21 +677,60 @@ YearOutput runYear(const fs::path& base) {
   }
 
   // The VAT books per band equal the VAT accounts' turnovers over the year.
-  EXPECT_EQ(y.turnovers("343.10"), std::make_pair(Decimal(12 * 2325), Decimal(0)));
+  EXPECT_EQ(y.turnovers("343.10"), std::make_pair(Decimal(12 * 2325 + 21000), Decimal(0)));
   EXPECT_EQ(y.turnovers("343.20"), std::make_pair(Decimal(0), Decimal(12 * 4650)));
   // The cash book equals account 211.
   const auto [cashIn, cashOut] = y.turnovers("211");
   EXPECT_EQ(Decimal(20000) + cashIn - cashOut, Decimal(27260));
   EXPECT_EQ(cash::balance(y.table("poklad"), Decimal(20000)), Decimal(27260));
 
+  // The machine in the register with its plans: the tax plan of group 2
+  // straight-line, 11 % then 22.25 % of 100 000 (11 000, then 22 250 four
+  // times, 100 000 in all), and the accounting plan of 60 months from July
+  // at 100 000 / 60 rounded up to 1 667 (the last 100 000 − 59 × 1 667 =
+  // 1 647), of which six months, 10 002, fall in 2024.
+  {
+    db::Table& cards = y.table("ezakpro");
+    cards.clearFilter();
+    EXPECT_EQ(cards.countVisible(), 1u);
+    EXPECT_TRUE(cards.goTop());
+    EXPECT_EQ(cards.number("evcis"), Decimal(1));
+    EXPECT_EQ(text::trim(cards.text("ucet")), "022.00");
+    EXPECT_EQ(cards.number("porcena"), Decimal(100000));
+    EXPECT_EQ(cards.number("rocodpis"), Decimal(11000));
+    EXPECT_EQ(cards.number("zustcenad"), Decimal(89000));
+    EXPECT_EQ(cards.number("mesodpis"), Decimal(1667));
+    EXPECT_EQ(cards.number("rocodpisu"), Decimal(10002));
+    std::vector<Decimal> tax;
+    Decimal accounting;
+    int months = 0;
+    db::Table& plans = y.table("zakpro");
+    plans.clearFilter();
+    plans.scan([&](db::Table& p) {
+      if (text::trim(p.text("druhud")) == "D") tax.push_back(p.number("rocodpis"));
+      if (text::trim(p.text("druhud")) == "U") ++months, accounting = accounting + p.number("mesodpis");
+    });
+    EXPECT_EQ(tax, (std::vector<Decimal>{11000, 22250, 22250, 22250, 22250}));
+    EXPECT_EQ(months, 60);
+    EXPECT_EQ(accounting, Decimal(100000));
+  }
+
   // The pairing marked exactly the invoices the statements paid.
+  // R of month m has the symbol 71mm, I the symbol 240000mm; the machine's 8001 stays unpaid.
   for (const char* book : {"dofa", "odfa"}) {
+    const bool receivedBook = std::string(book) == "dofa";
+    int invoices = 0;
+    y.table(book).clearFilter();
     y.table(book).scan([&](db::Table& b) {
       if (text::trim(b.text("zpupla")) != "U") return;
-      const long long n = b.number("porci").toInt64().value_or(-1);
-      EXPECT_EQ(b.date("datzapl"), n < 12 ? Date::ymd(2024, static_cast<int>(n), 25) : Date()) << book << " " << n;
-      EXPECT_EQ(b.number("jizuhr"), Decimal(n < 12 ? (std::string(book) == "dofa" ? 13220 : 26440) : 0)) << book << n;
+      ++invoices;
+      const long long symbol = std::stoll(std::string(text::trim(b.text("vars"))));
+      const long long month = receivedBook ? symbol - 7100 : symbol - 24000000;
+      const bool paid = month >= 1 && month < 12;
+      EXPECT_EQ(b.date("datzapl"), paid ? Date::ymd(2024, static_cast<int>(month), 25) : Date()) << book << symbol;
+      EXPECT_EQ(b.number("jizuhr"), Decimal(paid ? (receivedBook ? 13220 : 26440) : 0)) << book << symbol;
     });
+    EXPECT_EQ(invoices, receivedBook ? 13 : 12) << book;
   }
   const auto [bankIn, bankOut] = y.turnovers("221");
   EXPECT_EQ(Decimal(500000) + bankIn - bankOut, Decimal(645420));
@@ -554,8 +750,8 @@ YearOutput runYear(const fs::path& base) {
   EXPECT_EQ(pl.revenueTotal, Decimal(276000));
   EXPECT_EQ(pl.result(), Decimal(138000));
   const outputs::BalanceSheet bs = outputs::computeBalanceSheet(y.s, chart, o, y.firm);
-  EXPECT_EQ(bs.assetTotal, Decimal(727020));
-  EXPECT_EQ(bs.liabilityTotal, Decimal(727020));
+  EXPECT_EQ(bs.assetTotal, Decimal(848020));
+  EXPECT_EQ(bs.liabilityTotal, Decimal(848020));
   EXPECT_EQ(bs.result, pl.result());
   y.s.data().closeAll();
   YearOutput out = y.output(filings);
@@ -603,7 +799,9 @@ YearOutput runYear(const fs::path& base) {
     }
     transfer::runYearSteps(t, *r.folders, steps);
     EXPECT_FALSE(dialogs.statuses.empty());
-    if (!dialogs.statuses.empty()) EXPECT_EQ(dialogs.statuses.back(), transfer::kTransferDone);
+    if (!dialogs.statuses.empty()) {
+      EXPECT_EQ(dialogs.statuses.back(), transfer::kTransferDone);
+    }
   }
   // The new year opens with the unpaid (December) invoices once, in block "M", and
   // the chart copied with its opening balances cleared (the new year's
@@ -622,7 +820,8 @@ YearOutput runYear(const fs::path& base) {
         EXPECT_TRUE(b.date("datzapl").isEmpty()) << book;
         numbers.push_back(b.number("porci").toInt64().value_or(-1));
       });
-      EXPECT_EQ(numbers, (std::vector<long long>{12})) << book;
+      EXPECT_EQ(numbers, (std::string(book) == "dofa" ? std::vector<long long>{7, 13} : std::vector<long long>{12}))
+          << book;
     }
     std::map<std::string, Decimal> openings;
     data::firmTable(t, "rozvrh").scan([&](db::Table& c) { openings[std::string(text::trim(c.text("ucet")))] = c.number("zustatek"); });
