@@ -6,6 +6,7 @@
 
 #include "runtime/db/table.h"
 #include "runtime/dialogs.h"
+#include "runtime/file_lock.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
 
@@ -19,22 +20,6 @@ db::Table& plans(Session& s) { return s.data().get("zakpro"); }
 std::string trimmed(std::string_view t) { return std::string(text::trim(t)); }
 std::string upperTrimmed(std::string_view t) { return text::upper(text::trim(t)); }
 bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
-
-// Holds the table's file lock for a scope.
-class FileLock {
- public:
-  explicit FileLock(db::Table& t) : t_(t), locked_(t.lockFile()) {}
-  ~FileLock() {
-    if (locked_) t_.unlockFile();
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  db::Table& t_;
-  bool locked_;
-};
 
 // `zakpro` in the order `datodpisu` without filter or key range while a
 // step works on it; the caller's order, key range and filter come back.

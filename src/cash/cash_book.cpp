@@ -5,6 +5,7 @@
 #include "data/open.h"
 #include "runtime/amount_words.h"
 #include "runtime/conversions.h"
+#include "runtime/file_lock.h"
 #include "runtime/text.h"
 
 namespace obr::cash {
@@ -12,22 +13,6 @@ namespace obr::cash {
 namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-
-// The file lock of the cash book for as long as a number is drawn.
-class FileLock {
- public:
-  explicit FileLock(db::Table& t) : t_(t), locked_(t.lockFile()) {}
-  ~FileLock() {
-    if (locked_) t_.unlockFile();
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  db::Table& t_;
-  bool locked_;
-};
 
 void setText(db::Table& t, std::string_view field, std::string_view value) {
   const int f = t.field(field);

@@ -8,6 +8,7 @@
 #include "runtime/db/commit_group.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
+#include "runtime/file_lock.h"
 #include "runtime/link_key.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
@@ -25,22 +26,6 @@ void setText(db::Table& t, std::string_view field, std::string_view value) {
 }
 
 constexpr Band kBands[] = {Band::Basic, Band::Reduced, Band::SecondReduced};
-
-// The file lock of a table for as long as a number is drawn and stored.
-class FileLock {
- public:
-  explicit FileLock(db::Table& t) : t_(t), locked_(t.lockFile()) {}
-  ~FileLock() {
-    if (locked_) t_.unlockFile();
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  db::Table& t_;
-  bool locked_;
-};
 
 // The highest number of the cash documents of the block, deleted ones not counted.
 long long highestCashDocument(db::Table& book, const std::string& block) {

@@ -8,6 +8,7 @@
 #include "journal/journal_rules.h"
 #include "runtime/conversions.h"
 #include "runtime/dialogs.h"
+#include "runtime/file_lock.h"
 #include "runtime/text.h"
 
 namespace obr::journal {
@@ -42,22 +43,6 @@ class WholeJournal {
   db::KeyRange range_;
   std::int64_t recno_;
   bool eof_;
-};
-
-// The file lock of the journal for as long as a number is being drawn.
-class FileLock {
- public:
-  explicit FileLock(db::Table& t) : t_(t), locked_(t.lockFile()) {}
-  ~FileLock() {
-    if (locked_) t_.unlockFile();
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  db::Table& t_;
-  bool locked_;
 };
 
 // Writes a text into a character field, cut to the field's width.

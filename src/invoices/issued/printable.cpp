@@ -8,6 +8,7 @@
 #include "runtime/db/commit_group.h"
 #include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
+#include "runtime/file_lock.h"
 #include "runtime/link_key.h"
 #include "runtime/text.h"
 
@@ -16,21 +17,6 @@ namespace obr::invoices {
 namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-
-class BookLock {
- public:
-  explicit BookLock(db::Table& t) : t_(t), locked_(t.lockFile()) {}
-  ~BookLock() {
-    if (locked_) t_.unlockFile();
-  }
-  BookLock(const BookLock&) = delete;
-  BookLock& operator=(const BookLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  db::Table& t_;
-  bool locked_;
-};
 
 int intOf(const SharedValues& v, std::string_view name) {
   return static_cast<int>(v.number(name).toInt64().value_or(0));
@@ -168,7 +154,7 @@ Preparation startNewInvoice(Session& s) {
   db::Table& faktury = s.data().get("faktury");
   const Date today = s.today();
   {
-    const BookLock lock(odfa);
+    const FileLock lock(odfa);
     if (!lock.locked()) {
       out.message = kBookBusy;
       return out;
@@ -355,7 +341,7 @@ Preparation copySelectedInvoice(Session& s) {
   const Date today = s.today();
   const Date due = today.addDays(intOf(v, "Qsplpocd"));
   {
-    const BookLock lock(odfa);
+    const FileLock lock(odfa);
     if (!lock.locked()) {
       out.message = kBookBusy;
       return out;

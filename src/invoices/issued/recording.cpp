@@ -6,6 +6,7 @@
 #include "runtime/db/keep_place.h"
 #include "runtime/dialog_service.h"
 #include "runtime/dialogs.h"
+#include "runtime/file_lock.h"
 #include "runtime/link_key.h"
 #include "runtime/rates.h"
 #include "runtime/text.h"
@@ -18,21 +19,6 @@ namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 
-
-class FileLock {
- public:
-  explicit FileLock(db::Table& t) : t_(t), locked_(t.lockFile()) {}
-  ~FileLock() {
-    if (locked_) t_.unlockFile();
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  db::Table& t_;
-  bool locked_;
-};
 
 bool cashRow(const db::Row& r, int zpupla) { return trimmed(r.text(zpupla)) == "H"; }
 

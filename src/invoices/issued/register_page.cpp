@@ -10,6 +10,7 @@
 #include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/dialogs.h"
+#include "runtime/file_lock.h"
 #include "runtime/link_key.h"
 #include "runtime/stamps.h"
 #include "runtime/text.h"
@@ -19,21 +20,6 @@ namespace obr::invoices {
 namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-
-class BookLock {
- public:
-  explicit BookLock(db::Table& t) : t_(t), locked_(t.lockFile()) {}
-  ~BookLock() {
-    if (locked_) t_.unlockFile();
-  }
-  BookLock(const BookLock&) = delete;
-  BookLock& operator=(const BookLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  db::Table& t_;
-  bool locked_;
-};
 
 bool cash(const db::Row& r, int zpupla) { return text::trim(r.raw(zpupla)) == "H"; }
 
@@ -279,7 +265,7 @@ RecordCopyResult storeRecordCopy(Session& s, const RecordCopy& copy) {
   std::vector<std::pair<const char*, db::Value>> copied;
   for (const char* f : kCopied) copied.emplace_back(f, odfa.get(f));
 
-  const BookLock lock(odfa);
+  const FileLock lock(odfa);
   if (!lock.locked()) {
     out.message = kBookLocked;
     zprava(s, out.message, true);

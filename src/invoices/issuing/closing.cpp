@@ -14,6 +14,7 @@
 #include "runtime/db/commit_group.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/dialogs.h"
+#include "runtime/file_lock.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
 
@@ -32,22 +33,6 @@ bool withoutAmounts(const db::Table& odfa) {
     if (!odfa.number(f).isZero()) return false;
   return true;
 }
-
-// Holds a table's file lock for as long as it lives.
-class FileLock {
- public:
-  explicit FileLock(db::Table& t) : t_(t), locked_(t.lockFile()) {}
-  ~FileLock() {
-    if (locked_) t_.unlockFile();
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  db::Table& t_;
-  bool locked_;
-};
 
 // The row of a table whose trimmed link key is `key`; the table stays on it.
 bool goToKey(db::Table& t, const std::string& key) {

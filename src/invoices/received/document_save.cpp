@@ -12,6 +12,7 @@
 #include "runtime/db/commit_group.h"
 #include "runtime/db/row.h"
 #include "runtime/dialogs.h"
+#include "runtime/file_lock.h"
 #include "runtime/link_key.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
@@ -22,21 +23,6 @@ namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
-class FileLock {
- public:
-  explicit FileLock(db::Table& t) : t_(t), locked_(t.lockFile()) {}
-  ~FileLock() {
-    if (locked_) t_.unlockFile();
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  db::Table& t_;
-  bool locked_;
-};
 
 bool isInvoiceKind(std::string_view kind) {
   const std::string k = text::upper(trimmed(kind));

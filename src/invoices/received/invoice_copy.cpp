@@ -8,6 +8,7 @@
 #include "runtime/db/commit_group.h"
 #include "runtime/db/row.h"
 #include "runtime/dialogs.h"
+#include "runtime/file_lock.h"
 #include "runtime/link_key.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
@@ -17,21 +18,6 @@ namespace obr::invoices::received {
 namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-
-class FileLock {
- public:
-  explicit FileLock(db::Table& t) : t_(t), locked_(t.lockFile()) {}
-  ~FileLock() {
-    if (locked_) t_.unlockFile();
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  db::Table& t_;
-  bool locked_;
-};
 
 // The fields the copy takes over from the invoice, besides its number, key and dates.
 constexpr const char* kCopied[] = {"stredisko", "blok",  "castka23", "castka5",  "castkan", "castka",
