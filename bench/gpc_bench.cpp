@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "bench_firm.h"
 #include "bank/gpc.h"
 #include "data/catalogue.h"
 #include "data/open.h"
@@ -29,23 +30,6 @@ namespace fs = std::filesystem;
 constexpr int kInvoices = 100'000;
 constexpr int kItems = 1'000;
 
-class QuietDialogs final : public obr::DialogService {
- public:
-  int ask(const obr::Question&) override { return 0; }
-  void status(const std::string&) override {}
-  void busy(const std::string&) override {}
-  std::optional<Date> calendar(Date, int, int) override { return std::nullopt; }
-  std::optional<std::string> openFile(const std::string&, const std::vector<obr::FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> saveFile(const std::string&, const std::vector<obr::FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-};
-
 std::string column(std::string line, std::size_t at, const std::string& value) {
   line.replace(at - 1, value.size(), value);
   return line;
@@ -59,10 +43,8 @@ std::string digits(long long n, std::size_t width) {
 
 class GpcFirm {
  public:
-  GpcFirm() : dir_(fs::temp_directory_path() / ("obratin-gpc-bench-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(dir_);
-    for (const char* alias : {"dofa", "odfa", "hrtipu", "vu0000", "vup0000"})
-      obr::data::createTable(*obr::data::Catalogue::instance().find(alias), dir_, &clock_);
+  GpcFirm() {
+    folder_.createTables({"dofa", "odfa", "hrtipu", "vu0000", "vup0000"});
     auto s = session();
     std::mt19937 rng(5);
     for (const char* alias : {"odfa", "dofa"}) {
@@ -95,36 +77,18 @@ class GpcFirm {
     }
     bytes_ = file;
   }
-  ~GpcFirm() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  GpcFirm(const GpcFirm&) = delete;
-  GpcFirm& operator=(const GpcFirm&) = delete;
-
   std::unique_ptr<obr::Session> session() {
-    auto s = std::make_unique<obr::Session>(obr::SessionOptions{.clock = &clock_, .dialogs = &dialogs_});
+    auto s = folder_.session();
     obr::SharedValues& v = s->values();
-    v.set("qroot", dir_.string());
-    v.set("qdirfir", std::string());
-    v.set("qmain", 0);
     v.set("qvpubank", std::string("0100"));
-    for (const char* alias : {"dofa", "odfa", "hrtipu", "vu0000", "vup0000"}) {
-      const obr::data::TableSpec& layout = *obr::data::Catalogue::instance().find(alias);
-      obr::db::OpenMode mode;
-      mode.buffered = !obr::data::openedUnbuffered(layout);
-      obr::db::Table& t = s->data().open(obr::data::tableFile(layout, dir_), alias, mode);
-      obr::data::addCatalogueTags(t, layout, 0);
-    }
+    folder_.openTables(*s, {"dofa", "odfa", "hrtipu", "vu0000", "vup0000"});
     return s;
   }
   const std::string& bytes() const { return bytes_; }
-  const fs::path& dir() const { return dir_; }
+  const fs::path& dir() const { return folder_.dir(); }
 
  private:
-  fs::path dir_;
-  obr::FixedClock clock_{obr::DateTime(Date::ymd(2026, 3, 31), 8, 0, 0)};
-  QuietDialogs dialogs_;
+  obr::bench::BenchFolder folder_{"gpc", obr::DateTime(Date::ymd(2026, 3, 31), 8, 0, 0)};
   std::string bytes_;
 };
 

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "bench_firm.h"
 #include "data/open.h"
 #include "data/tables.h"
 #include "invoices/issued/register_page.h"
@@ -34,28 +35,10 @@ namespace received = obr::invoices::received;
 
 constexpr int kInvoices = 100'000;
 
-class SilentDialogs final : public obr::DialogService {
- public:
-  int ask(const obr::Question&) override { return 0; }
-  void status(const std::string&) override {}
-  void busy(const std::string&) override {}
-  std::optional<Date> calendar(Date, int, int) override { return std::nullopt; }
-  std::optional<std::string> openFile(const std::string&, const std::vector<obr::FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> saveFile(const std::string&, const std::vector<obr::FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-};
-
 class IssuedBook {
  public:
-  IssuedBook() : dir_(fs::temp_directory_path() / ("obratin-issued-bench-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(dir_);
-    obr::data::createMissingTables(obr::data::Folder::Firm, dir_, &clock_);
+  IssuedBook() {
+    obr::data::createMissingTables(obr::data::Folder::Firm, folder_.dir(), &folder_.clock());
     auto s = session();
     obr::db::Table& t = obr::data::firmTable(*s, "odfa");
     std::mt19937 rng(11);
@@ -79,26 +62,14 @@ class IssuedBook {
     }
     if (!t.commit()) std::abort();
   }
-  ~IssuedBook() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  IssuedBook(const IssuedBook&) = delete;
-  IssuedBook& operator=(const IssuedBook&) = delete;
-
   std::unique_ptr<obr::Session> session() {
-    auto s = std::make_unique<obr::Session>(obr::SessionOptions{.clock = &clock_, .dialogs = &dialogs_});
-    s->values().set("qroot", dir_.string());
-    s->values().set("qdirfir", std::string());
-    s->values().set("qmain", 0);
+    auto s = folder_.session();
     s->values().set("Qblok", std::string("1"));
     return s;
   }
 
  private:
-  fs::path dir_;
-  obr::FixedClock clock_{obr::DateTime(Date::ymd(2024, 12, 10), 8, 0, 0)};
-  SilentDialogs dialogs_;
+  obr::bench::BenchFolder folder_{"issued", obr::DateTime(Date::ymd(2024, 12, 10), 8, 0, 0)};
 };
 
 IssuedBook& book() {

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bench_firm.h"
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "data/tables.h"
@@ -30,31 +31,13 @@ namespace fs = std::filesystem;
 
 constexpr int kInvoices = 100'000;
 
-class QuietDialogs final : public obr::DialogService {
- public:
-  int ask(const obr::Question&) override { return 0; }
-  void status(const std::string&) override {}
-  void busy(const std::string&) override {}
-  std::optional<Date> calendar(Date, int, int) override { return std::nullopt; }
-  std::optional<std::string> openFile(const std::string&, const std::vector<obr::FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> saveFile(const std::string&, const std::vector<obr::FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-};
-
 class PayablesFirm {
  public:
-  PayablesFirm() : dir_(fs::temp_directory_path() / ("obratin-payables-bench-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(dir_);
+  PayablesFirm() {
     const obr::data::TableSpec& layout = *obr::data::Catalogue::instance().find("dofa");
-    obr::data::createTable(layout, dir_, &clock_);
+    obr::data::createTable(layout, folder_.dir(), &folder_.clock());
     auto s = session();
-    obr::db::Table& t = s->data().open(obr::data::tableFile(layout, dir_), "dofa");
+    obr::db::Table& t = s->data().open(obr::data::tableFile(layout, folder_.dir()), "dofa");
     std::mt19937 rng(7);
     const Date start = Date::ymd(2023, 1, 1);
     for (int i = 1; i <= kInvoices; ++i) {
@@ -75,19 +58,9 @@ class PayablesFirm {
     }
     if (!t.commit()) std::abort();
   }
-  ~PayablesFirm() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  PayablesFirm(const PayablesFirm&) = delete;
-  PayablesFirm& operator=(const PayablesFirm&) = delete;
-
   std::unique_ptr<obr::Session> session() {
-    auto s = std::make_unique<obr::Session>(obr::SessionOptions{.clock = &clock_, .dialogs = &dialogs_});
+    auto s = folder_.session();
     obr::SharedValues& v = s->values();
-    v.set("qroot", dir_.string());
-    v.set("qdirfir", std::string());
-    v.set("qmain", 0);
     v.set("datod", Date::ymd(2023, 6, 1));
     v.set("datdo", Date::ymd(2024, 3, 31));
     v.set("qdrblok", 1);
@@ -101,12 +74,10 @@ class PayablesFirm {
     v.set("qcastka", 0);
     return s;
   }
-  const fs::path& dir() const { return dir_; }
+  const fs::path& dir() const { return folder_.dir(); }
 
  private:
-  fs::path dir_;
-  obr::FixedClock clock_{obr::DateTime(Date::ymd(2024, 3, 31), 8, 0, 0)};
-  QuietDialogs dialogs_;
+  obr::bench::BenchFolder folder_{"payables", obr::DateTime(Date::ymd(2024, 3, 31), 8, 0, 0)};
 };
 
 PayablesFirm& payablesFirm() {

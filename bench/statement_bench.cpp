@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "bench_firm.h"
 #include "bank/statement_line.h"
 #include "bank/statement_lists.h"
 #include "data/catalogue.h"
@@ -32,30 +33,10 @@ namespace fs = std::filesystem;
 
 constexpr int kInvoices = 100'000;
 
-class QuietDialogs final : public obr::DialogService {
- public:
-  int ask(const obr::Question&) override { return 0; }
-  void status(const std::string&) override {}
-  void busy(const std::string&) override {}
-  std::optional<Date> calendar(Date, int, int) override { return std::nullopt; }
-  std::optional<std::string> openFile(const std::string&, const std::vector<obr::FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> saveFile(const std::string&, const std::vector<obr::FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-};
-
 class StatementFirm {
  public:
-  StatementFirm()
-      : dir_(fs::temp_directory_path() / ("obratin-statement-bench-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(dir_);
-    for (const char* alias : {"dofa", "denik", "doklady"})
-      obr::data::createTable(*obr::data::Catalogue::instance().find(alias), dir_, &clock_);
+  StatementFirm() {
+    folder_.createTables({"dofa", "denik", "doklady"});
     auto s = session();
     obr::db::Table& dofa = s->data().get("dofa");
     obr::db::Table& denik = s->data().get("denik");
@@ -91,40 +72,22 @@ class StatementFirm {
     doklady.set("pbanka", "221.00");
     if (!dofa.commit() || !denik.commit() || !doklady.commit()) std::abort();
   }
-  ~StatementFirm() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  StatementFirm(const StatementFirm&) = delete;
-  StatementFirm& operator=(const StatementFirm&) = delete;
-
   // A session with the books open as the firm opening opens them.
   std::unique_ptr<obr::Session> session() {
-    auto s = std::make_unique<obr::Session>(obr::SessionOptions{.clock = &clock_, .dialogs = &dialogs_});
+    auto s = folder_.session();
     obr::SharedValues& v = s->values();
-    v.set("qroot", dir_.string());
-    v.set("qdirfir", std::string());
-    v.set("qmain", 0);
     v.set("qtypuce", std::string("PU"));
     v.set("qblok", std::string(" "));
     v.set("qstre", std::string(" "));
     v.set("qdatum", Date::ymd(2024, 3, 10));
     v.set("qdruhdokl", std::string("VU  "));
     v.set("qcisdokl", std::string());
-    for (const char* alias : {"dofa", "denik", "doklady"}) {
-      const obr::data::TableSpec& layout = *obr::data::Catalogue::instance().find(alias);
-      obr::db::OpenMode mode;
-      mode.buffered = !obr::data::openedUnbuffered(layout);
-      obr::db::Table& t = s->data().open(obr::data::tableFile(layout, dir_), alias, mode);
-      obr::data::addCatalogueTags(t, layout, 0);
-    }
+    folder_.openTables(*s, {"dofa", "denik", "doklady"});
     return s;
   }
 
  private:
-  fs::path dir_;
-  obr::FixedClock clock_{obr::DateTime(Date::ymd(2024, 3, 31), 8, 0, 0)};
-  QuietDialogs dialogs_;
+  obr::bench::BenchFolder folder_{"statement", obr::DateTime(Date::ymd(2024, 3, 31), 8, 0, 0)};
 };
 
 StatementFirm& statementFirm() {

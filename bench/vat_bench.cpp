@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bench_firm.h"
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "data/tables.h"
@@ -29,31 +30,10 @@ namespace fs = std::filesystem;
 
 constexpr int kDocuments = 100'000;
 
-// Answers every question with its first button.
-class SilentDialogs final : public obr::DialogService {
- public:
-  int ask(const obr::Question&) override { return 0; }
-  void status(const std::string&) override {}
-  void busy(const std::string&) override {}
-  std::optional<Date> calendar(Date, int, int) override { return std::nullopt; }
-  std::optional<std::string> openFile(const std::string&, const std::vector<obr::FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> saveFile(const std::string&, const std::vector<obr::FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-};
-
-// The period March 2024 over the firm in `dir`.
-std::unique_ptr<obr::Session> openSession(const fs::path& dir, const obr::Clock& clock, obr::DialogService& dialogs) {
-  auto s = std::make_unique<obr::Session>(obr::SessionOptions{.clock = &clock, .dialogs = &dialogs});
+// A session over the firm in `folder` for the period March 2024.
+std::unique_ptr<obr::Session> openSession(obr::bench::BenchFolder& folder) {
+  auto s = folder.session();
   obr::SharedValues& v = s->values();
-  v.set("qroot", dir.string());
-  v.set("qdirfir", std::string());
-  v.set("qmain", 0);
   v.set("qsazba1", 12);
   v.set("qsazba2", 21);
   v.set("qsazban", 99);
@@ -103,13 +83,12 @@ void writeBook(obr::Session& s, const char* alias, bool received) {
 
 class Firm {
  public:
-  Firm() : dir_(fs::temp_directory_path() / ("obratin-vat-bench-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(dir_);
-    obr::data::createMissingTables(obr::data::Folder::Firm, dir_, &clock_);
+  Firm() {
+    obr::data::createMissingTables(obr::data::Folder::Firm, folder_.dir(), &folder_.clock());
     const obr::data::TableSpec& partners = *obr::data::Catalogue::instance().find("adresys");
-    obr::data::createTable(partners, dir_, &clock_);
-    auto s = openSession(dir_, clock_, dialogs_);
-    obr::db::Table& book = s->data().open(obr::data::tableFile(partners, dir_), "adresys");
+    obr::data::createTable(partners, folder_.dir(), &folder_.clock());
+    auto s = openSession(folder_);
+    obr::db::Table& book = s->data().open(obr::data::tableFile(partners, folder_.dir()), "adresys");
     for (int p = 1; p <= 1000; ++p) {
       book.appendBlank();
       book.set("dodavatel", p);
@@ -119,19 +98,10 @@ class Firm {
     writeBook(*s, "dofa", true);
     writeBook(*s, "odfa", false);
   }
-  ~Firm() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Firm(const Firm&) = delete;
-  Firm& operator=(const Firm&) = delete;
-
-  std::unique_ptr<obr::Session> session() { return openSession(dir_, clock_, dialogs_); }
+  std::unique_ptr<obr::Session> session() { return openSession(folder_); }
 
  private:
-  fs::path dir_;
-  obr::FixedClock clock_{obr::DateTime(Date::ymd(2024, 4, 10), 8, 0, 0)};
-  SilentDialogs dialogs_;
+  obr::bench::BenchFolder folder_{"vat", obr::DateTime(Date::ymd(2024, 4, 10), 8, 0, 0)};
 };
 
 Firm& firm() {

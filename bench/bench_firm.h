@@ -1,0 +1,96 @@
+#pragma once
+// What the benchmarks over a written firm share: a firm folder of their own
+// under the temporary folder (removed when the program ends), a fixed clock,
+// dialogs that answer every question with its first button, and sessions
+// over the folder with its tables opened as the firm opening opens them.
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "data/catalogue.h"
+#include "data/open.h"
+#include "data/tables.h"
+#include "runtime/clock.h"
+#include "runtime/dialog_service.h"
+#include "runtime/session.h"
+
+namespace obr::bench {
+
+// Answers every question with its first button and shows nothing.
+class SilentDialogs final : public DialogService {
+ public:
+  int ask(const Question&) override { return 0; }
+  void status(const std::string&) override {}
+  void busy(const std::string&) override {}
+  std::optional<Date> calendar(Date, int, int) override { return std::nullopt; }
+  std::optional<std::string> openFile(const std::string&, const std::vector<FileFilter>&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> saveFile(const std::string&, const std::vector<FileFilter>&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+};
+
+// A firm folder "obratin-<name>-bench-<random>" in the temporary folder,
+// removed with everything in it when this goes.
+class BenchFolder {
+ public:
+  BenchFolder(const std::string& name, DateTime now)
+      : dir_(std::filesystem::temp_directory_path() /
+             ("obratin-" + name + "-bench-" + std::to_string(std::random_device{}()))),
+        clock_(now) {
+    std::filesystem::create_directories(dir_);
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  BenchFolder(const BenchFolder&) = delete;
+  BenchFolder& operator=(const BenchFolder&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+  const FixedClock& clock() const { return clock_; }
+
+  // A session over the folder as the main firm of the installation.
+  std::unique_ptr<Session> session() {
+    auto s = std::make_unique<Session>(SessionOptions{.clock = &clock_, .dialogs = &dialogs_});
+    SharedValues& v = s->values();
+    v.set("qroot", dir_.string());
+    v.set("qdirfir", std::string());
+    v.set("qmain", 0);
+    return s;
+  }
+
+  // Creates the catalogue's tables `aliases` in the folder.
+  void createTables(std::initializer_list<const char*> aliases) {
+    for (const char* alias : aliases) data::createTable(*data::Catalogue::instance().find(alias), dir_, &clock_);
+  }
+
+  // Opens the tables `aliases` in `s` buffered or not and tagged as the
+  // firm opening opens them.
+  void openTables(Session& s, std::initializer_list<const char*> aliases) const {
+    for (const char* alias : aliases) {
+      const data::TableSpec& layout = *data::Catalogue::instance().find(alias);
+      db::OpenMode mode;
+      mode.buffered = !data::openedUnbuffered(layout);
+      db::Table& t = s.data().open(data::tableFile(layout, dir_), alias, mode);
+      data::addCatalogueTags(t, layout, 0);
+    }
+  }
+
+ private:
+  std::filesystem::path dir_;
+  FixedClock clock_;
+  SilentDialogs dialogs_;
+};
+
+}  // namespace obr::bench
