@@ -384,50 +384,40 @@ void u17vypuc::setSearch(Page p, db::Predicate s) {
 
 void u17vypuc::syncChoiceControls() {
   const ChoiceControls c = choiceControls(session().values());
+  const auto show = [](obcheck* box, obcombo* list, bool ticked) {
+    {
+      const QSignalBlocker quiet(box);
+      box->setChecked(ticked);
+    }
+    list->setVisible(ticked);
+    list->setEnabled(ticked);
+  };
   for (int i = 0; i < 2; ++i) {
-    {
-      const QSignalBlocker quiet(blockBox_[i]);
-      blockBox_[i]->setChecked(c.blockTicked);
-    }
-    blockList_[i]->setVisible(c.blockTicked);
-    blockList_[i]->setEnabled(c.blockTicked);
-    {
-      const QSignalBlocker quiet(centreBox_[i]);
-      centreBox_[i]->setChecked(c.centreTicked);
-    }
-    centreList_[i]->setVisible(c.centreTicked);
-    centreList_[i]->setEnabled(c.centreTicked);
+    show(blockBox_[i], blockList_[i], c.blockTicked);
+    show(centreBox_[i], centreList_[i], c.centreTicked);
   }
 }
 
-void u17vypuc::blockTicked(Page p, bool on) {
+void u17vypuc::conditionTicked(Page p, bool on, const char* value, obcombo* const (&lists)[2]) {
   if (!on) {
-    session().values().set("qblok", std::string());
+    session().values().set(value, std::string());
     filter(p);
     return;
   }
-  for (int i = 0; i < 2; ++i) {
-    blockList_[i]->setVisible(true);
-    blockList_[i]->setEnabled(true);
+  for (obcombo* list : lists) {
+    list->setVisible(true);
+    list->setEnabled(true);
   }
 }
+
+void u17vypuc::blockTicked(Page p, bool on) { conditionTicked(p, on, "qblok", blockList_); }
 
 void u17vypuc::blockPicked(Page p) {
   session().values().set("qblok", blockList_[int(p)]->value().trimmed().toStdString());
   filter(p);
 }
 
-void u17vypuc::centreTicked(Page p, bool on) {
-  if (!on) {
-    session().values().set("qstre", std::string());
-    filter(p);
-    return;
-  }
-  for (int i = 0; i < 2; ++i) {
-    centreList_[i]->setVisible(true);
-    centreList_[i]->setEnabled(true);
-  }
-}
+void u17vypuc::centreTicked(Page p, bool on) { conditionTicked(p, on, "qstre", centreList_); }
 
 void u17vypuc::centrePicked(Page p) {
   db::Table& stredi = centreList_[int(p)]->table();

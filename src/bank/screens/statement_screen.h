@@ -98,6 +98,9 @@ class u17vypuc : public obr::ui::formular {
   void syncChoiceControls();
   void otherCondition(bool own);
   void afterPayment(Page p, const std::string& block, const std::string& centre);
+  // A block or centre box: unticked clears its shared value `value` and filters
+  // the page again; ticked shows the lists of both pages to choose from.
+  void conditionTicked(Page p, bool on, const char* value, obr::ui::obcombo* const (&lists)[2]);
 
   const obr::ui::ScreenLinks& links_;
   db::Table& dofa_;
