@@ -140,18 +140,7 @@ IssuedPage::IssuedPage(a17fakt& owner, QWidget* parent)
   }
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &IssuedPage::headingClicked);
   // A reporting cell left changed is stamped with the login and time and stored at once.
-  connect(&grid->tableModel(), &QAbstractItemModel::dataChanged, this, [this] {
-    Session& s = session();
-    if (table().eof() || !table().rowChanged()) return;
-    bool stamped = false;
-    for (int f : table().changedFields())
-      if (stampedField(table().structure().field(f).name)) stamped = true;
-    if (!stamped) return;
-    table().set("jmeno", db::Value(s.values().text("qloginjm")));
-    table().set("kdy", db::Value(s.now()));
-    s.data().select("odfa");
-    TUPDATE(s, 1);
-  });
+  stampEditedCells(grid, "odfa", [this](int f) { return stampedField(table().structure().field(f).name); });
   setGrid(grid);
 
   auto* add = addButton(new buttonappend(s, this, "Buttonappend1"), 0, QStringLiteral("&Přidat"));
@@ -408,21 +397,7 @@ void IssuedPage::invoiceBook() {
   rebuild();
 }
 
-void IssuedPage::journalRows() {
-  Session& s = session();
-  if (table().eof()) {
-    zprava(s, kNothingChosen);
-    return;
-  }
-  const std::string order = table().order();
-  const std::int64_t at = table().recno();
-  journal::ui::open_u2vyde1(s, frame().host(), trimmed(table().text("vazkli")),
-                            table().number("porci").toInt64().value_or(0), table().text("predmet"));
-  s.data().select("odfa");
-  table().setOrder(order);
-  table().go(at);
-  grid()->refresh();
-}
+void IssuedPage::journalRows() { showJournalRows("odfa"); }
 
 void IssuedPage::openIssuing(const std::string& form) { frame().links().open(q(form), session(), frame().host()); }
 

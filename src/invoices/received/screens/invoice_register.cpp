@@ -201,6 +201,37 @@ QPushButton* RegisterPage::buttonNamed(const QString& name) const {
   return nullptr;
 }
 
+void RegisterPage::showJournalRows(const char* alias) {
+  Session& s = session();
+  if (table().eof()) {
+    zprava(s, kNothingChosen);
+    return;
+  }
+  const std::string order = table().order();
+  const std::int64_t at = table().recno();
+  journal::ui::open_u2vyde1(s, frame().host(), trimmed(table().text("vazkli")),
+                            table().number("porci").toInt64().value_or(0), table().text("predmet"));
+  s.data().select(alias);
+  table().setOrder(order);
+  table().go(at);
+  grid()->refresh();
+}
+
+void RegisterPage::stampEditedCells(obgrid* grid, const char* alias, std::function<bool(int field)> stamped) {
+  connect(&grid->tableModel(), &QAbstractItemModel::dataChanged, this, [this, alias, stamped = std::move(stamped)] {
+    Session& s = session();
+    if (table().eof() || !table().rowChanged()) return;
+    bool any = false;
+    for (int f : table().changedFields())
+      if (stamped(f)) any = true;
+    if (!any) return;
+    table().set("jmeno", db::Value(s.values().text("qloginjm")));
+    table().set("kdy", db::Value(s.now()));
+    s.data().select(alias);
+    TUPDATE(s, 1);
+  });
+}
+
 void RegisterPage::blockBoxToggled(bool on) {
   if (on) {
     frame_.showBlockLists(true);
@@ -476,18 +507,10 @@ ReceivedPage::ReceivedPage(a17fakt& frame, QWidget* parent)
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ReceivedPage::headingClicked);
   connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cellDoubleClicked(i.column()); });
   // A stamped cell left changed gets the login and time and is stored at once.
-  connect(&grid->tableModel(), &QAbstractItemModel::dataChanged, this, [this] {
-    Session& s = session();
-    if (table().eof() || !table().rowChanged()) return;
-    bool stamped = false;
-    for (int f : table().changedFields())
-      for (const Column& c : kColumns)
-        if (c.cell == Cell::Stamped && table().structure().indexOf(c.field) == f) stamped = true;
-    if (!stamped) return;
-    table().set("jmeno", db::Value(s.values().text("qloginjm")));
-    table().set("kdy", db::Value(s.now()));
-    s.data().select("dofa");
-    TUPDATE(s, 1);
+  stampEditedCells(grid, "dofa", [this](int f) {
+    for (const Column& c : kColumns)
+      if (c.cell == Cell::Stamped && table().structure().indexOf(c.field) == f) return true;
+    return false;
   });
   setGrid(grid);
 
@@ -694,21 +717,7 @@ void ReceivedPage::search() {
   grid()->setFocus();
 }
 
-void ReceivedPage::journalRows() {
-  Session& s = session();
-  if (table().eof()) {
-    zprava(s, kNothingChosen);
-    return;
-  }
-  const std::string order = table().order();
-  const std::int64_t at = table().recno();
-  journal::ui::open_u2vyde1(s, frame().host(), trimmed(table().text("vazkli")),
-                            table().number("porci").toInt64().value_or(0), table().text("predmet"));
-  s.data().select("dofa");
-  table().setOrder(order);
-  table().go(at);
-  grid()->refresh();
-}
+void ReceivedPage::journalRows() { showJournalRows("dofa"); }
 
 void ReceivedPage::copyIntoNextMonth() {
   Session& s = session();

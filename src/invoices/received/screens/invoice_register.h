@@ -103,6 +103,12 @@ class RegisterPage : public QWidget {
   // Disables the button while the register cannot open the screen.
   void needsScreen(QPushButton* b, const QString& screenName);
   Session& session() const;
+  // The journal rows of the chosen invoice of the book `alias`; the page
+  // comes back to the invoice in its order afterwards.
+  void showJournalRows(const char* alias);
+  // A cell left changed in a field `stamped` admits stamps the row with the
+  // login and the time, and the row of the book `alias` is stored at once.
+  void stampEditedCells(obr::ui::obgrid* grid, const char* alias, std::function<bool(int field)> stamped);
 
  private:
   void placeButton(QPushButton* b, int row, const QString& caption, const QString& tooltip);
