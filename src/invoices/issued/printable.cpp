@@ -90,18 +90,6 @@ void startValues(Session& s) {
   v.set("Qnavrat", false);
 }
 
-db::CommitResult commitTogether(db::CommitGroup& group) {
-  db::CommitResult r;
-  try {
-    r = group.commit(true);
-  } catch (const db::DbError& e) {
-    r.ok = false;
-    r.message = e.what();
-  }
-  if (!r.ok) group.revert();
-  return r;
-}
-
 std::string failed(const db::CommitResult& r) {
   return kNotStarted + (r.message.empty() ? std::string() : ": " + r.message);
 }

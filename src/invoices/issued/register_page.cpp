@@ -327,15 +327,8 @@ RecordCopyResult storeRecordCopy(Session& s, const RecordCopy& copy) {
     lines.set("vazkli", out.vazkli);
   }
   db::CommitGroup group{odfa, denik, faktury, lines};
-  db::CommitResult r;
-  try {
-    r = group.commit(true);
-  } catch (const db::DbError& e) {
-    r.ok = false;
-    r.message = e.what();
-  }
+  const db::CommitResult r = commitTogether(group);
   if (!r.ok) {
-    group.revert();
     out.journalRows = 0;
     out.message = kNotStored;
     zprava(s, out.message, true);
@@ -418,6 +411,18 @@ bool writeSizeCategories(Session& s, db::Table& odfa) {
 bool stampedField(std::string_view field) {
   const std::string f = text::lower(field);
   return f == "kstatu" || f == "dic" || f == "evidcislo" || f == "datkh";
+}
+
+db::CommitResult commitTogether(db::CommitGroup& group) {
+  db::CommitResult r;
+  try {
+    r = group.commit(true);
+  } catch (const db::DbError& e) {
+    r.ok = false;
+    r.message = e.what();
+  }
+  if (!r.ok) group.revert();
+  return r;
 }
 
 }  // namespace obr::invoices

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "runtime/date.h"
+#include "runtime/db/commit_group.h"
 #include "runtime/db/table.h"
 #include "runtime/decimal.h"
 #include "runtime/session.h"
@@ -150,6 +151,12 @@ inline constexpr int kCustomerIvb = 14;
 // The book keeps its row. False when the rows could not be stored (nothing
 // of them is then kept).
 bool writeSizeCategories(Session& s, db::Table& odfa);
+
+// ---- storing ----------------------------------------------------------------------------------
+
+// Commits the document's tables as one; a failure of the engine counts as a
+// failed commit, and a failed commit reverts the pending rows of every table.
+db::CommitResult commitTogether(db::CommitGroup& group);
 
 // ---- in-place edits ----------------------------------------------------------------------------
 
