@@ -208,13 +208,7 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
       b->setToolTip(kNotReady);
     }
     connect(b, &QPushButton::clicked, this, [this, linked] {
-      // The journal screen changes the accounts of the pending posting: they come back afterwards.
-      SharedValues& values = this->session().values();
-      const Value md = values.get("Qmd"), dal = values.get("Qdal");
-      links_.open(linked, this->session(), this->host());
-      values.set("Qmd", md);
-      values.set("Qdal", dal);
-      this->session().data().select("dofa");
+      openKeepingPosting(links_, linked, this->session(), this->host());
       refreshForm();
     });
   }
@@ -331,11 +325,7 @@ void au2fapo::numberLeft() {
 
 void au2fapo::vatDateLeft() {
   Session& s = session();
-  if (journal::dateCheckNeeded(s.values(), dofa_.date("datum"))) {
-    journal::ui::ValidationScreens dialogs(s, host());
-    dofa_.set("datum", journal::checkPostingDate(s, dofa_.date("datum"), dialogs));
-    s.data().select("dofa");
-  }
+  checkVatDate(s, host(), dofa_);
   s.values().set("ZDATUM", dofa_.date("datum"));
   refreshForm();
 }

@@ -42,6 +42,24 @@ const char* kTotalNames[] = {"txtCelkem23", "txtCelkem5", "txtCelkemN"};
 
 }  // namespace
 
+void checkVatDate(Session& s, obr::ui::ScreenHost& host, db::Table& dofa) {
+  if (!journal::dateCheckNeeded(s.values(), dofa.date("datum"))) return;
+  journal::ui::ValidationScreens dialogs(s, host);
+  dofa.set("datum", journal::checkPostingDate(s, dofa.date("datum"), dialogs));
+  s.data().select("dofa");
+}
+
+void openKeepingPosting(const obr::ui::ScreenLinks& links, const QString& name, Session& s,
+                        obr::ui::ScreenHost& host) {
+  // The journal screen changes the pending posting's accounts: they come back afterwards.
+  SharedValues& values = s.values();
+  const Value md = values.get("Qmd"), dal = values.get("Qdal");
+  links.open(name, s, host);
+  values.set("Qmd", md);
+  values.set("Qdal", dal);
+  s.data().select("dofa");
+}
+
 a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, ScreenLinks links, QWidget* parent)
     : formular(session, host, "a17fap", parent),
       dofa_(data::firmTable(session, "dofa")),
@@ -203,13 +221,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
     }
     const QString name = linked;
     connect(b, &QPushButton::clicked, this, [this, name] {
-      // The journal screen changes the pending posting's accounts: they come back afterwards.
-      SharedValues& values = this->session().values();
-      const Value md = values.get("Qmd"), dal = values.get("Qdal");
-      links_.open(name, this->session(), this->host());
-      values.set("Qmd", md);
-      values.set("Qdal", dal);
-      this->session().data().select("dofa");
+      openKeepingPosting(links_, name, this->session(), this->host());
       refreshForm();
     });
   }
@@ -318,11 +330,7 @@ void a17fap::subjectLeft() {
 
 void a17fap::vatDateLeft() {
   Session& s = session();
-  if (journal::dateCheckNeeded(s.values(), dofa_.date("datum"))) {
-    journal::ui::ValidationScreens dialogs(s, host());
-    dofa_.set("datum", journal::checkPostingDate(s, dofa_.date("datum"), dialogs));
-    s.data().select("dofa");
-  }
+  checkVatDate(s, host(), dofa_);
   received::vatDateLeft(s.values(), dofa_);
   refreshForm();
 }

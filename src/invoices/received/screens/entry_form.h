@@ -23,6 +23,16 @@
 
 namespace obr::invoices::received::ui {
 
+// Shared by the entry and the correction of a received invoice.
+// The VAT date `datum` of `dofa` checked as a posting date (closed periods,
+// the year), its questions asked over `host`; `dofa` is selected again.
+void checkVatDate(Session& s, obr::ui::ScreenHost& host, db::Table& dofa);
+// Opens the screen `name` (the journal, the code lists) keeping the pending
+// posting's accounts `Qmd` and `Qdal`, which the journal screen changes;
+// `dofa` is selected again.
+void openKeepingPosting(const obr::ui::ScreenLinks& links, const QString& name, Session& s,
+                        obr::ui::ScreenHost& host);
+
 class a17fap : public obr::ui::formular {
   Q_OBJECT
  public:
