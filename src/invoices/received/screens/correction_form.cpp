@@ -141,7 +141,9 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   rounding->bind(roundingValue);
   fields_["zaokfa"] = rounding;
   connect(rounding, &get::stored, this, &au2fapo::amountLeft);
-  amounts->addWidget(new QLabel(QStringLiteral("Zaokrouhlení"), this), 5, 0);
+  auto* roundingCaption = new QLabel(QStringLiteral("Zaokrouhlení"), this);
+  roundingCaption->setObjectName("lblZaokfa");
+  amounts->addWidget(roundingCaption, 5, 0);
   amounts->addWidget(rounding, 5, 1);
   amounts->addWidget(shown(QStringLiteral("txtZaklady")), 6, 1);
   amounts->addWidget(shown(QStringLiteral("txtDphCelkem")), 6, 2);
@@ -238,6 +240,14 @@ QPushButton* au2fapo::buttonNamed(const QString& name) const {
   return nullptr;
 }
 
+void au2fapo::showField(const char* name, bool shown) {
+  // A hidden field takes its caption with it: no caption stands without its field.
+  QWidget* field = fields_[QString::fromUtf8(name)];
+  field->setVisible(shown);
+  for (QFormLayout* form : findChildren<QFormLayout*>())
+    if (QWidget* caption = form->labelForField(field)) caption->setVisible(shown);
+}
+
 void au2fapo::init() {
   Session& s = session();
   SharedValues& v = s.values();
@@ -256,7 +266,7 @@ void au2fapo::init() {
   customs_ = trimmed(dofa_.text("jcdozn")) == "JCD";
   heading_->setText(customs_ ? QStringLiteral("Oprava JCD") : QStringLiteral("Oprava dokladu"));
   buttonNamed(QStringLiteral("cmdZapsatPdf"))->setVisible(v.logical("Qfppdf"));
-  fields_["derozlis"]->setVisible(v.logical("Qjenfak") || text::upper(trimmed(v.text("QTYPUCE"))) == "DE");
+  showField("derozlis", v.logical("Qjenfak") || text::upper(trimmed(v.text("QTYPUCE"))) == "DE");
   entry_.reverseCharge = trimmed(dofa_.text("dphrozli")) == kReverseChargeKind;
   codes_->setVisible(entry_.reverseCharge);
   if (entry_.reverseCharge) codes_->setValue(q(trimmed(dofa_.text("dphroz3"))));
@@ -266,11 +276,12 @@ void au2fapo::init() {
   v.set("Qstreo", trimmed(dofa_.text("stredisko")));
   v.set("Qbloko", trimmed(dofa_.text("blok")));
   centres_->setValue(q(trimmed(dofa_.text("stredisko"))));
-  for (const char* f : {"datspl", "datzapl", "jizuhr"}) fields_[QString::fromUtf8(f)]->setVisible(invoice);
+  for (const char* f : {"datspl", "datzapl", "jizuhr"}) showField(f, invoice);
   pu_->setVisible(invoice);
-  fields_["komuodkoho"]->setVisible(v.logical("Qhotdokpv"));
-  fields_["poznamka"]->setVisible(qmain == 199);
-  fields_["zaokfa"]->setVisible(qmain == 45);
+  showField("komuodkoho", v.logical("Qhotdokpv"));
+  showField("poznamka", qmain == 199);
+  showField("zaokfa", qmain == 45);
+  findChild<QLabel*>("lblZaokfa")->setVisible(qmain == 45);
   s.data().select("dofa");
   recount();
 }

@@ -51,6 +51,7 @@ class au2fapo : public obr::ui::formular {
   void init() override;
 
  private:
+  void showField(const char* name, bool shown);
   void recount();
 
   db::Table& dofa_;

@@ -114,8 +114,9 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   amounts->addWidget(new QLabel(QStringLiteral("Celkem"), this), 0, 3);
   for (int i = 0; i < 3; ++i) {
     const Band b = kBands[i];
-    amounts->addWidget(new QLabel(q(trimmed(v.text(i == 0 ? "qnazsazbyz" : i == 1 ? "qnazsazbys" : "qnazsazbyn"))), this),
-                       i + 1, 0);
+    auto* caption =
+        new QLabel(q(trimmed(v.text(i == 0 ? "qnazsazbyz" : i == 1 ? "qnazsazbys" : "qnazsazbyn"))), this);
+    amounts->addWidget(caption, i + 1, 0);
     auto* base = addField(baseField(b), bindField(dofa_, baseField(b)));
     connect(base, &get::stored, this, [this, b] { baseLeft(b); });
     Binding vat;
@@ -134,7 +135,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
     amounts->addWidget(vatBox, i + 1, 2);
     amounts->addWidget(totalBox, i + 1, 3);
     const bool hidden = b == Band::SecondReduced && v.number("QsazbaN") == Decimal(99);
-    for (QWidget* w : std::initializer_list<QWidget*>{base, vatBox, totalBox}) w->setVisible(!hidden);
+    for (QWidget* w : std::initializer_list<QWidget*>{caption, base, vatBox, totalBox}) w->setVisible(!hidden);
   }
   amounts->addWidget(new QLabel(q(trimmed(v.text("qnazsazby0"))), this), 4, 0);
   auto* exempt = addField("castka", bindField(dofa_, "castka"));

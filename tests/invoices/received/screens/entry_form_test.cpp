@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
+#include <QLabel>
+
 #include "data/tables.h"
 #include "invoices/received/received_firm.h"
 #include "assets/screens/asset_card.h"
@@ -291,6 +294,50 @@ TEST_F(EntryForm, TheVatKindsOfTheBlockAreOfferedAndTheListIsGivenBackAtTheEnd) 
   });
   open_a17fap(s, host);
   EXPECT_EQ(kinds.countVisible(), all);
+}
+
+TEST_F(EntryForm, NoCaptionStandsWithoutItsField) {
+  SharedValues& v = s.values();
+  v.set("qnazsazbyz", std::string("Základní"));
+  v.set("qnazsazbys", std::string("Snížená"));
+  v.set("qnazsazbyn", std::string("2.snížená"));
+  // The entry: the second reduced band's caption goes with its row.
+  for (const int rate : {99, 10}) {
+    v.set("QsazbaN", rate);
+    appendDomesticInvoice(s, firm.table("dofa"), {});
+    host.script("a17fap", [&](formular& f) {
+      bool shown = false;
+      for (QLabel* l : f.findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("2.snížená")) shown = l->isVisibleTo(&f);
+      EXPECT_EQ(shown, rate != 99) << rate;
+      dynamic_cast<a17fap&>(f).buttonNamed("cmdStorno")->click();
+    });
+    open_a17fap(s, host);
+  }
+  // The correction of an invoice and of a cash document: the fields they leave out take their captions along.
+  firm.addInvoices({{.number = 4}, {.number = 5, .kind = "H"}});
+  db::Table& dofa = firm.table("dofa");
+  dofa.goTop();
+  for (const std::string kind : {"U", "H"}) {
+    while (!dofa.eof() && text::trim(dofa.text("zpupla")) != kind) dofa.skip(1);
+    ASSERT_FALSE(dofa.eof());
+    host.script("au2fapo", [&](formular& f) {
+      auto& c = dynamic_cast<au2fapo&>(f);
+      for (QFormLayout* form : c.findChildren<QFormLayout*>())
+        for (int r = 0; r < form->rowCount(); ++r) {
+          QLayoutItem* label = form->itemAt(r, QFormLayout::LabelRole);
+          QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+          if (!label || !label->widget() || !field || !field->widget()) continue;
+          EXPECT_EQ(label->widget()->isVisibleTo(&c), field->widget()->isVisibleTo(&c))
+              << kind << " " << static_cast<QLabel*>(label->widget())->text().toStdString();
+        }
+      EXPECT_EQ(c.field("datspl")->isVisibleTo(&c), kind == "U");
+      EXPECT_FALSE(c.findChild<QLabel*>("lblZaokfa")->isVisibleTo(&c));
+      c.buttonNamed("cmdStorno")->click();
+    });
+    au2fapo form(s, host);
+    host.open(form);
+  }
 }
 
 TEST_F(EntryForm, TheCorrectionShowsEachBandsTotal) {
