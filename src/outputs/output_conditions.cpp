@@ -263,4 +263,9 @@ std::string bookPeriodHeading(const SharedValues& v) {
   return (en ? "From date: " : "Od datumu: ") + from.format() + (en ? " till date: " : " k datumu: ") + to.format();
 }
 
+bool startAfterEnd(const SharedValues& v) {
+  const Date from = v.date("datod"), to = v.date("datdo");
+  return !from.isEmpty() && !to.isEmpty() && from > to;
+}
+
 }  // namespace obr::outputs

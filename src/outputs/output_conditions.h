@@ -112,4 +112,9 @@ void setProfitLossHeadings(SharedValues& v);
 // holds the period of whichever output ran last.
 std::string bookPeriodHeading(const SharedValues& v);
 
+// A period whose start `datod` is after its end `datdo` counts nothing: the
+// conditions forms refuse it with this message and stay open.
+inline const std::string kStartAfterEnd = "Datum od nesmí být pozdější než datum do.";
+bool startAfterEnd(const SharedValues& v);
+
 }  // namespace obr::outputs

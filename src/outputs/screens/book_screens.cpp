@@ -72,6 +72,10 @@ eioddouc::eioddouc(Session& session, ScreenHost& host, QWidget* parent) : formul
   ok_ = new buttonok(session, this, "cmdOk");
   ok_->setText(QStringLiteral("O&K"));
   ok_->setAction([this] {
+    if (startAfterEnd(this->session().values())) {
+      zprava(this->session(), kStartAfterEnd, true);
+      return;
+    }
     this->session().values().set("qeur", euro_->isChecked());
     ok_->defaultAction();
   });
@@ -264,6 +268,13 @@ eioddous::eioddous(Session& session, ScreenHost& host, QWidget* parent) : formul
   layout->addWidget(machine_, 2, 1);
   auto* buttons = new QHBoxLayout;
   ok_ = new buttonok(session, this, "cmdOk");
+  ok_->setAction([this] {
+    if (startAfterEnd(this->session().values())) {
+      zprava(this->session(), kStartAfterEnd, true);
+      return;
+    }
+    ok_->defaultAction();
+  });
   back_ = new buttonnavrat(session, this, "cmdNavrat");
   back_->setText(en ? "Return" : QStringLiteral("Návrat"));
   back_->setToolTip(QStringLiteral("Návrat na předchozí formulář"));

@@ -119,6 +119,11 @@ eipdmvys::eipdmvys(Session& session, ScreenHost& host, QWidget* parent) : formul
   ok_ = new buttonok(session, this, "cmdOk");
   ok_->setToolTip(QStringLiteral("Pokračovat, ukázat výsledovku  podle vybraných podmínek"));
   ok_->setAction([this] {
+    // Only a period (not "K datumu") has a start of its own.
+    if (this->session().values().number("qoddo") == Decimal(2) && startAfterEnd(this->session().values())) {
+      zprava(this->session(), kStartAfterEnd, true);
+      return;
+    }
     applyProfitLossConditions(this->session().values(), centreName_);
     ok_->defaultAction();
   });

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 
+#include "outputs/output_conditions.h"
 #include "outputs/profit_loss_firm.h"
 #include "runtime/screens/screen_host.h"
 
@@ -88,6 +90,37 @@ TEST_F(BookScreens, TheMachineBookPrintsOneBlankRowWhenEmpty) {
   open_eiknihas(s, host);
   EXPECT_EQ(printed, 1u);
   EXPECT_FALSE(s.data().isOpen("soubor"));
+}
+
+// A period that ends before it starts is refused and the form stays open,
+// in both books' conditions.
+TEST_F(BookScreens, APeriodEndingBeforeItStartsIsRefused) {
+  struct Case {
+    const char* conditions;
+    const char* list;
+    int (*open)(Session&, obr::ui::ScreenHost&);
+  };
+  for (const Case& c : {Case{"eioddouc", "eiknihaf", open_eiuen}, Case{"eioddous", "eiknihas", open_eiknihas}}) {
+    SCOPED_TRACE(c.conditions);
+    obr::ui::ScriptedScreenHost host;
+    host.script(c.conditions, [&](formular& f) {
+      s.values().set("cucet", std::string("321.00"));
+      s.values().set("datod", Date::ymd(2024, 4, 1));
+      s.values().set("datdo", Date::ymd(2024, 3, 31));
+      QPushButton* ok = f.findChild<QPushButton*>("cmdOk");
+      ok->click();
+      EXPECT_FALSE(f.released());
+      s.values().set("datod", Date::ymd(2024, 3, 1));
+      ok->click();
+      EXPECT_TRUE(f.released());
+    });
+    host.script(c.list, [&](formular& f) { dynamic_cast<BookList&>(f).buttonNamed("cmdKonec")->click(); });
+    firm.dialogs.expect(kStartAfterEnd, Icon::Information, {kOk}, kOk);
+    c.open(s, host);
+    EXPECT_EQ(host.opened, (std::vector<QString>{c.conditions, c.list}));
+    EXPECT_EQ(firm.dialogs.asked.size(), 1u);
+    firm.dialogs.asked.clear();
+  }
 }
 
 }  // namespace

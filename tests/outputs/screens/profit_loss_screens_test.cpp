@@ -6,7 +6,9 @@
 
 #include <QtTest/QTest>
 
+#include "outputs/output_conditions.h"
 #include "outputs/profit_loss_firm.h"
+#include "outputs/screens/balance_screens.h"
 #include "runtime/screens/screen_host.h"
 
 namespace obr::outputs::ui {
@@ -111,6 +113,42 @@ TEST_F(ProfitLossLoop, ThePeriodModeAndTheCentreMaskAsTheFormDerivesThem) {
   });
   open_eixv(s, host);
   EXPECT_EQ(host.opened, (std::vector<QString>{"eipdmvys", "eivysled"}));
+}
+
+// A period ("Za období") that ends before it starts is refused and the form
+// stays open, in profit and loss and in the balance sheet; "K datumu" has
+// no start of its own and is never refused for it.
+TEST_F(ProfitLossLoop, APeriodEndingBeforeItStartsIsRefused) {
+  auto refused = [&](formular& f, obr::ui::buttonok* ok) {
+    s.values().set("datod", Date::ymd(2024, 4, 1));
+    s.values().set("datdo", Date::ymd(2024, 3, 31));
+    s.values().set("qoddo", 2);
+    ok->click();
+    EXPECT_FALSE(f.released());
+    s.values().set("qoddo", 1);
+    ok->click();
+    EXPECT_TRUE(f.released());
+  };
+  host.script("eipdmvys", [&](formular& f) {
+    auto& d = dynamic_cast<eipdmvys&>(f);
+    refused(f, d.okButton());
+  });
+  host.script("eivysled", [&](formular& f) { f.findChild<QPushButton*>("cmdKonec")->click(); });
+  firm.dialogs.expect(kStartAfterEnd, Icon::Information, {kOk}, kOk);
+  open_eixv(s, host);
+  EXPECT_EQ(host.opened, (std::vector<QString>{"eipdmvys", "eivysled"}));
+  EXPECT_EQ(firm.dialogs.asked.size(), 1u);
+
+  obr::ui::ScriptedScreenHost second;
+  second.script("eipdmroz", [&](formular& f) {
+    auto& d = dynamic_cast<eipdmroz&>(f);
+    refused(f, d.okButton());
+  });
+  second.script("eirozvah", [&](formular& f) { f.findChild<QPushButton*>("cmdKonec")->click(); });
+  firm.dialogs.expect(kStartAfterEnd, Icon::Information, {kOk}, kOk);
+  open_eixr(s, second);
+  EXPECT_EQ(second.opened, (std::vector<QString>{"eipdmroz", "eirozvah"}));
+  EXPECT_EQ(firm.dialogs.asked.size(), 2u);
 }
 
 }  // namespace
