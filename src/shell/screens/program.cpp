@@ -79,20 +79,22 @@ int runProgram(Session& s, obr::ui::ScreenHost& host, ProgramErrors& errors, con
   return finish(errors.ending() ? 1 : 0);
 }
 
+void addProgramReports(report::ReportRegistry& registry) {
+  codelists::addCodelistReports(registry);
+  journal::addJournalReports(registry);
+  cash::addCashReports(registry);
+  outputs::addOutputReports(registry);
+  payments::addPaymentReports(registry);
+  bank::ui::addStatementFileReports(registry);
+  vat::addVatReports(registry);
+  invoices::addIssuingReports(registry);
+}
+
 int runApplication(int argc, char** argv) {
   obr::ui::Application app(argc, argv);
   obr::ui::QtDialogService dialogs;
   Session session({.dialogs = &dialogs, .data = workspaceOptions()});
-  // Each subsystem brings its report definitions; the print dialog finds them by name.
-  codelists::addCodelistReports(report::programReports());
-  journal::addJournalReports(report::programReports());
-  cash::addCashReports(report::programReports());
-  outputs::addOutputReports(report::programReports());
-  payments::addPaymentReports(report::programReports());
-  bank::ui::addStatementFileReports(report::programReports());
-  vat::addVatReports(report::programReports());
-  invoices::addIssuingReports(report::programReports());
-
+  addProgramReports(report::programReports());
   QMainWindow window;
   auto* label = new QLabel(QStringLiteral("Obratin U2 – podvojné účetnictví"), &window);
   label->setAlignment(Qt::AlignCenter);

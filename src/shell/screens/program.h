@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "runtime/report.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/session.h"
 #include "shell/screens/menu_links.h"
@@ -29,6 +30,10 @@ namespace obr::shell::ui {
 // login refused the user or an error ended it.
 int runProgram(Session& s, obr::ui::ScreenHost& host, ProgramErrors& errors, const std::filesystem::path& root,
                const MenuLinks& links = programMenuLinks(), QWidget* window = nullptr);
+
+// Every subsystem's report definitions, by which the print dialog finds
+// them by name.
+void addProgramReports(report::ReportRegistry& registry);
 
 // The program's main(): the Qt application, the dialog service, the
 // session, the main window, the error handler, and runProgram() on the

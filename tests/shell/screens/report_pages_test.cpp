@@ -1,0 +1,113 @@
+// Every list and form the program registers, laid out as the print lays it
+// out (the print's own font measure) over the demo installation's tables and
+// the account books made from its journal: no two text runs of a page share
+// any ink.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "data/catalogue.h"
+#include "data/demo_firm.h"
+#include "data/open.h"
+#include "data/tables.h"
+#include "outputs/account_book.h"
+#include "runtime/db/error.h"
+#include "runtime/report.h"
+#include "runtime/report_form.h"
+#include "runtime/report_layout.h"
+#include "runtime/screens/report_render.h"
+#include "shell/screens/program.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+using namespace obr;
+
+namespace {
+
+// Where a text's ink runs across its box, by the measure the layout used.
+std::pair<double, double> ink(const report::TextItem& t, const report::TextMeasure& measure) {
+  const double w = measure(t.text, t.pt, t.bold);
+  const double from = t.align == report::Align::Right    ? t.x + t.width - w
+                      : t.align == report::Align::Center ? t.x + (t.width - w) / 2
+                                                         : t.x;
+  return {from, from + w};
+}
+
+// The pairs of texts of a page whose ink meets, as "a" / "b" for the message.
+std::vector<std::string> overlaps(const report::Layout& l, const report::TextMeasure& measure) {
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < l.pages.size(); ++k) {
+    const report::Page& p = l.pages[k];
+    for (std::size_t a = 0; a < p.texts.size(); ++a)
+      for (std::size_t b = a + 1; b < p.texts.size(); ++b) {
+        const report::TextItem &x = p.texts[a], &y = p.texts[b];
+        if (x.text.empty() || y.text.empty() || x.y + x.height <= y.y + 0.01 || y.y + y.height <= x.y + 0.01) continue;
+        const auto [x1, x2] = ink(x, measure);
+        const auto [y1, y2] = ink(y, measure);
+        if (x2 <= y1 + 0.01 || y2 <= x1 + 0.01) continue;
+        out.push_back("page " + std::to_string(k + 1) + ": \"" + x.text + "\" / \"" + y.text + "\"");
+      }
+  }
+  return out;
+}
+
+TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
+  ASSERT_EQ(ui::loadReportFont(), "");
+  test::TempDir dir;
+  data::DemoOptions o;
+  o.months = 2;
+  o.journalRows = 400;
+  o.partners = 16;
+  const data::DemoSummary demo = data::makeDemoInstallation(dir.path(), o);
+  test::ScriptedDialogs dialogs;
+  Session s({.dialogs = &dialogs});
+  s.values().set("qroot", dir.path().string() + "/");
+  s.values().set("qdirfir", o.firmFolder);
+  s.values().set("qfirma", demo.firmName);
+
+  // Every stored table, the firm's first.
+  std::vector<db::Table*> tables;
+  for (const data::Folder where : {data::Folder::Firm, data::Folder::Root})
+    for (const data::TableSpec* spec : data::Catalogue::instance().inFolder(where)) {
+      const std::filesystem::path file = data::tableFile(*spec, where == data::Folder::Firm ? demo.firmFolder : dir.path());
+      if (!std::filesystem::exists(file) || s.data().isOpen(spec->alias)) continue;
+      db::Table& t = s.data().open(file, spec->alias);
+      data::addCatalogueTags(t, *spec, 0);
+      tables.push_back(&t);
+    }
+  // The account books are work tables: made here from the demo journal.
+  outputs::AccountBookConditions c;
+  c.account = "3";
+  c.from = demo.from;
+  c.to = demo.to;
+  outputs::buildAccountBook(s, s.data().get("rozvrh"), s.data().get("denik"), c, demo.firmFolder);
+  tables.push_back(&s.data().get("soubor"));
+  c.account.clear();
+  tables.push_back(outputs::buildWholeBook(s, s.data().get("rozvrh"), s.data().get("denik"), c, demo.firmFolder));
+  ASSERT_NE(tables.back(), nullptr);
+
+  report::ReportRegistry registry;
+  shell::ui::addProgramReports(registry);
+  report::LayoutOptions options;
+  options.measure = ui::reportTextMeasure();
+  std::set<std::string> laidOut;
+  for (const std::string& name : registry.names()) {
+    for (db::Table* t : tables) {
+      report::NamedLayout named;
+      try {
+        named = report::layoutNamedReport(registry, name, t, s, options);
+      } catch (const db::DbError&) {
+        continue;  // the print of another table
+      }
+      if (!named) continue;
+      laidOut.insert(name);
+      for (const std::string& o : overlaps(*named.layout, options.measure))
+        ADD_FAILURE() << name << " over " << t->alias() << ", " << o;
+    }
+  }
+  // The lists a user meets first are among them.
+  for (const char* name : {"eidenikt", "EIknihat", "EIkniEUR", "EIknihac"}) EXPECT_TRUE(laidOut.count(name)) << name;
+  EXPECT_GT(laidOut.size(), registry.size() / 2) << laidOut.size() << " of " << registry.size();
+}
+
+}  // namespace
