@@ -68,6 +68,11 @@ int runProgram(Session& s, obr::ui::ScreenHost& host, ProgramErrors& errors, con
     return finish(1);
   }
   if (!errors.run([&] { data::u2open(s); })) return finish(1);
+  // The main window names the program only now: a text behind the login
+  // dialog stood beside it where the dialog did not cover it ("…ctví").
+  if (window) {
+    if (auto* label = window->findChild<QLabel*>(kProgramLabel)) label->setText(kProgramName);
+  }
 
   bool again = false;
   do {
@@ -90,16 +95,21 @@ void addProgramReports(report::ReportRegistry& registry) {
   invoices::addIssuingReports(registry);
 }
 
+void setUpMainWindow(QMainWindow& window) {
+  auto* label = new QLabel(&window);
+  label->setObjectName(kProgramLabel);
+  label->setAlignment(Qt::AlignCenter);
+  window.setCentralWidget(label);
+  window.setWindowTitle(QStringLiteral("Obratin U2"));
+}
+
 int runApplication(int argc, char** argv) {
   obr::ui::Application app(argc, argv);
   obr::ui::QtDialogService dialogs;
   Session session({.dialogs = &dialogs, .data = workspaceOptions()});
   addProgramReports(report::programReports());
   QMainWindow window;
-  auto* label = new QLabel(QStringLiteral("Obratin U2 – podvojné účetnictví"), &window);
-  label->setAlignment(Qt::AlignCenter);
-  window.setCentralWidget(label);
-  window.setWindowTitle(QStringLiteral("Obratin U2"));
+  setUpMainWindow(window);
   window.resize(780, 540);
   window.show();
 

@@ -13,6 +13,7 @@
 // The installation root is the folder the program was started in; the
 // program reads nothing from its command line beyond what Qt takes.
 
+#include <QMainWindow>
 #include <QWidget>
 #include <filesystem>
 
@@ -34,6 +35,13 @@ int runProgram(Session& s, obr::ui::ScreenHost& host, ProgramErrors& errors, con
 // Every subsystem's report definitions, by which the print dialog finds
 // them by name.
 void addProgramReports(report::ReportRegistry& registry);
+
+// The main window's label that names the program once a user is logged in.
+inline const QString kProgramLabel = QStringLiteral("lblProgram");
+inline const QString kProgramName = QStringLiteral("Obratin U2 – podvojné účetnictví");
+// The main window before the program runs: the title and, in the middle,
+// the label of the program's name, empty until the login is done.
+void setUpMainWindow(QMainWindow& window);
 
 // The program's main(): the Qt application, the dialog service, the
 // session, the main window, the error handler, and runProgram() on the

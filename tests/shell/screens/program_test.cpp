@@ -3,6 +3,8 @@
 // firm and the end.
 #include "shell/screens/program.h"
 
+#include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 
 #include "program_fixture.h"
@@ -127,6 +129,29 @@ TEST_F(ProgramScreens, AUserHandedOverByAnotherTaskOfTheSameAccountIsLoggedInWit
   });
   EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
   EXPECT_EQ(host.opened, (std::vector<QString>{"u17menu"}));
+}
+
+// Behind the login dialog the main window shows no text the dialog could cut.
+TEST_F(ProgramScreens, TheMainWindowNamesTheProgramOnlyOnceTheUserIsLoggedIn) {
+  addFirm("P1", {{"qfirma1", "Alfa s.r.o."}});
+  addUsers();
+  QMainWindow window;
+  setUpMainWindow(window);
+  auto* label = window.findChild<QLabel*>(kProgramLabel);
+  ASSERT_NE(label, nullptr);
+  host.script("u2login", [&](formular& f) {
+    EXPECT_EQ(label->text(), QString());
+    auto& screen = dynamic_cast<u2login&>(f);
+    type(screen.loginField(), kAdmin);
+    type(screen.passwordField(), kAdminPassword);
+    click(screen.logInButton());
+  });
+  host.script("u17menu", [&](formular& f) {
+    EXPECT_EQ(label->text(), kProgramName);
+    dynamic_cast<u17menu&>(f).end();
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks(), &window), 0);
+  EXPECT_EQ(host.opened, (std::vector<QString>{"u2login", "u17menu"}));
 }
 
 TEST_F(ProgramScreens, AnInstallationWithoutFirmsSaysSoAndEnds) {
