@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "data/catalogue.h"
 #include "data/open.h"
@@ -361,20 +362,23 @@ TEST_F(JournalScreen, VoucherPrintOfKindPdFrom12To99999) {
 // form the file's extension says.
 TEST_F(JournalScreen, ExportAsksForTheFileAndWritesTheRowsTheFilterShows) {
   test::requireDbfread(dir.path());
+  test::requireOpenpyxl(dir.path());
   post({.number = "1", .amount = Decimal(300), .centre = "12"});
   post({.number = "2", .amount = Decimal(100), .centre = "13"});
   post({.number = "3", .amount = Decimal(200), .centre = "12"});
   s.values().set("Qstre", std::string("12"));
-  const std::filesystem::path table = dir.path() / "vyber.dbf", lines = dir.path() / "vyber.txt";
-  dialogs.fileAnswers = {table.string(), lines.string()};
+  const std::filesystem::path table = dir.path() / "vyber.dbf", lines = dir.path() / "vyber.txt",
+                              sheet = dir.path() / "vyber.xlsx";
+  dialogs.fileAnswers = {table.string(), lines.string(), sheet.string()};
   run([&](u2denik& j) {
     QPushButton* exportButton = j.buttonNamed("cmdExport");
     ASSERT_TRUE(exportButton->isVisibleTo(&j));
     ASSERT_TRUE(exportButton->isEnabled());
     exportButton->click();
     exportButton->click();
+    exportButton->click();
   });
-  EXPECT_EQ(dialogs.fileTitles, (std::vector<std::string>{kExportTitle, kExportTitle}));
+  EXPECT_EQ(dialogs.fileTitles, (std::vector<std::string>{kExportTitle, kExportTitle, kExportTitle}));
   const std::string read = test::readDbf(table, dir.path());
   std::vector<std::string> numbers;
   for (std::size_t at = read.find("CISDOKL=\""); at != std::string::npos; at = read.find("CISDOKL=\"", at + 1))
@@ -384,6 +388,15 @@ TEST_F(JournalScreen, ExportAsksForTheFileAndWritesTheRowsTheFilterShows) {
   int count = 0;
   for (std::string line; std::getline(in, line);) ++count;
   EXPECT_EQ(count, 2);
+  // The workbook as another program reads it: a heading row, then the
+  // filtered rows, the document number in the third column.
+  const std::string book = test::readXlsx(sheet, dir.path());
+  std::vector<std::string> sheetNumbers;
+  std::istringstream cells(book);
+  for (std::string line; std::getline(cells, line);)
+    if (line.size() > 2 && line[0] == 'C' && line[1] != '1' && line.find(" text \"") != std::string::npos)
+      sheetNumbers.push_back(line.substr(line.find('"') + 1, line.rfind('"') - line.find('"') - 1));
+  EXPECT_EQ(sheetNumbers, (std::vector<std::string>{"1", "3"})) << book;
 }
 
 TEST_F(JournalScreen, TheProgramsLinksHoldTheDialogsThatExist) {
