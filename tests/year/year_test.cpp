@@ -4,8 +4,10 @@
 // documents (received and issued invoices in two VAT bands, a cash receipt
 // and a cash expense), a payment order sent as an ABO file, a GPC statement
 // imported and paired, the month's VAT period with its return and control
-// statement; in June a machine bought on a received invoice and entered in
-// the asset register with its plans; at the year end profit and loss and
+// statement; March's issued invoice is made on the issuing form and closed
+// by its "Konec", the others are recorded; in September an export is
+// invoiced in euros; in June a machine bought on a received invoice and
+// entered in the asset register with its plans; at the year end profit and loss and
 // the balance sheet, a backup, its restore into another folder and the
 // year transfer into the next year's root. Two runs from scratch write the
 // same bytes (the session clock is fixed, stepped from document to document).
@@ -35,20 +37,22 @@
 //   500 000 + 13 220 × m.
 // June also: the machine, 100 000 + 21 000 VAT, unpaid (B.2, deduction
 //   23 325, excess deduction 18 675).
+// September also: the export E, 1 000 EUR at 25 = 25 000 CZK exempt on
+//   line 22, unpaid, in no control-statement section.
 //
 // Opening balances: cash 211 20 000, bank 221 500 000 against the
 // registered capital 411 520 000.
 //
-// The year: costs 501 12 × 11 500 = 138 000; revenues 602 12 × 23 000 =
-// 276 000; profit 138 000. Cash 211: 20 000 + 12 × (1 210 − 605) = 27 260.
+// The year: costs 501 12 × 11 500 = 138 000; revenues 602 12 × 23 000 +
+// 25 000 = 301 000; profit 163 000. Cash 211: 20 000 + 12 × (1 210 − 605) = 27 260.
 // Bank 221: 500 000 + 11 × 13 220 = 645 420. Receivables 311: the December
-// invoice 26 440; payables 321: the December invoice 13 220 and the machine
+// invoice 26 440 and E 25 000; payables 321: the December invoice 13 220 and the machine
 // 121 000. Input VAT 343.10 12 × 2 325 + 21 000 = 48 900 (debit), output
 // VAT 343.20 12 × 4 650 = 55 800 (credit); machines 022 100 000. Assets:
-// 100 000 + 27 260 + 645 420 + 26 440 + 48 900 = 848 020; liabilities:
-// 520 000 + 134 220 + 55 800 + result 138 000 = 848 020. The next year
+// 100 000 + 27 260 + 645 420 + 51 440 + 48 900 = 873 020; liabilities:
+// 520 000 + 134 220 + 55 800 + result 163 000 = 873 020. The next year
 // carries the unpaid invoices: received 7 (the machine) and 13 (December),
-// issued 12 (December).
+// issued E (1 in block 2) and 12 (December).
 
 #include <gtest/gtest.h>
 
@@ -70,7 +74,10 @@
 #include "data/installation.h"
 #include "data/open.h"
 #include "data/tables.h"
+#include "invoices/issued/foreign_recording.h"
 #include "invoices/issued/recording.h"
+#include "invoices/issuing/closing.h"
+#include "codelists/price_list.h"
 #include "invoices/received/document_save.h"
 #include "invoices/received/invoice_entry.h"
 #include "invoices/received/new_invoice.h"
@@ -82,6 +89,7 @@
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
 #include "runtime/clock.h"
+#include "runtime/link_key.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
 #include "support/scripted_dialogs.h"
@@ -190,8 +198,11 @@ class Year {
     // Document kinds and the domestic block.
     add("doklady", {{{"druh", "FD  "}, {"pmd", "501.00"}, {"pdal", "321.00"}, {"pmddph", "343.10"}, {"pdaldph", "321.00"}},
                     {{"druh", "FO  "}, {"pmd", "311.00"}, {"pdal", "602.00"}, {"pmddph", "311.00"}, {"pdaldph", "343.20"}},
+                    {{"druh", "OZ"}, {"pmd", "311.00"}, {"pdal", "602.00"}},
                     {{"druh", "VU"}, {"nazev", "Výpis z účtu"}, {"pmd", "221.00"}, {"pdal", "221.00"}, {"pbanka", "221.00"}}});
-    add("bloky", {{{"blok", "1"}, {"nazblok", "Tuzemsko"}}});
+    add("bloky", {{{"blok", "1"}, {"nazblok", "Tuzemsko"}}, {{"blok", "2"}, {"nazblok", "Zahraniční"}}});
+    // The euro at 25 CZK for the whole year.
+    add("kurz", {{{"mena", "EUR"}, {"stat", "EMU"}, {"jednotka", 1}, {"kurz", 25}, {"datum", Date::ymd(2024, 1, 1)}}});
     // The cash register.
     db::Table& b = table("bpokl");
     b.appendBlank();
@@ -354,6 +365,104 @@ class Year {
     EXPECT_EQ(payments::sendGroup(s, "0100", "", Date::ymd(2024, month, 25), &file), payments::SendOutcome::Sent);
     order.clearFilter();
     return readBytes(file);
+  }
+
+  // E, the September export to a customer outside the Union: 1 000 EUR at
+  // 25 CZK, 25 000 CZK exempt (VAT kind 430, return line 22); journal
+  // 311/602 25 000.
+  invoices::ForeignSave euroInvoice(int month) {
+    on(month, 12);
+    SharedValues& v = s.values();
+    v.set("Qdruhdokl", invoices::kForeignKind);
+    v.set("Qblok", std::string("2"));
+    v.set("Qstre", std::string());
+    v.set("qdphroz", std::string("430"));
+    db::Table& odfa = table("odfa");
+    // The row "Přidat" of the foreign page prepares.
+    const long long number = invoices::nextNumber(odfa, "2", false, 1);
+    odfa.appendBlank();
+    odfa.set("porci", Decimal(number));
+    odfa.set("blok", std::string("2"));
+    odfa.set("zpupla", std::string("U"));
+    odfa.set("datvy", s.today());
+    odfa.set("datum", s.today());
+    odfa.set("dphrozli", std::string("430"));
+    odfa.set("vazkli", VAZKLIC(s, Value("2" + std::to_string(number))));
+    v.set("Qcisdokl", std::to_string(number));
+    invoices::ForeignRecording r(s, true);
+    r.open();
+    r.numberLeft();
+    r.currencyLeft("EUR");
+    odfa.set("mencastka", Decimal(1000));
+    r.amountLeft();
+    odfa.set("predmet", std::string("Bäckerei Alpen AG"));
+    r.subjectLeft();
+    r.vatDateLeft(s.today());
+    dialogs.expect(invoices::kSplitQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+    const invoices::ForeignSave saved = r.save([] {});
+    r.leave();
+    return saved;
+  }
+
+  // I of March made on the issuing form: the header, two lines (bread
+  // 20 000 + 21 %, rolls 2 000 + 12 %) and "Konec" answered Yes with the
+  // quick posting: the same book row and journal rows as the recording road.
+  std::string issuedByForm(int month) {
+    on(month, 10);
+    SharedValues& v = s.values();
+    v.set("Qrzapfak", true);
+    v.set("Qmena", std::string("CZK"));
+    v.set("Qkurzh", 1);
+    v.set("QFAKVKC", 1);
+    v.set("Qsave", true);
+    v.set("Qblok", std::string("1"));
+    v.set("qzaokdokl", 2);
+    v.set("Qtfbezd", true);
+    v.set("QBEZD", false);
+    v.set("Qzaokfakt", false);
+    v.set("Qcifakbl", 2);
+    v.set("Qsazba0", 0);
+    db::Table& odfa = table("odfa");
+    const long long number = invoices::prepareNextDocument(s, odfa, {.block = "1", .qprcifak = 1, .days = 14});
+    const std::string key(text::trim(odfa.text("vazkli")));
+    db::Table& header = table("faktury");
+    header.appendBlank();
+    header.set("porcislo", Decimal(number));
+    header.set("vazkli", key);
+    header.set("cisfak", std::string(std::to_string(number) + "/24"));
+    header.set("datvy", s.today());
+    header.set("datum", s.today());
+    header.set("datspl", s.today().addDays(14));
+    header.set("formau", std::string("Příkazem"));
+    header.set("o_nazev", std::string("Hotel Zlatá hvězda"));
+    header.set("o_dico", std::string("CZ22222222"));
+    EXPECT_TRUE(header.commit().ok);
+    v.set("Qvazkli", key);
+    table("faktury2");
+    db::Table& lines = codelists::makeLineTable(s);
+    struct Line {
+      const char* text;
+      long long base, total, rate;
+    };
+    for (const Line& l : {Line{"Chléb", 20000, 24200, 21}, Line{"Rohlíky", 2000, 2240, 12}}) {
+      lines.appendBlank();
+      lines.set("text", std::string(l.text));
+      lines.set("mnozstvi", 1);
+      lines.set("cenamj", Decimal(l.base));
+      lines.set("cenaposl", Decimal(l.base));
+      lines.set("cena", Decimal(l.base));
+      lines.set("celkem", Decimal(l.total));
+      lines.set("sazba", Decimal(l.rate));
+      lines.set("typ", std::string("P"));
+    }
+    db::Table& bloky = table("bloky");
+    bloky.goTop();
+    const invoices::ClosingResult r = invoices::storeClosing(s, true);
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_TRUE(r.posted);
+    EXPECT_EQ(r.handOver, invoices::HandOver::None);
+    s.data().close("fsoub");
+    return key;
   }
 
   // I: 20 000 + 4 200 and 2 000 + 240, as the recording form leaves them.
@@ -608,9 +717,22 @@ YearOutput runYear(const fs::path& base) {
       EXPECT_EQ(y.documentOn(m.linkKey, "md", "022"), Decimal(100000));
       y.assetCard();
     }
-    const std::string issued = y.issuedInvoice(month);
+    const std::string issued = month == 3 ? y.issuedByForm(month) : y.issuedInvoice(month);
     const std::string issuedSymbol = std::string(text::trim(y.table("odfa").text("vars")));
     EXPECT_EQ(y.documentOn(issued, "md", "311"), Decimal(26440));
+    if (month == 9) {
+      const invoices::ForeignSave e = y.euroInvoice(month);
+      EXPECT_TRUE(e.stored.ok()) << e.stored.message;
+      EXPECT_TRUE(e.posted);
+      db::Table& odfa = y.table("odfa");
+      odfa.clearFilter();
+      const int blok = odfa.field("blok");
+      EXPECT_TRUE(odfa.locate([blok](const db::Row& r) { return text::trim(r.text(blok)) == "2"; }));
+      EXPECT_EQ(odfa.number("mencastka"), Decimal(1000));
+      EXPECT_EQ(odfa.number("kurz"), Decimal(25));
+      EXPECT_EQ(odfa.number("castka"), Decimal(25000));
+      EXPECT_EQ(y.documentOn(std::string(text::trim(odfa.text("vazkli"))), "md", "311"), Decimal(25000));
+    }
     const cash::Posting receipt = y.cashLine(month, 'P');
     EXPECT_EQ(y.documentOn(receipt.linkKey, "md", "211"), Decimal(1210));
     const cash::Posting expense = y.cashLine(month, 'V');
@@ -648,6 +770,7 @@ YearOutput runYear(const fs::path& base) {
     EXPECT_EQ(value(f.ret, "Veta1", "dan23"), "4410");
     EXPECT_EQ(value(f.ret, "Veta1", "obrat5"), "2000");
     EXPECT_EQ(value(f.ret, "Veta1", "dan5"), "240");
+    EXPECT_EQ(value(f.ret, "Veta2", "pln_vyvoz"), month == 9 ? "25000" : "0");
     // June adds the machine: input 21 % base 10 500 + 100 000, VAT 2 205 + 21 000;
     // deduction 23 325 against the output tax 4 650: an excess deduction of 18 675.
     const bool june = month == 6;
@@ -725,12 +848,14 @@ YearOutput runYear(const fs::path& base) {
       if (text::trim(b.text("zpupla")) != "U") return;
       ++invoices;
       const long long symbol = std::stoll(std::string(text::trim(b.text("vars"))));
-      const long long month = receivedBook ? symbol - 7100 : symbol - 24000000;
+      // Issued invoices of block 1 are numbered by month; the euro one (block 2) stays unpaid.
+      const long long month =
+          receivedBook ? symbol - 7100 : (text::trim(b.text("blok")) == "1" ? b.number("porci").toInt64().value_or(0) : 0);
       const bool paid = month >= 1 && month < 12;
       EXPECT_EQ(b.date("datzapl"), paid ? Date::ymd(2024, static_cast<int>(month), 25) : Date()) << book << symbol;
       EXPECT_EQ(b.number("jizuhr"), Decimal(paid ? (receivedBook ? 13220 : 26440) : 0)) << book << symbol;
     });
-    EXPECT_EQ(invoices, receivedBook ? 13 : 12) << book;
+    EXPECT_EQ(invoices, 13) << book;
   }
   const auto [bankIn, bankOut] = y.turnovers("221");
   EXPECT_EQ(Decimal(500000) + bankIn - bankOut, Decimal(645420));
@@ -747,11 +872,11 @@ YearOutput runYear(const fs::path& base) {
   o.to = Date::ymd(2024, 12, 31);
   const outputs::ProfitLoss pl = outputs::computeProfitLoss(y.s, chart, o, y.firm);
   EXPECT_EQ(pl.costTotal, Decimal(138000));
-  EXPECT_EQ(pl.revenueTotal, Decimal(276000));
-  EXPECT_EQ(pl.result(), Decimal(138000));
+  EXPECT_EQ(pl.revenueTotal, Decimal(301000));
+  EXPECT_EQ(pl.result(), Decimal(163000));
   const outputs::BalanceSheet bs = outputs::computeBalanceSheet(y.s, chart, o, y.firm);
-  EXPECT_EQ(bs.assetTotal, Decimal(848020));
-  EXPECT_EQ(bs.liabilityTotal, Decimal(848020));
+  EXPECT_EQ(bs.assetTotal, Decimal(873020));
+  EXPECT_EQ(bs.liabilityTotal, Decimal(873020));
   EXPECT_EQ(bs.result, pl.result());
   y.s.data().closeAll();
   YearOutput out = y.output(filings);
@@ -813,14 +938,15 @@ YearOutput runYear(const fs::path& base) {
     t.values().set("qroot", nextRoot.string() + "/");
     t.values().set("qdirfir", std::string("P1"));
     data::u2open(t);
+    // A foreign invoice keeps its block.
+    using Carried = std::vector<std::pair<std::string, long long>>;
     for (const char* book : {"dofa", "odfa"}) {
-      std::vector<long long> numbers;
+      Carried carried;
       data::firmTable(t, book).scan([&](db::Table& b) {
-        EXPECT_EQ(text::trim(b.text("blok")), "M") << book;
         EXPECT_TRUE(b.date("datzapl").isEmpty()) << book;
-        numbers.push_back(b.number("porci").toInt64().value_or(-1));
+        carried.emplace_back(text::trim(b.text("blok")), b.number("porci").toInt64().value_or(-1));
       });
-      EXPECT_EQ(numbers, (std::string(book) == "dofa" ? std::vector<long long>{7, 13} : std::vector<long long>{12}))
+      EXPECT_EQ(carried, (std::string(book) == "dofa" ? Carried{{"M", 7}, {"M", 13}} : Carried{{"2", 1}, {"M", 12}}))
           << book;
     }
     std::map<std::string, Decimal> openings;
