@@ -9,6 +9,7 @@
 #include "runtime/db/commit_group.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/dialogs.h"
+#include "runtime/field_text.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
 
@@ -227,11 +228,6 @@ Statement readStatement(std::string_view bytes, std::string_view bankCode, std::
 // ---- the tables --------------------------------------------------------------------------
 
 namespace {
-
-void setText(db::Table& t, std::string_view field, std::string_view value) {
-  const int f = t.field(field);
-  t.set(f, text::left(value, static_cast<std::size_t>(t.structure().field(f).width)));
-}
 
 void store(db::Table& t) {
   if (t.buffered() && t.hasChanges() && !t.commit()) t.revert();

@@ -10,6 +10,7 @@
 #include "runtime/db/commit_group.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/dialogs.h"
+#include "runtime/field_text.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 bool beginsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-void setText(db::Table& t, std::string_view field, std::string_view value) {
-  const int f = t.field(field);
-  t.set(f, text::left(value, static_cast<std::size_t>(t.structure().field(f).width)));
-}
 
 std::string digits(Decimal n) { return trimmed(numberText(n.round(0), 10, 0)); }
 

@@ -5,6 +5,7 @@
 #include "data/open.h"
 #include "runtime/amount_words.h"
 #include "runtime/conversions.h"
+#include "runtime/field_text.h"
 #include "runtime/file_lock.h"
 #include "runtime/text.h"
 
@@ -13,11 +14,6 @@ namespace obr::cash {
 namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-
-void setText(db::Table& t, std::string_view field, std::string_view value) {
-  const int f = t.field(field);
-  t.set(f, text::left(value, static_cast<std::size_t>(t.structure().field(f).width)));
-}
 
 long long whole(Decimal d) { return d.round(0).toInt64().value_or(0); }
 

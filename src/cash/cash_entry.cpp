@@ -8,6 +8,7 @@
 #include "runtime/db/commit_group.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
+#include "runtime/field_text.h"
 #include "runtime/file_lock.h"
 #include "runtime/link_key.h"
 #include "runtime/text.h"
@@ -19,11 +20,6 @@ namespace obr::cash {
 namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-
-void setText(db::Table& t, std::string_view field, std::string_view value) {
-  const int f = t.field(field);
-  t.set(f, text::left(value, static_cast<std::size_t>(t.structure().field(f).width)));
-}
 
 constexpr Band kBands[] = {Band::Basic, Band::Reduced, Band::SecondReduced};
 

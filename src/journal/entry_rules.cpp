@@ -8,6 +8,7 @@
 #include "journal/journal_rules.h"
 #include "runtime/conversions.h"
 #include "runtime/dialogs.h"
+#include "runtime/field_text.h"
 #include "runtime/file_lock.h"
 #include "runtime/text.h"
 
@@ -44,12 +45,6 @@ class WholeJournal {
   std::int64_t recno_;
   bool eof_;
 };
-
-// Writes a text into a character field, cut to the field's width.
-void setText(db::Table& t, std::string_view field, std::string_view value) {
-  const int f = t.field(field);
-  t.set(f, text::left(value, static_cast<std::size_t>(t.structure().field(f).width)));
-}
 
 // The row of the kind in `doklady`, the table standing on it; none when
 // the kind is not there.
