@@ -15,6 +15,7 @@
 
 #include "data/catalogue.h"
 #include "data/installation.h"
+#include "data/parameters.h"
 #include "data/tables.h"
 #include "runtime/db/workspace.h"
 #include "runtime/link_key.h"
@@ -1925,6 +1926,24 @@ void writeBankAccount(db::Workspace& ws, const std::filesystem::path& root, cons
   ws.close(t.table().alias());
 }
 
+// The firm's parameters that its documents depend on: the accounting period
+// of the installation's year and the VAT rates its invoices carry. Every
+// other parameter keeps its default, as a firm's first opening gives it.
+void writeParameters(db::Workspace& ws, const std::filesystem::path& folder, const DemoOptions& o) {
+  BatchTable batch(ws, folder, "USERPAR1");
+  db::Table& t = batch.table();
+  applyDefinitions(t, ParameterTable::Firm);
+  const std::pair<const char*, Value> values[] = {{"QUCOBDOD", Value(Date::ymd(o.year, 1, 1))},
+                                                  {"QUCOBDDO", Value(Date::ymd(o.year, 12, 31))},
+                                                  {"Qsazba2", Value(Decimal(kBasicRate))},
+                                                  {"Qsazba1", Value(Decimal(kReducedRate))}};
+  for (bool ok = t.goTop(); ok; ok = t.skip(1))
+    for (const auto& [key, value] : values)
+      if (text::equalNoCase(text::trim(t.text("qnaz")), key)) t.set(value.isDate() ? "valdate" : "valnum", value);
+  batch.commit();
+  ws.close(t.alias());
+}
+
 void writeFirmList(db::Workspace& ws, const std::filesystem::path& root, const DemoOptions& o, const Firm& f) {
   BatchTable t(ws, root, "U2USER");
   t.append();
@@ -2173,6 +2192,7 @@ DemoSummary makeDemoInstallation(const std::filesystem::path& root, const DemoOp
   summary.rates = writeRates(ws, root, o, summary.to);
   writeBankAccount(ws, root, firm);
 
+  writeParameters(ws, folder, o);
   summary.accounts = writeChart(ws, folder, firm);
   summary.priceItems = writeCodeLists(ws, folder, o, summary);
 

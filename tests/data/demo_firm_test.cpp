@@ -140,6 +140,26 @@ TEST_F(DemoInstallation, EveryTableOfBothFoldersOpensAndReads) {
   EXPECT_NE(trimmed(firms[0].at("qucet")).find('/'), std::string::npos);
 }
 
+TEST_F(DemoInstallation, TheFirmsPeriodAndVatRatesAreThoseOfItsDocuments) {
+  std::map<std::string, db::Value> parameters;
+  for (const Row& r : rowsOf(firm(), "USERPAR1")) {
+    const std::string key = text::upper(trimmed(r.at("qnaz")));
+    parameters[key] = trimmed(r.at("typ")) == "D" ? r.at("valdate") : r.at("valnum");
+  }
+  const int year = summary_->from.year();
+  EXPECT_EQ(parameters["QUCOBDOD"].date(), Date::ymd(year, 1, 1));
+  EXPECT_EQ(parameters["QUCOBDDO"].date(), Date::ymd(year, 12, 31));
+  EXPECT_EQ(parameters["QSAZBA2"].number(), Decimal(21));
+  EXPECT_EQ(parameters["QSAZBA1"].number(), Decimal(12));
+  // Every reduced-rate line of the price list is at the firm's reduced rate.
+  for (const Row& r : rowsOf(firm(), "cenik")) {
+    const Decimal rate = r.at("sazba").number();
+    EXPECT_TRUE(rate == Decimal(21) || rate == Decimal(12) || rate.isZero()) << rate.toString();
+  }
+  // The other parameters are there with their defaults.
+  EXPECT_EQ(parameters["QSPLPOCD"].number(), Decimal(20));
+}
+
 TEST_F(DemoInstallation, JournalHasTheRowsAskedForAndPostsOnlyToChartAccounts) {
   ASSERT_EQ(static_cast<long long>(journal_->size()), kRows);
   EXPECT_EQ(summary_->journalRows, kRows);
