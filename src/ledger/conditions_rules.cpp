@@ -126,6 +126,11 @@ void vatKindLeft(SharedValues& v, const std::optional<std::string>& chosen) {
 
 void conditionsAccepted(SharedValues& v) { v.set("OpakVyber", true); }
 
+bool startAfterEnd(const SharedValues& v) {
+  const Date from = v.date("datod"), to = v.date("datdo");
+  return !from.isEmpty() && !to.isEmpty() && from > to;
+}
+
 void conditionsReturned(SharedValues& v, db::Table& dofa) {
   v.set("VyberNav", true);
   v.set("OpakVyber", true);

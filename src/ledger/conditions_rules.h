@@ -53,6 +53,10 @@ void vatKindLeft(SharedValues& v, const std::optional<std::string>& chosen);
 // "OK" and "Návrat" ("Návrat" also takes `datdo` from the received book
 // whichever book is shown).
 void conditionsAccepted(SharedValues& v);
+// A range of dates `datod`..`datdo` that ends before it starts selects no
+// invoice: "OK" refuses it with this message and the form stays open.
+inline const std::string kStartAfterEnd = "Datum od nesmí být pozdější než datum do.";
+bool startAfterEnd(const SharedValues& v);
 void conditionsReturned(SharedValues& v, db::Table& dofa);
 // The latest `datvy` of the book, every row whatever its view; empty for an empty book.
 Date latestIssueDate(db::Table& book);

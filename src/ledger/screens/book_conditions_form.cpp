@@ -10,6 +10,7 @@
 
 #include "data/open.h"
 #include "ledger/conditions_rules.h"
+#include "runtime/dialogs.h"
 #include "runtime/screens/binding.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/text.h"
@@ -247,6 +248,10 @@ void eipdmfap::vatKindLeft(bool chosen) {
 }
 
 void eipdmfap::accepted() {
+  if (ledger::startAfterEnd(session().values())) {
+    zprava(session(), ledger::kStartAfterEnd, true);
+    return;
+  }
   ledger::conditionsAccepted(session().values());
   release(QDialog::Accepted);
 }

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 
 #include "../../support/firm_folder.h"
+#include "ledger/conditions_rules.h"
 #include "ledger/screens/book_loop.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/text.h"
@@ -111,6 +112,26 @@ TEST_F(ConditionsForm, ReturnTakesTheReceivedBooksLatestDateAlsoFromTheIssuedBoo
   EXPECT_EQ(v.number("Qcastka"), Decimal());
   EXPECT_EQ(v.date("datdo"), Date::ymd(2025, 4, 30));
   EXPECT_TRUE(text::equalNoCase(s.data().selected()->alias(), "dofa"));
+}
+
+// Dates typed the wrong way round are refused with a message and the form
+// stays open; mended, "OK" closes it and asks for the next pass.
+TEST_F(ConditionsForm, ARangeEndingBeforeItStartsIsRefused) {
+  firm.dialogs.expect(ledger::kStartAfterEnd, Icon::Information, {kOk}, kOk);
+  s.values().set("OpakVyber", false);
+  withForm("dofa", [&](eipdmfap& form) {
+    s.values().set("datod", Date::ymd(2025, 3, 31));
+    s.values().set("datdo", Date::ymd(2025, 3, 1));
+    QAbstractButton* ok = form.findChild<QAbstractButton*>("Buttonok1");
+    ok->click();
+    EXPECT_FALSE(form.released());
+    EXPECT_FALSE(s.values().logical("OpakVyber"));
+    s.values().set("datdo", Date::ymd(2025, 3, 31));
+    ok->click();
+    EXPECT_TRUE(form.released());
+    EXPECT_TRUE(s.values().logical("OpakVyber"));
+  });
+  EXPECT_EQ(firm.dialogs.asked.size(), 1u);
 }
 
 }  // namespace
