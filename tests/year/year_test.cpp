@@ -968,12 +968,8 @@ TEST(YearOfAFirm, EveryRoadMeetsTheOthersAndTwoRunsWriteTheSameBytes) {
   EXPECT_EQ(first.filings, second.filings);
   ASSERT_EQ(first.tables.size(), second.tables.size());
   for (const auto& [name, stored] : first.tables) {
-    // Bytes 24-27 of a table's header keep the number of the last
-    // multi-table commit's rollback journal, drawn at random so that the
-    // journals of two programs never meet; they are all that may differ.
-    std::string bytes = stored, other = second.tables.at(name);
-    for (std::string* b : {&bytes, &other})
-      if (name.ends_with(".dbf") && b->size() > 28) b->replace(24, 4, 4, '\0');
+    const std::string& bytes = stored;
+    const std::string& other = second.tables.at(name);
     std::size_t at = 0;
     while (at < bytes.size() && at < other.size() && bytes[at] == other[at]) ++at;
     EXPECT_TRUE(other == bytes) << name << " differs at byte " << at << ": "

@@ -1,6 +1,7 @@
 #include "runtime/db/table_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <list>
 #include <unordered_map>
@@ -246,6 +247,13 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
   void mark(std::uint32_t id) override {
+    // The mark borrows bytes that other programs may keep something in:
+    // what stood there goes back when the commit is done, so a table
+    // written twice the same way is the same bytes.
+    char b[32];
+    file_.readAt(0, b, 32);
+    std::memcpy(beforeMark_.data(), b + kMarkAt, beforeMark_.size());
+    markSaved_ = true;
     groupId_ = id;
     writeOwnHeader();
   }
@@ -265,6 +273,7 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void rollback(const TableImage& img) override {
     groupId_ = 0;
+    markSaved_ = false;  // the image put back holds the bytes as they were
     if (memo_ && !img.memoHead.empty()) memo_->restore(img.memoHead, img.memoLength);
     memoDirty_ = false;
     restoreTable(file_, img);
@@ -523,6 +532,10 @@ class FileStorage final : public Storage, public JournalledFile {
     h.inCommit = groupId_ != 0;
     h.commitId = groupId_;
     writeHeaderStart(h, b);
+    if (groupId_ == 0 && markSaved_) {
+      std::memcpy(b + kMarkAt, beforeMark_.data(), beforeMark_.size());
+      markSaved_ = false;
+    }
     file_.writeAt(0, b, 32);
   }
 
@@ -590,6 +603,9 @@ class FileStorage final : public Storage, public JournalledFile {
   bool fileLocked_ = false;
   bool entered_ = false;        // header and memo allocation locks held for a commit of several tables
   std::uint32_t groupId_ = 0;   // that commit's journal once the table is marked
+  static constexpr std::size_t kMarkAt = 24;  // where the header keeps a commit's number
+  std::array<char, 4> beforeMark_{};
+  bool markSaved_ = false;
   std::optional<std::pair<std::uint32_t, std::uint64_t>> skipMark_;  // a mark this opening cannot clear
   bool pendingWrites_ = false;
   bool knownBeforeWrites_ = true;  // the file was as this opening knew it before its pending writes

@@ -162,6 +162,29 @@ TEST_F(CommitGroupTest, WithChangesInOneTableOnlyItIsThatTablesCommit) {
   EXPECT_EQ(test::census(dir.path()).lines[1], 2);
 }
 
+TEST_F(CommitGroupTest, ACommitLeavesTheHeaderBytesItBorrowedAsItFoundThem) {
+  // Another program keeps something of its own where a commit puts its
+  // number while it is at work; when the commit is done the bytes are back,
+  // so the same document stored twice is the same files.
+  const char* names[] = {"doklady.dbf", "polozky.dbf", "zaznamy.dbf"};
+  for (const char* n : names) {
+    std::fstream f(dir.path() / n, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(24);
+    f.write("KEEP", 4);
+  }
+  {
+    test::DocumentTables d(ws, dir.path());
+    d.add(2, 3);
+    ASSERT_TRUE(d.group.commit());
+  }
+  EXPECT_EQ(test::census(dir.path()).lines[2], 3);
+  for (const char* n : names) {
+    const std::string bytes = slurp(dir.path() / n);
+    EXPECT_EQ(bytes.substr(24, 4), "KEEP") << n;
+    EXPECT_EQ(bytes[14], '\0') << n << " is still marked";
+  }
+}
+
 // ---- the session's save of several tables -----------------------------------
 
 const std::string kInfo = "Informace, stiskněte OK ...";
