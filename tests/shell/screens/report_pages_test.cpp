@@ -4,6 +4,7 @@
 // any ink.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "data/catalogue.h"
@@ -11,6 +12,11 @@
 #include "data/open.h"
 #include "data/tables.h"
 #include "outputs/account_book.h"
+#include "outputs/balance_sheet.h"
+#include "outputs/details.h"
+#include "outputs/output_reports.h"
+#include "outputs/profit_loss.h"
+#include "outputs/summation.h"
 #include "runtime/db/error.h"
 #include "runtime/report.h"
 #include "runtime/report_form.h"
@@ -105,6 +111,54 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
         ADD_FAILURE() << name << " over " << t->alias() << ", " << o;
     }
   }
+  // The reports over work tables the outputs' own computations make from the
+  // demo journal, each prepared just before its layout (a later step may
+  // replace an earlier one's table).
+  db::Table& rozvrh = s.data().get("rozvrh");
+  db::Table& denik = s.data().get("denik");
+  outputs::JournalSelection all;
+  all.to = demo.to;
+  ASSERT_EQ(outputs::sumJournal(s, rozvrh, denik, all), outputs::SumOutcome::Done);
+  // The demo chart has no group codes; the consolidations group by the synthetic account.
+  for (bool ok = rozvrh.goTop(); ok; ok = rozvrh.skip(1))
+    rozvrh.set("sa7", db::Value(rozvrh.text("ucet").substr(0, 3)));
+  outputs::ProfitLossOptions pl;
+  pl.to = demo.to;
+  const std::filesystem::path folder = demo.firmFolder;
+  const auto qpraso = [&] { return &s.data().get("qpraso"); };
+  const auto detail = [&] { return &s.data().get(outputs::kDetailAlias); };
+  const std::vector<std::pair<std::string, std::function<db::Table*()>>> computed = {
+      {outputs::kProfitLossReport, [&] { outputs::computeProfitLoss(s, rozvrh, pl, folder); return qpraso(); }},
+      {outputs::kProfitLossConsolidationReport,
+       [&] { return &outputs::consolidateByGroupCodes(s, rozvrh, *qpraso(), folder); }},
+      {outputs::kProfitLossDetailReport,
+       [&] {
+         s.values().set("detucet1", std::string("5"));
+         s.values().set("detucet2", std::string("6"));
+         outputs::buildProfitLossDetail(s, denik, all, folder);
+         return detail();
+       }},
+      {outputs::kBalanceReport, [&] { outputs::computeBalanceSheet(s, rozvrh, pl, folder); return qpraso(); }},
+      {outputs::kBalanceConsolidationReport,
+       [&] { return &outputs::consolidateByGroupCodes(s, rozvrh, *qpraso(), folder, {"qakti", "qpasi", ""}); }},
+      {outputs::kBalanceReport,  // its detail, under the same name
+       [&] {
+         const auto [left, right] = outputs::balanceDetailAccounts("211.00    ", "", 0);
+         outputs::buildDetail(s, denik, all, left, right, false, folder);
+         return detail();
+       }},
+  };
+  for (const auto& [name, prepare] : computed) {
+    db::Table* t = prepare();
+    ASSERT_GT(t->recordCount(), 0u) << name;
+    t->goTop();
+    const report::NamedLayout named = report::layoutNamedReport(registry, name, t, s, options);
+    ASSERT_TRUE(named) << name << ": " << named.error;
+    laidOut.insert(name);
+    for (const std::string& o : overlaps(*named.layout, options.measure))
+      ADD_FAILURE() << name << " over " << t->alias() << ", " << o;
+  }
+
   // The lists a user meets first are among them.
   for (const char* name : {"eidenikt", "EIknihat", "EIkniEUR", "EIknihac"}) EXPECT_TRUE(laidOut.count(name)) << name;
   EXPECT_GT(laidOut.size(), registry.size() / 2) << laidOut.size() << " of " << registry.size();
