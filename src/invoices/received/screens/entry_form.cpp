@@ -187,9 +187,19 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
     journal->addWidget(addField(QString::fromUtf8(name), std::move(b)), at / 5 * 2 + 1, at % 5);
     ++at;
   }
+  // The account fields take the firm's account length, typed over as in the
+  // journal; an empty one reads as no account.
+  const QString mask = q(journal::accountMask(journal::accountLength(v)));
   for (const QString& account : {QStringLiteral("Qmd"), QStringLiteral("Qdal"), QStringLiteral("Qgmd"),
-                                 QStringLiteral("Qgdal")})
-    connect(fields_[account], &get::stored, this, [this, account] { accountLeft(account); });
+                                 QStringLiteral("Qgdal")}) {
+    get* f = fields_[account];
+    Binding b = f->binding();
+    auto write = b.write;
+    b.write = [write](const db::Value& x) { write(db::Value(journal::accountOfField(x.text()))); };
+    f->bind(b);
+    f->setInputMask(mask);
+    connect(f, &get::stored, this, [this, account] { accountLeft(account); });
+  }
   fields_["Qcelkemz"]->setReadOnly(true);
   fields_["Qcelkemd"]->setReadOnly(true);
   layout->addLayout(journal);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
+#include <QTest>
 
 #include "data/tables.h"
 #include "invoices/received/received_firm.h"
@@ -159,8 +161,9 @@ TEST_F(EntryForm, AnAccountOfTheChartIsAcceptedAndANewPairIsOfferedForRegistrati
     auto& e = dynamic_cast<a17fap&>(f);
     type(e.field("Qmd"), "501.00");
     type(e.field("Qdal"), "321");  // the chart holds 321.10, the pair is registered
-    EXPECT_EQ(text::trim(s.values().text("Qdal")), "321");
-    EXPECT_EQ(text::trim(s.values().text("Qgdal")), "321");
+    // The account field of the firm's length keeps the point of its mask, as the journal's does.
+    EXPECT_EQ(text::trim(s.values().text("Qdal")), "321.");
+    EXPECT_EQ(text::trim(s.values().text("Qgdal")), "321.");
     // A pair never used is offered; declined, nothing is registered.
     firm.dialogs.expect("Tento souvztah 501.00 - 501.00 ještě nebyl použit, mám ho zapsat ?", Icon::Question,
                         {kYes, kNo, kCancel}, kNo);
@@ -481,6 +484,52 @@ TEST_F(EntryForm, TheCorrectionsVatKindControlStatementPaymentOrderAndJournalRow
   EXPECT_TRUE(book.logical("pu"));
   EXPECT_EQ(book.number("dandph23"), Decimal(30));
   EXPECT_EQ(text::trim(book.text("kstatu")), "CZ");
+}
+
+}  // namespace
+}  // namespace obr::invoices::received::ui
+
+namespace obr::invoices::received::ui {
+namespace {
+
+// Typed key by key as in the journal: the point of the mask is passed over
+// or typed over, and an account without places keeps its point.
+TEST_F(EntryForm, TheAccountFieldsTakeTheFirmsMaskAndPostWhatTheJournalWould) {
+  firm.add("rozvrh", {{{"ucet", "518.00"}}, {{"ucet", "321.10"}}, {{"ucet", "343.10"}}});
+  firm.add("souvztah", {{{"smd", "518"}, {"sdal", ""}}, {{"smd", "343.10"}, {"sdal", ""}}});
+  appendDomesticInvoice(s, firm.table("dofa"), {});
+  struct Case {
+    const char* typed;
+    const char* shown;
+    const char* stored;
+  };
+  const Case cases[] = {{"518.00", "518.00", "518.00"}, {"51800", "518.00", "518.00"},
+                        {"518.", "518.  ", "518."},     {"518", "518.  ", "518."}};
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    f.activateWindow();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      e.field("Qmd")->setFocus();
+      QApplication::processEvents();
+      e.field("Qmd")->selectAll();
+      QTest::keyClicks(e.field("Qmd"), QString::fromUtf8(c.typed));
+      EXPECT_EQ(e.field("Qmd")->displayText(), QString::fromUtf8(c.shown));
+      e.field("Qdal")->setFocus();
+      QApplication::processEvents();
+      EXPECT_EQ(s.values().text("Qmd"), c.stored);
+    }
+    type(e.field("Qdal"), "321");
+    type(e.field("txtCelkem23"), "1210");
+    firm.dialogs.expect(kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+    e.buttonNamed("cmdUlozit")->click();
+    e.buttonNamed("cmdKonec")->click();
+  });
+  open_a17fap(s, host);
+  EXPECT_TRUE(host.unscripted.empty());
+  // The journal's own entry stores "518." for an account typed without places.
+  EXPECT_EQ(firm.shown("denik", "md"), (std::vector<std::string>{"518.", "343.10"}));
+  EXPECT_EQ(firm.shown("denik", "dal"), (std::vector<std::string>{"321.", "321."}));
 }
 
 }  // namespace
