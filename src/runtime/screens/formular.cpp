@@ -43,6 +43,14 @@ void formular::start() {
 
 bool formular::ischanged(const db::Table& t) const { return currentRowChanged(t); }
 
+void formular::fixTabOrder(std::initializer_list<QWidget*> order) {
+  QWidget* before = nullptr;
+  for (QWidget* w : order) {
+    if (before) QWidget::setTabOrder(before, w);
+    before = w;
+  }
+}
+
 void formular::release(int result) { done(result); }
 
 void formular::done(int result) {

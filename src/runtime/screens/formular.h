@@ -19,6 +19,7 @@
 //   host.open(form);
 
 #include <QDialog>
+#include <initializer_list>
 #include <QString>
 
 #include "runtime/screens/element_guard.h"
@@ -69,6 +70,9 @@ class formular : public QDialog {
   virtual void init() {}
   // Whether the current row of the table holds changes worth asking about.
   virtual bool ischanged(const db::Table& t) const;
+  // The order in which Tab visits the controls: each after the one before it.
+  // Hidden and disabled controls are passed over when the user moves on.
+  void fixTabOrder(std::initializer_list<QWidget*> order);
 
   // accept() and done() release the form too; reject() does nothing, since
   // Esc belongs to the form's cancel button (buttonkonec, buttonnavrat,
