@@ -408,9 +408,24 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
   for (QPushButton* b : {denik, account, jobAccount, uloz, storno, konec}) row->addWidget(b);
   row->addStretch();
   layout->addLayout(row);
+
+  // Tab goes through the form's parts as the user fills them in.
+  auto f = [this](const char* name) -> QWidget* { return field(QString::fromUtf8(name)); };
+  fixTabOrder({centres,       f("porci"),       f("porcifa"),     partner,          f("kstatu"),     f("dic"),
+               f("vars"),     f("evidcislo"),   f("predmet"),     f("Qzakazka"),    f("poznamka"),   f("datum"),
+               f("datvy"),    f("datspl"),      f("datzapl"),     kinds_,           codes_,          a4_,
+               f("txtCelkem23"), f("castka23"), f("dandph23"),    f("txtCelkem5"),  f("castka5"),    f("dandph5"),
+               f("txtCelkemN"), f("castkan"),   f("dandphn"),     f("castka"),      f("mena"),       f("kurz"),
+               f("mencastka"), f("jizuhr"),     f("menjizuhr"),   f("derozlis"),    f("ZDATUM"),     docKinds_,
+               f("Qcisdokl"), f("Qucel"),       f("Qcelkemz"),    f("Qmd"),         f("Qdal"),       f("Qucel1"),
+               f("Qcelkemd"), f("Qgmd"),        f("Qgdal"),       options->option(1), options->option(2), denik,
+               account,       jobAccount,       uloz,             storno,           konec});
 }
 
 void a17fav::init() {
+  // Without the partner step the partner button is only clicked, Tab passes it over.
+  buttonNamed(QStringLiteral("cmdOdberatel"))
+      ->setFocusPolicy(session().values().logical("QVYBDO") ? Qt::StrongFocus : Qt::ClickFocus);
   entry_ = IssuedEntry{};
   entry_.gross[2] = session().values().number("qsumdphn");
   prepare();
@@ -784,6 +799,15 @@ au2favo::au2favo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   for (QPushButton* b : {rows, denik, account, uloz, storno}) row->addWidget(b);
   row->addStretch();
   layout->addLayout(row);
+
+  // Tab goes through the form's parts as the user corrects them.
+  auto f = [this](const char* name) -> QWidget* { return field(QString::fromUtf8(name)); };
+  fixTabOrder({blocks_,    centres_,     f("porci"),    f("porcifa"),  partner,       f("kstatu"),  f("dic"),
+               f("vars"),  f("evidcislo"), f("predmet"), f("komuodkoho"), f("poznamka"), f("datum"),  f("datvy"),
+               f("datspl"), f("datzapl"), f("jizuhr"),   kinds_,        codes_,        a4_,          f("castka23"),
+               f("dandph23"), f("castka5"), f("dandph5"), f("castkan"),  f("dandphn"),  f("castka"),  f("mena"),
+               f("kurz"),  f("mencastka"), f("menjizuhr"), f("derozlis"), rows,         denik,        account,
+               uloz,       storno});
 }
 
 void au2favo::init() {

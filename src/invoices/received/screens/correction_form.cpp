@@ -227,6 +227,18 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   connect(storno, &QPushButton::clicked, this, &au2fapo::cancel);
   row->addStretch();
   layout->addLayout(row);
+
+  // Tab goes through the screen's parts as the user corrects them.
+  auto f = [this](const char* name) -> QWidget* { return field(QString::fromUtf8(name)); };
+  auto b = [this](const char* name) -> QWidget* { return buttonNamed(QString::fromUtf8(name)); };
+  fixTabOrder({f("porci"),     blocks_,     centres_,     b("cmdDodavatel"), f("predmet"),   f("doduc"),
+               f("vars"),      f("evidcislo"), f("ss"),   f("kons"),         f("dic"),       f("bic"),
+               f("komuodkoho"), f("poznamka"), f("datum"), f("datkh"),       f("datvy"),     f("datspl"),
+               f("datzapl"),   f("castka23"), f("txtDph0"), f("castka5"),    f("txtDph1"),   f("castkan"),
+               f("txtDph2"),   f("castka"),   f("zaokfa"), kinds_,           codes_,         kratit,
+               b2_,            f("jizuhr"),   f("menjizuhr"), pu_,           f("mena"),      f("kurz"),
+               f("mencastka"), f("derozlis"), b("cmdOpravitDenik"), b("cmdDenik"), b("cmdPridatUcet"),
+               b("cmdZapsatPdf"), b("cmdUlozit"), b("cmdStorno")});
 }
 
 get* au2fapo::field(const QString& name) const {

@@ -244,6 +244,20 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   }
   buttons->addStretch();
   layout->addLayout(buttons);
+
+  // Tab goes through the screen's parts as the user fills them in.
+  auto f = [this](const char* name) -> QWidget* { return field(QString::fromUtf8(name)); };
+  auto b = [this](const char* name) -> QWidget* { return buttonNamed(QString::fromUtf8(name)); };
+  fixTabOrder({f("porci"),       b("cmdDodavatel"), f("predmet"),     f("doduc"),      f("txtVars"),
+               f("evidcislo"),   f("ss"),           f("kons"),        f("dic"),        f("bic"),
+               f("poznamka"),    f("datum"),        f("datkh"),       f("datvy"),      f("datspl"),
+               f("castka23"),    f("txtDph0"),      f("txtCelkem23"), f("castka5"),    f("txtDph1"),
+               f("txtCelkem5"),  f("castkan"),      f("txtDph2"),     f("txtCelkemN"), f("castka"),
+               kinds_,           codes_,            kratit,           b2_,             f("mena"),
+               f("kurz"),        f("mencastka"),    options->option(1), options->option(2), f("ZDATUM"),
+               f("Qcisdokl"),    f("Qucel"),        f("Qcelkemz"),    f("Qmd"),        f("Qdal"),
+               f("Qucel1"),      f("Qcelkemd"),     f("Qgmd"),        f("Qgdal"),      b("cmdZapsatPdf"),
+               b("cmdDenik"),    b("cmdPridatUcet"), b("cmdUlozit"),  b("cmdStorno"),  b("cmdKonec")});
 }
 
 get* a17fap::addField(const QString& name, Binding b) {

@@ -12,6 +12,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/link_key.h"
 #include "runtime/screens/screen_host.h"
+#include "support/tab_order.h"
 #include "runtime/text.h"
 
 namespace obr::invoices::issued::ui {
@@ -507,6 +508,82 @@ TEST_F(Recording, TheCorrectionPairsAnAdvanceThatIsPairedAlready) {
   });
   EXPECT_EQ(stored("odfa", {"porci", "porcifa", "predmet"}),
             (std::vector<std::string>{"4.00 57.00 Záloha", "57.00 4.00 Záloha"}));
+}
+
+std::vector<std::string> names(std::initializer_list<const char*> list) {
+  std::vector<std::string> out;
+  for (const char* n : list) out.emplace_back(n);
+  return out;
+}
+
+TEST_F(Recording, TabGoesThroughTheRecordingFormInTheOrderOfItsParts) {
+  struct Case {
+    const char* name;
+    bool partnerStep;  // QVYBDO, with the advance number, the job and customer 199
+    std::vector<std::string> visited;
+  };
+  const Case cases[] = {
+      {"plain, nothing taxed yet", false,
+       names({"porci", "kstatu", "dic", "vars", "evidcislo", "predmet", "datum", "datvy", "datspl", "datzapl",
+              "cboDruhDph", "chkKamkh", "txtCelkem23", "castka23", "dandph23", "txtCelkem5", "castka5", "dandph5",
+              "castka", "mena", "kurz", "mencastka", "jizuhr", "menjizuhr", "ZDATUM", "cboDoklad", "Qcisdokl",
+              "Qucel", "Qcelkemz", "Qmd", "Qdal", "Option1", "cmdUlozit", "cmdStorno", "cmdKonec",
+              "cboStredisko"})},
+      {"partner step, advance, job, Poznámka, taxed", true,
+       names({"porci", "porcifa", "cmdOdberatel", "kstatu", "dic", "vars", "evidcislo", "predmet", "Qzakazka",
+              "poznamka", "datum", "datvy", "datspl", "datzapl", "cboDruhDph", "chkKamkh", "txtCelkem23",
+              "castka23", "dandph23", "txtCelkem5", "castka5", "dandph5", "castka", "mena", "kurz", "mencastka",
+              "jizuhr", "menjizuhr", "ZDATUM", "cboDoklad", "Qcisdokl", "Qucel", "Qcelkemz", "Qmd", "Qdal",
+              "Qucel1", "Qcelkemd", "Qgmd", "Qgdal", "Option1", "cmdUlozit", "cmdStorno", "cmdKonec",
+              "cboStredisko"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* flag : {"QVYBDO", "QFOKOZA", "QZAKAZKY"}) s.values().set(flag, c.partnerStep);
+    s.values().set("qmain", c.partnerStep ? 199 : 0);
+    newDocument("1", 57);
+    if (c.partnerStep) firm.table("odfa").set("dandph23", m(21000));
+    std::vector<std::string> visited;
+    recordWith([&](a17fav& r) {
+      visited = test::tabbedThrough(r.field("porci"));
+      r.buttonNamed("cmdStorno")->click();
+    });
+    EXPECT_EQ(test::joined(visited), test::joined(c.visited));
+  }
+}
+
+TEST_F(Recording, TabGoesThroughTheCorrectionFormInTheOrderOfItsParts) {
+  struct Case {
+    const char* name;
+    const char* kind;
+    int qmain;
+    bool flags;  // QFOKOZA and Qhotdokpv
+    std::vector<std::string> visited;
+  };
+  const Case cases[] = {
+      {"plain", "", 0, false,
+       names({"porci", "cmdOdberatel", "kstatu", "dic", "vars", "evidcislo", "predmet", "datum", "datvy", "datspl",
+              "datzapl", "jizuhr", "cboDruhDph", "chkKamkh", "castka23", "dandph23", "castka5", "dandph5", "castka",
+              "cmdOpravitDenik", "cmdUlozit", "cmdStorno", "cboBlok", "cboStredisko"})},
+      {"reverse charge, currency, advance, Přijato od", "428", 14, true,
+       names({"porci", "porcifa", "cmdOdberatel", "kstatu", "dic", "vars", "evidcislo", "predmet", "komuodkoho",
+              "datum", "datvy", "datspl", "datzapl", "jizuhr", "cboDruhDph", "cboKodPdp", "castka23", "dandph23",
+              "castka5", "dandph5", "castka", "mena", "kurz", "mencastka", "menjizuhr", "cmdOpravitDenik",
+              "cmdUlozit", "cmdStorno", "cboBlok", "cboStredisko"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* flag : {"QFOKOZA", "Qhotdokpv"}) s.values().set(flag, c.flags);
+    s.values().set("qmain", c.qmain);
+    storedDocument("1", 57, "K57", c.kind);
+    firm.table("odfa").goBottom();
+    std::vector<std::string> visited;
+    correctWith([&](au2favo& r) {
+      visited = test::tabbedThrough(r.field("porci"));
+      r.buttonNamed("cmdStorno")->click();
+    });
+    EXPECT_EQ(test::joined(visited), test::joined(c.visited));
+  }
 }
 
 }  // namespace

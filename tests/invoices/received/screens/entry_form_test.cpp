@@ -19,6 +19,7 @@
 #include "invoices/received/screens/invoice_register.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
+#include "support/tab_order.h"
 
 namespace obr::invoices::received::ui {
 namespace {
@@ -530,6 +531,101 @@ TEST_F(EntryForm, TheAccountFieldsTakeTheFirmsMaskAndPostWhatTheJournalWould) {
   // The journal's own entry stores "518." for an account typed without places.
   EXPECT_EQ(firm.shown("denik", "md"), (std::vector<std::string>{"518.", "343.10"}));
   EXPECT_EQ(firm.shown("denik", "dal"), (std::vector<std::string>{"321.", "321."}));
+}
+
+TEST_F(EntryForm, TabGoesThroughTheEntryInTheOrderOfItsParts) {
+  struct Case {
+    const char* name;
+    int qmain;
+    const char* vatKind;
+    bool secondReduced;
+    std::vector<std::string> between;  // what comes between "dic" and "datum"
+    std::vector<std::string> bands;    // the band fields
+    std::vector<std::string> vat;      // the VAT kind's controls
+  };
+  const std::vector<std::string> two = {"castka23", "txtDph0", "txtCelkem23", "castka5", "txtDph1", "txtCelkem5"};
+  std::vector<std::string> three = two;
+  for (const char* n : {"castkan", "txtDph2", "txtCelkemN"}) three.push_back(std::string(n));
+  const Case cases[] = {
+      {"plain", 0, "", false, {}, two, {"cboDruhDph", "chkKratit", "chkKamkh"}},
+      {"SWIFT, reverse charge, three bands", 368, "368", true, {"bic"}, three,
+       {"cboDruhDph", "cboKodPdp", "chkKratit", "chkKamkh"}},
+      {"Poznámka", 199, "", false, {"poznamka"}, two, {"cboDruhDph", "chkKratit", "chkKamkh"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.values().set("qmain", c.qmain);
+    s.values().set("QsazbaN", c.secondReduced ? 10 : 99);
+    firm.addInvoices({{.number = 1, .vat = c.vatKind}});
+    firm.table("dofa").goBottom();
+    std::vector<std::string> expected = {"porci", "cmdDodavatel", "predmet", "doduc", "txtVars", "evidcislo", "ss",
+                                     "kons",  "dic"};
+    expected.insert(expected.end(), c.between.begin(), c.between.end());
+    for (const char* n : {"datum", "datkh", "datvy", "datspl"}) expected.push_back(std::string(n));
+    expected.insert(expected.end(), c.bands.begin(), c.bands.end());
+    expected.push_back("castka");
+    expected.insert(expected.end(), c.vat.begin(), c.vat.end());
+    for (const char* n : {"mena", "kurz", "mencastka", "Option1", "ZDATUM", "Qcisdokl", "Qucel", "Qcelkemz", "Qmd",
+                          "Qdal", "Qucel1", "Qcelkemd", "Qgmd", "Qgdal", "cmdZapsatPdf", "cmdDenik",
+                          "cmdPridatUcet", "cmdUlozit", "cmdStorno", "cmdKonec"})
+      expected.push_back(std::string(n));
+    std::vector<std::string> visited;
+    host.script("a17fap", [&](formular& f) {
+      auto& e = dynamic_cast<a17fap&>(f);
+      visited = test::tabbedThrough(e.field("porci"));
+      e.buttonNamed("cmdStorno")->click();
+    });
+    open_a17fap(s, host);
+    EXPECT_EQ(test::joined(visited), test::joined(expected));
+  }
+}
+
+TEST_F(EntryForm, TabGoesThroughTheCorrectionInTheOrderOfItsParts) {
+  struct Case {
+    const char* name;
+    int qmain;
+    const char* vatKind;
+    bool paidTo;
+    bool invoicingOnly;
+    std::vector<std::string> partner;  // from "dic" to the dates
+    std::vector<std::string> vat;
+  };
+  const Case cases[] = {
+      {"plain", 0, "", false, false, {"dic", "bic"}, {"cboDruhDph", "chkKratit", "chkKamkh"}},
+      {"paid to, Poznámka, reverse charge", 199, "368", true, false, {"dic", "bic", "komuodkoho", "poznamka"},
+       {"cboDruhDph", "cboKodPdp", "chkKratit"}},
+      {"Zaokrouhlení, Rozlišení", 45, "", false, true, {"dic", "bic"}, {"cboDruhDph", "chkKratit", "chkKamkh"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.values().set("qmain", c.qmain);
+    s.values().set("Qhotdokpv", c.paidTo);
+    s.values().set("Qjenfak", c.invoicingOnly);
+    s.values().set("Qfppdf", true);
+    firm.addInvoices({{.number = 1, .vat = c.vatKind}});
+    firm.table("dofa").goBottom();
+    std::vector<std::string> expected = {"porci", "cboBlok", "strediska1", "cmdDodavatel", "predmet", "doduc", "vars",
+                                     "evidcislo", "ss", "kons"};
+    expected.insert(expected.end(), c.partner.begin(), c.partner.end());
+    for (const char* n : {"datum", "datkh", "datvy", "datspl", "datzapl", "castka23", "txtDph0", "castka5",
+                          "txtDph1", "castka"})
+      expected.push_back(std::string(n));
+    if (c.qmain == 45) expected.push_back("zaokfa");
+    expected.insert(expected.end(), c.vat.begin(), c.vat.end());
+    for (const char* n : {"jizuhr", "menjizuhr", "chkPu", "mena", "kurz", "mencastka"})
+      expected.push_back(std::string(n));
+    if (c.invoicingOnly) expected.push_back("derozlis");
+    for (const char* n : {"cmdOpravitDenik", "cmdDenik", "cmdPridatUcet", "cmdZapsatPdf", "cmdUlozit", "cmdStorno"})
+      expected.push_back(std::string(n));
+    std::vector<std::string> visited;
+    host.script("au2fapo", [&](formular& f) {
+      auto& c2 = dynamic_cast<au2fapo&>(f);
+      visited = test::tabbedThrough(c2.field("porci"));
+      c2.buttonNamed("cmdStorno")->click();
+    });
+    open_au2fapo(s, host);
+    EXPECT_EQ(test::joined(visited), test::joined(expected));
+  }
 }
 
 }  // namespace
