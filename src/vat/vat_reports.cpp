@@ -43,7 +43,7 @@ report::ReportDefinition returnLines() {
 
 std::vector<Column> listColumns() {
   return {listColumn("datum", "Datum DPH", 10, false), listColumn("porci", "Číslo", 7, false).places(0),
-          listColumn("dphrozli", "Rozl.", 5, false),   listColumn("predmet", "Předmět", 24, false),
+          listColumn("dphrozli", "Rozl.", 5, false),   listColumn("predmet", "Předmět", 20, false),
           listColumn("celkem", "Celkem", 13),          listColumn("castka23", "Základ\nzákladní", 13),
           listColumn("dandph23", "DPH\nzákladní", 12), listColumn("castka5", "Základ\nsnížená", 13),
           listColumn("dandph5", "DPH\nsnížená", 12),   listColumn("castka", "Osvobozeno", 13),

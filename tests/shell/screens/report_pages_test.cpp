@@ -7,6 +7,9 @@
 #include <functional>
 #include <set>
 
+#include "cash/cash_book.h"
+#include "cash/cash_reports.h"
+#include "cash/cash_selection.h"
 #include "data/catalogue.h"
 #include "data/demo_firm.h"
 #include "data/open.h"
@@ -17,6 +20,7 @@
 #include "outputs/output_reports.h"
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
+#include "payments/payables.h"
 #include "runtime/db/error.h"
 #include "runtime/report.h"
 #include "runtime/report_form.h"
@@ -25,6 +29,10 @@
 #include "shell/screens/program.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "vat/records_lists.h"
+#include "vat/records_screen.h"
+#include "vat/selection.h"
+#include "vat/vat_reports.h"
 
 using namespace obr;
 
@@ -127,7 +135,7 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
   const std::filesystem::path folder = demo.firmFolder;
   const auto qpraso = [&] { return &s.data().get("qpraso"); };
   const auto detail = [&] { return &s.data().get(outputs::kDetailAlias); };
-  const std::vector<std::pair<std::string, std::function<db::Table*()>>> computed = {
+  std::vector<std::pair<std::string, std::function<db::Table*()>>> computed = {
       {outputs::kProfitLossReport, [&] { outputs::computeProfitLoss(s, rozvrh, pl, folder); return qpraso(); }},
       {outputs::kProfitLossConsolidationReport,
        [&] { return &outputs::consolidateByGroupCodes(s, rozvrh, *qpraso(), folder); }},
@@ -148,6 +156,75 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
          return detail();
        }},
   };
+  // The VAT records lists of the demo period as the VAT run makes them, and
+  // the band summary of a list; the payables overview; the cash prints of
+  // the demo's cash book through the cash logic's work tables.
+  const auto fresh = [&](const std::string& alias) {
+    if (s.data().isOpen(alias)) s.data().close(alias);
+  };
+  vat::Selection period;
+  period.from = demo.from;
+  period.to = demo.to;
+  const std::vector<vat::VatDocument> received = vat::readDocuments(s.data().get("dofa"), period);
+  const std::vector<vat::VatDocument> issued = vat::readDocuments(s.data().get("odfa"), period);
+  const auto vatList = [&](vat::RecordsList list, bool summed) {
+    fresh("soubor");
+    const bool input = list == vat::RecordsList::DomesticInput;
+    db::Table& t = vat::buildRecordsList(s, list, input ? received : issued, folder);
+    s.values().set("zpovnad", std::string(vat::kRecordsLists[input ? 0 : 1].heading));
+    if (summed) vat::sumShownRows(t).publish(s.values());
+    return &t;
+  };
+  for (const char* rate : {"qsazba1", "qsazba2", "qsazban"})
+    if (!s.values().exists(rate)) s.values().set(rate, Decimal(rate[6] == '1' ? 12 : rate[6] == '2' ? 21 : 99));
+  db::Table& poklad = s.data().get("poklad");
+  cash::resetConditions(s.values(), demo.to);  // "Vše"
+  s.values().set("datod", demo.from);
+  cash::CashConditions register01 = cash::conditionsFrom(s.values(), false);
+  register01.code = "01";
+  const auto cashWork = [&](const std::vector<db::FieldDef>& fields) -> db::Table& {
+    fresh("pokltisk");
+    return s.data().workTable(folder, "pokltisk", fields);
+  };
+  const auto cashVoucher = [&] {
+    poklad.clearFilter();
+    EXPECT_TRUE(poklad.goTop());
+    db::Table& w = cashWork(cash::voucherFields(poklad.structure()));
+    const cash::Voucher v = cash::collectVoucher(poklad, poklad.text("oznaceni"), w);
+    s.values().set("qcelkemc", v.amount);
+    s.values().set("qslov", v.words);
+    return &w;
+  };
+  const auto byAccounts = [&] {
+    db::Table& w = cashWork(cash::accountPrintFields(poklad.structure()));
+    cash::fillAccountPrint(poklad, register01, w);
+    cash::setWorkTableTotals(w, s.values());
+    return &w;
+  };
+  computed.insert(
+      computed.end(),
+      {
+          {vat::kListReport, [&] { return vatList(vat::RecordsList::DomesticInput, false); }},
+          {vat::kListReport, [&] { return vatList(vat::RecordsList::DomesticOutput, false); }},
+          {vat::kSummaryReport, [&] { return vatList(vat::RecordsList::DomesticOutput, true); }},
+          {payments::kOverviewReport,
+           [&] {
+             fresh("soubor");
+             db::Table& dofa = s.data().get("dofa");
+             payments::restrictToUnpaid(dofa);
+             return &payments::overviewTable(s, dofa);
+           }},
+          {cash::kVoucherReport, cashVoucher},
+          {cash::kCashierVoucherReport, cashVoucher},
+          {cash::kVouchersReport,
+           [&] {
+             db::Table& w = cashWork(cash::voucherPrintFields(poklad.structure(), cash::DocumentKinds::Both));
+             cash::fillVoucherPrint(poklad, register01, w);
+             return &w;
+           }},
+          {cash::kAccountsReport, byAccounts},
+          {cash::kAccountsCurrencyReport, byAccounts},
+      });
   for (const auto& [name, prepare] : computed) {
     db::Table* t = prepare();
     ASSERT_GT(t->recordCount(), 0u) << name;
