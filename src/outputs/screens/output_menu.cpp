@@ -105,7 +105,7 @@ e17menu::e17menu(Session& session, obr::ui::ScreenHost& host, ScreenLinks links,
              [this] { hidden([this] { open(link::kProfitLoss); }); }, {link::kProfitLoss});
   addCommand(mainGroup, "cmdRozvaha", "&Rozvaha", "Balance", "Rozvaha k datumu nebo od do",
              [this] { hidden([this] { open(link::kBalanceSheet); }); }, {link::kBalanceSheet});
-  addCommand(mainGroup, "cmdVykazy", "Výkazy pro účetní &závěrku", "Specifications",
+  addCommand(mainGroup, "cmdVykazy", "Výkazy pro účetní &závěrku", "Financial statements",
              "Výkazy zisku a ztrát, rozvahy,daň fyz. a práv. osob", [this, statements] { showOnly(statements); }, {});
   // "Konec" (also Esc) takes its caption in the interface language.
   auto* konec = new obr::ui::buttonkonec(session, mainGroup, "cmdKonec");

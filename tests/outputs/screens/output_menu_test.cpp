@@ -76,6 +76,8 @@ TEST_F(OutputMenu, CaptionsSubmenusAndWhatWaits) {
       EXPECT_EQ(m.command("cmdDph")->text(), en ? QStringLiteral("Date for VAT") : QStringLiteral("&Podklady pro DPH"));
       EXPECT_EQ(m.command("cmdSaldoDodavatelu")->text(),
                 en ? QStringLiteral("Balance of deliverys") : QStringLiteral("Sa&ldokonto dodavatelů"));
+      EXPECT_EQ(m.command("cmdVykazy")->text(),
+                en ? QStringLiteral("Financial statements") : QStringLiteral("Výkazy pro účetní &závěrku"));
       // These keep their Czech captions in English.
       EXPECT_EQ(m.command("cmdHotovostPrijate")->text(), QStringLiteral("Přij&até hotovostní doklady"));
       EXPECT_EQ(m.command("cmdZakazky")->text(), QStringLiteral("Zakázky"));
