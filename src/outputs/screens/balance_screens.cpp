@@ -102,12 +102,8 @@ void eipdmroz::init() {
 }
 
 void eipdmroz::englishCaptions() {
-  auto label = [this](const char* name, const char* caption) {
-    if (auto* w = findChild<QLabel*>(QString::fromLatin1(name))) w->setText(QString::fromUtf8(caption));
-  };
-  auto box = [this](const char* name, const char* caption) {
-    if (auto* w = findChild<QGroupBox*>(QString::fromLatin1(name))) w->setTitle(QString::fromUtf8(caption));
-  };
+  auto label = [this](const char* name, const char* caption) { setChildCaption(*this, name, caption); };
+  auto box = label;
   label("lblNadpis", "Conditions of choosing for balancion");
   label("lblNavodObdobi", "Input period as range of the date from- till");
   box("grpObdobi", "Period");

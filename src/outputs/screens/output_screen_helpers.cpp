@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 
 #include "runtime/dialogs.h"
 #include "runtime/screens/binding.h"
@@ -12,6 +13,12 @@
 #include "runtime/text.h"
 
 namespace obr::outputs::ui {
+
+void setChildCaption(QWidget& parent, const char* name, const char* caption) {
+  const QString n = QString::fromLatin1(name), text = QString::fromUtf8(caption);
+  if (auto* label = parent.findChild<QLabel*>(n)) label->setText(text);
+  else if (auto* box = parent.findChild<QGroupBox*>(n)) box->setTitle(text);
+}
 
 bool english(const SharedValues& v) { return text::trim(v.text("qmutace")) == "E"; }
 

@@ -3,6 +3,7 @@
 // shown, where their sheets are written and how they are shown.
 
 #include <QString>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +22,9 @@ bool english(const SharedValues& v);
 QString q(const std::string& s);
 // The list's and the totals' amounts: thousands apart, 0 shown blank.
 std::string amountText(const Decimal& d);
+// Gives the child `name` of `parent` the caption: a label's text or a
+// group's title (the English captions of the conditions forms).
+void setChildCaption(QWidget& parent, const char* name, const char* caption);
 // The width of the chart's account field.
 int accountFieldWidth(Session& s);
 // "<caption>" + firm + year, or the English caption, firm, a blank and year.

@@ -156,12 +156,8 @@ void eipdmvys::init() {
 }
 
 void eipdmvys::englishCaptions() {
-  auto label = [this](const char* name, const char* caption) {
-    if (auto* w = findChild<QLabel*>(QString::fromLatin1(name))) w->setText(QString::fromUtf8(caption));
-  };
-  auto box = [this](const char* name, const char* caption) {
-    if (auto* w = findChild<QGroupBox*>(QString::fromLatin1(name))) w->setTitle(QString::fromUtf8(caption));
-  };
+  auto label = [this](const char* name, const char* caption) { setChildCaption(*this, name, caption); };
+  auto box = label;
   label("lblNadpis", "Selection of the data for profit and loss");
   box("grpObdobi", "Period");
   label("lblNavodObdobi", "Input period as date from-till");
