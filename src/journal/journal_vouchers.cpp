@@ -74,6 +74,7 @@ struct Voucher {
 
 std::size_t collectVouchers(db::Table& denik, std::string_view kind, Decimal from, Decimal to, db::Table& work) {
   std::vector<Voucher> found;
+  const std::string_view wanted = text::trimRight(kind);
   {
     KeepNarrowing keep(denik);
     denik.clearFilter();
@@ -85,7 +86,9 @@ std::size_t collectVouchers(db::Table& denik, std::string_view kind, Decimal fro
               fCredit = denik.field("dal");
     for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
       const db::Row r = denik.row();
-      if (r.text(fKind) != kind) continue;
+      // The stored kind is padded to its width; a kind given without the
+      // blanks ("HP") is the same kind and must find its rows.
+      if (text::trimRight(r.text(fKind)) != wanted) continue;
       const Decimal number = numericValue(r.text(fNumber));
       if (number < from || number > to) continue;
       found.push_back({number, r.date(fDate), r.text(fText), r.text(fDebit), r.text(fCredit), r.number(fAmount)});

@@ -29,7 +29,8 @@ std::vector<db::FieldDef> voucherFields();
 std::string voucherKindOf(std::string_view journalKind);
 
 // Appends to `work` (of voucherFields()) the journal rows whose kind is
-// exactly `kind` (as stored, blanks included) and whose number's numeric
+// exactly `kind` (trailing blanks aside: "HP" and "HP  " are one kind; "P"
+// is not "PD") and whose number's numeric
 // value lies from `from` to `to`, in the order of that value, each with its
 // amount in words (u2cslov). Restores the journal's filter, order, key
 // range and current row afterwards. Returns the rows written.

@@ -170,6 +170,28 @@ TEST_F(JournalOutput, VouchersOfKindPdFrom12To99999WithTheAmountsInWords) {
   EXPECT_EQ(collectVouchers(denik, "PD  ", Decimal(40), Decimal(12), none), 0u);
 }
 
+// The kind is one kind with or without the blanks that pad it to its
+// width, and never a prefix of another.
+TEST_F(JournalOutput, VoucherKindMatchesTheStoredKindWithOrWithoutItsPadding) {
+  post({.kind = "HP", .number = "3", .amount = Decimal(30)});
+  post({.kind = "HP", .number = "3", .amount = Decimal(6)});
+  post({.kind = "HPX", .number = "4", .amount = Decimal(1)});
+  post({.kind = "H", .number = "5", .amount = Decimal(2)});
+  post({.kind = "P", .number = "6", .amount = Decimal(7)});
+  struct Case {
+    const char* kind;
+    std::size_t rows;
+  };
+  const Case cases[] = {{"HP", 2},  {"HP  ", 2}, {"HP ", 2}, {"H", 1},   {"P", 1},
+                        {"P   ", 1}, {"HPX", 1},  {"PD", 0},  {" HP", 0}, {"", 0}};
+  for (const Case& c : cases) {
+    db::Table& work = s.data().workTable(dir.path(), "pokldok9", voucherFields());
+    EXPECT_EQ(collectVouchers(denik, c.kind, Decimal(0), Decimal(99999), work), c.rows) << '"' << c.kind << '"';
+    EXPECT_EQ(work.recordCount(), c.rows) << '"' << c.kind << '"';
+    s.data().close("pokldok9");
+  }
+}
+
 TEST_F(JournalOutput, VoucherReportPrintsOneDocumentAPageWithItsWords) {
   post({.kind = "PD", .number = "12", .amount = Decimal(1001), .text = "Vklad"});
   post({.kind = "PD", .number = "40", .amount = Decimal(2000), .text = "Tržba"});

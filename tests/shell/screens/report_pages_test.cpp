@@ -14,6 +14,8 @@
 #include "data/demo_firm.h"
 #include "data/open.h"
 #include "data/tables.h"
+#include "journal/journal_reports.h"
+#include "journal/journal_vouchers.h"
 #include "outputs/account_book.h"
 #include "outputs/balance_sheet.h"
 #include "outputs/details.h"
@@ -224,6 +226,16 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
            }},
           {cash::kAccountsReport, byAccounts},
           {cash::kAccountsCurrencyReport, byAccounts},
+          // The journal's voucher print of the demo's cash expenses: every
+          // journal row of kind "HP", one document a page.
+          {journal::kVoucherReport,
+           [&] {
+             fresh("pokldokl");
+             db::Table& w = s.data().workTable(folder, "pokldokl", journal::voucherFields());
+             s.values().set("Qdruhdokl", std::string("V"));
+             journal::collectVouchers(denik, "HP", Decimal(0), Decimal(99999), w);
+             return &w;
+           }},
       });
   for (const auto& [name, prepare] : computed) {
     db::Table* t = prepare();
@@ -238,7 +250,7 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
 
   // The lists a user meets first are among them.
   for (const char* name : {"eidenikt", "EIknihat", "EIkniEUR", "EIknihac"}) EXPECT_TRUE(laidOut.count(name)) << name;
-  EXPECT_GT(laidOut.size(), registry.size() / 2) << laidOut.size() << " of " << registry.size();
+  for (const std::string& name : registry.names()) EXPECT_TRUE(laidOut.count(name)) << name << " was not laid out";
 }
 
 }  // namespace
