@@ -103,8 +103,22 @@ void obcombo::choose(int row) {
 }
 
 void obcombo::refreshFromSource() {
+  // A reloaded model makes the toolkit show its first line: a list without
+  // a binding shows again the line (or the typed text) it showed before,
+  // without moving its table, as a redraw chooses nothing.
+  const std::int64_t shown = currentIndex() >= 0 ? model_->recnoAt(currentIndex()) : 0;
+  const QString typedText = isEditable() ? lineEdit()->text() : QString();
+  reading_ = true;
   model_->reload();
-  if (binding_) setValue(QString::fromStdString(displayText(binding_.read())));
+  reading_ = false;
+  if (binding_) {
+    setValue(QString::fromStdString(displayText(binding_.read())));
+    return;
+  }
+  reading_ = true;
+  setCurrentIndex(shown != 0 ? model_->rowOf(shown) : -1);
+  if (isEditable()) lineEdit()->setText(typedText);
+  reading_ = false;
 }
 
 }  // namespace obr::ui

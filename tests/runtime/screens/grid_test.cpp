@@ -214,4 +214,27 @@ TEST_F(Grid, ComboChoosesARowAndWritesItsValue) {
   EXPECT_FALSE(combo.setValue("Není"));
 }
 
+TEST_F(Grid, ARefreshedComboKeepsWhatItShowedAndABlankStaysBlank) {
+  // A screen shows a stored value in a list it reads itself (no binding);
+  // redrawing the screen reloads the list and must not put its first line
+  // in place of the value, nor a chosen line in place of another.
+  db::Table& codes = partners(5, "stredi");
+  for (bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "typed text" : "list only");
+    obcombo combo(codes, nullptr, "cboStredisko");
+    combo.addColumn("nazev");
+    combo.setTypedText(typed);
+    int chosen = 0;
+    QObject::connect(&combo, &obcombo::chosen, [&] { ++chosen; });
+    combo.setValue(QString());
+    combo.refreshFromSource();
+    EXPECT_EQ(combo.value(), QString());
+    EXPECT_EQ(combo.currentIndex(), -1);
+    combo.setValue(QStringLiteral("Firma 3"));
+    combo.refreshFromSource();
+    EXPECT_EQ(combo.value(), QStringLiteral("Firma 3"));
+    EXPECT_EQ(chosen, 0);  // redrawing chose nothing
+  }
+}
+
 }  // namespace
