@@ -22,12 +22,6 @@ namespace obr::invoices::received {
 namespace {
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
-bool isInvoiceKind(std::string_view kind) {
-  const std::string k = text::upper(trimmed(kind));
-  return startsWith(k, "F") || startsWith(k, "D");
-}
 
 long long whole(const Decimal& d) { return d.toInt64().value_or(0); }
 
@@ -41,20 +35,6 @@ bool numberTaken(db::Table& dofa, std::string_view block, bool cash, long long n
     const bool rowCash = text::trim(r.raw(zpupla)) == "H";
     return rowCash == cash && text::trim(r.raw(blok)) == text::trim(block) && r.number(porci) == Decimal(number);
   });
-}
-
-// The highest journal number of a kind in a block, plus one, over the whole journal.
-std::string nextJournalNumber(db::Table& denik, std::string_view kind, std::string_view block) {
-  db::KeepPlace keep(denik);
-  keep.whole();
-  const int druhdok = denik.field("druhdok"), cisdokl = denik.field("cisdokl"), blok = denik.field("blok");
-  Decimal highest;
-  denik.locate([&](const db::Row& r) {
-    if (text::trim(r.raw(druhdok)) == text::trim(kind) && text::trim(r.raw(blok)) == text::trim(block))
-      highest = std::max(highest, numericValue(r.raw(cisdokl)));
-    return false;
-  });
-  return std::to_string(whole(highest) + 1);
 }
 
 struct Tables {
@@ -99,7 +79,7 @@ bool assetAccount(std::string_view account) {
 
 SaveResult storeBareDocument(Session& s, db::Table& dofa, const SaveInput& in) {
   SaveResult out;
-  const bool cash = !isInvoiceKind(s.values().text("Qdruhdokl"));
+  const bool cash = !invoiceDocument(dofa, s.values().text("Qdruhdokl"));
   const std::int64_t own = dofa.recno();
   const FileLock lock(dofa);
   if (!lock.locked()) {
@@ -121,7 +101,7 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
   SharedValues& v = s.values();
   auto ask = [&](const std::string& q) { return dialogs.ask && dialogs.ask(q); };
   const std::string kind = v.text("Qdruhdokl");
-  const bool invoice = isInvoiceKind(kind);
+  const bool invoice = invoiceDocument(dofa, kind);
   const bool taxRecords = trimmed(v.text("QTYPUCE")) == "DE";
 
   // 1. The reverse-charge details come before anything is written.

@@ -1,6 +1,7 @@
 #include "invoices/received/invoice_entry.h"
 
 #include "data/open.h"
+#include "invoices/received/new_invoice.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/conversions.h"
 #include "runtime/db/row.h"
@@ -96,16 +97,17 @@ void vatKindLeft(SharedValues& v, db::Table& dofa, EntryState& e, std::string_vi
   recomputeJournalAmounts(v, dofa, e);
 }
 
-void currencyLeft(Session& s, db::Table& dofa, std::string_view currency) {
+bool currencyLeft(Session& s, db::Table& dofa, std::string_view currency) {
   const std::string c = text::upper(trimmed(currency));
   if (c.empty() || c == "CZK") {
     dofa.set("mena", Value(std::string("CZK")));
     dofa.set("kurz", Decimal(1));
-    return;
+    return false;
   }
   dofa.set("mena", Value(c));
   // A rate listed for 100 units is stored for one.
   dofa.set("kurz", rateForOneUnit(s, Value(c), Value(dofa.date("datvy"))));
+  return true;
 }
 
 std::optional<Decimal> currencyAmountLeft(Session& s, db::Table& dofa) {
@@ -211,6 +213,84 @@ std::optional<std::string> vatIdLeft(Session& s, db::Table& dofa, db::Table& vie
   dofa.set("vars", Value(vars));
   dofa.set("doduc", Value(account));
   return question;
+}
+
+bool invoiceDocument(const db::Table& dofa, std::string_view kind) {
+  const std::string nature = dofa.eof() ? std::string() : text::upper(trimmed(dofa.text("zpupla")));
+  if (nature == "U") return true;
+  if (nature == "H") return false;
+  const std::string k = text::upper(trimmed(kind));
+  return !k.empty() && (k[0] == 'F' || k[0] == 'D');
+}
+
+void centreLeft(SharedValues& v, db::Table& dofa, std::string_view centre) {
+  v.set("Qstre", trimmed(centre));
+  dofa.set("stredisko", Value(trimmed(centre)));
+}
+
+namespace {
+bool taxRecords(const SharedValues& v) { return text::upper(trimmed(v.text("QTYPUCE"))) == "DE"; }
+}  // namespace
+
+void startPostingOption(SharedValues& v) {
+  const std::string kind = text::upper(trimmed(v.text("Qdruhdokl")));
+  const bool cash = !kind.empty() && kind[0] == 'H';
+  v.set("Qnenulo", (v.logical("Qjenfak") || taxRecords(v)) && !cash ? 2 : 1);
+}
+
+JournalSection journalSection(const SharedValues& v, const db::Table& dofa, const EntryState& e) {
+  JournalSection out;
+  const bool records = taxRecords(v);
+  const bool invoice = invoiceDocument(dofa, v.text("Qdruhdokl"));
+  out.shown = !records && !(invoice && v.number("Qnenulo") == Decimal(2));
+  bool vat = false;
+  if (!dofa.eof())
+    for (Band b : {Band::Basic, Band::Reduced, Band::SecondReduced})
+      vat = vat || !dofa.number(vatField(b, e.reverseCharge)).isZero();
+  out.vatRow = out.shown && vat && !(records && !invoice);
+  out.accrual = v.logical("Qjenfak") || records;
+  out.job = v.logical("Qzakazky");
+  return out;
+}
+
+std::string nextJournalNumber(db::Table& denik, std::string_view kind, std::string_view block) {
+  db::KeepPlace keep(denik);
+  keep.whole();
+  const int druhdok = denik.field("druhdok"), cisdokl = denik.field("cisdokl"), blok = denik.field("blok");
+  Decimal highest;
+  denik.locate([&](const db::Row& r) {
+    if (text::trim(r.raw(druhdok)) == text::trim(kind) && text::trim(r.raw(blok)) == text::trim(block))
+      highest = std::max(highest, numericValue(r.raw(cisdokl)));
+    return false;
+  });
+  return std::to_string(highest.toInt64().value_or(0) + 1);
+}
+
+void journalKindLeft(Session& s, const db::Table& dofa, db::Table& doklady, db::Table& bloky, db::Table& denik,
+                     const EntryState& e, std::string_view kind) {
+  SharedValues& v = s.values();
+  const std::string wanted = text::upper(trimmed(kind));
+  const std::string block = trimmed(v.text("Qblok"));
+  std::string stored = std::string(kind);
+  {
+    db::KeepPlace keep(doklady);
+    keep.whole();
+    const int druh = doklady.field("druh");
+    if (doklady.locate([&](const db::Row& r) { return text::upper(trimmed(r.text(druh))) == wanted; }))
+      stored = doklady.text("druh");
+  }
+  v.set("Qucel1", std::string("DPH na vstupu"));
+  const DefaultAccounts a = defaultAccounts(doklady, bloky, wanted, block);
+  setDefaultAccounts(v, a);
+  // The VAT row is credited to the supplier as the base row is, but for the reverse charge.
+  const std::string vatCredit = e.reverseCharge ? kReverseChargeCredit : a.credit;
+  v.set("Qgdal", vatCredit);
+  v.set("QDPHDAL", vatCredit);
+  v.set("Qdruhdokl", stored);
+  if (wanted == "FD" || wanted == "HP")
+    v.set("Qcisdokl", std::to_string(dofa.number("porci").toInt64().value_or(0)));
+  else
+    v.set("Qcisdokl", nextJournalNumber(denik, stored, block));
 }
 
 }  // namespace obr::invoices::received

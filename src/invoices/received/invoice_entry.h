@@ -52,7 +52,8 @@ void vatKindLeft(SharedValues& v, db::Table& dofa, EntryState& e, std::string_vi
 
 // Leaving the currency: empty or "CZK" gives rate 1; otherwise the rate of
 // one unit at the date received (the list's rate divided by its unit).
-void currencyLeft(Session& s, db::Table& dofa, std::string_view currency);
+// True when a rate was looked up: "ze dne" then shows its date `Qdatum`.
+bool currencyLeft(Session& s, db::Table& dofa, std::string_view currency);
 // Leaving "Částka v měně": the CZK amount, rate × currency amount rounded to
 // hundredths, into the exempt base (the basic band total for customers 91
 // and 166, returned then for the caller to split).
@@ -80,5 +81,46 @@ std::optional<std::string> symbolLeft(Session& s, db::Table& dofa, db::Table& vi
 // the same symbol and account (case ignored). The question to ask, or
 // nothing; writes `vars` and `doduc` (not `evidcislo`) either way.
 std::optional<std::string> vatIdLeft(Session& s, db::Table& dofa, db::Table& view, std::string_view symbol);
+
+// The document's nature, fixed when it was prepared: `zpupla` "U" an
+// invoice, "H" a cash document; a row without it goes by the kind (F or D
+// an invoice). A journal kind chosen under "Doklad" changes only the kind
+// of its journal rows, never whether the document is paid on its date.
+bool invoiceDocument(const db::Table& dofa, std::string_view kind);
+
+// Leaving "Středisko:": the centre into `Qstre` and the document's `stredisko`.
+void centreLeft(SharedValues& v, db::Table& dofa, std::string_view centre);
+
+// The posting option a document starts with (`Qnenulo`): for an
+// invoicing-only user (`Qjenfak`) and under tax records (`QTYPUCE` "DE")
+// 1 for a kind beginning with H, else 2 (the book only); otherwise 1.
+void startPostingOption(SharedValues& v);
+
+// What the entry shows of its journal section, by the option, the amounts
+// and the firm's settings.
+struct JournalSection {
+  bool shown = true;    // date, kind, number, text, amount, MD, DAL
+  bool vatRow = false;  // the VAT row's text, amount, MD and DAL
+  bool accrual = false; // "Rozlišení"
+  bool job = false;     // "Zakázka:"
+};
+// The section is hidden for an invoice kept in the book only (`Qnenulo` 2)
+// and under tax records; its VAT row is shown when a VAT amount (as the kind
+// binds them) is not 0, but not for a cash document under tax records.
+JournalSection journalSection(const SharedValues& v, const db::Table& dofa, const EntryState& e);
+
+// The highest numeric journal number of a kind in a block, plus one, over
+// the whole journal (the journal keeps its place).
+std::string nextJournalNumber(db::Table& denik, std::string_view kind, std::string_view block);
+
+// Leaving "Doklad" on `kind`: `Qucel1` "DPH na vstupu"; the accounts of the
+// kind in `doklady`, then the block's (`Qblok` in `bloky`); the VAT row
+// credited to "343.20" for the reverse charge, else to the base row's
+// credit; `Qdruhdokl` the kind as `doklady` stores it. FD and HP keep the
+// document's number as the journal number; any other kind gets the next
+// journal number of the kind in the block, which the save draws again under
+// the journal's lock.
+void journalKindLeft(Session& s, const db::Table& dofa, db::Table& doklady, db::Table& bloky, db::Table& denik,
+                     const EntryState& e, std::string_view kind);
 
 }  // namespace obr::invoices::received

@@ -75,6 +75,13 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   auto* block = new saysedy(this, "txtBlok");
   block->bind(bindValue(v, "Qblok"));
   row(QStringLiteral("Blok:"), block);
+  centres_ = new obcombo(data::firmTable(session, "stredi"), this, "cboStredisko");
+  centres_->addColumn("stredisko");
+  centres_->addColumn("nazev");
+  centres_->setTypedText(true);
+  centres_->bind(bindValue(v, "Qstre"));
+  connect(centres_, &obcombo::chosen, this, &a17fap::centreLeft);
+  row(QStringLiteral("Středisko:"), centres_);
   auto* partner = new button(this, "cmdDodavatel", QStringLiteral("Dodavatel"));
   connect(partner, &QPushButton::clicked, this, &a17fap::pickPartner);
   buttons_.push_back(partner);
@@ -169,29 +176,87 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   connect(fields_["mena"], &get::stored, this, &a17fap::currencyLeft);
   vatRow->addWidget(new QLabel(QStringLiteral("Kurz měny"), this));
   vatRow->addWidget(addField("kurz", bindField(dofa_, "kurz")));
+  connect(fields_["kurz"], &QLineEdit::textEdited, this, &a17fap::rateTyped);
+  // The date of the rate looked up, shown until a rate is typed.
+  auto* rateCaption = new QLabel(QStringLiteral("ze dne"), this);
+  auto* rateDate = new saysedy(this, "Qdatum");
+  rateDate->bind(bindValue(v, "Qdatum"));
+  fields_["Qdatum"] = rateDate;
+  rateDate_ = {rateCaption, rateDate};
+  vatRow->addWidget(rateCaption);
+  vatRow->addWidget(rateDate);
   vatRow->addWidget(new QLabel(QStringLiteral("Částka v měně"), this));
   vatRow->addWidget(addField("mencastka", bindField(dofa_, "mencastka")));
   connect(fields_["mencastka"], &get::stored, this, &a17fap::currencyAmountLeft);
   layout->addLayout(vatRow);
-
-  // The journal section.
-  auto* journal = new QGridLayout;
-  const char* values[][2] = {{"ZDATUM", "Datum"},  {"Qcisdokl", "Číslo"}, {"Qucel", "Účel"}, {"Qcelkemz", "Částka"},
-                             {"Qmd", "MD"},        {"Qdal", "DAL"},       {"Qucel1", "Text DPH"},
-                             {"Qcelkemd", "DPH"},  {"Qgmd", "MD DPH"},    {"Qgdal", "DAL DPH"}};
-  int at = 0;
-  for (const auto& [name, caption] : values) {
-    journal->addWidget(new QLabel(QString::fromUtf8(caption), this), at / 5 * 2, at % 5);
-    Binding b = bindValue(session.values(), name);
-    if (std::string_view(name) == "Qcelkemz" || std::string_view(name) == "Qcelkemd") b.decimals = 2;
-    journal->addWidget(addField(QString::fromUtf8(name), std::move(b)), at / 5 * 2 + 1, at % 5);
-    ++at;
+  auto* paid = new QHBoxLayout;
+  paid->addWidget(new QLabel(QStringLiteral("Již uhrazeno: v CZK"), this));
+  for (const char* name : {"jizuhr", "menjizuhr"}) {
+    Binding b = bindField(dofa_, name);
+    b.decimals = 2;
+    if (std::string_view(name) == "menjizuhr") paid->addWidget(new QLabel(QStringLiteral("v jiné měně"), this));
+    paid->addWidget(addField(QString::fromUtf8(name), std::move(b)));
   }
+  paid->addStretch();
+  layout->addLayout(paid);
+
+  // The journal section: the base row, the VAT row beneath it.
+  journal_ = new QWidget(this);
+  auto* journal = new QGridLayout(journal_);
+  journal->setContentsMargins(0, 0, 0, 0);
+  auto journalField = [&](const char* name, const char* caption, int row, int column) {
+    Binding b = bindValue(v, name);
+    if (std::string_view(name) == "Qcelkemz" || std::string_view(name) == "Qcelkemd") b.decimals = 2;
+    auto* label = new QLabel(QString::fromUtf8(caption), journal_);
+    get* g = addField(QString::fromUtf8(name), std::move(b));
+    journal->addWidget(label, row, column);
+    journal->addWidget(g, row + 1, column);
+  };
+  journalField("ZDATUM", "Datum", 0, 0);
+  connect(fields_["ZDATUM"], &get::stored, this, &a17fap::journalDateLeft);
+  journal->addWidget(new QLabel(QStringLiteral("Doklad"), journal_), 0, 1);
+  journalKinds_ = new obcombo(data::firmTable(session, "doklady"), journal_, "cboDoklad");
+  journalKinds_->addColumn("druh");
+  journalKinds_->addColumn("nazev");
+  journalKinds_->bind(bindValue(v, "Qdruhdokl"));
+  connect(journalKinds_, &obcombo::chosen, this, &a17fap::journalKindLeft);
+  journal->addWidget(journalKinds_, 1, 1);
+  journalField("Qcisdokl", "Číslo", 0, 2);
+  journalField("Qucel", "Účel", 0, 3);
+  journalField("Qcelkemz", "Částka", 2, 0);
+  journalField("Qmd", "MD", 2, 1);
+  journalField("Qdal", "DAL", 2, 2);
+  vatRow_ = new QWidget(journal_);
+  auto* vatLine = new QGridLayout(vatRow_);
+  vatLine->setContentsMargins(0, 0, 0, 0);
+  const char* vatValues[][2] = {{"Qucel1", "Text DPH"}, {"Qcelkemd", "DPH"}, {"Qgmd", "MD DPH"}, {"Qgdal", "DAL DPH"}};
+  for (int c = 0; c < 4; ++c) {
+    Binding b = bindValue(v, vatValues[c][0]);
+    if (c == 1) b.decimals = 2;
+    vatLine->addWidget(new QLabel(QString::fromUtf8(vatValues[c][1]), vatRow_), 0, c);
+    get* g = addField(QString::fromUtf8(vatValues[c][0]), std::move(b));
+    vatLine->addWidget(g, 1, c);
+  }
+  journal->addWidget(vatRow_, 4, 0, 1, 4);
+  // The job and the accrual account stand beside the section: the book-only entry keeps them.
+  auto* beside = new QHBoxLayout;
+  auto* jobCaption = new QLabel(QStringLiteral("Zakázka:"), this);
+  get* job = addField("Qzakazka", bindValue(v, "Qzakazka"));
+  job->setMaxLength(15);
+  jobControls_ = {jobCaption, job};
+  auto* accrualCaption = new QLabel(QStringLiteral("Rozlišení"), this);
+  get* accrual = addField("derozlis", bindField(dofa_, "derozlis"));
+  accrual->setToolTip(QStringLiteral("Účet MD, nabídne se při zaúčtování platby"));
+  accrualControls_ = {accrualCaption, accrual};
+  for (QWidget* w : {static_cast<QWidget*>(jobCaption), static_cast<QWidget*>(job),
+                     static_cast<QWidget*>(accrualCaption), static_cast<QWidget*>(accrual)})
+    beside->addWidget(w);
+  beside->addStretch();
   // The account fields take the firm's account length, typed over as in the
   // journal; an empty one reads as no account.
   const QString mask = q(journal::accountMask(journal::accountLength(v)));
   for (const QString& account : {QStringLiteral("Qmd"), QStringLiteral("Qdal"), QStringLiteral("Qgmd"),
-                                 QStringLiteral("Qgdal")}) {
+                                 QStringLiteral("Qgdal"), QStringLiteral("derozlis")}) {
     get* f = fields_[account];
     Binding b = f->binding();
     auto write = b.write;
@@ -202,12 +267,14 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   }
   fields_["Qcelkemz"]->setReadOnly(true);
   fields_["Qcelkemd"]->setReadOnly(true);
-  layout->addLayout(journal);
+  layout->addWidget(journal_);
+  layout->addLayout(beside);
   auto* options = new oboptions(this, "optNenulo",
                                 {QStringLiteral("zápis i do deníku"), QStringLiteral("zápis jen do faktur")});
   options->option(1)->setToolTip(QStringLiteral("Zapisuje do faktur i do deniku"));
   options->option(2)->setToolTip(QStringLiteral("Nezapisuje do deniku"));
   options->bind(bindValue(session.values(), "Qnenulo"));
+  connect(options, &oboptions::chosen, this, &a17fap::showJournalSection);
   layout->addWidget(options);
 
   auto* buttons = new QHBoxLayout;
@@ -250,14 +317,16 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   auto b = [this](const char* name) -> QWidget* { return buttonNamed(QString::fromUtf8(name)); };
   fixTabOrder({f("porci"),       b("cmdDodavatel"), f("predmet"),     f("doduc"),      f("txtVars"),
                f("evidcislo"),   f("ss"),           f("kons"),        f("dic"),        f("bic"),
-               f("poznamka"),    f("datum"),        f("datkh"),       f("datvy"),      f("datspl"),
-               f("castka23"),    f("txtDph0"),      f("txtCelkem23"), f("castka5"),    f("txtDph1"),
-               f("txtCelkem5"),  f("castkan"),      f("txtDph2"),     f("txtCelkemN"), f("castka"),
-               kinds_,           codes_,            kratit,           b2_,             f("mena"),
-               f("kurz"),        f("mencastka"),    options->option(1), options->option(2), f("ZDATUM"),
-               f("Qcisdokl"),    f("Qucel"),        f("Qcelkemz"),    f("Qmd"),        f("Qdal"),
-               f("Qucel1"),      f("Qcelkemd"),     f("Qgmd"),        f("Qgdal"),      b("cmdZapsatPdf"),
-               b("cmdDenik"),    b("cmdPridatUcet"), b("cmdUlozit"),  b("cmdStorno"),  b("cmdKonec")});
+               f("poznamka"),    centres_,          f("datum"),       f("datkh"),      f("datvy"),
+               f("datspl"),      f("castka23"),     f("txtDph0"),     f("txtCelkem23"), f("castka5"),
+               f("txtDph1"),     f("txtCelkem5"),   f("castkan"),     f("txtDph2"),    f("txtCelkemN"),
+               f("castka"),      kinds_,            codes_,           kratit,          b2_,
+               f("mena"),        f("kurz"),         f("mencastka"),   f("jizuhr"),     f("menjizuhr"),
+               options->option(1), options->option(2), f("ZDATUM"),  journalKinds_,   f("Qcisdokl"),
+               f("Qucel"),       f("Qcelkemz"),     f("Qmd"),         f("Qdal"),       f("Qucel1"),
+               f("Qcelkemd"),    f("Qgmd"),         f("Qgdal"),       f("Qzakazka"),   f("derozlis"),
+               b("cmdZapsatPdf"), b("cmdDenik"),    b("cmdPridatUcet"), b("cmdUlozit"), b("cmdStorno"),
+               b("cmdKonec")});
 }
 
 get* a17fap::addField(const QString& name, Binding b) {
@@ -292,7 +361,7 @@ void a17fap::prepare() {
   entry_ = EntryState{};
   entry_.reverseCharge = trimmed(dofa_.text("dphrozli")) == kReverseChargeKind;
   if (!dofa_.date("datum").isEmpty()) v.set("ZDATUM", dofa_.date("datum"));
-  if (!v.exists("Qnenulo") || v.number("Qnenulo").isZero()) v.set("Qnenulo", 1);
+  startPostingOption(v);
   v.set("QDPHDAL", v.get("Qdal"));
   v.set("Qgdal", v.get("Qdal"));
   if (trimmed(v.text("Qucel")).empty()) v.set("Qucel", dofa_.text("predmet"));
@@ -308,8 +377,52 @@ void a17fap::prepare() {
   const int qmain = data::customerNumber(session());
   fields_["bic"]->setVisible(qmain == 368);
   fields_["poznamka"]->setVisible(qmain == 199);
+  showRateDate(false);
   narrowVatKinds();
+  showJournalSection();
   if (get* f = fields_["porci"]) f->setFocus();
+}
+
+void a17fap::showJournalSection() {
+  const JournalSection shown = journalSection(session().values(), dofa_, entry_);
+  journal_->setVisible(shown.shown);
+  vatRow_->setVisible(shown.vatRow);
+  for (QWidget* w : jobControls_) w->setVisible(shown.job);
+  for (QWidget* w : accrualControls_) w->setVisible(shown.accrual);
+}
+
+void a17fap::showRateDate(bool shown) {
+  for (QWidget* w : rateDate_) w->setVisible(shown);
+}
+
+void a17fap::rateTyped() { showRateDate(false); }
+
+void a17fap::centreLeft() {
+  Session& s = session();
+  received::centreLeft(s.values(), dofa_, centres_->value().toStdString());
+  s.data().select("dofa");
+  if (data::customerNumber(s) != 316)
+    if (get* f = fields_["datum"]) f->setFocus();
+}
+
+void a17fap::journalKindLeft() {
+  Session& s = session();
+  received::journalKindLeft(s, dofa_, data::firmTable(s, "doklady"), data::firmTable(s, "bloky"),
+                            data::firmTable(s, "denik"), entry_, journalKinds_->value().toStdString());
+  s.data().select("dofa");
+  refreshForm();
+}
+
+void a17fap::journalDateLeft() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  if (journal::dateCheckNeeded(v, v.date("ZDATUM"))) {
+    journal::ui::ValidationScreens dialogs(s, host());
+    v.set("ZDATUM", journal::checkPostingDate(s, v.date("ZDATUM"), dialogs));
+    s.data().select("dofa");
+  }
+  refreshForm();
+  journalKinds_->setFocus();
 }
 
 void a17fap::narrowVatKinds() {
@@ -363,6 +476,7 @@ void a17fap::vatDateLeft() {
 void a17fap::refreshAmounts() {
   recomputeJournalAmounts(session().values(), dofa_, entry_);
   refreshForm();
+  showJournalSection();
 }
 
 bool a17fap::ischanged(const db::Table& t) const { return &t == &dofa_ && dofa_.rowChanged(); }
@@ -403,11 +517,13 @@ void a17fap::symbolLeft() {
 void a17fap::totalLeft(Band b) {
   received::totalLeft(session(), dofa_, entry_, b, entry_.total[static_cast<int>(b)]);
   refreshForm();
+  showJournalSection();
 }
 
 void a17fap::baseLeft(Band b) {
   received::baseLeft(session(), dofa_, entry_, b);
   refreshForm();
+  showJournalSection();
 }
 
 void a17fap::vatLeft(Band b) {
@@ -420,6 +536,7 @@ void a17fap::kindLeft() {
   codes_->setVisible(entry_.reverseCharge);
   codesCaption_->setVisible(entry_.reverseCharge);
   refreshForm();
+  showJournalSection();
 }
 
 void a17fap::reverseChargeCodeLeft() {
@@ -432,8 +549,9 @@ void a17fap::reverseChargeCodeLeft() {
 }
 
 void a17fap::currencyLeft() {
-  received::currencyLeft(session(), dofa_, dofa_.text("mena"));
+  const bool lookedUp = received::currencyLeft(session(), dofa_, dofa_.text("mena"));
   refreshForm();
+  showRateDate(lookedUp);
 }
 
 void a17fap::currencyAmountLeft() {
@@ -470,14 +588,19 @@ void a17fap::accountLeft(const QString& value) {
   Session& s = session();
   SharedValues& v = s.values();
   const std::string name = value.toStdString();
+  const bool accrual = name == "derozlis";
   db::Table& rozvrh = data::firmTable(s, "rozvrh");
-  std::string account = trimmed(v.text(name));
+  std::string account = trimmed(accrual ? dofa_.text("derozlis") : v.text(name));
   // Only an account of the chart can be left; the account dialog repeats until one is given.
   if (!journal::accountInChart(rozvrh, account)) {
     journal::ui::ValidationScreens dialogs(s, host());
     account = journal::checkAccount(s, account, dialogs).account;
   }
-  v.set(name, account);
+  s.data().select("dofa");
+  if (accrual)
+    dofa_.set("derozlis", account);
+  else
+    v.set(name, account);
   if (name == "Qdal") {
     v.set("Qgdal", entry_.reverseCharge ? kReverseChargeCredit : account);
     if (!journal::checkPair(s, trimmed(v.text("Qmd")), account))

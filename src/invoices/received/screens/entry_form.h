@@ -62,9 +62,18 @@ class a17fap : public obr::ui::formular {
   obr::ui::obcombo* reverseChargeList() const { return codes_; }
   obr::ui::obcheck* b2Box() const { return b2_; }
   void currencyLeft();
+  // Typing a rate: "ze dne" no longer tells where it came from.
+  void rateTyped();
   void currencyAmountLeft();
+  // Leaving "Středisko:": the document's centre; the focus goes on to the VAT date.
+  void centreLeft();
+  obr::ui::obcombo* centreList() const { return centres_; }
+  // Leaving the journal's "Doklad": the kind's accounts and number.
+  void journalKindLeft();
+  obr::ui::obcombo* journalKindList() const { return journalKinds_; }
+  void journalDateLeft();
   void attachScan();
-  // Leaving an account of the journal section (`Qmd`, `Qdal`, `Qgmd`, `Qgdal`).
+  // Leaving an account of the journal section (`Qmd`, `Qdal`, `Qgmd`, `Qgdal`) or "Rozlišení" (`derozlis`).
   void accountLeft(const QString& value);
   void save();
   void cancel();
@@ -83,6 +92,9 @@ class a17fap : public obr::ui::formular {
   // The new asset card of the saved document, completed in its screen.
   void openAssetCard();
   void refreshAmounts();
+  // The journal section, its VAT row, "Zakázka:" and "Rozlišení" shown as the document stands.
+  void showJournalSection();
+  void showRateDate(bool shown);
   // The VAT-kind list offers the kinds of the document's block; the table's own filter comes back at the end.
   void narrowVatKinds();
   void restoreVatKinds();
@@ -102,6 +114,11 @@ class a17fap : public obr::ui::formular {
   QWidget* codesCaption_;
   obr::ui::obcheck* b2_;
   obr::ui::get* symbol_;
+  obr::ui::obcombo* centres_;
+  obr::ui::obcombo* journalKinds_;
+  QWidget* journal_;
+  QWidget* vatRow_;
+  std::vector<QWidget*> jobControls_, accrualControls_, rateDate_;
 };
 
 // "Zapsat PDF" of the entry and the correction: the scan of the current document of `dofa`.

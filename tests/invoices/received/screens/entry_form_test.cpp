@@ -539,35 +539,50 @@ TEST_F(EntryForm, TabGoesThroughTheEntryInTheOrderOfItsParts) {
     int qmain;
     const char* vatKind;
     bool secondReduced;
-    std::vector<std::string> between;  // what comes between "dic" and "datum"
+    std::vector<std::string> between;  // what comes between "dic" and the centre
     std::vector<std::string> bands;    // the band fields
     std::vector<std::string> vat;      // the VAT kind's controls
+    bool vatAmount = false;            // the document has VAT: the journal's VAT row is shown
+    bool jobs = false;                 // Qzakazky: "Zakázka:"
+    bool invoicingOnly = false;        // Qjenfak: no journal section (nor its VAT row), "Rozlišení"
   };
   const std::vector<std::string> two = {"castka23", "txtDph0", "txtCelkem23", "castka5", "txtDph1", "txtCelkem5"};
   std::vector<std::string> three = two;
   for (const char* n : {"castkan", "txtDph2", "txtCelkemN"}) three.push_back(std::string(n));
+  const std::vector<std::string> plainVat = {"cboDruhDph", "chkKratit", "chkKamkh"};
   const Case cases[] = {
-      {"plain", 0, "", false, {}, two, {"cboDruhDph", "chkKratit", "chkKamkh"}},
-      {"SWIFT, reverse charge, three bands", 368, "368", true, {"bic"}, three,
-       {"cboDruhDph", "cboKodPdp", "chkKratit", "chkKamkh"}},
-      {"Poznámka", 199, "", false, {"poznamka"}, two, {"cboDruhDph", "chkKratit", "chkKamkh"}},
+      {"plain", 0, "", false, {}, two, plainVat},
+      {"SWIFT, reverse charge, three bands, VAT", 368, "368", true, {"bic"}, three,
+       {"cboDruhDph", "cboKodPdp", "chkKratit", "chkKamkh"}, true},
+      {"Poznámka, jobs", 199, "", false, {"poznamka"}, two, plainVat, false, true},
+      {"invoicing only", 0, "", false, {}, two, plainVat, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     s.values().set("qmain", c.qmain);
     s.values().set("QsazbaN", c.secondReduced ? 10 : 99);
+    s.values().set("Qzakazky", c.jobs);
+    s.values().set("Qjenfak", c.invoicingOnly);
     firm.addInvoices({{.number = 1, .vat = c.vatKind}});
     firm.table("dofa").goBottom();
+    if (c.vatAmount) firm.table("dofa").set(vatField(Band::Basic, std::string(c.vatKind) == "368"), Decimal(21));
     std::vector<std::string> expected = {"porci", "cmdDodavatel", "predmet", "doduc", "txtVars", "evidcislo", "ss",
                                      "kons",  "dic"};
     expected.insert(expected.end(), c.between.begin(), c.between.end());
-    for (const char* n : {"datum", "datkh", "datvy", "datspl"}) expected.push_back(std::string(n));
+    for (const char* n : {"cboStredisko", "datum", "datkh", "datvy", "datspl"}) expected.push_back(std::string(n));
     expected.insert(expected.end(), c.bands.begin(), c.bands.end());
     expected.push_back("castka");
     expected.insert(expected.end(), c.vat.begin(), c.vat.end());
-    for (const char* n : {"mena", "kurz", "mencastka", "Option1", "ZDATUM", "Qcisdokl", "Qucel", "Qcelkemz", "Qmd",
-                          "Qdal", "Qucel1", "Qcelkemd", "Qgmd", "Qgdal", "cmdZapsatPdf", "cmdDenik",
-                          "cmdPridatUcet", "cmdUlozit", "cmdStorno", "cmdKonec"})
+    for (const char* n : {"mena", "kurz", "mencastka", "jizuhr", "menjizuhr"}) expected.push_back(std::string(n));
+    expected.push_back("Option1");
+    if (!c.invoicingOnly)
+      for (const char* n : {"ZDATUM", "cboDoklad", "Qcisdokl", "Qucel", "Qcelkemz", "Qmd", "Qdal"})
+        expected.push_back(std::string(n));
+    if (c.vatAmount && !c.invoicingOnly)
+      for (const char* n : {"Qucel1", "Qcelkemd", "Qgmd", "Qgdal"}) expected.push_back(std::string(n));
+    if (c.jobs) expected.push_back("Qzakazka");
+    if (c.invoicingOnly) expected.push_back("derozlis");
+    for (const char* n : {"cmdZapsatPdf", "cmdDenik", "cmdPridatUcet", "cmdUlozit", "cmdStorno", "cmdKonec"})
       expected.push_back(std::string(n));
     std::vector<std::string> visited;
     host.script("a17fap", [&](formular& f) {
