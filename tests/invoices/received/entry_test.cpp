@@ -3,6 +3,8 @@
 // allocation, asset card, cash book and the next document.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "data/tables.h"
 #include "invoices/received/document_save.h"
 #include "invoices/received/invoice_entry.h"
@@ -374,6 +376,124 @@ TEST_F(Entry, AJournalThatCannotBeWrittenLeavesNeitherTheDocumentNorItsRows) {
   firm.table("denik").refresh();
   EXPECT_TRUE(firm.numbers("dofa", "porci").empty());
   EXPECT_TRUE(journal("md").empty());
+}
+
+TEST_F(Entry, AnotherJournalKindTakesItsAccountsAndTheNextNumberOfTheKindInTheBlock) {
+  firm.add("doklady", {{{"druh", "ID  "}, {"pmd", "518.00"}, {"pdal", "325.00"}, {"pmddph", "343.11"},
+                        {"pdaldph", "325.10"}, {"pucprac", "395.10"}}});
+  // Kind ID: 12 is the highest of block 1; block 2 and kind FD do not count.
+  firm.add("denik", {{{"druhdok", "ID"}, {"cisdokl", "12/2024"}, {"blok", "1"}},
+                     {{"druhdok", "ID"}, {"cisdokl", "7"}, {"blok", "1"}},
+                     {{"druhdok", "ID"}, {"cisdokl", "40"}, {"blok", "2"}},
+                     {{"druhdok", "FD"}, {"cisdokl", "99"}, {"blok", "1"}}});
+  struct Case {
+    const char* kind;
+    bool reverseCharge;
+    const char* blockCredit;  // `zavimp` of the block
+    const char* storedKind, *number, *md, *dal, *gmd, *gdal, *clearing;
+  };
+  const Case cases[] = {
+      {"ID", false, "", "ID  ", "13", "518.00", "325.00", "343.11", "325.00", "395.10"},
+      {"ID", true, "", "ID  ", "13", "518.00", "325.00", "343.11", "343.20", "395.10"},
+      {"ID", false, "321.50", "ID  ", "13", "518.00", "321.50", "343.11", "321.50", "395.10"},
+      {"fd", false, "", "FD  ", "1", "501.00", "321.00", "343.10", "321.00", "395.00"},
+  };
+  db::Table& bloky = firm.table("bloky");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.reverseCharge ? " 368 " : " ") + c.blockCredit);
+    bloky.goTop();
+    bloky.set("zavimp", std::string(c.blockCredit));
+    ASSERT_TRUE(bloky.commit().ok);
+    prepare();
+    v().set("Qucel1", std::string("jiný text"));
+    EntryState e;
+    e.reverseCharge = c.reverseCharge;
+    journalKindLeft(s, dofa(), firm.table("doklady"), bloky, firm.table("denik"), e, c.kind);
+    EXPECT_EQ(v().text("Qdruhdokl"), c.storedKind);
+    EXPECT_EQ(v().text("Qcisdokl"), c.number);
+    EXPECT_EQ(v().text("Qucel1"), "DPH na vstupu");
+    EXPECT_EQ(text::trim(v().text("Qmd")), c.md);
+    EXPECT_EQ(text::trim(v().text("Qdal")), c.dal);
+    EXPECT_EQ(text::trim(v().text("Qgmd")), c.gmd);
+    EXPECT_EQ(text::trim(v().text("Qgdal")), c.gdal);
+    EXPECT_EQ(text::trim(v().text("Qpracuc")), c.clearing);
+    dofa().revert();
+  }
+}
+
+TEST_F(Entry, AnInvoicePostedUnderAnotherKindStaysAnInvoiceAndDrawsItsJournalNumberAgain) {
+  firm.add("doklady", {{{"druh", "ID  "}, {"pmd", "518.00"}, {"pdal", "325.00"}, {"pmddph", "343.10"}}});
+  firm.add("denik", {{{"druhdok", "ID"}, {"cisdokl", "12"}, {"blok", "1"}}});
+  const NewInvoice n = prepare();
+  journalKindLeft(s, dofa(), firm.table("doklady"), firm.table("bloky"), firm.table("denik"), entry, "ID");
+  ASSERT_EQ(v().text("Qcisdokl"), "13");
+  // Another user posts ID 13 of the block before this save.
+  firm.add("denik", {{{"druhdok", "ID"}, {"cisdokl", "13"}, {"blok", "1"}}});
+  amounts(Decimal(1000), Decimal(210));
+  const SaveResult r = saveDocument(s, dofa(), {.entry = entry, .proposedNumber = n.number}, {});
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(journal("druhdok"), (std::vector<std::string>{"ID", "ID", "ID", "ID"}));
+  EXPECT_EQ(journal("cisdokl"), (std::vector<std::string>{"12", "13", "14", "14"}));
+  // The journal kind does not make the invoice a cash document: it is not paid, the next one is an invoice.
+  EXPECT_EQ(text::trim(dofa().text("zpupla")), "U");
+  dofa().revert();
+  ASSERT_TRUE(dofa().goTop());
+  EXPECT_TRUE(dofa().date("datzapl").isEmpty());
+  EXPECT_EQ(text::trim(dofa().text("zpupla")), "U");
+}
+
+TEST_F(Entry, TheJournalSectionFollowsTheOptionTheVatAndTheFirmsBooks) {
+  struct Case {
+    const char* name;
+    const char* books;   // QTYPUCE
+    bool invoicingOnly;  // Qjenfak
+    const char* kind;    // Qdruhdokl; "HP" a cash document
+    int option;          // Qnenulo
+    const char* vatField;
+    bool reverseCharge;
+    bool shown, vatRow, accrual;
+  };
+  const Case cases[] = {
+      {"invoice without VAT", "PU", false, "FD  ", 1, nullptr, false, true, false, false},
+      {"invoice with VAT", "PU", false, "FD  ", 1, "dandph23", false, true, true, false},
+      {"reduced band", "PU", false, "FD  ", 1, "dandph5", false, true, true, false},
+      {"reverse charge, self-assessed VAT", "PU", false, "FD  ", 1, "cast23jcd", true, true, true, false},
+      {"reverse charge, charged VAT unbound", "PU", false, "FD  ", 1, "dandph23", true, true, false, false},
+      {"invoice book only", "PU", false, "FD  ", 2, "dandph23", false, false, false, false},
+      {"cash document book only", "PU", false, "HP", 2, "dandph23", false, true, true, false},
+      {"invoicing only", "PU", true, "FD  ", 2, nullptr, false, false, false, true},
+      {"invoicing only, cash document", "PU", true, "HP", 1, "dandph23", false, true, true, true},
+      {"tax records, invoice", "DE", false, "FD  ", 1, "dandph23", false, false, false, true},
+      {"tax records, cash document", "DE", false, "HP", 1, "dandph23", false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare();
+    v().set("QTYPUCE", std::string(c.books));
+    v().set("Qjenfak", c.invoicingOnly);
+    v().set("Qdruhdokl", std::string(c.kind));
+    dofa().set("zpupla", std::string(c.kind[0] == 'H' ? "H" : "U"));
+    v().set("Qnenulo", c.option);
+    if (c.vatField) dofa().set(c.vatField, Decimal(21));
+    EntryState e;
+    e.reverseCharge = c.reverseCharge;
+    const JournalSection j = journalSection(v(), dofa(), e);
+    EXPECT_EQ(j.shown, c.shown);
+    EXPECT_EQ(j.vatRow, c.vatRow);
+    EXPECT_EQ(j.accrual, c.accrual);
+    dofa().revert();
+  }
+  // The option each document starts with: the book only for an invoice of an invoicing-only user or tax records.
+  for (auto [books, invoicingOnly, kind, option] :
+       {std::tuple{"PU", false, "FD  ", 1}, std::tuple{"PU", true, "FD  ", 2}, std::tuple{"PU", true, "HP", 1},
+        std::tuple{"DE", false, "FD  ", 2}, std::tuple{"DE", false, "HP", 1}}) {
+    v().set("QTYPUCE", std::string(books));
+    v().set("Qjenfak", invoicingOnly);
+    v().set("Qdruhdokl", std::string(kind));
+    v().set("Qnenulo", 3);
+    startPostingOption(v());
+    EXPECT_EQ(v().number("Qnenulo"), Decimal(option)) << books << invoicingOnly << kind;
+  }
 }
 
 }  // namespace

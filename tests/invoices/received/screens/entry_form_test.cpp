@@ -15,6 +15,7 @@
 #include "invoices/received/new_invoice.h"
 #include "invoices/received/screens/correction_form.h"
 #include "journal/screens/allocation_line.h"
+#include "journal/screens/validation_dialogs.h"
 #include "runtime/db/workspace.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "runtime/dialogs.h"
@@ -641,6 +642,139 @@ TEST_F(EntryForm, TabGoesThroughTheCorrectionInTheOrderOfItsParts) {
     open_au2fapo(s, host);
     EXPECT_EQ(test::joined(visited), test::joined(expected));
   }
+}
+
+}  // namespace
+}  // namespace obr::invoices::received::ui
+
+namespace obr::invoices::received::ui {
+namespace {
+
+QAbstractButton* option(formular& f, const char* name) { return f.findChild<QAbstractButton*>(name); }
+
+TEST_F(EntryForm, TheJournalSectionShowsItsVatRowWithVatHidesForTheBookOnlyAndTakesAnotherKind) {
+  firm.add("doklady", {{{"druh", "ID  "}, {"nazev", "Interní doklad"}, {"pmd", "518.00"}, {"pdal", "325.00"},
+                        {"pmddph", "343.10"}}});
+  firm.add("denik", {{{"druhdok", "ID"}, {"cisdokl", "12"}, {"blok", "1"}}});
+  appendDomesticInvoice(s, firm.table("dofa"), {});
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    f.activateWindow();
+    auto shown = [&](const char* name) { return e.field(QString::fromUtf8(name))->isVisibleTo(&e); };
+    EXPECT_TRUE(shown("ZDATUM"));
+    EXPECT_FALSE(shown("Qucel1"));
+    type(e.field("txtCelkem23"), "1210");
+    EXPECT_TRUE(shown("Qucel1"));
+    EXPECT_TRUE(shown("Qgdal"));
+    // "zápis jen do faktur" takes the whole section off an invoice, and back.
+    option(f, "Option2")->click();
+    EXPECT_FALSE(shown("ZDATUM"));
+    EXPECT_FALSE(shown("Qmd"));
+    EXPECT_FALSE(shown("Qucel1"));
+    EXPECT_FALSE(e.journalKindList()->isVisibleTo(&e));
+    option(f, "Option1")->click();
+    EXPECT_TRUE(shown("Qmd"));
+    EXPECT_TRUE(shown("Qucel1"));
+    // The journal date goes on to the kind; the kind brings its accounts and the next number of the block.
+    type(e.field("ZDATUM"), "05.03.2024");
+    EXPECT_EQ(e.focusWidget(), e.journalKindList());
+    ASSERT_TRUE(e.journalKindList()->setValue(QStringLiteral("ID")));
+    e.journalKindLeft();
+    EXPECT_EQ(e.field("Qcisdokl")->text(), QStringLiteral("13"));
+    EXPECT_EQ(e.field("Qmd")->text(), QStringLiteral("518.00"));
+    EXPECT_EQ(e.field("Qucel1")->text(), QStringLiteral("DPH na vstupu"));
+    firm.dialogs.expect(kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+    e.buttonNamed("cmdUlozit")->click();
+    e.buttonNamed("cmdKonec")->click();
+  });
+  open_a17fap(s, host);
+  EXPECT_TRUE(host.unscripted.empty());
+  EXPECT_EQ(firm.shown("denik", "druhdok"), (std::vector<std::string>{"ID", "ID", "ID"}));
+  EXPECT_EQ(firm.shown("denik", "cisdokl"), (std::vector<std::string>{"12", "13", "13"}));
+  EXPECT_EQ(firm.shown("denik", "md"), (std::vector<std::string>{"", "518.00", "343.10"}));
+}
+
+TEST_F(EntryForm, TheCentreGoesIntoTheDocumentAndTheRateDateShowsUntilARateIsTyped) {
+  data::createTable(*data::Catalogue::instance().find("KURZ"), firm.dir.path(), &firm.clock);
+  firm.add("kurz", {{{"mena", "EUR"}, {"jednotka", Decimal(1)}, {"kurz", Decimal::fromUnits(2510, 2)},
+                     {"datum", Date::ymd(2024, 2, 28)}}});
+  firm.add("stredi", {{{"stredisko", "12"}, {"nazev", "Dílna"}}});
+  for (const int qmain : {0, 316}) {
+    SCOPED_TRACE(qmain);
+    s.values().set("qmain", qmain);
+    appendDomesticInvoice(s, firm.table("dofa"), {});
+    firm.table("dofa").set("datvy", Date::ymd(2024, 3, 1));
+    host.script("a17fap", [&](formular& f) {
+      auto& e = dynamic_cast<a17fap&>(f);
+      f.activateWindow();
+      e.centreList()->setFocus();
+      ASSERT_TRUE(e.centreList()->setValue(QStringLiteral("12")));
+      e.centreLeft();
+      EXPECT_EQ(text::trim(firm.table("dofa").text("stredisko")), "12");
+      EXPECT_EQ(s.values().text("Qstre"), "12");
+      // Leaving the centre goes on to the VAT date, but for customer 316.
+      EXPECT_EQ(e.focusWidget() == e.field("datum"), qmain != 316);
+      auto rateDate = [&] { return e.field("Qdatum")->isVisibleTo(&e); };
+      EXPECT_FALSE(rateDate());
+      type(e.field("mena"), "EUR");
+      EXPECT_TRUE(rateDate());
+      EXPECT_EQ(e.field("Qdatum")->text(), QStringLiteral("28.02.2024"));
+      e.field("kurz")->setFocus();
+      QTest::keyClicks(e.field("kurz"), QStringLiteral("2"));
+      EXPECT_FALSE(rateDate());
+      type(e.field("mena"), "CZK");
+      EXPECT_FALSE(rateDate());
+      type(e.field("jizuhr"), "100");
+      type(e.field("txtCelkem23"), "1210");
+      firm.dialogs.expect(kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+      e.buttonNamed("cmdUlozit")->click();
+      e.buttonNamed("cmdKonec")->click();
+    });
+    open_a17fap(s, host);
+  }
+  db::Workspace ws;
+  db::Table& book = ws.open(firm.table("dofa").fileName(), "book");
+  ASSERT_TRUE(book.goTop());
+  EXPECT_EQ(text::trim(book.text("stredisko")), "12");
+  EXPECT_EQ(book.number("jizuhr"), Decimal(100));
+}
+
+TEST_F(EntryForm, TheAccrualAccountOfAnInvoicingOnlyEntryIsOneOfTheChart) {
+  firm.add("rozvrh", {{{"ucet", "321.10"}}, {{"ucet", "518.00"}}});
+  s.values().set("Qjenfak", true);
+  s.values().set("Qdeluc", 6);
+  int dialogs = 0;
+  host.script("u2konuce", [&](formular& f) {
+    ++dialogs;
+    auto& d = static_cast<journal::ui::u2konuce&>(f);
+    type(d.accountField(), "518.00");
+    d.backButton()->click();
+  });
+  appendDomesticInvoice(s, firm.table("dofa"), {});
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    obr::ui::get* accrual = e.field("derozlis");
+    EXPECT_TRUE(accrual->isVisibleTo(&e));
+    EXPECT_FALSE(e.field("ZDATUM")->isVisibleTo(&e));  // the invoice goes into the book only
+    EXPECT_EQ(accrual->inputMask(), e.field("Qmd")->inputMask());
+    // An account the chart does not hold gives way to one the account dialog returns.
+    type(accrual, "999");
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(text::trim(firm.table("dofa").text("derozlis")), "518.00");
+    type(accrual, "321");  // the chart holds 321.10
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(text::trim(firm.table("dofa").text("derozlis")), "321.");
+    firm.dialogs.expect(kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+    e.buttonNamed("cmdUlozit")->click();
+    e.buttonNamed("cmdKonec")->click();
+  });
+  open_a17fap(s, host);
+  EXPECT_TRUE(host.unscripted.empty());
+  db::Workspace ws;
+  db::Table& book = ws.open(firm.table("dofa").fileName(), "book");
+  ASSERT_TRUE(book.goTop());
+  EXPECT_EQ(text::trim(book.text("derozlis")), "321.");
+  EXPECT_TRUE(firm.shown("denik", "md").empty());
 }
 
 }  // namespace
