@@ -32,6 +32,9 @@ void upperCase(get* f) {
   QObject::connect(f, &QLineEdit::textEdited, f, [f](const QString& t) {
     const int at = f->cursorPosition();
     f->setText(t.toUpper());
+    // Setting the text clears the field's "typed" mark, without which
+    // leaving it would store nothing of what was typed.
+    f->setModified(true);
     f->setCursorPosition(at);
   });
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "cash/cash_book.h"
 #include "cash/cash_export.h"
 #include "cash/registers.h"
@@ -93,6 +95,27 @@ TEST_F(CashEntryForms, StornoAfterASavedLineRemovesOnlyThePreparedLine) {
   db::Table& t = other.open(poklad().fileName(), "p");
   t.goBottom();
   EXPECT_EQ(t.number("celkem"), Decimal(121));
+}
+
+TEST_F(CashEntryForms, TypedPartnerAndItemAreStoredInCapitals) {
+  add("cmdPrijem", "u2pokpr", [&](CashEntryForm& f) {
+    type(f.grossField(Band::Basic), "121");
+    // Typed key by key, as a user types: the field shows capitals and
+    // stores them when it is left.
+    for (auto [field, typed] : {std::pair{f.partnerField(), "Jan Novak"}, std::pair{f.itemField(), "trzba"}}) {
+      field->setFocus();
+      QTest::keyClicks(field, QString::fromUtf8(typed));
+      emit field->editingFinished();
+    }
+    EXPECT_EQ(f.partnerField()->text(), QStringLiteral("JAN NOVAK"));
+    f.saveButtons()->ulozit()->click();
+    f.saveButtons()->storno()->click();
+  });
+  db::Workspace other;
+  db::Table& t = other.open(poklad().fileName(), "p");
+  t.goBottom();
+  EXPECT_EQ(text::trim(t.text("firma")), "JAN NOVAK");
+  EXPECT_EQ(text::trim(t.text("polozka")), "TRZBA");
 }
 
 TEST_F(CashEntryForms, AnExpenseWithAmountsAsksBeforeItIsLeft) {
