@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -107,7 +108,17 @@ void formular::showEvent(QShowEvent* e) {
       // whole screen: a fixed size would keep it at the size of its controls.
       if (layout()) layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     } else if (layout() && !testAttribute(Qt::WA_Resized)) {
+      // The fixed size follows the controls, and would drop a least width
+      // the screen asked for (a narrow dialog's caption then shows cut):
+      // the layout keeps it as its own least extent.
+      if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
+        const QMargins m = box->contentsMargins();
+        const bool vertical = box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop;
+        const int least = vertical ? minimumWidth() - m.left() - m.right() : minimumHeight() - m.top() - m.bottom();
+        if (least > 0) box->addStrut(least);
+      }
       layout()->setSizeConstraint(QLayout::SetFixedSize);
+      layout()->activate();  // fixed before the window manager first sees the window
     } else {
       // A screen that chose its size (the journal takes the program's
       // window size) keeps it, never smaller than its controls need.

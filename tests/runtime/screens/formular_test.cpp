@@ -198,24 +198,34 @@ namespace {
 TEST_F(Formular, KeepsTheSizeItsScreenChoseOrElseFitsItsControls) {
   struct Case {
     const char* name;
-    QSize chosen;  // empty: the screen chooses none
+    QSize chosen;    // empty: the screen chooses none
+    int least = 0;   // the least width the screen asks for (a narrow dialog whose caption would be cut)
   };
-  for (const Case& c : {Case{"frmVelka", QSize(700, 500)}, Case{"frmMala", QSize()}}) {
+  for (const Case& c : {Case{"frmVelka", QSize(700, 500)}, Case{"frmMala", QSize()}, Case{"frmSirsi", QSize(), 360}}) {
     SCOPED_TRACE(c.name);
     test::TestScreen form(session, host, c.name);
     form.add(new get(&form, "txtPole"));
+    const QSize fitted = form.sizeHint();
+    if (c.least) {
+      ASSERT_LT(fitted.width(), c.least);
+      form.setMinimumWidth(c.least);
+    }
     form.onInit = [&] {
       if (c.chosen.isValid()) form.resize(c.chosen);
     };
     QSize shown;
     host.script(c.name, [&](formular& f) {
-      QApplication::processEvents();  // the layout settles
+      // Fixed as it is shown, before any later layout pass: the window
+      // manager offers no resizing of a window fixed when it first sees it.
+      EXPECT_EQ(f.minimumSize(), f.maximumSize());
+      EXPECT_EQ(f.minimumSize(), f.size());
+      QApplication::processEvents();
       shown = f.size();
-      EXPECT_EQ(f.minimumSize(), f.maximumSize());  // fixed once shown
+      EXPECT_EQ(f.minimumSize(), f.maximumSize());
       f.release();
     });
     host.open(form);
-    EXPECT_EQ(shown, c.chosen.isValid() ? c.chosen : form.sizeHint());
+    EXPECT_EQ(shown, c.chosen.isValid() ? c.chosen : c.least ? QSize(c.least, fitted.height()) : fitted);
   }
 }
 
