@@ -64,7 +64,14 @@ class Rng {
 };
 
 // Independent streams, so that a change in one part does not move the rest.
-enum Stream : std::uint64_t { kFirmStream = 1, kPartnerStream, kRateStream, kDocumentStream, kMomentStream };
+enum Stream : std::uint64_t {
+  kFirmStream = 1,
+  kPartnerStream,
+  kRateStream,
+  kDocumentStream,
+  kMomentStream,
+  kCurrencyCashStream
+};
 
 // ---------------------------------------------------------------------------
 // Money and VAT.
@@ -425,6 +432,7 @@ std::set<std::string> keysOf(db::Table& t, std::string_view field) {
 // Code lists of the firm.
 
 constexpr const char* kCash = "211.00";
+constexpr const char* kCurrencyCash = "211.10";
 constexpr const char* kBank = "221.00";
 constexpr const char* kSavings = "221.10";
 constexpr const char* kBankLoan = "461.00";
@@ -452,9 +460,13 @@ constexpr const char* kCashBlock = "P";
 constexpr const char* kBankBlock = "B";
 constexpr const char* kInternalBlock = "I";
 constexpr const char* kRegister = "01";
+constexpr const char* kCurrencyRegister = "02";
 
 constexpr const char* kUser = "DEMO";
 constexpr long long kCashOpening = 20000;  // crowns in the register when the year opens
+// The euro register: euros when the year opens, and what they are booked at.
+constexpr long long kCurrencyOpening = 200;
+constexpr long long kCurrencyOpeningCrowns = 5000;
 constexpr long long kOpeningStock = 60000;  // goods bought ahead of the first sales
 constexpr long long kBankFloor = 150000;   // suppliers are paid while the bank keeps this
 constexpr const char* kConstantSymbol = "0308";
@@ -481,6 +493,7 @@ constexpr AccountDef kChart[] = {
     {"131.00", "Pořízení zboží", 'A'},
     {"132.00", "Zboží na skladě a v prodejnách", 'A'},
     {"211.00", "Pokladna", 'A'},
+    {"211.10", "Pokladna - valuty EUR", 'A'},
     {"213.00", "Ceniny", 'A'},
     {"221.00", "Bankovní účty", 'A'},
     {"221.10", "Bankovní účty - spořicí účet", 'A'},
@@ -572,6 +585,8 @@ constexpr DocumentKind kDocumentKinds[] = {
     {"FO", "Vydané faktury", kReceivables, kGoodsRevenue, kReceivables, kOutputVat, kCentreTrade, kIssuedBlock},
     {"HV", "Pokladní příjmy", kCash, kGoodsRevenue, kCash, kOutputVat, kCentreTrade, kCashBlock},
     {"HP", "Pokladní výdaje", "501.00", kCash, kInputVat, kCash, kCentreOffice, kCashBlock},
+    {"P", "Příjmy valutové pokladny", kCurrencyCash, kInTransit, "", "", kCentreOffice, kCashBlock},
+    {"V", "Výdaje valutové pokladny", "512.00", kCurrencyCash, "", "", kCentreOffice, kCashBlock},
     {"VU", "Bankovní výpisy", kBank, kReceivables, "", "", "", kBankBlock},
     {"ID", "Interní doklady", kClearing, kClearing, "", "", kCentreOffice, kInternalBlock},
 };
@@ -863,7 +878,15 @@ struct CashEntry {
   std::string party, item, centre, vatKind;
 };
 
-enum class DocKind { Received, Issued, Payment, Cash, Bank, Internal };
+// A line of the euro register: an amount in euros at the day's rate.
+struct CurrencyEntry {
+  bool receipt = true;
+  Decimal euros, rate, crowns;
+  std::string account;  // the counter-account: credit of a receipt, debit of an expense
+  std::string party, item;
+};
+
+enum class DocKind { Received, Issued, Payment, Cash, CurrencyCash, Bank, Internal };
 
 struct Doc {
   Date date;
@@ -872,6 +895,7 @@ struct Doc {
   std::shared_ptr<Invoice> invoice;  // Received, Issued, Payment
   Decimal amount;                    // Payment
   CashEntry cash;                    // Cash
+  CurrencyEntry currency;            // CurrencyCash
   std::vector<Posting> postings;     // Bank rows of the firm's own, Internal
 
   long long rows() const {
@@ -880,6 +904,7 @@ struct Doc {
       case DocKind::Issued: return invoice->bands.vat().isZero() ? 1 : 2;
       case DocKind::Payment: return 1;
       case DocKind::Cash: return cash.bands.vat().isZero() ? 1 : 2;
+      case DocKind::CurrencyCash: return 1;
       case DocKind::Bank:
       case DocKind::Internal: return static_cast<long long>(postings.size());
     }
@@ -892,6 +917,7 @@ struct Doc {
 struct Group {
   std::vector<Doc> docs;
   Decimal cashChange;
+  Decimal currencyChange;  // euros in the euro register
   long long rows() const {
     long long n = 0;
     for (const Doc& d : docs) n += d.rows();
@@ -961,6 +987,35 @@ std::string keyStem(std::int64_t v) {
 // The block as stored in its two characters.
 std::string storedBlock(const char* block) { return text::padRight(block, 2); }
 
+// Daily rates of the euro and the dollar, on working days from the last
+// working day of the previous year to the end of the period.
+struct DailyRate {
+  const char* code;
+  const char* state;
+  Date day;
+  Decimal rate;
+};
+
+std::vector<DailyRate> dailyRates(const DemoOptions& o, Date to) {
+  Rng rng(o.seed, kRateStream);
+  struct Currency {
+    const char* code;
+    const char* state;
+    long long rate, low, high, step;  // thousandths of a crown
+  };
+  Currency currencies[] = {{"EUR", "EMU", 25000 + rng.between(-400, 400), 23500, 27000, 60},
+                           {"USD", "USA", 22800 + rng.between(-600, 600), 20500, 25500, 90}};
+  Date from = Date::ymd(o.year - 1, 12, 31);
+  while (!isWorkingDay(from)) from = from.addDays(-1);
+  std::vector<DailyRate> out;
+  for (Date d : workingDays(from, to))
+    for (Currency& c : currencies) {
+      c.rate = std::clamp(c.rate + rng.between(-c.step, c.step), c.low, c.high);
+      out.push_back({c.code, c.state, d, Decimal::fromUnits(c.rate, 3)});
+    }
+  return out;
+}
+
 // The firm's documents of the period, planned a month at a time and
 // written into the journal, both invoice books, the issued invoices' headers
 // and lines and the cash book.
@@ -983,6 +1038,9 @@ class Books {
     for (Partner& p : partners) (p.role == Role::Customer ? customers_ : suppliers_).push_back(&p);
     periodEnd_ = Date::ymd(o.year, o.months, 1).lastOfMonth();
     cashBalance_ = Decimal(kCashOpening);
+    currencyBalance_ = Decimal(kCurrencyOpening);
+    for (const DailyRate& r : dailyRates(o, periodEnd_))
+      if (std::string_view(r.code) == "EUR") euroRates_[r.day] = r.rate;
   }
 
   void run() {
@@ -1051,6 +1109,7 @@ class Books {
       if (g.docs.empty() || planned_ + g.rows() > limit) return false;
       planned_ += g.rows();
       cashBalance_ += g.cashChange;
+      currencyBalance_ += g.currencyChange;
       for (const Doc& d : g.docs)
         if (const Decimal change = bankChange(d); !change.isZero()) bankPlan_[d.date] += change;
       for (Doc& d : g.docs) {
@@ -1090,6 +1149,8 @@ class Books {
         accept(Group{{bankDoc(day, {{kBank, "662.00", amountBetween(rng_, 5, 80), "Úroky z účtu", ""}})}},
                target);
       }
+      // Now and then a trip to a supplier abroad, paid in euros from the euro register.
+      if (currencyRng_.chance(15)) accept(currencyExpense(day), target);
       const long long dayTarget = start + (target - start) * static_cast<long long>(i + 1) /
                                               static_cast<long long>(days.size());
       while (accept(randomDocument(day), dayTarget)) {
@@ -1337,6 +1398,57 @@ class Books {
     return g;
   }
 
+  // A trip's expense in euros; when the register runs short, euros are
+  // bought from the bank first (through the money-in-transit account), so
+  // the register never goes below nothing.
+  Group currencyExpense(Date day) {
+    struct Trip {
+      const char* party;
+      const char* item;
+      long long from, to;  // euros
+    };
+    static constexpr Trip kTrips[] = {
+        {"ASFINAG", "DÁLNIČNÍ ZNÁMKA RAKOUSKO", 10, 12}, {"ENI", "POHONNÉ HMOTY ITÁLIE", 40, 90},
+        {"PARKHAUS", "PARKOVNÉ MNICHOV", 8, 30},          {"HOTEL ABBAZIA", "UBYTOVÁNÍ TERST", 70, 160},
+        {"MESSE", "VSTUP NA VELETRH", 25, 60},           {"RASTHOF", "STRAVNÉ NA CESTĚ", 15, 45},
+    };
+    const Trip& t = kTrips[currencyRng_.index(std::size(kTrips))];
+    const Decimal euros = amountBetween(currencyRng_, t.from, t.to);
+    Group g;
+    if (currencyBalance_ - euros < Decimal(100)) {
+      const Decimal bought = Decimal(currencyRng_.between(6, 10) * 50);
+      Doc in = currencyDoc(day, true, bought, kInTransit, "BANKA", "NÁKUP VALUT");
+      g.docs.push_back(bankDoc(day, {{kInTransit, kBank, in.currency.crowns, "Nákup valut EUR do pokladny", ""}}));
+      g.docs.push_back(std::move(in));
+      g.currencyChange += bought;
+    }
+    g.docs.push_back(currencyDoc(day, false, euros, "512.00", t.party, t.item));
+    g.currencyChange -= euros;
+    return g;
+  }
+
+  Doc currencyDoc(Date day, bool receipt, Decimal euros, const char* account, const char* party, const char* item) {
+    Doc d;
+    d.date = day;
+    d.order = 1;
+    d.kind = DocKind::CurrencyCash;
+    CurrencyEntry& c = d.currency;
+    c.receipt = receipt;
+    c.euros = euros;
+    c.rate = euroRateOn(day);
+    c.crowns = (euros * c.rate).round(2);
+    c.account = account;
+    c.party = party;
+    c.item = item;
+    return d;
+  }
+
+  // The rate of the latest day listed on or before `day`, as the entry offers it.
+  Decimal euroRateOn(Date day) const {
+    const auto it = euroRates_.upper_bound(day);
+    return it == euroRates_.begin() ? Decimal(1) : std::prev(it)->second;
+  }
+
   // Cash taken from the bank or taken to it, through the money-in-transit account.
   Doc transfer(Date day, bool receipt, Decimal amount) {
     Doc d;
@@ -1493,6 +1605,7 @@ class Books {
       case DocKind::Issued: writeIssued(*d.invoice); break;
       case DocKind::Payment: writePayment(d); break;
       case DocKind::Cash: writeCash(d); break;
+      case DocKind::CurrencyCash: writeCurrencyCash(d); break;
       case DocKind::Bank: writeBank(d); break;
       case DocKind::Internal: writeInternal(d); break;
     }
@@ -1724,22 +1837,56 @@ class Books {
     ++summary_.cashDocuments;
   }
 
+  // A line of the euro register, posted as the currency entry posts it on a
+  // cash account: one journal row of kind "P" or "V" whose number is the
+  // cashier field (here the document's number), tied to no document.
+  void writeCurrencyCash(const Doc& d) {
+    const CurrencyEntry& c = d.currency;
+    const long long number = c.receipt ? ++currencyReceipts_ : ++currencyExpenses_;
+    const char* kind = c.receipt ? "P" : "V";
+    const std::string debit = c.receipt ? kCurrencyCash : c.account, credit = c.receipt ? c.account : kCurrencyCash;
+    poklad_.append();
+    poklad_.set("oznaceni", kCurrencyRegister);
+    poklad_.set("porci", ++currencyLines_);
+    poklad_.set("druh", kind);
+    poklad_.set("cislo", rightAligned(number, 6));
+    poklad_.set("datum", d.date);
+    poklad_.set("datvy", d.date);
+    poklad_.set("firma", c.party);
+    poklad_.set("polozka", c.item);
+    poklad_.set("pokladnik", std::to_string(number));
+    poklad_.set("stredisko", kCentreOffice);
+    poklad_.set("castka", c.crowns);
+    poklad_.set("celkem", c.receipt ? c.crowns : -c.crowns);
+    poklad_.set("celkemv", c.receipt ? c.euros : -c.euros);
+    poklad_.set("vakurz", c.rate);
+    poklad_.set("md", debit);
+    poklad_.set("dal", credit);
+    journal({d.date, kind, std::to_string(number), std::string(kind) + " " + std::to_string(number) + " " + c.item,
+             c.crowns, debit, credit, kCentreOffice, kCashBlock, "", "", moments_.take(d.date)});
+    ++summary_.currencyCashLines;
+  }
+
   const DemoOptions& o_;
   const Firm& firm_;
   DemoSummary& summary_;
   Rng rng_;
+  Rng currencyRng_{o_.seed, kCurrencyCashStream};
   Moments moments_;
   db::Workspace ws_;
   BatchTable denik_, dofa_, odfa_, faktury_, lines_, poklad_;
   std::vector<Partner*> suppliers_, customers_;
   Date periodEnd_;
   Decimal cashBalance_;
+  Decimal currencyBalance_;                // euros in the euro register
+  std::map<Date, Decimal> euroRates_;      // the euro's rate by working day
   std::map<Date, Decimal> bankPlan_;  // the planned changes of the bank account by day
   Decimal goodsSold_, goodsBought_;   // bases of the goods sold and bought so far
   long long planned_ = 0;
   long long recid_ = 0;
   int received_ = 0, issued_ = 0;
   long long cashReceipts_ = 0, cashExpenses_ = 0, cashLines_ = 0, cashInBook_ = 0, cashOutBook_ = 0;
+  long long currencyReceipts_ = 0, currencyExpenses_ = 0, currencyLines_ = 0;
   long long internal_ = 0;
   long long statement_ = 0;
   Date statementDate_;
@@ -1850,10 +1997,7 @@ void writePartners(db::Workspace& ws, const std::filesystem::path& root, const s
   ws.close(c.alias());
 }
 
-// Daily rates of the euro and the dollar, on working days from the last
-// working day of the previous year to the end of the period.
 int writeRates(db::Workspace& ws, const std::filesystem::path& root, const DemoOptions& o, Date to) {
-  Rng rng(o.seed, kRateStream);
   BatchTable t(ws, root, "KURZ");
   std::set<std::pair<std::string, long long>> listed;
   {
@@ -1863,32 +2007,19 @@ int writeRates(db::Workspace& ws, const std::filesystem::path& root, const DemoO
       listed.insert({text::upper(text::trim(row.get(m).text())), row.get(d).date().julianDay()});
     });
   }
-  struct Currency {
-    const char* code;
-    const char* state;
-    long long rate, low, high, step;  // thousandths of a crown
-  };
-  Currency currencies[] = {{"EUR", "EMU", 25000 + rng.between(-400, 400), 23500, 27000, 60},
-                           {"USD", "USA", 22800 + rng.between(-600, 600), 20500, 25500, 90}};
-  Date from = Date::ymd(o.year - 1, 12, 31);
-  while (!isWorkingDay(from)) from = from.addDays(-1);
   int added = 0;
-  for (Date d : workingDays(from, to)) {
-    for (Currency& c : currencies) {
-      c.rate = std::clamp(c.rate + rng.between(-c.step, c.step), c.low, c.high);
-      if (!listed.insert({c.code, d.julianDay()}).second) continue;
-      const Decimal rate = Decimal::fromUnits(c.rate, 3);
-      t.append();
-      t.set("mena", c.code);
-      t.set("stat", c.state);
-      t.set("jednotka", 1);
-      t.set("kurz", rate);
-      t.set("nakup", (rate * Decimal::fromUnits(98, 2)).round(3));
-      t.set("prodej", (rate * Decimal::fromUnits(102, 2)).round(3));
-      t.set("stred", rate);
-      t.set("datum", d);
-      ++added;
-    }
+  for (const DailyRate& r : dailyRates(o, to)) {
+    if (!listed.insert({r.code, r.day.julianDay()}).second) continue;
+    t.append();
+    t.set("mena", r.code);
+    t.set("stat", r.state);
+    t.set("jednotka", 1);
+    t.set("kurz", r.rate);
+    t.set("nakup", (r.rate * Decimal::fromUnits(98, 2)).round(3));
+    t.set("prodej", (r.rate * Decimal::fromUnits(102, 2)).round(3));
+    t.set("stred", r.rate);
+    t.set("datum", r.day);
+    ++added;
   }
   t.commit();
   ws.close(t.table().alias());
@@ -1997,8 +2128,8 @@ void advanceLinkKeyCounter(const std::filesystem::path& root, std::int64_t last)
 // they are (a folder made from a template may bring some).
 
 int writeChart(db::Workspace& ws, const std::filesystem::path& folder, const Firm& f) {
-  const Decimal assets = Decimal(250000 + 15000 + 120000) + Decimal(kCashOpening) + f.bankOpening +
-                         Decimal(100000);
+  const Decimal assets = Decimal(250000 + 15000 + 120000) + Decimal(kCashOpening) +
+                         Decimal(kCurrencyOpeningCrowns) + f.bankOpening + Decimal(100000);
   const Opening openings[] = {{"022.00", 250000}, {"112.00", 15000},  {"132.00", 120000},
                               {"221.10", 100000}, {"411.00", 200000}, {"421.00", 20000},
                               {"461.00", 150000}};
@@ -2019,6 +2150,7 @@ int writeChart(db::Workspace& ws, const std::filesystem::path& folder, const Fir
     for (const Opening& o : openings)
       if (std::string_view(o.account) == a.account) opening = Decimal(o.crowns);
     if (std::string_view(a.account) == kCash) opening = Decimal(kCashOpening);
+    if (std::string_view(a.account) == kCurrencyCash) opening = Decimal(kCurrencyOpeningCrowns);
     if (std::string_view(a.account) == kBank) opening = f.bankOpening;
     if (std::string_view(a.account) == "428.00") opening = assets - Decimal(200000 + 20000 + 150000);
     t.set("zustatek", opening);
@@ -2106,6 +2238,20 @@ int writeCodeLists(db::Workspace& ws, const std::filesystem::path& folder, const
       t.set("koeficient", Decimal(1));
       for (const char* f : {"dphzp", "dphsp", "dphspm"}) t.set(f, kOutputVat);
       for (const char* f : {"dphzv", "dphsv", "dphsvm"}) t.set(f, kInputVat);
+      t.set("blok", kCashBlock);
+    }
+    if (!keysOf(t.table(), "upok").count(kCurrencyRegister)) {
+      t.append();
+      t.set("upok", kCurrencyRegister);
+      t.set("unazev", "Pokladna EUR");
+      t.set("ucet", kCurrencyCash);
+      t.set("md", "512.00");
+      t.set("dal", kInTransit);
+      t.set("upocz", Decimal(kCurrencyOpeningCrowns));
+      t.set("upoczv", Decimal(kCurrencyOpening));
+      t.set("valuty", true);
+      t.set("mena", "EUR");
+      t.set("koeficient", Decimal(1));
       t.set("blok", kCashBlock);
     }
     t.commit();

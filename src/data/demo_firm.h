@@ -44,7 +44,8 @@ struct DemoSummary {
   long long receivedInvoices = 0;
   long long issuedInvoices = 0;
   long long issuedLines = 0;
-  long long cashDocuments = 0;
+  long long cashDocuments = 0;      // of the CZK register, each with its book row
+  long long currencyCashLines = 0;  // of the euro register
   long long bankStatements = 0;
   long long invoicePayments = 0;  // statement rows that pay an invoice
   long long internalDocuments = 0;

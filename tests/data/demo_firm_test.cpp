@@ -189,7 +189,7 @@ TEST_F(DemoInstallation, JournalHasTheRowsAskedForAndPostsOnlyToChartAccounts) {
     EXPECT_LE(r.at("datum").date(), summary_->to);
     ++perKind[trimmed(r.at("druhdok"))];
   }
-  for (const char* k : {"FD", "FO", "HV", "HP", "VU", "ID"}) EXPECT_GT(perKind[k], 0) << k;
+  for (const char* k : {"FD", "FO", "HV", "HP", "VU", "ID", "P", "V"}) EXPECT_GT(perKind[k], 0) << k;
 }
 
 TEST_F(DemoInstallation, ChartHoldsTheDefaultAccountsWithConsistentKinds) {
@@ -233,7 +233,7 @@ TEST_F(DemoInstallation, ChartHoldsTheDefaultAccountsWithConsistentKinds) {
     EXPECT_EQ(trimmed(r.at("pucprac")), "395.00");
     for (const char* f : {"pmd", "pdal", "pmddph", "pdaldph", "pbanka", "ppokladna"}) inChart(r, f);
   }
-  EXPECT_EQ(kinds, (std::set<std::string>{"FD", "FO", "HV", "HP", "VU", "ID"}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"FD", "FO", "HV", "HP", "VU", "ID", "P", "V"}));
   for (const Row& r : rowsOf(firm(), "bloky"))
     for (const char* f : {"nakimp", "zavimp", "vynimp", "pohimp", "pokimp", "dpnimp", "dpvimp", "banimp"})
       inChart(r, f);
@@ -329,8 +329,10 @@ TEST_F(DemoInstallation, LinkKeysAreUniqueAndMadeOfBlockAndNumber) {
   std::map<std::string, std::set<std::string>> documentsOfKey;
   for (const Row& j : *journal_) {
     const std::string key = trimmed(j.at("vazkli"));
-    ASSERT_FALSE(key.empty());
     const std::string kind = trimmed(j.at("druhdok"));
+    // Only the euro register's rows are tied to no document.
+    EXPECT_EQ(key.empty(), kind == "P" || kind == "V") << kind << " " << trimmed(j.at("cisdokl"));
+    if (key.empty()) continue;
     if (kind == "VU" && keys.count(key)) continue;
     documentsOfKey[key].insert(kind + "/" + trimmed(j.at("cisdokl")));
   }
@@ -393,20 +395,65 @@ TEST_F(DemoInstallation, PartnersAreNumberedCountedAndUsedByTheBooks) {
   EXPECT_EQ(trimmed(accounts[0].at("uvpbanka")), "221.00");
 }
 
-TEST_F(DemoInstallation, CashBookMatchesTheCashDocumentsAndNeverGoesBelowNothing) {
-  const std::vector<Row> register_ = rowsOf(firm(), "BPOKL");
-  ASSERT_EQ(register_.size(), 1u);
-  Decimal balance = register_[0].at("upocz").number();
-  long long lines = 0;
+// Both registers' books: a CZK line holds its bands, a euro line its euros
+// at the day's listed rate and its journal row of kind "P" or "V" numbered
+// by the cashier field; neither register goes below nothing, in crowns or
+// in euros.
+TEST_F(DemoInstallation, CashBooksMatchTheirDocumentsAndNeverGoBelowNothing) {
+  std::map<std::string, Row> registers;
+  for (Row& r : rowsOf(firm(), "BPOKL")) registers[trimmed(r.at("upok"))] = std::move(r);
+  ASSERT_EQ(registers.size(), 2u);
+  EXPECT_FALSE(registers.at("01").at("valuty").logical());
+  EXPECT_TRUE(registers.at("02").at("valuty").logical());
+  EXPECT_EQ(trimmed(registers.at("02").at("mena")), "EUR");
+  EXPECT_EQ(trimmed(registers.at("02").at("ucet")), "211.10");
+  std::map<Date, Decimal> euroRates;
+  for (const Row& k : rowsOf(root(), "KURZ"))
+    if (trimmed(k.at("mena")) == "EUR") euroRates[k.at("datum").date()] = k.at("kurz").number();
+  std::multiset<std::string> posted;  // kind/number/crowns of the journal rows of the euro register
+  for (const Row& j : *journal_) {
+    const std::string kind = trimmed(j.at("druhdok"));
+    if (kind == "P" || kind == "V") {
+      posted.insert(kind + "/" + trimmed(j.at("cisdokl")) + "/" + j.at("castka").number().toString(2));
+      EXPECT_EQ(trimmed(j.at(kind == "P" ? "md" : "dal")), "211.10");
+    }
+  }
+  std::map<std::string, Decimal> crowns, euros;
+  for (const auto& [code, r] : registers) {
+    crowns[code] = r.at("upocz").number();
+    euros[code] = r.at("upoczv").number();
+  }
+  long long lines = 0, currencyLines = 0;
   for (const Row& c : rowsOf(firm(), "POKLAD")) {
-    ++lines;
-    const Decimal total = c.at("castka").number() + c.at("castka23").number() + c.at("castka5").number() +
-                          c.at("dandph23").number() + c.at("dandph5").number();
-    EXPECT_EQ(c.at("celkem").number(), trimmed(c.at("druh")) == "P" ? total : -total);
-    balance += c.at("celkem").number();
-    EXPECT_GE(balance, Decimal()) << trimmed(c.at("cislo"));
+    const std::string code = trimmed(c.at("oznaceni")), kind = trimmed(c.at("druh"));
+    SCOPED_TRACE(code + " " + kind + trimmed(c.at("cislo")));
+    ASSERT_TRUE(registers.count(code));
+    const bool receipt = kind == "P";
+    const Decimal celkem = c.at("celkem").number(), celkemv = c.at("celkemv").number();
+    if (code == "01") {
+      ++lines;
+      const Decimal total = c.at("castka").number() + c.at("castka23").number() + c.at("castka5").number() +
+                            c.at("dandph23").number() + c.at("dandph5").number();
+      EXPECT_EQ(celkem, receipt ? total : -total);
+    } else {
+      ++currencyLines;
+      ASSERT_TRUE(euroRates.count(c.at("datvy").date()));
+      EXPECT_EQ(c.at("vakurz").number(), euroRates.at(c.at("datvy").date()));
+      const Decimal amount = c.at("castka").number();
+      EXPECT_EQ(amount, (celkemv.abs() * c.at("vakurz").number()).round(2));
+      EXPECT_EQ(celkem, receipt ? amount : -amount);
+      EXPECT_EQ(celkemv > Decimal(), receipt);
+      EXPECT_EQ(posted.count(kind + "/" + trimmed(c.at("pokladnik")) + "/" + amount.toString(2)), 1u);
+      euros[code] += celkemv;
+      EXPECT_GE(euros[code], Decimal());
+    }
+    crowns[code] += celkem;
+    EXPECT_GE(crowns[code], Decimal());
   }
   EXPECT_EQ(lines, summary_->cashDocuments);
+  EXPECT_EQ(currencyLines, summary_->currencyCashLines);
+  EXPECT_EQ(static_cast<long long>(posted.size()), currencyLines);
+  EXPECT_GT(currencyLines, 0);
 }
 
 // As an accountant believes it: the bank and the cash never below nothing at
@@ -418,7 +465,7 @@ TEST_F(DemoInstallation, BankAndCashStayAboveNothingAndPurchasesFollowTheSales) 
   std::map<std::string, Decimal> turnover;
   for (int m = 1; m <= 4; ++m) {
     const Date end = Date::ymd(2024, m, 1).lastOfMonth();
-    for (const char* account : {"221.00", "211.00"}) {
+    for (const char* account : {"221.00", "211.00", "211.10"}) {
       Decimal balance = opening[account];
       for (const Row& r : *journal_) {
         if (r.at("datum").date() > end) continue;

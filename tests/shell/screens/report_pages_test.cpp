@@ -184,6 +184,8 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
   s.values().set("datod", demo.from);
   cash::CashConditions register01 = cash::conditionsFrom(s.values(), false);
   register01.code = "01";
+  cash::CashConditions euros = cash::conditionsFrom(s.values(), true);  // the demo's euro register
+  euros.code = "02";
   const auto cashWork = [&](const std::vector<db::FieldDef>& fields) -> db::Table& {
     fresh("pokltisk");
     return s.data().workTable(folder, "pokltisk", fields);
@@ -197,10 +199,31 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
     s.values().set("qslov", v.words);
     return &w;
   };
-  const auto byAccounts = [&] {
+  const auto byAccounts = [&](const cash::CashConditions& c) {
     db::Table& w = cashWork(cash::accountPrintFields(poklad.structure()));
-    cash::fillAccountPrint(poklad, register01, w);
+    cash::fillAccountPrint(poklad, c, w);
     cash::setWorkTableTotals(w, s.values());
+    return &w;
+  };
+  const auto byItems = [&](const cash::CashConditions& c, bool cumulated) {
+    db::Table& w = cashWork(cumulated ? cash::cumulatedPrintFields(poklad.structure())
+                                      : cash::itemPrintFields(poklad.structure()));
+    if (cumulated)
+      cash::fillCumulatedPrint(poklad, c, w);
+    else
+      cash::fillItemPrint(poklad, c, w);
+    cash::setTotalsBefore(poklad, c, cumulated, s.values());
+    cash::setWorkTableTotals(w, s.values());
+    return &w;
+  };
+  // The journal's voucher print from a row of `kind`, as the journal screen
+  // collects it (the voucher kind set from the row's kind).
+  const auto journalVouchers = [&](const char* kind) {
+    fresh("pokldokl");
+    db::Table& w = s.data().workTable(folder, "pokldokl", journal::voucherFields());
+    s.values().set("Qdruhdokl", std::string("P"));
+    if (const std::string v = journal::voucherKindOf(kind); !v.empty()) s.values().set("Qdruhdokl", v);
+    journal::collectVouchers(denik, kind, Decimal(0), Decimal(99999), w);
     return &w;
   };
   computed.insert(
@@ -224,18 +247,17 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
              cash::fillVoucherPrint(poklad, register01, w);
              return &w;
            }},
-          {cash::kAccountsReport, byAccounts},
-          {cash::kAccountsCurrencyReport, byAccounts},
-          // The journal's voucher print of the demo's cash expenses: every
-          // journal row of kind "HP", one document a page.
-          {journal::kVoucherReport,
-           [&] {
-             fresh("pokldokl");
-             db::Table& w = s.data().workTable(folder, "pokldokl", journal::voucherFields());
-             s.values().set("Qdruhdokl", std::string("V"));
-             journal::collectVouchers(denik, "HP", Decimal(0), Decimal(99999), w);
-             return &w;
-           }},
+          {cash::kAccountsReport, [&] { return byAccounts(register01); }},
+          {cash::kAccountsCurrencyReport, [&] { return byAccounts(euros); }},
+          {cash::kItemsReport, [&] { return byItems(register01, false); }},
+          {cash::kItemsCurrencyReport, [&] { return byItems(euros, false); }},
+          {cash::kCumulatedReport, [&] { return byItems(register01, true); }},
+          {cash::kCumulatedCurrencyReport, [&] { return byItems(euros, true); }},
+          // The euro register's postings are of the voucher kinds; the CZK
+          // register's of kinds of their own, printed all the same.
+          {journal::kVoucherReport, [&] { return journalVouchers("P"); }},
+          {journal::kVoucherReport, [&] { return journalVouchers("V"); }},
+          {journal::kVoucherReport, [&] { return journalVouchers("HP"); }},
       });
   for (const auto& [name, prepare] : computed) {
     db::Table* t = prepare();
