@@ -3,7 +3,10 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/catalogue.h"
 #include "data/open.h"
@@ -58,6 +61,25 @@ std::vector<ListColumn> join(std::initializer_list<std::vector<ListColumn>> part
   std::vector<ListColumn> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
+}
+
+// Every column at least as wide as its caption in the header's bold face,
+// and a text column as wide as the printed lists give it (`chars`
+// characters): the default width cut "Částka za plnění" and the lines of
+// the return.
+void fitColumns(obgrid* grid, const char* textCaption, int chars) {
+  QHeaderView* header = grid->horizontalHeader();
+  QFont bold = header->font();
+  bold.setBold(true);
+  const QFontMetrics heading(bold);
+  const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+  for (int c = 0; c < grid->model()->columnCount(); ++c) {
+    const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+    int width = std::max(grid->columnWidth(c), heading.horizontalAdvance(caption) + margin);
+    if (caption == QString::fromUtf8(textCaption))
+      width = std::max(width, grid->fontMetrics().averageCharWidth() * chars + margin);
+    grid->setColumnWidth(c, width);
+  }
 }
 
 const ListTabInfo& tabInfo(int tab) {
@@ -130,6 +152,7 @@ void dph17f::buildLines() {
       {"DPH vstup zkrácená", "danvskr"}, {"koeficient", "koefic"},     {"Odpočet DPH", "odpocd"},
       {"Základ+DPH", "danc"},       {"Rozlišení", "sloup"}};
   for (const auto& [caption, field] : columns) t.grid->addColumn(QString::fromUtf8(caption), field);
+  fitColumns(t.grid, "T   e   x   t", 44);
   layout->addWidget(t.grid);
   auto* buttons = new QHBoxLayout;
   auto* tisk = new buttontisk(session(), t.page, "cmdTisk");
@@ -168,6 +191,7 @@ void dph17f::buildList(int tab) {
   db::Table& l = session().data().get(info.alias);
   t.grid = new obgridw(l, t.page, "grdSeznam");
   for (const ListColumn& c : info.columns) t.grid->addColumn(QString::fromUtf8(c.caption), c.field);
+  fitColumns(t.grid, "Předmět", 30);
 
   auto* top = new QGridLayout;
   SharedValues& v = session().values();
@@ -200,6 +224,8 @@ void dph17f::buildList(int tab) {
     t.kinds = new obcombo(data::firmTable(session(), "dphroz2"), t.page, "cboDruh");
     t.kinds->addColumn("dpopis");
     t.kinds->addColumn("dphroz1");
+    // A kind's description is read whole ("Zdanitelné plnění - tuzemsko").
+    t.kinds->setMinimumContentsLength(30);
     t.kinds->installEventFilter(this);
     top->addWidget(t.kinds, 1, col++);
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,33 @@ TEST_F(RecordsScreen, YesAndYesPreparesTheQuarterFromTheTemplateAndTheLines) {
   for (const auto& file : listFiles()) EXPECT_FALSE(std::filesystem::exists(file)) << file;
   EXPECT_FALSE(s.data().isOpen("soubor"));
   EXPECT_FALSE(dph().hasChanges());
+}
+
+TEST_F(RecordsScreen, NoHeadingIsCutAndTheTextsAreReadWhole) {
+  s.values().set("datod", Date::ymd(2024, 3, 1));
+  s.values().set("datdo", Date::ymd(2024, 3, 31));
+  compute();
+  start("Ano");
+  firm.dialogs.expect(kOverwriteRecord, Icon::Critical, {"Ano", "Ne"}, "Ne", kStartTitle);
+  run([&](dph17f& r) {
+    for (int tab = 1; tab <= 7; ++tab) {
+      SCOPED_TRACE(tab);
+      obr::ui::obgrid* g = r.grid(tab);
+      QFont bold = g->horizontalHeader()->font();
+      bold.setBold(true);
+      const QFontMetrics heading(bold);
+      for (int c = 0; c < g->model()->columnCount(); ++c) {
+        const QString caption = g->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GT(g->columnWidth(c), heading.horizontalAdvance(caption)) << caption.toStdString();
+        // A line of the return and a document's subject as the printed lists give them.
+        const int chars = caption == QStringLiteral("T   e   x   t") ? 44 : caption == QStringLiteral("Předmět") ? 30 : 0;
+        EXPECT_GE(g->columnWidth(c), g->fontMetrics().averageCharWidth() * chars) << caption.toStdString();
+      }
+    }
+    for (auto* kinds : r.findChildren<obr::ui::obcombo*>(QStringLiteral("cboDruh")))
+      EXPECT_GE(kinds->sizeHint().width(), kinds->fontMetrics().averageCharWidth() * 30);
+    r.endButton()->click();
+  });
 }
 
 TEST_F(RecordsScreen, NoToTheOverwriteKeepsTheStoredRecordAndOpensTheScreen) {
