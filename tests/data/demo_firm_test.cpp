@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -158,6 +159,39 @@ TEST_F(DemoInstallation, TheFirmsPeriodAndVatRatesAreThoseOfItsDocuments) {
   }
   // The other parameters are there with their defaults.
   EXPECT_EQ(parameters["QSPLPOCD"].number(), Decimal(20));
+}
+
+TEST_F(DemoInstallation, TheFirmHasTheTaxDepreciationGroupsAndAccountingPlans) {
+  // The code-list page of the rate rows is not there yet: without them in
+  // the demo firm no asset card could be given a depreciation method.
+  std::map<std::pair<int, std::string>, std::array<Decimal, 3>> tax;
+  std::set<Decimal> years, numbers;
+  for (const Row& r : rowsOf(firm(), "zpodpis")) {
+    EXPECT_TRUE(numbers.insert(r.at("cisloodp").number()).second) << "a row number twice";
+    EXPECT_FALSE(trimmed(r.at("priklad")).empty());
+    const std::string kind = trimmed(r.at("druhodp"));
+    if (kind == "U") {
+      years.insert(r.at("sazba").number());
+      continue;
+    }
+    const int group = static_cast<int>(r.at("skup").number().toInt64().value_or(0));
+    EXPECT_EQ(trimmed(r.at("oskupina")), std::to_string(group));
+    EXPECT_EQ(text::left(trimmed(r.at("druh")), 1), kind == "Z" ? "Z" : "R");
+    tax[{group, kind}] = {r.at("sazba").number(), r.at("sazba1").number(), r.at("sazba2").number()};
+  }
+  ASSERT_EQ(tax.size(), 12u);  // groups 1 to 6, each straight-line and accelerated
+  auto d = [](long long units, int places) { return Decimal::fromUnits(units, places); };
+  auto of = [&](int group, const char* kind) { return tax[std::make_pair(group, std::string(kind))]; };
+  // First year, later years, after an increase: percent (R) or coefficients (Z).
+  EXPECT_EQ(of(1, "R"), (std::array<Decimal, 3>{Decimal(20), Decimal(40), d(333, 1)}));
+  EXPECT_EQ(of(2, "R"), (std::array<Decimal, 3>{Decimal(11), d(2225, 2), Decimal(20)}));
+  EXPECT_EQ(of(4, "R"), (std::array<Decimal, 3>{d(215, 2), d(515, 2), Decimal(5)}));
+  EXPECT_EQ(of(6, "R"), (std::array<Decimal, 3>{d(102, 2), d(202, 2), Decimal(2)}));
+  EXPECT_EQ(of(1, "Z"), (std::array<Decimal, 3>{Decimal(3), Decimal(4), Decimal(3)}));
+  EXPECT_EQ(of(3, "Z"), (std::array<Decimal, 3>{Decimal(10), Decimal(11), Decimal(10)}));
+  EXPECT_EQ(of(6, "Z"), (std::array<Decimal, 3>{Decimal(50), Decimal(51), Decimal(50)}));
+  EXPECT_FALSE(years.empty());
+  for (const Decimal& y : years) EXPECT_GT(y, Decimal(0));
 }
 
 TEST_F(DemoInstallation, JournalHasTheRowsAskedForAndPostsOnlyToChartAccounts) {
