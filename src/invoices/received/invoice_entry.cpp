@@ -105,9 +105,12 @@ bool currencyLeft(Session& s, db::Table& dofa, std::string_view currency) {
     return false;
   }
   dofa.set("mena", Value(c));
+  // The lookup dates only a rate it finds: without one, no date of an
+  // earlier lookup may stand beside the rate 1.
+  s.values().set("Qdatum", Date());
   // A rate listed for 100 units is stored for one.
   dofa.set("kurz", rateForOneUnit(s, Value(c), Value(dofa.date("datvy"))));
-  return true;
+  return !s.values().date("Qdatum").isEmpty();
 }
 
 std::optional<Decimal> currencyAmountLeft(Session& s, db::Table& dofa) {

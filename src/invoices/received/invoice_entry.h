@@ -52,7 +52,8 @@ void vatKindLeft(SharedValues& v, db::Table& dofa, EntryState& e, std::string_vi
 
 // Leaving the currency: empty or "CZK" gives rate 1; otherwise the rate of
 // one unit at the date received (the list's rate divided by its unit).
-// True when a rate was looked up: "ze dne" then shows its date `Qdatum`.
+// True when the list holds a rate: "ze dne" then shows its date `Qdatum`;
+// a currency without one gets the rate 1 and no date.
 bool currencyLeft(Session& s, db::Table& dofa, std::string_view currency);
 // Leaving "Částka v měně": the CZK amount, rate × currency amount rounded to
 // hundredths, into the exempt base (the basic band total for customers 91

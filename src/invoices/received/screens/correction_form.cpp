@@ -153,11 +153,10 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   // The VAT kind, the control statement, payment and currency.
   auto* vatRow = new QHBoxLayout;
   vatRow->addWidget(new QLabel(QStringLiteral("Druh DPH:"), this));
-  kinds_ = new obcombo(data::firmTable(session, "dphroz2"), this, "cboDruhDph");
-  kinds_->addColumn("dphroz1");
-  kinds_->addColumn("dpopis");
-  kinds_->addColumn("radek");
+  kinds_ = new VatKindList(data::firmTable(session, "dphroz2"), this);
   connect(kinds_, &obcombo::chosen, this, &au2fapo::kindLeft);
+  kinds_->highlightedKind = [this](bool reverseCharge) { codes_->setVisible(reverseCharge); };
+  kinds_->closed = [this] { codes_->setVisible(entry_.reverseCharge); };
   vatRow->addWidget(kinds_);
   codes_ = new obcombo(data::firmTable(session, "dphpdpk"), this, "cboKodPdp");
   codes_->addColumn("kod");
@@ -184,7 +183,9 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   pu_ = new obcheck(this, "chkPu", QStringLiteral("Příkaz k úhradě"));
   pu_->bind(bindField(dofa_, "pu"));
   payment->addRow(QString(), pu_);
-  addPayment("mena", "Označení měny", -1);
+  // The currency is corrected as it stands: choosing one looks up no rate.
+  currency_ = received::ui::currencyList(session, dofa_, this);
+  payment->addRow(QStringLiteral("Označení měny"), currency_);
   addPayment("kurz", "Kurz měny", 5);
   addPayment("mencastka", "Částka v měně", 2);
   addPayment("derozlis", "Rozlišení", -1);
@@ -236,7 +237,7 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
                f("komuodkoho"), f("poznamka"), f("datum"), f("datkh"),       f("datvy"),     f("datspl"),
                f("datzapl"),   f("castka23"), f("txtDph0"), f("castka5"),    f("txtDph1"),   f("castkan"),
                f("txtDph2"),   f("castka"),   f("zaokfa"), kinds_,           codes_,         kratit,
-               b2_,            f("jizuhr"),   f("menjizuhr"), pu_,           f("mena"),      f("kurz"),
+               b2_,            f("jizuhr"),   f("menjizuhr"), pu_,           currency_,      f("kurz"),
                f("mencastka"), f("derozlis"), b("cmdOpravitDenik"), b("cmdDenik"), b("cmdPridatUcet"),
                b("cmdZapsatPdf"), b("cmdUlozit"), b("cmdStorno")});
 }

@@ -11,6 +11,7 @@
 #include "runtime/screens/formular.h"
 #include "runtime/screens/inputs.h"
 #include "invoices/received/invoice_entry.h"
+#include "invoices/received/screens/entry_form.h"
 #include "runtime/screens/obcombo.h"
 #include "runtime/screens/screen_links.h"
 
@@ -29,6 +30,7 @@ class au2fapo : public obr::ui::formular {
   obr::ui::obcombo* blockList() const { return blocks_; }
   obr::ui::obcombo* vatKindList() const { return kinds_; }
   obr::ui::obcombo* reverseChargeList() const { return codes_; }
+  obr::ui::obcombo* currencyList() const { return currency_; }
   obr::ui::obcheck* b2Box() const { return b2_; }
   obr::ui::obcheck* paymentOrderBox() const { return pu_; }
   QPushButton* buttonNamed(const QString& name) const;
@@ -61,7 +63,8 @@ class au2fapo : public obr::ui::formular {
   std::vector<QPushButton*> buttons_;
   obr::ui::obcombo* centres_;
   obr::ui::obcombo* blocks_;
-  obr::ui::obcombo* kinds_;
+  VatKindList* kinds_;
+  obr::ui::obcombo* currency_;
   obr::ui::obcombo* codes_;
   obr::ui::obcheck* b2_;
   obr::ui::obcheck* pu_;

@@ -3,9 +3,12 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QAbstractItemView>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "data/open.h"
 #include "invoices/received/document_save.h"
@@ -111,7 +114,10 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
     receivedLeft(this->session().values(), dofa_, entry_);
     refreshForm();
   });
-  row(QStringLiteral("Datum splatnosti"), addField("datspl", bindField(dofa_, "datspl")));
+  journal::ui::EntryField* due = addEntryField("datspl", bindField(dofa_, "datspl"));
+  connect(due, &journal::ui::EntryField::left, this, &a17fap::dueDateLeft);
+  connect(due, &journal::ui::EntryField::clicked, this, &a17fap::dueDateClicked);
+  row(QStringLiteral("Datum splatnosti"), due);
   layout->addLayout(form);
 
   // The amounts: per band its total, base and VAT.
@@ -152,11 +158,16 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
 
   auto* vatRow = new QHBoxLayout;
   vatRow->addWidget(new QLabel(QStringLiteral("Druh DPH:"), this));
-  kinds_ = new obcombo(data::firmTable(session, "dphroz2"), this, "cboDruhDph");
-  kinds_->addColumn("dphroz1");
-  kinds_->addColumn("dpopis");
-  kinds_->addColumn("radek");
+  kinds_ = new VatKindList(data::firmTable(session, "dphroz2"), this);
   connect(kinds_, &obcombo::chosen, this, &a17fap::kindLeft);
+  kinds_->highlightedKind = [this](bool reverseCharge) {
+    codes_->setVisible(reverseCharge);
+    codesCaption_->setVisible(reverseCharge);
+  };
+  kinds_->closed = [this] {
+    codes_->setVisible(entry_.reverseCharge);
+    codesCaption_->setVisible(entry_.reverseCharge);
+  };
   vatRow->addWidget(kinds_);
   codesCaption_ = new QLabel(QStringLiteral("kód PDP"), this);
   vatRow->addWidget(codesCaption_);
@@ -172,8 +183,9 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   b2_->setToolTip(QStringLiteral("Při zaškrtnutí zařadí do oddílu B2 v KH bez ohledu na limit 10000.-"));
   vatRow->addWidget(b2_);
   vatRow->addWidget(new QLabel(QStringLiteral("Měna"), this));
-  vatRow->addWidget(addField("mena", bindField(dofa_, "mena")));
-  connect(fields_["mena"], &get::stored, this, &a17fap::currencyLeft);
+  currency_ = received::ui::currencyList(session, dofa_, this);
+  connect(currency_, &obcombo::chosen, this, &a17fap::currencyLeft);
+  vatRow->addWidget(currency_);
   vatRow->addWidget(new QLabel(QStringLiteral("Kurz měny"), this));
   vatRow->addWidget(addField("kurz", bindField(dofa_, "kurz")));
   connect(fields_["kurz"], &QLineEdit::textEdited, this, &a17fap::rateTyped);
@@ -186,8 +198,11 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   vatRow->addWidget(rateCaption);
   vatRow->addWidget(rateDate);
   vatRow->addWidget(new QLabel(QStringLiteral("Částka v měně"), this));
-  vatRow->addWidget(addField("mencastka", bindField(dofa_, "mencastka")));
-  connect(fields_["mencastka"], &get::stored, this, &a17fap::currencyAmountLeft);
+  journal::ui::EntryField* currencyAmount = addEntryField("mencastka", bindField(dofa_, "mencastka"));
+  connect(currencyAmount, &get::stored, this, &a17fap::currencyAmountStored);
+  connect(currencyAmount, &journal::ui::EntryField::clicked, this, &a17fap::currencyAmountClicked);
+  connect(currencyAmount, &journal::ui::EntryField::left, this, &a17fap::currencyAmountLeft);
+  vatRow->addWidget(currencyAmount);
   layout->addLayout(vatRow);
   auto* paid = new QHBoxLayout;
   paid->addWidget(new QLabel(QStringLiteral("Již uhrazeno: v CZK"), this));
@@ -208,12 +223,16 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
     Binding b = bindValue(v, name);
     if (std::string_view(name) == "Qcelkemz" || std::string_view(name) == "Qcelkemd") b.decimals = 2;
     auto* label = new QLabel(QString::fromUtf8(caption), journal_);
-    get* g = addField(QString::fromUtf8(name), std::move(b));
+    // The journal date is checked also when it is clicked.
+    get* g = std::string_view(name) == "ZDATUM" ? addEntryField(QString::fromUtf8(name), std::move(b))
+                                                : addField(QString::fromUtf8(name), std::move(b));
     journal->addWidget(label, row, column);
     journal->addWidget(g, row + 1, column);
   };
   journalField("ZDATUM", "Datum", 0, 0);
   connect(fields_["ZDATUM"], &get::stored, this, &a17fap::journalDateLeft);
+  connect(static_cast<journal::ui::EntryField*>(fields_["ZDATUM"]), &journal::ui::EntryField::clicked, this,
+          &a17fap::journalDateClicked);
   journal->addWidget(new QLabel(QStringLiteral("Doklad"), journal_), 0, 1);
   journalKinds_ = new obcombo(data::firmTable(session, "doklady"), journal_, "cboDoklad");
   journalKinds_->addColumn("druh");
@@ -321,7 +340,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
                f("datspl"),      f("castka23"),     f("txtDph0"),     f("txtCelkem23"), f("castka5"),
                f("txtDph1"),     f("txtCelkem5"),   f("castkan"),     f("txtDph2"),    f("txtCelkemN"),
                f("castka"),      kinds_,            codes_,           kratit,          b2_,
-               f("mena"),        f("kurz"),         f("mencastka"),   f("jizuhr"),     f("menjizuhr"),
+               currency_,        f("kurz"),         f("mencastka"),   f("jizuhr"),     f("menjizuhr"),
                options->option(1), options->option(2), f("ZDATUM"),  journalKinds_,   f("Qcisdokl"),
                f("Qucel"),       f("Qcelkemz"),     f("Qmd"),         f("Qdal"),       f("Qucel1"),
                f("Qcelkemd"),    f("Qgmd"),         f("Qgdal"),       f("Qzakazka"),   f("derozlis"),
@@ -334,6 +353,40 @@ get* a17fap::addField(const QString& name, Binding b) {
   g->bind(std::move(b));
   fields_[name] = g;
   return g;
+}
+
+journal::ui::EntryField* a17fap::addEntryField(const QString& name, Binding b) {
+  auto* g = new journal::ui::EntryField(this, name);
+  g->bind(std::move(b));
+  fields_[name] = g;
+  return g;
+}
+
+VatKindList::VatKindList(db::Table& kinds, QWidget* parent) : obcombo(kinds, parent, QStringLiteral("cboDruhDph")) {
+  addColumn("dphroz1");
+  addColumn("dpopis");
+  addColumn("radek");
+  // The popup's own line view (the columns side by side) tells which line is
+  // highlighted, by the mouse or the arrow keys.
+  connect(view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& line) {
+    if (!highlightedKind || !view()->isVisible() || !line.isValid()) return;
+    highlightedKind(model()->index(line.row(), 0).data().toString().trimmed().toStdString() == kReverseChargeKind);
+  });
+}
+
+void VatKindList::hidePopup() {
+  obcombo::hidePopup();
+  if (closed) closed();
+}
+
+obcombo* currencyList(Session& s, db::Table& dofa, QWidget* parent) {
+  // The rates are the installation's, open with the firm.
+  auto* list = new obcombo(s.data().get("kurz"), parent, QStringLiteral("cboMena"));
+  list->addColumn("mena");
+  list->addColumn("kurz");
+  list->setTypedText(true);
+  list->bind(bindField(dofa, "mena"));
+  return list;
 }
 
 get* a17fap::field(const QString& name) const {
@@ -413,7 +466,7 @@ void a17fap::journalKindLeft() {
   refreshForm();
 }
 
-void a17fap::journalDateLeft() {
+void a17fap::checkJournalDate() {
   Session& s = session();
   SharedValues& v = s.values();
   if (journal::dateCheckNeeded(v, v.date("ZDATUM"))) {
@@ -421,8 +474,27 @@ void a17fap::journalDateLeft() {
     v.set("ZDATUM", journal::checkPostingDate(s, v.date("ZDATUM"), dialogs));
     s.data().select("dofa");
   }
+}
+
+void a17fap::journalDateLeft() {
+  checkJournalDate();
   refreshForm();
   journalKinds_->setFocus();
+}
+
+void a17fap::journalDateClicked() {
+  // A date being typed is checked when it is left.
+  if (fields_["ZDATUM"]->isModified()) return;
+  checkJournalDate();
+  fields_["ZDATUM"]->refreshFromSource();
+}
+
+void a17fap::dueDateLeft() {
+  if (data::customerNumber(session()) != 199) fields_["txtCelkem23"]->setFocus();
+}
+
+void a17fap::dueDateClicked() {
+  if (data::customerNumber(session()) != 433) fields_["txtCelkem23"]->setFocus();
 }
 
 void a17fap::narrowVatKinds() {
@@ -549,15 +621,37 @@ void a17fap::reverseChargeCodeLeft() {
 }
 
 void a17fap::currencyLeft() {
-  const bool lookedUp = received::currencyLeft(session(), dofa_, dofa_.text("mena"));
+  const bool lookedUp = received::currencyLeft(session(), dofa_, currency_->value().toStdString());
   refreshForm();
   showRateDate(lookedUp);
 }
 
-void a17fap::currencyAmountLeft() {
-  if (std::optional<Decimal> czk = received::currencyAmountLeft(session(), dofa_))
-    received::totalLeft(session(), dofa_, entry_, Band::Basic, *czk);
+bool a17fap::convertCurrencyAmount(bool typed) {
+  // Only a typed amount converts when it is 0: clicking or passing through an
+  // empty "Částka v měně" must not wipe the crowns of a CZK document.
+  if (!typed && dofa_.number("mencastka").isZero()) return false;
+  Session& s = session();
+  if (std::optional<Decimal> czk = received::currencyAmountLeft(s, dofa_))
+    received::totalLeft(s, dofa_, entry_, Band::Basic, *czk);
   refreshAmounts();
+  return true;
+}
+
+void a17fap::currencyAmountStored() {
+  currencyAmountTyped_ = true;
+  convertCurrencyAmount(true);
+}
+
+void a17fap::currencyAmountClicked() {
+  // An amount being typed is converted when it is stored.
+  if (!fields_["mencastka"]->isModified()) convertCurrencyAmount(false);
+}
+
+void a17fap::currencyAmountLeft() {
+  const bool typed = std::exchange(currencyAmountTyped_, false);
+  if (!typed && !convertCurrencyAmount(false)) return;
+  const int qmain = data::customerNumber(session());
+  fields_[qmain == 91 || qmain == 166 ? "txtCelkem23" : "castka"]->setFocus();
 }
 
 void a17fap::attachScan() {

@@ -10,10 +10,12 @@
 // otherwise the base form's question stores the bare document on Yes.
 
 #include <QPushButton>
+#include <functional>
 #include <map>
 
 #include "invoices/received/document_save.h"
 #include "invoices/received/invoice_entry.h"
+#include "journal/screens/entry_forms.h"
 #include "runtime/db/index.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/formular.h"
@@ -32,6 +34,22 @@ void checkVatDate(Session& s, obr::ui::ScreenHost& host, db::Table& dofa);
 // `dofa` is selected again.
 void openKeepingPosting(const obr::ui::ScreenLinks& links, const QString& name, Session& s,
                         obr::ui::ScreenHost& host);
+
+// The list of VAT kinds of the entry and the correction. While its popup is
+// open, `highlightedKind` tells whether the line the user is on is the reverse
+// charge (the screens show "kód PDP" for it); `closed` runs when the popup
+// closes, chosen or not.
+class VatKindList : public obr::ui::obcombo {
+ public:
+  VatKindList(db::Table& kinds, QWidget* parent);
+  std::function<void(bool reverseCharge)> highlightedKind;
+  std::function<void()> closed;
+  void hidePopup() override;
+};
+
+// "Měna" of the entry and the correction: the rate list's lines, currency and
+// rate, bound to `mena`; a currency the list lacks can be typed.
+obr::ui::obcombo* currencyList(Session& s, db::Table& dofa, QWidget* parent);
 
 class a17fap : public obr::ui::formular {
   Q_OBJECT
@@ -61,17 +79,30 @@ class a17fap : public obr::ui::formular {
   obr::ui::obcombo* vatKindList() const { return kinds_; }
   obr::ui::obcombo* reverseChargeList() const { return codes_; }
   obr::ui::obcheck* b2Box() const { return b2_; }
+  // Leaving "Měna": the rate of the chosen or typed currency at the date received.
   void currencyLeft();
+  obr::ui::obcombo* currencyList() const { return currency_; }
   // Typing a rate: "ze dne" no longer tells where it came from.
   void rateTyped();
+  // "Částka v měně" stored, clicked and left: the amount in crowns, see invoice_entry.h;
+  // leaving it goes on to where the crowns went.
+  void currencyAmountStored();
+  void currencyAmountClicked();
   void currencyAmountLeft();
+  // Leaving or clicking the due date goes on to the basic band's total
+  // (not on leaving for customer 199, not on a click for 433).
+  void dueDateLeft();
+  void dueDateClicked();
   // Leaving "Středisko:": the document's centre; the focus goes on to the VAT date.
   void centreLeft();
   obr::ui::obcombo* centreList() const { return centres_; }
   // Leaving the journal's "Doklad": the kind's accounts and number.
   void journalKindLeft();
   obr::ui::obcombo* journalKindList() const { return journalKinds_; }
+  // The journal's "Datum" stored: the date check, then on to "Doklad"; a
+  // click into it runs the same check and stays.
   void journalDateLeft();
+  void journalDateClicked();
   void attachScan();
   // Leaving an account of the journal section (`Qmd`, `Qdal`, `Qgmd`, `Qgdal`) or "Rozlišení" (`derozlis`).
   void accountLeft(const QString& value);
@@ -99,6 +130,11 @@ class a17fap : public obr::ui::formular {
   void narrowVatKinds();
   void restoreVatKinds();
   obr::ui::get* addField(const QString& name, obr::ui::Binding b);
+  // A field that also tells when it is clicked and when it is left for another control.
+  journal::ui::EntryField* addEntryField(const QString& name, obr::ui::Binding b);
+  // The currency amount in crowns, where it goes; false when there is no amount to convert.
+  bool convertCurrencyAmount(bool typed);
+  void checkJournalDate();
 
   db::Table& dofa_;
   db::Predicate admitted_;
@@ -109,8 +145,10 @@ class a17fap : public obr::ui::formular {
   long long proposed_ = 0;
   std::map<QString, obr::ui::get*> fields_;
   std::vector<QPushButton*> buttons_;
-  obr::ui::obcombo* kinds_;
+  VatKindList* kinds_;
   obr::ui::obcombo* codes_;
+  obr::ui::obcombo* currency_;
+  bool currencyAmountTyped_ = false;
   QWidget* codesCaption_;
   obr::ui::obcheck* b2_;
   obr::ui::get* symbol_;

@@ -40,8 +40,10 @@ class EntryForm : public ::testing::Test {
     v.set("Qsplpocd", 30);
     v.set("Qblok", std::string("1"));
     v.set("Qvybvse", 1);
-    data::createTable(*data::Catalogue::instance().find("ADRETE"), firm.dir.path(), &firm.clock);
-    for (const char* t : {"dphroz2", "odfa"}) firm.table(t);
+    // The installation's tables the firm opening opens.
+    for (const char* root : {"ADRETE", "KURZ"})
+      data::createTable(*data::Catalogue::instance().find(root), firm.dir.path(), &firm.clock);
+    for (const char* t : {"dphroz2", "odfa", "kurz"}) firm.table(t);
     firm.add("bloky", {{{"blok", "1"}}});
     firm.add("doklady", {{{"druh", "FD  "}, {"pmd", "501.00"}, {"pdal", "321.00"}, {"pmddph", "343.10"},
                           {"pdaldph", "321.00"}}});
@@ -571,10 +573,11 @@ TEST_F(EntryForm, TabGoesThroughTheEntryInTheOrderOfItsParts) {
                                      "kons",  "dic"};
     expected.insert(expected.end(), c.between.begin(), c.between.end());
     for (const char* n : {"cboStredisko", "datum", "datkh", "datvy", "datspl"}) expected.push_back(std::string(n));
-    expected.insert(expected.end(), c.bands.begin(), c.bands.end());
+    // Leaving the due date goes on to the basic band's total, but for customer 199.
+    expected.insert(expected.end(), c.bands.begin() + (c.qmain == 199 ? 0 : 2), c.bands.end());
     expected.push_back("castka");
     expected.insert(expected.end(), c.vat.begin(), c.vat.end());
-    for (const char* n : {"mena", "kurz", "mencastka", "jizuhr", "menjizuhr"}) expected.push_back(std::string(n));
+    for (const char* n : {"cboMena", "kurz", "mencastka", "jizuhr", "menjizuhr"}) expected.push_back(std::string(n));
     expected.push_back("Option1");
     if (!c.invoicingOnly)
       for (const char* n : {"ZDATUM", "cboDoklad", "Qcisdokl", "Qucel", "Qcelkemz", "Qmd", "Qdal"})
@@ -628,7 +631,7 @@ TEST_F(EntryForm, TabGoesThroughTheCorrectionInTheOrderOfItsParts) {
       expected.push_back(std::string(n));
     if (c.qmain == 45) expected.push_back("zaokfa");
     expected.insert(expected.end(), c.vat.begin(), c.vat.end());
-    for (const char* n : {"jizuhr", "menjizuhr", "chkPu", "mena", "kurz", "mencastka"})
+    for (const char* n : {"jizuhr", "menjizuhr", "chkPu", "cboMena", "kurz", "mencastka"})
       expected.push_back(std::string(n));
     if (c.invoicingOnly) expected.push_back("derozlis");
     for (const char* n : {"cmdOpravitDenik", "cmdDenik", "cmdPridatUcet", "cmdZapsatPdf", "cmdUlozit", "cmdStorno"})
@@ -695,7 +698,6 @@ TEST_F(EntryForm, TheJournalSectionShowsItsVatRowWithVatHidesForTheBookOnlyAndTa
 }
 
 TEST_F(EntryForm, TheCentreGoesIntoTheDocumentAndTheRateDateShowsUntilARateIsTyped) {
-  data::createTable(*data::Catalogue::instance().find("KURZ"), firm.dir.path(), &firm.clock);
   firm.add("kurz", {{{"mena", "EUR"}, {"jednotka", Decimal(1)}, {"kurz", Decimal::fromUnits(2510, 2)},
                      {"datum", Date::ymd(2024, 2, 28)}}});
   firm.add("stredi", {{{"stredisko", "12"}, {"nazev", "Dílna"}}});
@@ -716,13 +718,13 @@ TEST_F(EntryForm, TheCentreGoesIntoTheDocumentAndTheRateDateShowsUntilARateIsTyp
       EXPECT_EQ(e.focusWidget() == e.field("datum"), qmain != 316);
       auto rateDate = [&] { return e.field("Qdatum")->isVisibleTo(&e); };
       EXPECT_FALSE(rateDate());
-      type(e.field("mena"), "EUR");
+      type(e.currencyList()->lineEdit(), "EUR");
       EXPECT_TRUE(rateDate());
       EXPECT_EQ(e.field("Qdatum")->text(), QStringLiteral("28.02.2024"));
       e.field("kurz")->setFocus();
       QTest::keyClicks(e.field("kurz"), QStringLiteral("2"));
       EXPECT_FALSE(rateDate());
-      type(e.field("mena"), "CZK");
+      type(e.currencyList()->lineEdit(), "CZK");
       EXPECT_FALSE(rateDate());
       type(e.field("jizuhr"), "100");
       type(e.field("txtCelkem23"), "1210");
@@ -775,6 +777,253 @@ TEST_F(EntryForm, TheAccrualAccountOfAnInvoicingOnlyEntryIsOneOfTheChart) {
   ASSERT_TRUE(book.goTop());
   EXPECT_EQ(text::trim(book.text("derozlis")), "321.");
   EXPECT_TRUE(firm.shown("denik", "md").empty());
+}
+
+}  // namespace
+}  // namespace obr::invoices::received::ui
+
+namespace obr::invoices::received::ui {
+namespace {
+
+// The line of a list whose value (first column) is `value`.
+int lineOf(QComboBox* list, const char* value) {
+  for (int r = 0; r < list->count(); ++r)
+    if (list->model()->index(r, 0).data().toString().trimmed() == QString::fromUtf8(value)) return r;
+  return -1;
+}
+
+// Opens a list's popup, goes down its lines as far as `value` and chooses it with Enter.
+void chooseInPopup(QComboBox* list, const char* value) {
+  list->setFocus();
+  list->showPopup();
+  QApplication::processEvents();
+  list->view()->setCurrentIndex(list->model()->index(lineOf(list, value), 0));
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+TEST_F(EntryForm, MenaOffersTheRateListAndACurrencyWithoutARateGetsOne) {
+  firm.add("kurz", {{{"mena", "EUR"}, {"jednotka", Decimal(1)}, {"kurz", Decimal::fromUnits(2510, 2)},
+                     {"datum", Date::ymd(2024, 2, 28)}},
+                    {{"mena", "HUF"}, {"jednotka", Decimal(100)}, {"kurz", Decimal::fromUnits(635, 2)},
+                     {"datum", Date::ymd(2024, 3, 1)}},
+                    {{"mena", "EUR"}, {"jednotka", Decimal(1)}, {"kurz", Decimal::fromUnits(2530, 2)},
+                     {"datum", Date::ymd(2024, 3, 5)}}});
+  struct Case {
+    const char* typed;   // typed into the list, or nullptr: "HUF" chosen from it
+    const char* mena;
+    Decimal rate;        // for one unit, at the date received 01.03.2024
+    const char* rateDate;  // "ze dne", or nullptr when hidden
+  };
+  const Case cases[] = {
+      {nullptr, "HUF", Decimal::fromUnits(635, 4), "01.03.2024"},
+      {"eur", "EUR", Decimal::fromUnits(2510, 2), "28.02.2024"},  // not the rate of 05.03.
+      {"usd", "USD", Decimal(1), nullptr},  // no rate in the list: no date of the lookup before
+      {"", "CZK", Decimal(1), nullptr},
+      {"czk", "CZK", Decimal(1), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "chosen");
+    appendDomesticInvoice(s, firm.table("dofa"), {});
+    firm.table("dofa").set("datvy", Date::ymd(2024, 3, 1));
+    host.script("a17fap", [&](formular& f) {
+      auto& e = dynamic_cast<a17fap&>(f);
+      f.activateWindow();
+      obr::ui::obcombo* list = e.currencyList();
+      // Currency and rate of every line of the list.
+      ASSERT_EQ(list->count(), 3);
+      EXPECT_EQ(list->model()->columnCount(), 2);
+      EXPECT_EQ(list->model()->index(1, 0).data().toString().trimmed(), QStringLiteral("HUF"));
+      if (c.typed)
+        type(list->lineEdit(), c.typed);
+      else
+        chooseInPopup(list, "HUF");
+      EXPECT_EQ(text::trim(firm.table("dofa").text("mena")), c.mena);
+      EXPECT_EQ(firm.table("dofa").number("kurz"), c.rate);
+      EXPECT_EQ(list->lineEdit()->text(), QString::fromUtf8(c.mena));
+      EXPECT_EQ(e.field("Qdatum")->isVisibleTo(&e), c.rateDate != nullptr);
+      if (c.rateDate) EXPECT_EQ(e.field("Qdatum")->text(), QString::fromUtf8(c.rateDate));
+      e.buttonNamed("cmdStorno")->click();
+    });
+    open_a17fap(s, host);
+  }
+
+  // The correction takes the currency as it is chosen: the rate stays.
+  firm.addInvoices({{.number = 5}});
+  db::Table& dofa = firm.table("dofa");
+  ASSERT_TRUE(dofa.goBottom());
+  dofa.set("kurz", Decimal(27));
+  ASSERT_TRUE(dofa.commit().ok);
+  host.script("au2fapo", [&](formular& f) {
+    auto& c = dynamic_cast<au2fapo&>(f);
+    f.activateWindow();
+    EXPECT_EQ(c.currencyList()->count(), 3);
+    chooseInPopup(c.currencyList(), "HUF");
+    EXPECT_EQ(text::trim(dofa.text("mena")), "HUF");
+    EXPECT_EQ(dofa.number("kurz"), Decimal(27));
+    type(c.currencyList()->lineEdit(), "GBP");
+    EXPECT_EQ(text::trim(dofa.text("mena")), "GBP");
+    EXPECT_EQ(dofa.number("kurz"), Decimal(27));
+    c.buttonNamed("cmdStorno")->click();
+  });
+  open_au2fapo(s, host);
+  EXPECT_TRUE(host.unscripted.empty());
+}
+
+TEST_F(EntryForm, ClickingOrLeavingTheDueDateGoesOnToTheBasicTotalButForTheCustomersWhoKeepIt) {
+  struct Case {
+    int qmain;
+    bool clickMoves;  // a click into the due date goes on to the basic band's total
+    bool leaveMoves;  // so does leaving it with Tab; otherwise Tab goes to the basic base
+  };
+  for (const Case c : {Case{0, true, true}, Case{433, false, true}, Case{199, true, false}}) {
+    SCOPED_TRACE(c.qmain);
+    s.values().set("qmain", c.qmain);
+    appendDomesticInvoice(s, firm.table("dofa"), {});
+    host.script("a17fap", [&](formular& f) {
+      auto& e = dynamic_cast<a17fap&>(f);
+      f.activateWindow();
+      QApplication::setActiveWindow(&f);
+      e.field("datvy")->setFocus();
+      QTest::mouseClick(e.field("datspl"), Qt::LeftButton);
+      QApplication::processEvents();
+      EXPECT_EQ(QApplication::focusWidget(), c.clickMoves ? e.field("txtCelkem23") : e.field("datspl"));
+      e.field("datspl")->setFocus();
+      QTest::keyClick(e.field("datspl"), Qt::Key_Tab);
+      QApplication::processEvents();
+      EXPECT_EQ(QApplication::focusWidget(), c.leaveMoves ? e.field("txtCelkem23") : e.field("castka23"));
+      e.buttonNamed("cmdStorno")->click();
+    });
+    open_a17fap(s, host);
+  }
+}
+
+TEST_F(EntryForm, TheJournalDateIsCheckedOnAClickAsOnLeavingAndOnlyLeavingGoesOnToTheKind) {
+  SharedValues& v = s.values();
+  v.set("Qdphkpgm", true);
+  v.set("Qdphkonod", Date::ymd(2024, 1, 1));
+  v.set("Qdphkondo", Date::ymd(2024, 12, 31));
+  appendDomesticInvoice(s, firm.table("dofa"), {});
+  firm.table("dofa").set("datum", Date::ymd(2023, 12, 31));  // the journal date starts as the VAT date
+  std::vector<std::string> offered;
+  for (const char* corrected : {"02.01.2024", "03.01.2024"})
+    host.script("u2konda1", [&offered, corrected](formular& d) {
+      auto& dialog = static_cast<journal::ui::u2konda1&>(d);
+      offered.push_back(dialog.dateField()->text().toStdString());
+      type(dialog.dateField(), corrected);
+      dialog.backButton()->click();
+    });
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    obr::ui::get* date = e.field("ZDATUM");
+    e.field("Qucel")->setFocus();
+    QTest::mouseClick(date, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(v.date("ZDATUM"), Date::ymd(2024, 1, 2));
+    EXPECT_EQ(date->text(), QStringLiteral("02.01.2024"));
+    // A click stays in the date (the dialog over the screen had the window's focus).
+    EXPECT_EQ(e.focusWidget(), date);
+    QTest::mouseClick(date, Qt::LeftButton);       // now within the period: no dialog
+    type(date, "31.01.2025");                      // leaving: the same check, then "Doklad"
+    EXPECT_EQ(v.date("ZDATUM"), Date::ymd(2024, 1, 3));
+    EXPECT_EQ(e.focusWidget(), e.journalKindList());
+    e.buttonNamed("cmdStorno")->click();
+  });
+  open_a17fap(s, host);
+  EXPECT_EQ(offered, (std::vector<std::string>{"31.12.2023", "31.01.2025"}));
+}
+
+TEST_F(EntryForm, ClickingOrLeavingTheCurrencyAmountConvertsItIntoTheExemptBaseOrTheBasicTotal) {
+  struct Case {
+    int qmain;
+    const char* field;  // where the crowns go and leaving moves the focus
+  };
+  for (const Case c : {Case{0, "castka"}, Case{91, "txtCelkem23"}, Case{166, "txtCelkem23"}}) {
+    SCOPED_TRACE(c.qmain);
+    s.values().set("qmain", c.qmain);
+    appendDomesticInvoice(s, firm.table("dofa"), {});
+    db::Table& dofa = firm.table("dofa");
+    host.script("a17fap", [&](formular& f) {
+      auto& e = dynamic_cast<a17fap&>(f);
+      f.activateWindow();
+      QApplication::setActiveWindow(&f);
+      obr::ui::get* amount = e.field("mencastka");
+      // A CZK document: clicking or passing through an empty currency amount keeps the crowns typed.
+      type(e.field("castka"), "500");
+      QTest::mouseClick(amount, Qt::LeftButton);
+      QTest::keyClick(amount, Qt::Key_Tab);
+      QApplication::processEvents();
+      EXPECT_EQ(dofa.number("castka"), Decimal(500));
+      EXPECT_EQ(QApplication::focusWidget(), e.field("jizuhr"));
+      type(e.field("castka"), "0");
+      // Typed and left: converted at the rate, the focus on the crowns.
+      type(e.field("kurz"), "25");
+      type(amount, "100");
+      QTest::keyClick(amount, Qt::Key_Tab);
+      QApplication::processEvents();
+      EXPECT_EQ(QApplication::focusWidget(), e.field(QString::fromUtf8(c.field)));
+      if (c.qmain == 0) {
+        EXPECT_EQ(dofa.number("castka"), Decimal(2500));
+      } else {
+        EXPECT_EQ(e.field("txtCelkem23")->text(), QStringLiteral("2500,00"));
+        EXPECT_EQ(dofa.number("dandph23"), Decimal::fromUnits(43388, 2));
+        EXPECT_EQ(dofa.number("castka23"), Decimal::fromUnits(206612, 2));
+      }
+      // A new rate, then a click: converted again, the focus stays.
+      type(e.field("kurz"), "26");
+      QTest::mouseClick(amount, Qt::LeftButton);
+      QApplication::processEvents();
+      EXPECT_EQ(QApplication::focusWidget(), amount);
+      EXPECT_EQ(e.field(QString::fromUtf8(c.field))->text(), QStringLiteral("2600,00"));
+      EXPECT_EQ(e.field("Qcelkemz")->text(), c.qmain == 0 ? QStringLiteral("2600,00") : QStringLiteral("2148,76"));
+      e.buttonNamed("cmdStorno")->click();
+    });
+    open_a17fap(s, host);
+  }
+}
+
+TEST_F(EntryForm, TheReverseChargeCodeShowsWhileTheHighlightedVatKindIs368) {
+  firm.table("dphpdpk");
+  auto follow = [&](formular& f, VatKindList* kinds, QWidget* codes) {
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    kinds->setFocus();
+    kinds->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* lines = kinds->view();
+    auto highlight = [&](const char* kind) {
+      lines->setCurrentIndex(kinds->model()->index(lineOf(kinds, kind), 0));
+      QApplication::processEvents();
+      return codes->isVisibleTo(&f);
+    };
+    EXPECT_TRUE(highlight("368"));
+    EXPECT_FALSE(highlight("999"));
+    EXPECT_TRUE(highlight("368"));
+    // Closed without a choice: as the document's kind has it.
+    QTest::keyClick(lines, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(codes->isVisibleTo(&f));
+    chooseInPopup(kinds, "368");
+    EXPECT_TRUE(codes->isVisibleTo(&f));
+    EXPECT_EQ(text::trim(firm.table("dofa").text("dphrozli")), "368");
+    f.findChild<QPushButton*>("cmdStorno")->click();
+  };
+  appendDomesticInvoice(s, firm.table("dofa"), {});
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    follow(f, static_cast<VatKindList*>(e.vatKindList()), e.reverseChargeList());
+  });
+  open_a17fap(s, host);
+  firm.addInvoices({{.number = 3}});
+  firm.table("dofa").goBottom();
+  host.script("au2fapo", [&](formular& f) {
+    auto& c = dynamic_cast<au2fapo&>(f);
+    follow(f, static_cast<VatKindList*>(c.vatKindList()), c.reverseChargeList());
+  });
+  open_au2fapo(s, host);
+  EXPECT_TRUE(host.unscripted.empty());
 }
 
 }  // namespace
