@@ -755,7 +755,8 @@ au2favo::au2favo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   amounts->addWidget(new QLabel(q(trimmed(v.text("qnazsazby0"))), this), 4, 0);
   amounts->addWidget(addField("castka", bindField(odfa_, "castka"), 2), 4, 1);
   connect(field("castka"), &get::stored, this, &au2favo::amountLeft);
-  amounts->addWidget(totalBox(QStringLiteral("txtCelkem0")), 4, 3);
+  // Not "txtCelkem0": that is the basic band's total of the loop above.
+  amounts->addWidget(totalBox(QStringLiteral("txtCelkemOsvob")), 4, 3);
   amounts->addWidget(new QLabel(QStringLiteral("Dph"), this), 5, 0);
   amounts->addWidget(totalBox(QStringLiteral("txtZaklady")), 5, 1);
   amounts->addWidget(totalBox(QStringLiteral("txtDphCelkem")), 5, 2);
@@ -851,7 +852,7 @@ void au2favo::recount() {
     if (get* box = totals_[name]) box->setText(q(value.format(2, false)));
   };
   for (int i = 0; i < 3; ++i) show(QStringLiteral("txtCelkem%1").arg(i), t.band[i]);
-  show(QStringLiteral("txtCelkem0"), t.exempt);
+  show(QStringLiteral("txtCelkemOsvob"), t.exempt);
   show(QStringLiteral("txtZaklady"), t.bases);
   show(QStringLiteral("txtDphCelkem"), t.vat);
   show(QStringLiteral("txtCelkem"), t.total);

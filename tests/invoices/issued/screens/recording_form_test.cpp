@@ -493,6 +493,26 @@ TEST_F(Recording, StornoAfterTheIssuingFormsHandOverKeepsTheStoredAmounts) {
   EXPECT_EQ(stored("odfa", {"castka23", "dandph23"}), (std::vector<std::string>{"1000.00 210.00"}));
 }
 
+TEST_F(Recording, TheCorrectionShowsEachBandsTotal) {
+  storedDocument("1", 57, "K57");
+  db::Table& odfa = firm.table("odfa");
+  odfa.goTop();
+  odfa.set("castka5", m(10000));
+  odfa.set("dandph5", m(1200));
+  odfa.set("castka", m(5000));
+  ASSERT_TRUE(odfa.commit().ok);
+  correctWith([&](au2favo& c) {
+    EXPECT_EQ(c.field("txtCelkem0")->text(), QStringLiteral("1210,00"));  // the basic band
+    EXPECT_EQ(c.field("txtCelkem1")->text(), QStringLiteral("112,00"));   // the reduced band
+    EXPECT_EQ(c.field("txtCelkemOsvob")->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(c.field("txtCelkem")->text(), QStringLiteral("1372,00"));
+    enter(c.field("castka23"), "2000");
+    EXPECT_EQ(c.field("txtCelkem0")->text(), QStringLiteral("2210,00"));
+    EXPECT_EQ(c.field("txtCelkemOsvob")->text(), QStringLiteral("50,00"));
+    c.buttonNamed("cmdStorno")->click();
+  });
+}
+
 TEST_F(Recording, TheCorrectionPairsAnAdvanceThatIsPairedAlready) {
   firm.add("odfa", {{{"blok", "Z"}, {"porci", Decimal(4)}, {"zpupla", "U"}, {"porcifa", Decimal(12)},
                      {"predmet", "Záloha"}, {"datzapl", Date::ymd(2024, 2, 10)}}});
