@@ -66,6 +66,14 @@ get* IssuedForm::addField(const QString& name, Binding b, int decimals) {
   return g;
 }
 
+void IssuedForm::showField(const char* name, bool shown) {
+  // A hidden field takes its caption with it: no caption stands without its field.
+  QWidget* f = field(QString::fromUtf8(name));
+  f->setVisible(shown);
+  for (QFormLayout* form : findChildren<QFormLayout*>())
+    if (QWidget* caption = form->labelForField(f)) caption->setVisible(shown);
+}
+
 get* IssuedForm::field(const QString& name) const {
   auto it = fields_.find(name);
   return it == fields_.end() ? nullptr : it->second;
@@ -440,12 +448,12 @@ void a17fav::prepare() {
   fillVatKinds(opening_.kinds, opening_.kindAt);
   showReverseCharge(false);
   a4_->setChecked(false);
-  field("Qzakazka")->setVisible(v.logical("QZAKAZKY"));
-  field("porcifa")->setVisible(v.logical("QFOKOZA"));
-  field("poznamka")->setVisible(data::customerNumber(s) == 199);
-  field("datspl")->setVisible(!opening_.cash);
-  field("datum")->setVisible(!opening_.journalHidden || !opening_.advanceBlock);
-  field("derozlis")->setVisible(opening_.rozlisShown);
+  showField("Qzakazka", v.logical("QZAKAZKY"));
+  showField("porcifa", v.logical("QFOKOZA"));
+  showField("poznamka", data::customerNumber(s) == 199);
+  showField("datspl", !opening_.cash);
+  showField("datum", !opening_.journalHidden || !opening_.advanceBlock);
+  showField("derozlis", opening_.rozlisShown);
   recount();
   if (get* f = field("porci")) f->setFocus();
 }
@@ -817,7 +825,7 @@ void au2favo::init() {
   const int qmain = data::customerNumber(s);
   const bool invoicingOnly = v.logical("QJENFAK");
   const bool taxRecords = text::upper(trimmed(v.text("qtypuce"))) == "DE";
-  field("derozlis")->setVisible(invoicingOnly || taxRecords);
+  showField("derozlis", invoicingOnly || taxRecords);
   v.set("qdatum", odfa_.date("datum"));
   const std::string kind = trimmed(odfa_.text("dphrozli"));
   const bool reverseCharge = kind == kReverseChargeKind;
@@ -830,18 +838,18 @@ void au2favo::init() {
   for (std::size_t i = 0; i < kinds.size(); ++i)
     if (kinds[i] == kind) at = i;
   fillVatKinds(kinds, at);
-  field("Qzakazka")->setVisible(v.logical("QZAKAZKY"));
+  showField("Qzakazka", v.logical("QZAKAZKY"));
   const bool invoice = trimmed(odfa_.text("zpupla")) != "H";
   setWindowTitle(q(std::string(invoice ? "Oprava vystavených faktur - " : "Oprava vystavených hot.dokladů - ") +
                    trimmed(v.text("qfirma"))));
-  for (const char* f : {"jizuhr", "datspl", "datzapl"}) field(f)->setVisible(invoice);
+  for (const char* f : {"jizuhr", "datspl", "datzapl"}) showField(f, invoice);
   currency_->setVisible(!trimmed(odfa_.text("mena")).empty() || qmain == 316 || qmain == 14 || qmain == 91);
-  field("komuodkoho")->setVisible(v.logical("Qhotdokpv"));
-  field("poznamka")->setVisible(qmain == 199);
+  showField("komuodkoho", v.logical("Qhotdokpv"));
+  showField("poznamka", qmain == 199);
   v.set("Qstreo", trimmed(odfa_.text("stredisko")));
   v.set("qbloko", trimmed(odfa_.text("blok")));
   db::Table& bloky = data::firmTable(s, "bloky");
-  field("porcifa")->setVisible(v.logical("QFOKOZA") && !(bloky.eof() ? false : bloky.logical("zaloha")));
+  showField("porcifa", v.logical("QFOKOZA") && !(bloky.eof() ? false : bloky.logical("zaloha")));
   s.data().select(odfa_.alias());
   recount();
 }

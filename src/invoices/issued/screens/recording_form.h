@@ -81,6 +81,8 @@ class IssuedForm : public obr::ui::formular {
   // Disables the button while the screen is not linked.
   void needsScreen(QPushButton* b, const QString& screenName);
   void fillVatKinds(const std::vector<std::string>& kinds, std::optional<std::size_t> at);
+  // Shows or hides a named field together with its caption.
+  void showField(const char* name, bool shown);
   // The VAT kind on which the list stands, or none.
   std::optional<std::string> listedKind() const;
   void showReverseCharge(bool reverseCharge);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
+#include <QLabel>
+
 #include "data/catalogue.h"
 #include "data/tables.h"
 #include "journal/posting_firm.h"
@@ -509,6 +512,37 @@ TEST_F(Recording, TheCorrectionShowsEachBandsTotal) {
     enter(c.field("castka23"), "2000");
     EXPECT_EQ(c.field("txtCelkem0")->text(), QStringLiteral("2210,00"));
     EXPECT_EQ(c.field("txtCelkemOsvob")->text(), QStringLiteral("50,00"));
+    c.buttonNamed("cmdStorno")->click();
+  });
+}
+
+// A field the firm does not use is hidden, and its caption with it.
+TEST_F(Recording, NoCaptionStandsWithoutItsField) {
+  auto captionsFollowTheirFields = [](QWidget& form) {
+    int hidden = 0;
+    for (QFormLayout* layout : form.findChildren<QFormLayout*>())
+      for (int r = 0; r < layout->rowCount(); ++r) {
+        QLayoutItem* label = layout->itemAt(r, QFormLayout::LabelRole);
+        QLayoutItem* field = layout->itemAt(r, QFormLayout::FieldRole);
+        if (!label || !label->widget() || !field || !field->widget()) continue;
+        const bool shown = field->widget()->isVisibleTo(&form);
+        if (!shown) ++hidden;
+        EXPECT_EQ(label->widget()->isVisibleTo(&form), shown)
+            << form.objectName().toStdString() << ": " << static_cast<QLabel*>(label->widget())->text().toStdString();
+      }
+    return hidden;
+  };
+  newDocument("1", 57, true);
+  recordWith([&](a17fav& e) {
+    EXPECT_GE(captionsFollowTheirFields(e), 3);  // the job, the advance, the note, the due date of a cash document
+    e.buttonNamed("cmdKonec")->click();
+  });
+  firm.table("odfa").revert();
+  storedDocument("1", 58, "K58");
+  db::Table& odfa = firm.table("odfa");
+  odfa.goBottom();
+  correctWith([&](au2favo& c) {
+    EXPECT_GE(captionsFollowTheirFields(c), 4);  // the advance, the job, from whom, the note, the distinction
     c.buttonNamed("cmdStorno")->click();
   });
 }
