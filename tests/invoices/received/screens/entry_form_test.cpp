@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
@@ -321,6 +323,46 @@ TEST_F(EntryForm, NoCaptionStandsWithoutItsField) {
     });
     open_a17fap(s, host);
   }
+  // The entry's customer fields and a cash document's supplier fields: hidden with their captions.
+  firm.add("doklady", {{{"druh", "HP"}, {"pmd", "501.00"}, {"pdal", "211.00"}}});
+  struct Shown {
+    const char* name;
+    int qmain;
+    bool cash, chooseSupplier;
+    std::set<std::string> hidden;
+  };
+  const Shown cases[] = {
+      {"plain invoice", 0, false, false, {"bic", "poznamka"}},
+      {"SWIFT", 368, false, false, {"poznamka"}},
+      {"Poznámka", 199, false, false, {"bic"}},
+      {"cash document without supplier", 0, true, false, {"bic", "poznamka", "doduc", "txtVars", "kons"}},
+      {"cash document with supplier", 0, true, true, {"bic", "poznamka"}},
+  };
+  for (const Shown& c : cases) {
+    SCOPED_TRACE(c.name);
+    v.set("qmain", c.qmain);
+    v.set("Qvybdh", c.chooseSupplier);
+    if (c.cash)
+      appendCashDocument(s, firm.table("dofa"));
+    else
+      appendDomesticInvoice(s, firm.table("dofa"), {});
+    host.script("a17fap", [&](formular& f) {
+      auto& e = dynamic_cast<a17fap&>(f);
+      for (const char* name : {"bic", "poznamka", "doduc", "txtVars", "evidcislo", "kons", "dic"})
+        EXPECT_EQ(e.field(name)->isVisibleTo(&e), !c.hidden.contains(name)) << name;
+      for (QFormLayout* form : e.findChildren<QFormLayout*>())
+        for (int r = 0; r < form->rowCount(); ++r) {
+          QLayoutItem* label = form->itemAt(r, QFormLayout::LabelRole);
+          QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+          if (!label || !label->widget() || !field || !field->widget()) continue;
+          EXPECT_EQ(label->widget()->isVisibleTo(&e), field->widget()->isVisibleTo(&e))
+              << static_cast<QLabel*>(label->widget())->text().toStdString();
+        }
+      e.buttonNamed("cmdStorno")->click();
+    });
+    open_a17fap(s, host);
+  }
+  v.set("qmain", 0);
   // The correction of an invoice and of a cash document: the fields they leave out take their captions along.
   firm.addInvoices({{.number = 4}, {.number = 5, .kind = "H"}});
   db::Table& dofa = firm.table("dofa");
@@ -842,7 +884,9 @@ TEST_F(EntryForm, MenaOffersTheRateListAndACurrencyWithoutARateGetsOne) {
       EXPECT_EQ(firm.table("dofa").number("kurz"), c.rate);
       EXPECT_EQ(list->lineEdit()->text(), QString::fromUtf8(c.mena));
       EXPECT_EQ(e.field("Qdatum")->isVisibleTo(&e), c.rateDate != nullptr);
-      if (c.rateDate) EXPECT_EQ(e.field("Qdatum")->text(), QString::fromUtf8(c.rateDate));
+      if (c.rateDate) {
+        EXPECT_EQ(e.field("Qdatum")->text(), QString::fromUtf8(c.rateDate));
+      }
       e.buttonNamed("cmdStorno")->click();
     });
     open_a17fap(s, host);
