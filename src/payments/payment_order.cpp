@@ -81,11 +81,9 @@ OrderTotals orderTotals(db::Table& vprikaz) {
   return t;
 }
 
-std::string totalsText(const Decimal& d) {
-  std::string s = d.format(2, true);
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
-}
+std::string totalsText(const Decimal& d) { return d.format(2, true); }
+
+std::string countText(std::int64_t n) { return Decimal(n).format(0, true); }
 
 // ---- templates into the order ------------------------------------------------
 

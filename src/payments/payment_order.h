@@ -32,8 +32,11 @@ struct OrderTotals {
 // Over the rows the order table shows (its filter, deleted rows skipped);
 // the current row stays.
 OrderTotals orderTotals(db::Table& vprikaz);
-// "999 999 999.99": blanks between the thousands, two decimals.
+// The totals as the screens show money: blanks between the thousands, a
+// decimal comma and two places ("4 138,19").
 std::string totalsText(const Decimal& d);
+// The row count beside them: a whole number, blanks between the thousands.
+std::string countText(std::int64_t n);
 
 // ---- templates into the order -----------------------------------------------
 

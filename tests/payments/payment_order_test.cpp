@@ -72,12 +72,39 @@ TEST_F(PaymentOrder, TotalsHonourTheFilterSkipDeletedRowsAndCountZeroAmounts) {
   OrderTotals t = orderTotals(order());
   EXPECT_EQ(t.count, 3);
   EXPECT_EQ(t.total, *Decimal::parse("1234667.5"));
-  EXPECT_EQ(totalsText(t.total), "1 234 667.50");
+  EXPECT_EQ(totalsText(t.total), "1 234 667,50");
   const int f = order().field("vars");
   order().setFilter([f](const db::Row& r) { return text::trim(r.text(f)) != "3"; });
   t = orderTotals(order());
   EXPECT_EQ(t.count, 2);
   EXPECT_EQ(t.total, Decimal(100));
+}
+
+TEST(PaymentOrderTotals, AmountsShowADecimalCommaAndTheCountAWholeNumber) {
+  struct Case {
+    const char* what;
+    const char* amount;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"an amount", "4138.19", "4 138,19"},
+      {"a negative amount", "-1234.56", "-1 234,56"},
+      {"zero", "0", "0,00"},
+      {"the largest the mask holds", "999999999.99", "999 999 999,99"},
+      {"a third place rounds half away from zero", "-0.005", "-0,01"},
+      {"less than half a heller is no negative zero", "-0.004", "0,00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Decimal d = *Decimal::parse(c.amount);
+    const std::string shown = totalsText(d);
+    EXPECT_EQ(shown, c.shown);
+    // What is shown reads back as the amount, to two places.
+    EXPECT_EQ(Decimal::parse(shown), d.round(2));
+  }
+  EXPECT_EQ(countText(0), "0");
+  EXPECT_EQ(countText(2), "2");
+  EXPECT_EQ(countText(1234), "1 234");
 }
 
 TEST_F(PaymentOrder, TickedTemplatesGoIntoTheOrderAndAllLoseTheirTicks) {

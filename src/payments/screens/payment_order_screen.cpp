@@ -208,7 +208,7 @@ prikuhr::prikuhr(Session& session, obr::ui::ScreenHost& host, const obr::ui::Scr
   bottom->addWidget(new obr::ui::text(this, "lblPocet", QStringLiteral("Počet příkazů")));
   count_ = new obr::ui::saybily(this, "sayPocet");
   obr::ui::Binding countB;
-  countB.read = [this] { return db::Value(totalsText(Decimal(counted_))); };
+  countB.read = [this] { return db::Value(countText(counted_)); };
   countB.write = [](const db::Value&) {};
   count_->bind(countB);
   bottom->addWidget(count_);

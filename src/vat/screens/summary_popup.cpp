@@ -12,17 +12,7 @@ namespace obr::vat::ui {
 
 using namespace obr::ui;
 
-QString summaryAmount(const Decimal& d) {
-  // Groups of three digits with blanks, a decimal point.
-  std::string digits = d.round(2).abs().toString(2);
-  const std::size_t point = digits.find('.');
-  std::string whole = digits.substr(0, point), grouped;
-  for (std::size_t i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ' ';
-    grouped += whole[i];
-  }
-  return QString::fromStdString((d.isNegative() && !d.round(2).isZero() ? "-" : "") + grouped + digits.substr(point));
-}
+QString summaryAmount(const Decimal& d) { return QString::fromStdString(d.format(2, true)); }
 
 eisumdph::eisumdph(Session& session, ScreenHost& host, VatLinks links, QWidget* parent)
     : formular(session, host, "eisumdph", parent), links_(std::move(links)) {

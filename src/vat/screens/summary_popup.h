@@ -48,7 +48,8 @@ class eisumdph : public obr::ui::formular {
   obr::ui::button* balance_;
 };
 
-// Amounts as the popup shows them: "999 999 999.99".
+// Amounts as the popup shows them, as every screen shows money: blanks
+// between the thousands, a decimal comma and two places ("4 138,19").
 QString summaryAmount(const Decimal& d);
 
 }  // namespace obr::vat::ui

@@ -87,8 +87,8 @@ TEST_F(OrderScreen, OpensOnTheOrderWithItsTotalsAndSwitchesPages) {
   run([&](prikuhr& screen) {
     EXPECT_EQ(screen.windowTitle(), "Příkaz k úhradě = Pokusná firma s.r.o.  24");
     EXPECT_EQ(screen.pages()->currentIndex(), 1);
-    EXPECT_EQ(screen.total()->text(), "1 500.00");
-    EXPECT_EQ(screen.count()->text(), "2.00");
+    EXPECT_EQ(screen.total()->text(), "1 500,00");
+    EXPECT_EQ(screen.count()->text(), "2");
     EXPECT_EQ(screen.order()->model()->headerData(0, Qt::Horizontal).toString(), "banka");
     EXPECT_EQ(screen.order()->model()->headerData(10, Qt::Horizontal).toString(), "Číslo faktury");
     EXPECT_EQ(screen.findChild<QLabel*>("lblNavod")->text(),
@@ -119,7 +119,7 @@ TEST_F(OrderScreen, TicksGoIntoTheOrderFromTheAccountChosenOrLeftByKonec) {
     clickTemplateCell(screen, 1, 2);  // amount: unticks again
     screen.buttonNamed("cmdDoPrikazu")->click();
     EXPECT_EQ(screen.pages()->currentIndex(), 1);
-    EXPECT_EQ(screen.total()->text(), "5 000.00");
+    EXPECT_EQ(screen.total()->text(), "5 000,00");
   });
   ASSERT_EQ(rowsOnDisk("vprikaz"), 1u);
   order().goTop();
@@ -198,11 +198,11 @@ TEST_F(OrderScreen, DeletingAnInvoiceRowGivesTheInvoiceBackToThePayables) {
   ASSERT_EQ(eipresp1(s), TakeOutcome::Written);
   firm.add("vprikaz", {{{"nazev", "druhý"}, {"castka", 7}}});
   run([&](prikuhr& screen) {
-    EXPECT_EQ(screen.total()->text(), "107.00");
+    EXPECT_EQ(screen.total()->text(), "107,00");
     order().goTop();
     screen.buttonNamed("cmdZrus")->click();  // no question
-    EXPECT_EQ(screen.total()->text(), "7.00");
-    EXPECT_EQ(screen.count()->text(), "1.00");
+    EXPECT_EQ(screen.total()->text(), "7,00");
+    EXPECT_EQ(screen.count()->text(), "1");
   });
   s.data().close("dofa");
   EXPECT_FALSE(firm.table("dofa").logical("pu"));
@@ -225,7 +225,7 @@ TEST_F(OrderScreen, TheHandingOnButtonsOpenTheirScreensAndTheFilterIsRemovedAfte
     s.values().set("qstrstart", 5);
     screen.buttonNamed("cmdTiskEur")->click();
     screen.buttonNamed("cmdPrevod")->click();
-    EXPECT_EQ(screen.total()->text(), "30.00");
+    EXPECT_EQ(screen.total()->text(), "30,00");
     EXPECT_EQ(screen.pages()->currentIndex(), 1);
     EXPECT_FALSE(screen.buttonNamed("cmdTisk")->isEnabled());
   });
@@ -249,7 +249,7 @@ TEST_F(OrderScreen, TheTemplatesPrintHandsOnTheTickedTemplatesAlone) {
   run([&](prikuhr& screen) {
     screen.showPage(1);
     screen.buttonNamed("cmdTiskS")->click();
-    EXPECT_EQ(screen.count()->text(), "2.00");
+    EXPECT_EQ(screen.count()->text(), "2");
   });
   EXPECT_EQ(handed, std::vector<std::string>{"Nájem"});
   EXPECT_EQ(rowsOnDisk("vprikaz"), 2u);
@@ -285,7 +285,7 @@ TEST_F(OrderScreen, TheArchiveShowsABatchAndReturnsIt) {
     EXPECT_EQ(firm.table("vprikarc").countVisible(), 2u);  // the restriction is gone
     EXPECT_FALSE(s.data().isOpen("soubor6"));
     screen.buttonNamed("cmdArchiv")->click();
-    EXPECT_EQ(screen.total()->text(), "3.00");
+    EXPECT_EQ(screen.total()->text(), "3,00");
   });
   ASSERT_EQ(rowsOnDisk("vprikaz"), 2u);
   for (bool ok = order().goTop(); ok; ok = order().skip(1)) EXPECT_EQ(order().number("pcislo"), Decimal(0));

@@ -107,7 +107,7 @@ TEST_F(SendScreen, TheOrderScreenOpensItAndLiftsTheRestriction) {
     auto& screen = static_cast<prikuhr&>(f);
     ASSERT_TRUE(screen.buttonNamed("cmdPrevod")->isEnabled());
     screen.buttonNamed("cmdPrevod")->click();
-    EXPECT_EQ(screen.count()->text(), "2.00");
+    EXPECT_EQ(screen.count()->text(), "2");
     screen.buttonNamed("cmdNavrat")->click();
   });
   prikuhr screen(s, host, links);

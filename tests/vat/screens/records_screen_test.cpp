@@ -231,9 +231,9 @@ TEST_F(RecordsScreen, OnlyReverseChargeNarrowsGridPrintAndSummaryButNotTheExport
     host.script("eisumdph", [&](formular& f) {
       auto& p = static_cast<eisumdph&>(f);
       EXPECT_EQ(s.values().text("qtext"), "TUZEMSKO VSTUP");
-      EXPECT_EQ(p.shown(2, 0), "500.00");
-      EXPECT_EQ(p.shown(2, 1), "105.00");
-      EXPECT_EQ(p.shown(4, 2), "605.00");
+      EXPECT_EQ(p.shown(2, 0), "500,00");
+      EXPECT_EQ(p.shown(2, 1), "105,00");
+      EXPECT_EQ(p.shown(4, 2), "605,00");
       p.backButton()->click();
     });
     r.tabButton(2, "cmdSumar")->click();
@@ -305,7 +305,7 @@ TEST_F(RecordsScreen, AnOvertypedAmountChangesTheSummaryAndTheExportButNeverTheB
     ASSERT_GE(column, 0);
     ASSERT_TRUE(model->setData(model->index(0, column), QStringLiteral("2500"), Qt::EditRole));
     host.script("eisumdph", [&](formular& f) {
-      EXPECT_EQ(static_cast<eisumdph&>(f).shown(2, 0), "2 500.00");
+      EXPECT_EQ(static_cast<eisumdph&>(f).shown(2, 0), "2 500,00");
       static_cast<eisumdph&>(f).backButton()->click();
     });
     r.tabButton(3, "cmdSumar")->click();
@@ -331,17 +331,17 @@ TEST_F(RecordsScreen, TheSummaryHidesTheUnusedBandAndKeepsItInTheTotals) {
     auto& p = static_cast<eisumdph&>(f);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Suma DPH "));
     EXPECT_FALSE(p.secondBandShown());
-    EXPECT_EQ(p.shown(4, 0), "350.00");
-    EXPECT_EQ(p.shown(4, 1), "59.00");
-    EXPECT_EQ(p.shown(4, 2), "409.00");
-    EXPECT_EQ(p.shown(0, 0), "0.00");
+    EXPECT_EQ(p.shown(4, 0), "350,00");
+    EXPECT_EQ(p.shown(4, 1), "59,00");
+    EXPECT_EQ(p.shown(4, 2), "409,00");
+    EXPECT_EQ(p.shown(0, 0), "0,00");
     EXPECT_EQ(p.period(), QStringLiteral("Od datumu 01.03.2024   Do datumu 31.03.2024"));
     EXPECT_FALSE(p.balanceButton()->isEnabled());
     p.backButton()->click();
   });
   host.open(popup);
-  EXPECT_EQ(summaryAmount(Decimal(1234567)), "1 234 567.00");
-  EXPECT_EQ(summaryAmount(Decimal::fromUnits(-123456, 2)), "-1 234.56");
+  EXPECT_EQ(summaryAmount(Decimal(1234567)), "1 234 567,00");
+  EXPECT_EQ(summaryAmount(Decimal::fromUnits(-123456, 2)), "-1 234,56");
 }
 
 TEST_F(RecordsScreen, TheLoopRunsDialogComputationScreenAndFormUntilTheDialogGoesBack) {
