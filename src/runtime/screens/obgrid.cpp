@@ -1,5 +1,6 @@
 #include "runtime/screens/obgrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <algorithm>
@@ -36,6 +37,20 @@ int obgrid::minimumDateWidth() const {
   // The cell's text margins on both sides, as the style draws them.
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   return fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * margin + 2;
+}
+
+int obgrid::headingWidth(int column) const {
+  const QHeaderView* header = horizontalHeader();
+  QFont bold = header->font();
+  bold.setBold(true);
+  const QString caption = model_->headerData(column, Qt::Horizontal).toString();
+  const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+  return QFontMetrics(bold).horizontalAdvance(caption) + margin;
+}
+
+void obgrid::fitHeadings() {
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (!isColumnHidden(c)) setColumnWidth(c, std::max(columnWidth(c), headingWidth(c)));
 }
 
 int obgrid::addColumn(const QString& header, TableModel::Expression expr, int width) {

@@ -35,6 +35,11 @@ class obgrid : public QTableView, public Refreshable {
   void setRecordMark(bool shown);
   // The width a column needs to show a date whole.
   int minimumDateWidth() const;
+  // The width a column needs to show its heading whole, in the header's bold face.
+  int headingWidth(int column) const;
+  // Widens every column narrower than its heading, so that no heading is cut;
+  // wider columns keep their width.
+  void fitHeadings();
 
   // Reads the table anew and shows its current row.
   void refresh();

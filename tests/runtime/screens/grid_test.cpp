@@ -3,6 +3,9 @@
 // in place into the buffered row.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QHeaderView>
+
 #include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
@@ -88,6 +91,25 @@ TEST_F(Grid, ADateColumnIsNeverTooNarrowForTheDate) {
   const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
   EXPECT_GE(grid.columnWidth(date), grid.fontMetrics().horizontalAdvance(shown) + margins);
   EXPECT_EQ(grid.columnWidth(subject), 40);  // a text keeps the width asked for
+}
+
+TEST_F(Grid, FittedHeadingsWidenOnlyTheColumnsThatCutThem) {
+  db::Table& t = session.data().cursor("faktury", {{"mencastka", db::FieldType::Numeric, 12},
+                                                   {"predmet", db::FieldType::Character, 30}});
+  obgrid grid(t, nullptr, "grdFaktury");
+  const int cut = grid.addColumn("Zbývá v měně", "mencastka", 20);
+  const int wide = grid.addColumn("Předmět", "predmet", 400);
+  const int hidden = grid.addColumn("Celk. v měně", "mencastka", 20);
+  grid.setColumnHidden(hidden, true);
+  ASSERT_LT(grid.columnWidth(cut), grid.headingWidth(cut));
+  grid.fitHeadings();
+  EXPECT_EQ(grid.columnWidth(cut), grid.headingWidth(cut));
+  EXPECT_EQ(grid.columnWidth(wide), 400);
+  EXPECT_TRUE(grid.isColumnHidden(hidden));
+  // The heading's bold face is what the width is measured in.
+  QFont bold = grid.horizontalHeader()->font();
+  bold.setBold(true);
+  EXPECT_GT(grid.headingWidth(cut), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Zbývá v měně")));
 }
 
 TEST_F(Grid, WithoutColumnsEveryFieldIsShown) {

@@ -136,6 +136,17 @@ TEST_F(IssuedScreens, ThePageListsTheDomesticInvoicesOfTheBlockAndNoCashDocument
   });
 }
 
+TEST_F(IssuedScreens, NoHeadingOfTheListIsCut) {
+  addInvoices({{.number = 1}});
+  withPage([&](a17fakt&, IssuedPage& page) {
+    obr::ui::obgrid* grid = page.grid();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      if (!grid->isColumnHidden(c))
+        EXPECT_GE(grid->columnWidth(c), grid->headingWidth(c))
+            << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+  });
+}
+
 TEST_F(IssuedScreens, StartingAPrintableInvoiceOpensTheFormOnAStoredRowAndErasesTheWorkTable) {
   addInvoices({{.number = 41}});
   std::filesystem::path work;

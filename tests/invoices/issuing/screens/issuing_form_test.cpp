@@ -107,6 +107,15 @@ TEST_F(IssuingForm, ComposesATwoLineInvoiceThroughTheDialog) {
   EXPECT_EQ(text::trim(firm.lines().text("vazkli")), "K00000001 17");
 }
 
+TEST_F(IssuingForm, NoHeadingOfTheLinesIsCut) {
+  run([&](u18vystfa& f) {
+    obr::ui::obgrid* grid = f.lineGrid();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      EXPECT_GE(grid->columnWidth(c), grid->headingWidth(c))
+          << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+  });
+}
+
 TEST_F(IssuingForm, TheAddingLoopEndsWithKonecAndTheForeignBlockCarriesTheRate) {
   // "Přidat" then "Konec": nothing changes.
   dialog([](u2vyfa2pr& d) { d.endButton()->click(); });
