@@ -95,6 +95,20 @@ void returnLine(report::Section& s, const std::string& caption, std::vector<std:
   }
 }
 
+// A labelled line of the filer's data: the values share the width right of
+// a narrower caption as `widths` (mm) give it, so that a name, an address or
+// an e-mail as long as the return record holds it prints whole.
+void filerLine(report::Section& s, const std::string& caption,
+               std::vector<std::pair<std::string, double>> fields) {
+  s.height = 6;
+  s.text(at(12, 0, 70, 5), caption).wrapped().size(7);
+  double x = 84;
+  for (const auto& [f, width] : fields) {
+    s.add(at(x, 0, width, 5), field(f)).size(8);
+    x += width + 2;
+  }
+}
+
 report::Section headed(const std::string& text) {
   report::Section s;
   s.height = 7;
@@ -119,22 +133,28 @@ report::FormDefinition returnPage(const std::string& title, bool header) {
   };
   if (header) {
     f.closing.push_back(headed("A. ODDÍL - údaje o daňovém subjektu"));
-    line("Finanční úřad / územní pracoviště", {"finurad", "pracoviste"}, false);
-    line("DIČ / rodné číslo nebo IČ", {"dic", "ico"}, false);
-    line("Měsíc / čtvrtletí / rok", {"mesic", "ctvrtleti", "rok"}, false);
-    line("Hlavní ekonomická činnost (CZ-NACE)", {"statist1"}, false);
-    line("Název právnické osoby", {"obchjmeno"}, false);
-    line("Jméno / příjmení / titul", {"jmeno", "prijmeni", "titul"}, false);
-    line("Obec / ulice / číslo popisné", {"obec", "ulice", "fax"}, false);
-    line("PSČ / telefon / stát", {"psc", "telef", "jstat"}, false);
-    line("E-mail / datová schránka", {"email", "iddats"}, false);
-    line("Důvody pro dodatečné přiznání zjištěny dne", {"datdod"}, false);
+    // 114 mm right of the caption, shared by each line's values.
+    auto filer = [&f](const std::string& caption, std::vector<std::pair<std::string, double>> fields) {
+      report::Section s;
+      filerLine(s, caption, std::move(fields));
+      f.closing.push_back(std::move(s));
+    };
+    filer("Finanční úřad / územní pracoviště", {{"finurad", 36}, {"pracoviste", 36}});
+    filer("DIČ / rodné číslo nebo IČ", {{"dic", 36}, {"ico", 36}});
+    filer("Měsíc / čtvrtletí / rok", {{"mesic", 36}, {"ctvrtleti", 36}, {"rok", 38}});
+    filer("Hlavní ekonomická činnost (CZ-NACE)", {{"statist1", 114}});
+    filer("Název právnické osoby", {{"obchjmeno", 114}});
+    filer("Jméno / příjmení / titul", {{"jmeno", 36}, {"prijmeni", 36}, {"titul", 38}});
+    filer("Obec / ulice / číslo popisné", {{"obec", 52}, {"ulice", 44}, {"fax", 14}});
+    filer("PSČ / telefon / stát", {{"psc", 14}, {"telef", 26}, {"jstat", 70}});
+    filer("E-mail / datová schránka", {{"email", 88}, {"iddats", 24}});
+    filer("Důvody pro dodatečné přiznání zjištěny dne", {{"datdod", 114}});
     f.closing.push_back(headed("B. ODDÍL - údaje o zástupci a podpisu"));
-    line("Kód / typ zástupce", {"kodzast", "typzast"}, false);
-    line("Zástupce (jméno a příjmení nebo název)", {"prijmeni1"}, false);
-    line("Datum narození / evidenční číslo nebo IČ", {"datnarzast", "identzast"}, false);
-    line("Oprávněná osoba a vztah k právnické osobě", {"postaveni"}, false);
-    line("Datum / sestavil / telefon", {"datum", "sestavil", "telefon"}, false);
+    filer("Kód / typ zástupce", {{"kodzast", 36}, {"typzast", 36}});
+    filer("Zástupce (jméno a příjmení nebo název)", {{"prijmeni1", 114}});
+    filer("Datum narození / evidenční číslo nebo IČ", {{"datnarzast", 30}, {"identzast", 82}});
+    filer("Oprávněná osoba a vztah k právnické osobě", {{"postaveni", 114}});
+    filer("Datum / sestavil / telefon", {{"datum", 22}, {"sestavil", 62}, {"telefon", 26}});
     return f;
   }
   f.closing.push_back(headed("I. Zdanitelná plnění (základ daně, daň na výstupu)"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/report.h"
+#include "runtime/report_form.h"
 #include "runtime/support_scripts/readers.h"
 #include "vat/records_lists.h"
 #include "vat/records_sheet.h"
@@ -261,6 +262,38 @@ TEST(VatRecordsSheet, RowsFromNineAndTheTotalsBelowAnEmptyRow) {
   EXPECT_NE(empty.find("C6 text \"Předmět\""), std::string::npos) << empty;
   EXPECT_NE(empty.find("D10 formula \"=SUM(D7:D8)\""), std::string::npos) << empty;
   EXPECT_EQ(empty.find("\nA9 "), std::string::npos) << empty;
+}
+
+// The filer's data print whole on the return's first page: the name, the
+// address and the e-mail at the longest the return record holds them.
+TEST(VatReports, TheReturnsFirstPagePrintsTheFilersDataWhole) {
+  VatFirm f;
+  const data::SeedRow filer = {{"obchjmeno", "Pražská velkoobchodní společnost a.s."},
+                               {"obec", "Frýdek-Místek, Staré Město"},
+                               {"ulice", "Bratří Čapků náměstí"},
+                               {"fax", "1297/31"},
+                               {"psc", "73801"},
+                               {"jstat", "ČESKÁ REPUBLIKA"},
+                               {"email", "ucetni.oddeleni@prazska-velkoobchodni.cz"},
+                               {"sestavil", "Ing. Kateřina Nováková-Dvořáková"},
+                               {"postaveni", "jednatelka společnosti"}};
+  data::SeedRow row = filer;
+  row["obdobi"] = std::string("03");
+  row["ucel"] = std::string("Řádné");
+  f.add("dph", {row});
+  report::ReportRegistry r;
+  addVatReports(r);
+  const report::FormDefinition* page = r.findForm(kReturnPage1);
+  ASSERT_NE(page, nullptr);
+  const report::Layout l = report::layoutForm(*page, f.table("dph"), f.s);
+  ASSERT_EQ(l.pages.size(), 1u);
+  std::vector<std::string> texts;
+  for (const report::TextItem& t : l.pages[0].texts) texts.push_back(t.text);
+  for (const auto& [field, value] : filer) {
+    const std::string whole = value.text();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), whole), texts.end()) << field << ": " << whole;
+  }
+  for (const std::string& t : texts) EXPECT_EQ(t.find(report::kCutMark), std::string::npos) << t;
 }
 
 TEST(VatReports, AreRegisteredWithoutProblems) {
