@@ -120,9 +120,13 @@ bool takeCustomer(Session& s, long long partner, db::Table& odfa, db::Table& fak
     faktury.set("kons", faparam ? fieldOf(*faparam, "pmksmbl") : std::string());
   }
   if (found) {
+    // From the issue date on the form: the book row keeps the day the invoice
+    // was started until it is saved, and counting from it gave an invoice
+    // issued in March a due date in the next year.
     const Decimal days = adresys.number("splat");
-    if (!days.isZero() && !odfa.date("datvy").isEmpty())
-      faktury.set("datspl", odfa.date("datvy").addDays(static_cast<int>(days.toInt64().value_or(0))));
+    const Date issued = faktury.date("datvy").isEmpty() ? odfa.date("datvy") : faktury.date("datvy");
+    if (!days.isZero() && !issued.isEmpty())
+      faktury.set("datspl", issued.addDays(static_cast<int>(days.toInt64().value_or(0))));
   }
   return found;
 }

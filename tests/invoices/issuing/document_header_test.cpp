@@ -62,6 +62,20 @@ TEST_F(DocumentHeader, ANewDocumentGetsAFreshKeyAtEachLeavingACorrectionKeepsIt)
   EXPECT_EQ(odfa.number("porci"), Decimal(99));
 }
 
+// The issue date typed into the header before the customer is chosen is the
+// one the partner's due days count from; the book row keeps today's until
+// the invoice is saved.
+TEST_F(DocumentHeader, TheDueDateCountsFromTheIssueDateOfTheHeader) {
+  faktury.set("datvy", Date::ymd(2024, 2, 1));
+  ASSERT_NE(odfa.date("datvy"), faktury.date("datvy"));
+  ASSERT_TRUE(takeCustomer(s, 7, odfa, faktury));
+  EXPECT_EQ(faktury.date("datspl"), Date::ymd(2024, 2, 15));  // the partner's 14 days
+  // A header without an issue date counts from the book row's.
+  faktury.set("datvy", Date());
+  ASSERT_TRUE(takeCustomer(s, 7, odfa, faktury));
+  EXPECT_EQ(faktury.date("datspl"), odfa.date("datvy").addDays(14));
+}
+
 TEST_F(DocumentHeader, CustomerFromTheAddressBook) {
   struct Case {
     long long partner;
