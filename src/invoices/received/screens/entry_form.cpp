@@ -71,7 +71,15 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Zápis přijatého dokladu"), this));
-  auto* form = new QFormLayout;
+  // The heading stands in two columns, the document and its partner on the
+  // left, the symbols, tax number and dates on the right: in one column the
+  // entry grew taller than a notebook's screen and hid its buttons.
+  auto* head = new QHBoxLayout;
+  auto* left = new QFormLayout;
+  auto* right = new QFormLayout;
+  head->addLayout(left, 1);
+  head->addLayout(right, 1);
+  QFormLayout* form = left;
   auto row = [&](const QString& caption, QWidget* w) { form->addRow(caption, w); };
   row(QStringLiteral("Pořadové číslo"), addField("porci", bindField(dofa_, "porci")));
   connect(fields_["porci"], &get::stored, this, [this] { numberLeft(this->session().values(), dofa_, entry_); });
@@ -100,6 +108,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   symbolRow->addWidget(symbol_);
   symbolRow->addWidget(addField("evidcislo", bindField(dofa_, "evidcislo")));
   form->addRow(QStringLiteral("Var.symbol a evid.č.dokladu"), symbolRow);
+  form = right;
   row(QStringLiteral("SS"), addField("ss", bindField(dofa_, "ss")));
   row(QStringLiteral("KS"), addField("kons", bindField(dofa_, "kons")));
   row(QStringLiteral("DIČ (vyplňte bez \"CZ\")"), addField("dic", bindField(dofa_, "dic")));
@@ -118,7 +127,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   connect(due, &journal::ui::EntryField::left, this, &a17fap::dueDateLeft);
   connect(due, &journal::ui::EntryField::clicked, this, &a17fap::dueDateClicked);
   row(QStringLiteral("Datum splatnosti"), due);
-  layout->addLayout(form);
+  layout->addLayout(head);
 
   // The amounts: per band its total, base and VAT.
   auto* amounts = new QGridLayout;
@@ -294,6 +303,8 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   options->option(2)->setToolTip(QStringLiteral("Nezapisuje do deniku"));
   options->bind(bindValue(session.values(), "Qnenulo"));
   connect(options, &oboptions::chosen, this, &a17fap::showJournalSection);
+  // The two options side by side: stacked they cost the entry a line.
+  if (auto* box = qobject_cast<QBoxLayout*>(options->layout())) box->setDirection(QBoxLayout::LeftToRight);
   layout->addWidget(options);
 
   auto* buttons = new QHBoxLayout;

@@ -1072,3 +1072,40 @@ TEST_F(EntryForm, TheReverseChargeCodeShowsWhileTheHighlightedVatKindIs368) {
 
 }  // namespace
 }  // namespace obr::invoices::received::ui
+
+namespace obr::invoices::received::ui {
+namespace {
+
+TEST_F(EntryForm, TheWholeEntryFitsANotebookScreenWithEveryPartShown) {
+  // A notebook's 1366 x 768, less the window's title bar: every control of
+  // the entry, the buttons at its foot too, stays on the screen.
+  constexpr int kScreenWidth = 1366, kScreenHeight = 768, kTitleBar = 30;
+  SharedValues& v = s.values();
+  v.set("qnazsazbyz", std::string("Základní"));
+  v.set("qnazsazbys", std::string("Snížená"));
+  v.set("qnazsazbyn", std::string("2.snížená"));
+  v.set("QsazbaN", 10);
+  v.set("Qzakazky", true);
+  v.set("qmain", 368);  // shows "SWIFT" as well
+  firm.add("kurz", {{{"mena", "EUR"}, {"jednotka", Decimal(1)}, {"kurz", Decimal::fromUnits(2510, 2)},
+                     {"datum", Date::ymd(2024, 2, 28)}}});
+  appendDomesticInvoice(s, firm.table("dofa"), {});
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    type(e.field("txtCelkem23"), "1210");
+    type(e.currencyList()->lineEdit(), "EUR");
+    ASSERT_TRUE(e.field("Qdatum")->isVisibleTo(&e));
+    ASSERT_TRUE(e.field("Qgmd")->isVisibleTo(&e));
+    ASSERT_TRUE(e.field("Qzakazka")->isVisibleTo(&e));
+    e.layout()->activate();
+    const QSize size = e.sizeHint();
+    EXPECT_LE(size.width(), kScreenWidth);
+    EXPECT_LE(size.height(), kScreenHeight - kTitleBar);
+    e.buttonNamed("cmdStorno")->click();
+  });
+  open_a17fap(s, host);
+  EXPECT_TRUE(host.unscripted.empty());
+}
+
+}  // namespace
+}  // namespace obr::invoices::received::ui
