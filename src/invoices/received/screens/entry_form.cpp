@@ -191,12 +191,25 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   b2_ = new obcheck(this, "chkKamkh", QStringLiteral(" do KH nad limit 10000.- (B2)"));
   b2_->setToolTip(QStringLiteral("Při zaškrtnutí zařadí do oddílu B2 v KH bez ohledu na limit 10000.-"));
   vatRow->addWidget(b2_);
-  vatRow->addWidget(new QLabel(QStringLiteral("Měna"), this));
+  // The paid amounts close the VAT kind's line and the currency has a line of
+  // its own. The reverse-charge code and the rate's date show in room kept for
+  // them: showing them widened the open screen past the screen's edge.
+  vatRow->addStretch();
+  vatRow->addWidget(new QLabel(QStringLiteral("Již uhrazeno: v CZK"), this));
+  for (const char* name : {"jizuhr", "menjizuhr"}) {
+    Binding b = bindField(dofa_, name);
+    b.decimals = 2;
+    if (std::string_view(name) == "menjizuhr") vatRow->addWidget(new QLabel(QStringLiteral("v jiné měně"), this));
+    vatRow->addWidget(addField(QString::fromUtf8(name), std::move(b)));
+  }
+  layout->addLayout(vatRow);
+  auto* currencyRow = new QHBoxLayout;
+  currencyRow->addWidget(new QLabel(QStringLiteral("Měna"), this));
   currency_ = received::ui::currencyList(session, dofa_, this);
   connect(currency_, &obcombo::chosen, this, &a17fap::currencyLeft);
-  vatRow->addWidget(currency_);
-  vatRow->addWidget(new QLabel(QStringLiteral("Kurz měny"), this));
-  vatRow->addWidget(addField("kurz", bindField(dofa_, "kurz")));
+  currencyRow->addWidget(currency_);
+  currencyRow->addWidget(new QLabel(QStringLiteral("Kurz měny"), this));
+  currencyRow->addWidget(addField("kurz", bindField(dofa_, "kurz")));
   connect(fields_["kurz"], &QLineEdit::textEdited, this, &a17fap::rateTyped);
   // The date of the rate looked up, shown until a rate is typed.
   auto* rateCaption = new QLabel(QStringLiteral("ze dne"), this);
@@ -204,25 +217,22 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   rateDate->bind(bindValue(v, "Qdatum"));
   fields_["Qdatum"] = rateDate;
   rateDate_ = {rateCaption, rateDate};
-  vatRow->addWidget(rateCaption);
-  vatRow->addWidget(rateDate);
-  vatRow->addWidget(new QLabel(QStringLiteral("Částka v měně"), this));
+  for (QWidget* w : {static_cast<QWidget*>(rateCaption), static_cast<QWidget*>(rateDate),
+                     static_cast<QWidget*>(codesCaption_), static_cast<QWidget*>(codes_)}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+  }
+  currencyRow->addWidget(rateCaption);
+  currencyRow->addWidget(rateDate);
+  currencyRow->addWidget(new QLabel(QStringLiteral("Částka v měně"), this));
   journal::ui::EntryField* currencyAmount = addEntryField("mencastka", bindField(dofa_, "mencastka"));
   connect(currencyAmount, &get::stored, this, &a17fap::currencyAmountStored);
   connect(currencyAmount, &journal::ui::EntryField::clicked, this, &a17fap::currencyAmountClicked);
   connect(currencyAmount, &journal::ui::EntryField::left, this, &a17fap::currencyAmountLeft);
-  vatRow->addWidget(currencyAmount);
-  layout->addLayout(vatRow);
-  auto* paid = new QHBoxLayout;
-  paid->addWidget(new QLabel(QStringLiteral("Již uhrazeno: v CZK"), this));
-  for (const char* name : {"jizuhr", "menjizuhr"}) {
-    Binding b = bindField(dofa_, name);
-    b.decimals = 2;
-    if (std::string_view(name) == "menjizuhr") paid->addWidget(new QLabel(QStringLiteral("v jiné měně"), this));
-    paid->addWidget(addField(QString::fromUtf8(name), std::move(b)));
-  }
-  paid->addStretch();
-  layout->addLayout(paid);
+  currencyRow->addWidget(currencyAmount);
+  currencyRow->addStretch();
+  layout->addLayout(currencyRow);
 
   // The journal section: the base row, the VAT row beneath it.
   journal_ = new QWidget(this);

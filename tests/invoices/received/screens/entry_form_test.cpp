@@ -1078,7 +1078,9 @@ namespace {
 
 TEST_F(EntryForm, TheWholeEntryFitsANotebookScreenWithEveryPartShown) {
   // A notebook's 1366 x 768, less the window's title bar: every control of
-  // the entry, the buttons at its foot too, stays on the screen.
+  // the entry, the buttons at its foot too, stays on the screen; a control
+  // shown while the screen is open (the rate's date, the reverse-charge code)
+  // does not widen it past the screen's edge.
   constexpr int kScreenWidth = 1366, kScreenHeight = 768, kTitleBar = 30;
   SharedValues& v = s.values();
   v.set("qnazsazbyz", std::string("Základní"));
@@ -1089,21 +1091,28 @@ TEST_F(EntryForm, TheWholeEntryFitsANotebookScreenWithEveryPartShown) {
   v.set("qmain", 368);  // shows "SWIFT" as well
   firm.add("kurz", {{{"mena", "EUR"}, {"jednotka", Decimal(1)}, {"kurz", Decimal::fromUnits(2510, 2)},
                      {"datum", Date::ymd(2024, 2, 28)}}});
-  appendDomesticInvoice(s, firm.table("dofa"), {});
-  host.script("a17fap", [&](formular& f) {
-    auto& e = dynamic_cast<a17fap&>(f);
-    type(e.field("txtCelkem23"), "1210");
-    type(e.currencyList()->lineEdit(), "EUR");
-    ASSERT_TRUE(e.field("Qdatum")->isVisibleTo(&e));
-    ASSERT_TRUE(e.field("Qgmd")->isVisibleTo(&e));
-    ASSERT_TRUE(e.field("Qzakazka")->isVisibleTo(&e));
-    e.layout()->activate();
-    const QSize size = e.sizeHint();
-    EXPECT_LE(size.width(), kScreenWidth);
-    EXPECT_LE(size.height(), kScreenHeight - kTitleBar);
-    e.buttonNamed("cmdStorno")->click();
-  });
-  open_a17fap(s, host);
+  for (const char* kind : {"", "368"}) {
+    SCOPED_TRACE(kind);
+    appendDomesticInvoice(s, firm.table("dofa"), {});
+    firm.table("dofa").set("dphrozli", kind);
+    host.script("a17fap", [&](formular& f) {
+      auto& e = dynamic_cast<a17fap&>(f);
+      type(e.field("txtCelkem23"), "1210");
+      e.layout()->activate();
+      const QSize opened = e.sizeHint();
+      type(e.currencyList()->lineEdit(), "EUR");
+      ASSERT_TRUE(e.field("Qdatum")->isVisibleTo(&e));
+      ASSERT_TRUE(e.field("Qgmd")->isVisibleTo(&e));
+      ASSERT_TRUE(e.field("Qzakazka")->isVisibleTo(&e));
+      e.layout()->activate();
+      const QSize size = e.sizeHint();
+      EXPECT_EQ(size.width(), opened.width());
+      EXPECT_LE(size.width(), kScreenWidth);
+      EXPECT_LE(size.height(), kScreenHeight - kTitleBar);
+      e.buttonNamed("cmdStorno")->click();
+    });
+    open_a17fap(s, host);
+  }
   EXPECT_TRUE(host.unscripted.empty());
 }
 
