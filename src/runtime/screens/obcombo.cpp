@@ -1,7 +1,11 @@
 #include "runtime/screens/obcombo.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace obr::ui {
@@ -30,6 +34,36 @@ int obcombo::addColumn(std::string_view field, const QString& header) {
     setView(view);
   }
   return c;
+}
+
+void obcombo::showPopup() {
+  QComboBox::showPopup();
+  auto* lines = qobject_cast<QTableView*>(view());
+  if (!lines) return;
+  // At the list's own width a narrow list cut its second column (a currency's
+  // rate, a kind's name): the columns take the width of the lines on view and
+  // the drop-down widens to show them all, staying on the screen.
+  QHeaderView* header = lines->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setResizeContentsPrecision(0);
+  lines->resizeColumnsToContents();
+  int needed = 2 * lines->frameWidth();
+  for (int c = 0; c < header->count(); ++c)
+    if (!header->isSectionHidden(c)) needed += lines->columnWidth(c);
+  if (lines->verticalScrollBar()->isVisible()) needed += lines->verticalScrollBar()->width();
+  QWidget* popup = lines->window();
+  if (popup != window()) {
+    QRect area = popup->geometry();
+    area.setWidth(area.width() + std::max(0, needed - lines->width()));
+    if (const QScreen* s = popup->screen()) {
+      const QRect free = s->availableGeometry();
+      area.setWidth(std::min(area.width(), free.width()));
+      if (area.right() > free.right()) area.moveRight(free.right());
+      if (area.left() < free.left()) area.moveLeft(free.left());
+    }
+    popup->setGeometry(area);
+  }
+  header->setStretchLastSection(true);  // a wide list's last column fills its lines
 }
 
 void obcombo::bind(Binding b) {

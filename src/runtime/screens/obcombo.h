@@ -36,6 +36,7 @@ class obcombo : public QComboBox, public Refreshable {
   bool setValue(const QString& v);
 
   void refreshFromSource() override;
+  void showPopup() override;
 
  signals:
   // The user chose a line or typed a value.

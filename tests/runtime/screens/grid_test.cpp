@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 
 #include "runtime/db/index.h"
 #include "runtime/screens/obcombo.h"
@@ -257,6 +258,35 @@ TEST_F(Grid, ARefreshedComboKeepsWhatItShowedAndABlankStaysBlank) {
     EXPECT_EQ(combo.value(), QStringLiteral("Firma 3"));
     EXPECT_EQ(chosen, 0);  // redrawing chose nothing
   }
+}
+
+TEST_F(Grid, AComboOfSeveralColumnsShowsEachWholeInItsDropDown) {
+  // A narrow list (a currency with its rate, a kind with its name): the
+  // drop-down widens to show every column's text whole, not only the first.
+  db::Table& kinds = session.data().cursor("doklady", {{"druh", db::FieldType::Character, 4},
+                                                      {"nazev", db::FieldType::Character, 40}});
+  for (const char* name : {"Přijaté faktury", "Výdaje valutové pokladny, cesty"}) {
+    kinds.appendBlank();
+    kinds.set("druh", "V");
+    kinds.set("nazev", name);
+  }
+  kinds.goTop();
+  QWidget screen;
+  screen.resize(400, 200);
+  obcombo combo(kinds, &screen, "cboDoklad");
+  combo.addColumn("druh");
+  combo.addColumn("nazev");
+  combo.setGeometry(10, 10, 120, 24);
+  screen.show();
+  combo.showPopup();
+  auto* lines = qobject_cast<QTableView*>(combo.view());
+  ASSERT_NE(lines, nullptr);
+  const int widest = lines->fontMetrics().horizontalAdvance(QStringLiteral("Výdaje valutové pokladny, cesty"));
+  EXPECT_GE(lines->columnWidth(1), widest);
+  int columns = 0;
+  for (int c = 0; c < 2; ++c) columns += lines->columnWidth(c);
+  EXPECT_GE(lines->viewport()->width(), columns);
+  combo.hidePopup();
 }
 
 }  // namespace
