@@ -129,11 +129,13 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   row(QStringLiteral("Datum splatnosti"), due);
   layout->addLayout(head);
 
-  // The amounts: per band its total, base and VAT.
+  // The amounts: per band its rate, base, VAT and total; beneath them the sums.
   auto* amounts = new QGridLayout;
-  amounts->addWidget(new QLabel(QStringLiteral("Základ"), this), 0, 1);
-  amounts->addWidget(new QLabel(QStringLiteral("Částka DPH"), this), 0, 2);
-  amounts->addWidget(new QLabel(QStringLiteral("Celkem"), this), 0, 3);
+  amounts->addWidget(new QLabel(QStringLiteral("Sazba DPH"), this), 0, 1);
+  amounts->addWidget(new QLabel(QStringLiteral("Základ"), this), 0, 2);
+  amounts->addWidget(new QLabel(QStringLiteral("Částka DPH"), this), 0, 3);
+  amounts->addWidget(new QLabel(QStringLiteral("Celkem"), this), 0, 4);
+  const char* rates[] = {"Qsazba2", "Qsazba1", "QsazbaN"};
   for (int i = 0; i < 3; ++i) {
     const Band b = kBands[i];
     auto* caption =
@@ -153,16 +155,37 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
     total.decimals = 2;
     auto* totalBox = addField(kTotalNames[i], total);
     connect(totalBox, &get::stored, this, [this, b] { totalLeft(b); });
-    amounts->addWidget(base, i + 1, 1);
-    amounts->addWidget(vatBox, i + 1, 2);
-    amounts->addWidget(totalBox, i + 1, 3);
+    const QString rateName = QStringLiteral("txtSazba%1").arg(i);
+    auto* rate = new saysedy(this, rateName);
+    rate->bind(bindValue(v, rates[i]));
+    fields_[rateName] = rate;
+    rate->setMaximumWidth(rate->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
+    amounts->addWidget(rate, i + 1, 1);
+    amounts->addWidget(base, i + 1, 2);
+    amounts->addWidget(vatBox, i + 1, 3);
+    amounts->addWidget(totalBox, i + 1, 4);
     const bool hidden = b == Band::SecondReduced && v.number("QsazbaN") == Decimal(99);
-    for (QWidget* w : std::initializer_list<QWidget*>{caption, base, vatBox, totalBox}) w->setVisible(!hidden);
+    for (QWidget* w : std::initializer_list<QWidget*>{caption, rate, base, vatBox, totalBox}) w->setVisible(!hidden);
   }
   amounts->addWidget(new QLabel(q(trimmed(v.text("qnazsazby0"))), this), 4, 0);
   auto* exempt = addField("castka", bindField(dofa_, "castka"));
   connect(exempt, &get::stored, this, &a17fap::refreshAmounts);
-  amounts->addWidget(exempt, 4, 1);
+  amounts->addWidget(exempt, 4, 2);
+  amounts->addWidget(new QLabel(QStringLiteral("Částka celkem"), this), 5, 0, 1, 2);
+  auto sum = [&](const char* name, Binding b, int column) {
+    b.decimals = 2;
+    auto* shown = new saysedy(this, QString::fromUtf8(name));
+    shown->bind(std::move(b));
+    fields_[QString::fromUtf8(name)] = shown;
+    amounts->addWidget(shown, 5, column);
+  };
+  sum("txtZaklady", bindValue(v, "Qcelkemz"), 2);
+  sum("txtDphCelkem", bindValue(v, "Qcelkemd"), 3);
+  Binding total;
+  total.read = [&v] { return db::Value(v.number("Qcelkemz") + v.number("Qcelkemd")); };
+  sum("txtCelkem", std::move(total), 4);
+  amounts->setColumnStretch(1, 0);
+  for (int c = 2; c <= 4; ++c) amounts->setColumnStretch(c, 1);
   layout->addLayout(amounts);
 
   auto* vatRow = new QHBoxLayout;
@@ -276,7 +299,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
     vatLine->addWidget(g, 1, c);
   }
   journal->addWidget(vatRow_, 4, 0, 1, 4);
-  // The job and the accrual account stand beside the section: the book-only entry keeps them.
+  // The job and the accrual account stand outside the section: the book-only entry keeps them.
   auto* beside = new QHBoxLayout;
   auto* jobCaption = new QLabel(QStringLiteral("Zakázka:"), this);
   get* job = addField("Qzakazka", bindValue(v, "Qzakazka"));
@@ -306,7 +329,6 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   fields_["Qcelkemz"]->setReadOnly(true);
   fields_["Qcelkemd"]->setReadOnly(true);
   layout->addWidget(journal_);
-  layout->addLayout(beside);
   auto* options = new oboptions(this, "optNenulo",
                                 {QStringLiteral("zápis i do deníku"), QStringLiteral("zápis jen do faktur")});
   options->option(1)->setToolTip(QStringLiteral("Zapisuje do faktur i do deniku"));
@@ -315,7 +337,9 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   connect(options, &oboptions::chosen, this, &a17fap::showJournalSection);
   // The two options side by side: stacked they cost the entry a line.
   if (auto* box = qobject_cast<QBoxLayout*>(options->layout())) box->setDirection(QBoxLayout::LeftToRight);
-  layout->addWidget(options);
+  // The job and the accrual account follow the options on their line.
+  beside->insertWidget(0, options);
+  layout->addLayout(beside);
 
   auto* buttons = new QHBoxLayout;
   auto* scan = new button(this, "cmdZapsatPdf", QStringLiteral("Zapsat PDF"));

@@ -1116,5 +1116,33 @@ TEST_F(EntryForm, TheWholeEntryFitsANotebookScreenWithEveryPartShown) {
   EXPECT_TRUE(host.unscripted.empty());
 }
 
+TEST_F(EntryForm, EachBandShowsItsRateAndTheEntryItsTotalBesideTheSums) {
+  appendDomesticInvoice(s, firm.table("dofa"), {});
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    for (const auto& [name, rate] : {std::pair{"txtSazba0", "21"}, std::pair{"txtSazba1", "12"}}) {
+      ASSERT_NE(e.field(name), nullptr) << name;
+      EXPECT_EQ(e.field(name)->text(), QString::fromUtf8(rate)) << name;
+      EXPECT_TRUE(e.field(name)->isReadOnly()) << name;
+    }
+    EXPECT_FALSE(e.field("txtSazba2")->isVisibleTo(&e));  // the second reduced band is not used
+    type(e.field("txtCelkem23"), "1210");
+    type(e.field("txtCelkem5"), "112");
+    type(e.field("castka"), "50");
+    for (const auto& [name, amount] : {std::pair{"txtZaklady", "1150,00"}, std::pair{"txtDphCelkem", "222,00"},
+                                       std::pair{"txtCelkem", "1372,00"}}) {
+      ASSERT_NE(e.field(name), nullptr) << name;
+      EXPECT_EQ(e.field(name)->text(), QString::fromUtf8(amount)) << name;
+      EXPECT_TRUE(e.field(name)->isReadOnly()) << name;
+    }
+    // The sums stay in sight when the journal section is put away.
+    e.findChild<QAbstractButton*>("Option2")->click();
+    EXPECT_TRUE(e.field("txtCelkem")->isVisibleTo(&e));
+    e.buttonNamed("cmdStorno")->click();
+  });
+  open_a17fap(s, host);
+  EXPECT_TRUE(host.unscripted.empty());
+}
+
 }  // namespace
 }  // namespace obr::invoices::received::ui
