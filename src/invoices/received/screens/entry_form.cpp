@@ -24,6 +24,7 @@
 #include "runtime/screens/binding.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/shell_open.h"
+#include "runtime/screens/table_actions.h"
 #include "runtime/text.h"
 
 namespace obr::invoices::received::ui {
@@ -881,9 +882,10 @@ void a17fap::end() {
   if (sum.isZero()) dofa_.revert();
   for (const char* f : {"Qsumdph2", "Qsumdph1", "QsumdphN", "Qcelkemz", "Qcelkemd"}) s.values().set(f, Decimal(0));
   if (dofa_.rowChanged()) {
-    // The bare document is stored on Yes, its number checked as a save's is.
-    const std::string a = anone1(s, "Chceš uložit změny ? ");
-    if (a == "A") {
+    // The base form's question, Yes or No: the bare document is stored on
+    // Yes, its number checked as a save's is.
+    const Question q{kSaveChangesQuestion, s.values().text("quloha"), Icon::Question, {kYes, kNo}, 0, -1};
+    if (s.dialogs().ask(q) == 0) {
       SaveInput in;
       in.proposedNumber = proposed_;
       storeBareDocument(s, dofa_, in);

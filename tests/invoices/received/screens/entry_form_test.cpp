@@ -1144,5 +1144,30 @@ TEST_F(EntryForm, EachBandShowsItsRateAndTheEntryItsTotalBesideTheSums) {
   EXPECT_TRUE(host.unscripted.empty());
 }
 
+TEST_F(EntryForm, KonecAsksTheBaseFormsYesOrNoAndYesStoresTheTypedDocument) {
+  // Leaving with a typed document asks only Yes or No, as every screen does:
+  // a "Storno" in the question discarded the document like No.
+  s.values().set("quloha", std::string("Účetnictví"));
+  for (const char* answer : {"Ano", "Ne"}) {
+    SCOPED_TRACE(answer);
+    appendDomesticInvoice(s, firm.table("dofa"), {});
+    const long long number = firm.table("dofa").number("porci").toInt64().value_or(0);
+    host.script("a17fap", [&](formular& f) {
+      auto& e = dynamic_cast<a17fap&>(f);
+      type(e.field("txtCelkem23"), "1210");
+      firm.dialogs.expect("Chceš uložit změny ? ", Icon::Question, {kYes, kNo}, answer, std::string("Účetnictví"));
+      e.buttonNamed("cmdKonec")->click();
+    });
+    open_a17fap(s, host);
+    db::Workspace ws;
+    db::Table& book = ws.open(firm.table("dofa").fileName(), "book");
+    bool stored = false;
+    for (bool more = book.goTop(); more && !book.eof(); more = book.skip(1))
+      if (book.number("porci").toInt64() == number) stored = book.number("castka23") == Decimal(1000);
+    EXPECT_EQ(stored, std::string(answer) == "Ano");
+  }
+  EXPECT_TRUE(host.unscripted.empty());
+}
+
 }  // namespace
 }  // namespace obr::invoices::received::ui
