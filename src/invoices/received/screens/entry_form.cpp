@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <utility>
+#include <vector>
 
 #include "data/open.h"
 #include "invoices/received/document_save.h"
@@ -55,12 +56,15 @@ void checkVatDate(Session& s, obr::ui::ScreenHost& host, db::Table& dofa) {
 
 void openKeepingPosting(const obr::ui::ScreenLinks& links, const QString& name, Session& s,
                         obr::ui::ScreenHost& host) {
-  // The journal screen changes the pending posting's accounts: they come back afterwards.
+  // The journal screen changes the pending posting's accounts and starts
+  // without a block or job of its own: they all come back afterwards, or the
+  // entry behind it lost its block and the job typed into it.
   SharedValues& values = s.values();
-  const Value md = values.get("Qmd"), dal = values.get("Qdal");
+  const char* kept[] = {"Qmd", "Qdal", "Qblok", "Qzakazka"};
+  std::vector<Value> before;
+  for (const char* n : kept) before.push_back(values.get(n));
   links.open(name, s, host);
-  values.set("Qmd", md);
-  values.set("Qdal", dal);
+  for (std::size_t i = 0; i < before.size(); ++i) values.set(kept[i], before[i]);
   s.data().select("dofa");
 }
 

@@ -1169,5 +1169,25 @@ TEST_F(EntryForm, KonecAsksTheBaseFormsYesOrNoAndYesStoresTheTypedDocument) {
   EXPECT_TRUE(host.unscripted.empty());
 }
 
+TEST_F(EntryForm, TheJournalSeenFromTheEntryLeavesItsBlockAndJobAsTheyWere) {
+  // The journal screen starts with no block and no job of its own; the entry
+  // behind it keeps its block and the job typed into it.
+  s.values().set("Qzakazky", true);
+  appendDomesticInvoice(s, firm.table("dofa"), {});
+  host.script("u2denik", [](formular& f) { f.release(); });
+  host.script("a17fap", [&](formular& f) {
+    auto& e = dynamic_cast<a17fap&>(f);
+    type(e.field("Qzakazka"), "Z-17");
+    ASSERT_TRUE(e.buttonNamed("cmdDenik")->isEnabled());
+    e.buttonNamed("cmdDenik")->click();
+    EXPECT_EQ(text::trim(s.values().text("Qblok")), "1");
+    EXPECT_EQ(text::trim(s.values().text("Qzakazka")), "Z-17");
+    EXPECT_EQ(e.field("Qzakazka")->text().trimmed(), QStringLiteral("Z-17"));
+    e.buttonNamed("cmdStorno")->click();
+  });
+  open_a17fap(s, host);
+  EXPECT_TRUE(host.unscripted.empty());
+}
+
 }  // namespace
 }  // namespace obr::invoices::received::ui
