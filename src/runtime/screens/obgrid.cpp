@@ -28,8 +28,8 @@ int obgrid::addColumn(const QString& header, std::string_view field, int width) 
     const int f = table().field(field);
     if (f >= 0 && table().structure().field(f).type == db::FieldType::Date)
       width = std::max(width, minimumDateWidth());
-    setColumnWidth(c, width);
   }
+  fitHeading(c, width);
   return c;
 }
 
@@ -48,14 +48,14 @@ int obgrid::headingWidth(int column) const {
   return QFontMetrics(bold).horizontalAdvance(caption) + margin;
 }
 
-void obgrid::fitHeadings() {
-  for (int c = 0; c < model_->columnCount(); ++c)
-    if (!isColumnHidden(c)) setColumnWidth(c, std::max(columnWidth(c), headingWidth(c)));
+void obgrid::fitHeading(int column, int width) {
+  // Nor is a heading cut: "ástka základn" tells the user nothing.
+  setColumnWidth(column, std::max(width > 0 ? width : columnWidth(column), headingWidth(column)));
 }
 
 int obgrid::addColumn(const QString& header, TableModel::Expression expr, int width) {
   int c = model_->addExpression(header, std::move(expr));
-  if (width > 0) setColumnWidth(c, width);
+  fitHeading(c, width);
   return c;
 }
 

@@ -27,7 +27,8 @@ class obgrid : public QTableView, public Refreshable {
   db::Table& table() const { return model_->table(); }
   TableModel& tableModel() const { return *model_; }
 
-  // A date field's column is never narrower than a date needs.
+  // A date field's column is never narrower than a date needs, and no
+  // column is narrower than its heading.
   int addColumn(const QString& header, std::string_view field, int width = 0);
   int addColumn(const QString& header, TableModel::Expression expr, int width = 0);
   void setColumnEditable(int column, bool editable);
@@ -37,9 +38,6 @@ class obgrid : public QTableView, public Refreshable {
   int minimumDateWidth() const;
   // The width a column needs to show its heading whole, in the header's bold face.
   int headingWidth(int column) const;
-  // Widens every column narrower than its heading, so that no heading is cut;
-  // wider columns keep their width.
-  void fitHeadings();
 
   // Reads the table anew and shows its current row.
   void refresh();
@@ -57,6 +55,8 @@ class obgrid : public QTableView, public Refreshable {
   void showCurrentRow();
 
  private:
+  // Sets a column to the width asked (its present one when none was), or wider when its heading needs it.
+  void fitHeading(int column, int width);
   TableModel* model_;
   bool following_ = false;
 };

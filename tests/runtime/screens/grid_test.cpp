@@ -91,26 +91,28 @@ TEST_F(Grid, ADateColumnIsNeverTooNarrowForTheDate) {
   EXPECT_EQ(shown, "28.12.2026");
   const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
   EXPECT_GE(grid.columnWidth(date), grid.fontMetrics().horizontalAdvance(shown) + margins);
-  EXPECT_EQ(grid.columnWidth(subject), 40);  // a text keeps the width asked for
+  // A text keeps the width asked for, unless its heading needs more.
+  EXPECT_EQ(grid.columnWidth(subject), std::max(40, grid.headingWidth(subject)));
 }
 
-TEST_F(Grid, FittedHeadingsWidenOnlyTheColumnsThatCutThem) {
+TEST_F(Grid, NoColumnIsNarrowerThanItsHeading) {
   db::Table& t = session.data().cursor("faktury", {{"mencastka", db::FieldType::Numeric, 12},
                                                    {"predmet", db::FieldType::Character, 30}});
   obgrid grid(t, nullptr, "grdFaktury");
-  const int cut = grid.addColumn("Zbývá v měně", "mencastka", 20);
+  const int asked = grid.addColumn("Zbývá v měně", "mencastka", 20);
   const int wide = grid.addColumn("Předmět", "predmet", 400);
-  const int hidden = grid.addColumn("Celk. v měně", "mencastka", 20);
-  grid.setColumnHidden(hidden, true);
-  ASSERT_LT(grid.columnWidth(cut), grid.headingWidth(cut));
-  grid.fitHeadings();
-  EXPECT_EQ(grid.columnWidth(cut), grid.headingWidth(cut));
+  const int unasked = grid.addColumn("Částka základní sazby v měně dokladu", "mencastka");
+  const int subject = t.field("predmet");
+  const int computed = grid.addColumn(
+      "Celk. v měně", [subject](const db::Row& r) { return db::Value(r.text(subject)); }, 10);
+  EXPECT_EQ(grid.columnWidth(asked), grid.headingWidth(asked));
   EXPECT_EQ(grid.columnWidth(wide), 400);
-  EXPECT_TRUE(grid.isColumnHidden(hidden));
+  EXPECT_EQ(grid.columnWidth(unasked), grid.headingWidth(unasked));
+  EXPECT_EQ(grid.columnWidth(computed), grid.headingWidth(computed));
   // The heading's bold face is what the width is measured in.
   QFont bold = grid.horizontalHeader()->font();
   bold.setBold(true);
-  EXPECT_GT(grid.headingWidth(cut), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Zbývá v měně")));
+  EXPECT_GT(grid.headingWidth(asked), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Zbývá v měně")));
 }
 
 TEST_F(Grid, WithoutColumnsEveryFieldIsShown) {

@@ -138,7 +138,6 @@ IssuedPage::IssuedPage(a17fakt& owner, QWidget* parent)
     if ((field == "castkan" || field == "dandphn") && !secondBand) grid->setColumnHidden(col, true);
     fields_.push_back(field);
   }
-  grid->fitHeadings();  // "Zbývá v měně" and the others read whole
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &IssuedPage::headingClicked);
   // A reporting cell left changed is stamped with the login and time and stored at once.
   stampEditedCells(grid, "odfa", [this](int f) { return stampedField(table().structure().field(f).name); });

@@ -563,7 +563,6 @@ u18vystfa::u18vystfa(Session& session, obr::ui::ScreenHost& host, bool edi, QWid
   grid_->addColumn(QStringLiteral("Poř.č.položky"), "vporvdok", 80);
   grid_->addColumn(QStringLiteral("Poř.číslo"), "porcislo", 70);
   grid_->addColumn(QStringLiteral("Doklad"), "doklad", 80);
-  grid_->fitHeadings();  // "Cena bez DPH po sl." and the others read whole
   const int who = installation(v);
   const bool textTyped = who == kVorn || who == kKruv;
   grid_->setColumnEditable(textColumn, textTyped);
