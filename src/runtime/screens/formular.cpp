@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -126,6 +127,12 @@ void formular::showEvent(QShowEvent* e) {
       setFixedSize(size().expandedTo(minimumSizeHint()));
     }
   }
+}
+
+void formular::showWithCaption(QWidget* field, bool shown) {
+  field->setVisible(shown);
+  for (QFormLayout* form : findChildren<QFormLayout*>())
+    if (QWidget* caption = form->labelForField(field)) caption->setVisible(shown);
 }
 
 void formular::refreshForm() {

@@ -73,6 +73,9 @@ class formular : public QDialog {
   // The order in which Tab visits the controls: each after the one before it.
   // Hidden and disabled controls are passed over when the user moves on.
   void fixTabOrder(std::initializer_list<QWidget*> order);
+  // Shows or hides a control of a form layout together with its caption:
+  // no caption stands without its field.
+  void showWithCaption(QWidget* field, bool shown);
 
   // accept() and done() release the form too; reject() does nothing, since
   // Esc belongs to the form's cancel button (buttonkonec, buttonnavrat,

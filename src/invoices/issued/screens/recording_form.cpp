@@ -67,11 +67,7 @@ get* IssuedForm::addField(const QString& name, Binding b, int decimals) {
 }
 
 void IssuedForm::showField(const char* name, bool shown) {
-  // A hidden field takes its caption with it: no caption stands without its field.
-  QWidget* f = field(QString::fromUtf8(name));
-  f->setVisible(shown);
-  for (QFormLayout* form : findChildren<QFormLayout*>())
-    if (QWidget* caption = form->labelForField(f)) caption->setVisible(shown);
+  showWithCaption(field(QString::fromUtf8(name)), shown);
 }
 
 get* IssuedForm::field(const QString& name) const {

@@ -254,11 +254,7 @@ QPushButton* au2fapo::buttonNamed(const QString& name) const {
 }
 
 void au2fapo::showField(const char* name, bool shown) {
-  // A hidden field takes its caption with it: no caption stands without its field.
-  QWidget* field = fields_[QString::fromUtf8(name)];
-  field->setVisible(shown);
-  for (QFormLayout* form : findChildren<QFormLayout*>())
-    if (QWidget* caption = form->labelForField(field)) caption->setVisible(shown);
+  showWithCaption(fields_[QString::fromUtf8(name)], shown);
 }
 
 void au2fapo::init() {

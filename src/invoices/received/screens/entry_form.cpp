@@ -478,15 +478,15 @@ void a17fap::prepare() {
   recomputeJournalAmounts(v, dofa_, entry_);
   refreshForm();
   const int qmain = data::customerNumber(session());
-  showRow(fields_["bic"], qmain == 368);
-  showRow(fields_["poznamka"], qmain == 199);
+  showWithCaption(fields_["bic"], qmain == 368);
+  showWithCaption(fields_["poznamka"], qmain == 199);
   // A cash document offers the supplier's account and symbols only when the
   // firm chooses suppliers for cash documents. The tax number and the
   // document's own evidence number stay: the control statement needs them.
   const bool supplier = invoiceDocument(dofa_, v.text("Qdruhdokl")) || v.logical("Qvybdh");
-  showRow(fields_["doduc"], supplier);
+  showWithCaption(fields_["doduc"], supplier);
   symbol_->setVisible(supplier);
-  showRow(fields_["kons"], supplier);
+  showWithCaption(fields_["kons"], supplier);
   showRateDate(false);
   narrowVatKinds();
   showJournalSection();
@@ -499,13 +499,6 @@ void a17fap::showJournalSection() {
   vatRow_->setVisible(shown.vatRow);
   for (QWidget* w : jobControls_) w->setVisible(shown.job);
   for (QWidget* w : accrualControls_) w->setVisible(shown.accrual);
-}
-
-void a17fap::showRow(QWidget* field, bool shown) {
-  // A hidden field takes its caption with it: no caption stands without its field.
-  field->setVisible(shown);
-  for (QFormLayout* form : findChildren<QFormLayout*>())
-    if (QWidget* caption = form->labelForField(field)) caption->setVisible(shown);
 }
 
 void a17fap::showRateDate(bool shown) {

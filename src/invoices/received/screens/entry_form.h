@@ -125,7 +125,6 @@ class a17fap : public obr::ui::formular {
   void refreshAmounts();
   // The journal section, its VAT row, "Zakázka:" and "Rozlišení" shown as the document stands.
   void showJournalSection();
-  void showRow(QWidget* field, bool shown);
   void showRateDate(bool shown);
   // The VAT-kind list offers the kinds of the document's block; the table's own filter comes back at the end.
   void narrowVatKinds();
