@@ -1,11 +1,15 @@
 #include "partners/screens/partner_list.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -80,9 +84,22 @@ crm1::crm1(Session& session, ScreenHost& host, bool picker, PartnerLinks links, 
   });
   top->addWidget(grid_, 1);
 
-  auto* details = new QGridLayout;
-  buildDetails(details);
-  top->addLayout(details);
+  // The partner's details are a long column: on a notebook's screen they
+  // would push the buttons below its edge, so they scroll beside the list.
+  auto* detailsArea = detailsArea_ = new QScrollArea(this);
+  detailsArea->setObjectName("scrDetaily");
+  detailsArea->setFrameShape(QFrame::NoFrame);
+  detailsArea->setWidgetResizable(true);
+  detailsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* detailsPage = new QWidget(detailsArea);
+  auto* details = new QGridLayout(detailsPage);
+  details->setContentsMargins(0, 0, 0, 0);
+  buildDetails(details, detailsPage);
+  detailsArea->setWidget(detailsPage);
+  // As wide as the details with the scroll bar beside them: nothing cut.
+  detailsArea->setMinimumWidth(detailsPage->sizeHint().width() +
+                               detailsArea->verticalScrollBar()->sizeHint().width());
+  top->addWidget(detailsArea);
   layout->addLayout(top, 1);
 
   // The search row.
@@ -248,7 +265,7 @@ QPushButton* crm1::linkButton(const QString& name, const QString& caption, const
   return b;
 }
 
-void crm1::buildDetails(QGridLayout* g) {
+void crm1::buildDetails(QGridLayout* g, QWidget* page) {
   struct Shown {
     const char* label;
     const char* labelName;
@@ -290,8 +307,8 @@ void crm1::buildDetails(QGridLayout* g) {
   db::Table& t = adresys_;
   int row = 0;
   for (const Shown& s : shown) {
-    auto* label = new obr::ui::text(this, s.labelName, QString::fromUtf8(s.label));
-    auto* field = new saybily(this, s.name);
+    auto* label = new obr::ui::text(page, s.labelName, QString::fromUtf8(s.label));
+    auto* field = new saybily(page, s.name);
     const std::string name = s.name;
     if (s.field) {
       if (t.structure().has(s.field))
@@ -334,6 +351,16 @@ QLabel* crm1::detailLabel(const QString& name) const { return findChild<QLabel*>
 
 void crm1::init() {
   setWindowTitle(kListTitle);
+  // The size the screen opens in, kept once shown: tall enough for the
+  // whole details where a notebook's screen (768, less the title and task
+  // bars) has the room, else the details scroll. The search panel opened
+  // later takes its room from the list and the details, so the buttons stay
+  // on the screen.
+  constexpr int kTallest = 680;
+  if (layout()) layout()->activate();
+  const QSize hint = sizeHint();
+  const int whole = hint.height() - detailsArea_->sizeHint().height() + detailsArea_->widget()->sizeHint().height();
+  resize(hint.width(), std::clamp(whole, hint.height(), std::max(hint.height(), kTallest)));
   if (picker_) {
     maintenance_->hide();
     maintenance_->setEnabled(false);

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QPointer>
+#include <QScrollArea>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,7 +102,7 @@ class crm1 : public obr::ui::formular {
  private:
   QPushButton* addButton(QPushButton* b, QWidget* parentLayoutOwner = nullptr);
   QPushButton* linkButton(const QString& name, const QString& caption, const QString& screenName);
-  void buildDetails(QGridLayout* g);
+  void buildDetails(QGridLayout* g, QWidget* page);
   // After a stored add or edit, or a deletion: the value lists now or later.
   void afterStoredChange();
   // Stores the marks changed on rows the user has left.
@@ -128,6 +129,7 @@ class crm1 : public obr::ui::formular {
   QWidget* maintenance_;
   std::vector<QPushButton*> buttons_;
   QPushButton* detailButton_ = nullptr;
+  QScrollArea* detailsArea_ = nullptr;
 };
 
 // The search by customer number of the customer ipra: an internal number

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest/QTest>
 
 #include "partners/partner_book.h"
@@ -310,6 +312,42 @@ TEST_F(PartnerList, TheCustomerNumberSearchOfIpra) {
     EXPECT_TRUE(adresys().eof());
   });
   EXPECT_EQ(chosen(), 0);
+}
+
+TEST_F(PartnerList, TheListFitsANotebookScreenWithEveryButtonReachable) {
+  // A notebook's 1366 x 768, less the window's title bar: the list with its
+  // partner's details, the search panel opened too, and every button shown
+  // stay on the screen, in the address book and in the picker alike.
+  constexpr int kScreenWidth = 1366, kScreenHeight = 768, kTitleBar = 30;
+  s.values().set("QXENDO", true);  // shows "Další hledání" and "Vše" as well
+  for (bool picker : {false, true}) {
+    SCOPED_TRACE(picker);
+    run(db::Value(picker), [&](crm1& l) {
+      for (bool panel : {false, true}) {
+        SCOPED_TRACE(panel);
+        if (panel) {
+          l.buttonNamed("cmdDalsiHledani")->click();
+          ASSERT_TRUE(l.searchPanel()->isVisible());
+        }
+        l.layout()->activate();
+        QApplication::processEvents();
+        EXPECT_LE(l.width(), kScreenWidth);
+        EXPECT_LE(l.height(), kScreenHeight - kTitleBar);
+        int shown = 0;
+        for (QPushButton* b : l.findChildren<QPushButton*>()) {
+          if (!b->isVisible()) continue;
+          ++shown;
+          const QRect at(b->mapTo(&l, QPoint(0, 0)), b->size());
+          EXPECT_TRUE(l.rect().contains(at)) << b->objectName().toStdString();
+        }
+        EXPECT_GE(shown, picker ? 6 : 10);
+        EXPECT_GT(l.grid()->height(), 5 * l.grid()->verticalHeader()->defaultSectionSize());
+        EXPECT_TRUE(l.detail("txtFirma")->isVisible());
+      }
+      l.buttonNamed("cmdPanelOk")->click();
+    });
+  }
+  EXPECT_TRUE(host.unscripted.empty());
 }
 
 }  // namespace
