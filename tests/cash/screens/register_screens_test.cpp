@@ -2,7 +2,9 @@
 // definition, driven as a user drives them, offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 
 #include "cash/registers.h"
 #include "cash/screens/cash_book_screen.h"
@@ -148,6 +150,25 @@ TEST_F(RegisterScreens, AForeignCurrencyRegisterOpensItsOwnBook) {
   enter("E1", links);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(host.opened, (std::vector<QString>{"u2poklv"}));
+}
+
+TEST_F(RegisterScreens, TheChoiceIsWideEnoughForItsWholeTitle) {
+  // The choice is a small fixed dialog: its title, with the firm's name at
+  // its longest, is not cut in the title bar.
+  for (const char* firm : {"Pekárna Novák 24", "Pekárna a cukrárna Novák, s.r.o"}) {
+    SCOPED_TRACE(firm);
+    s.values().set("qfirma", std::string(firm));
+    u2poklv choice(s, host);
+    host.script("u2poklv", [&](formular& f) {
+      QApplication::processEvents();
+      EXPECT_TRUE(f.windowTitle().endsWith(QString::fromUtf8(firm).left(30)));
+      for (const QFont& font : {QApplication::font("QMdiSubWindowTitleBar"), QApplication::font()})
+        EXPECT_GE(f.width(), QFontMetrics(font).horizontalAdvance(f.windowTitle()));
+      EXPECT_EQ(f.minimumSize(), f.maximumSize());  // still fixed to its controls
+      f.release();
+    });
+    host.open(choice);
+  }
 }
 
 // ---- the definition -------------------------------------------------------------------
