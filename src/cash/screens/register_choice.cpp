@@ -1,10 +1,6 @@
 #include "cash/screens/register_choice.h"
 
-#include <algorithm>
-
-#include <QApplication>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -98,14 +94,6 @@ u2poklv::u2poklv(Session& session, ScreenHost& host, CashLinks links, QWidget* p
 void u2poklv::init() {
   const SharedValues& v = session().values();
   setWindowTitle(QStringLiteral(" Výběr pokladny") + QString(10, QLatin1Char(' ')) + q(text::left(v.text("qfirma"), 30)));
-  // The dialog is fixed to its short list, narrower than its title with the
-  // firm's name: it asks for the title's width, with room for the title
-  // bar's icon and buttons, so the title shows whole.
-  constexpr int kTitleBarRoom = 120;
-  int title = 0;
-  for (const QFont& font : {QApplication::font("QMdiSubWindowTitleBar"), QApplication::font()})
-    title = std::max(title, QFontMetrics(font).horizontalAdvance(windowTitle()));
-  setMinimumWidth(title + kTitleBarRoom);
   if (bpokl_.eof()) bpokl_.goTop();
   list_->refreshFromSource();
   list_->setFocus();

@@ -1,14 +1,18 @@
 #include "runtime/screens/formular.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QScreen>
 
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/binding.h"
@@ -110,12 +114,14 @@ void formular::showEvent(QShowEvent* e) {
       if (layout()) layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     } else if (layout() && !testAttribute(Qt::WA_Resized)) {
       // The fixed size follows the controls, and would drop a least width
-      // the screen asked for (a narrow dialog's caption then shows cut):
-      // the layout keeps it as its own least extent.
+      // the screen asked for: the layout keeps it as its own least extent.
+      // A dialog narrower than its title would show the title cut, so it is
+      // at least as wide as the title needs, up to the screen's width.
       if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
         const QMargins m = box->contentsMargins();
         const bool vertical = box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop;
-        const int least = vertical ? minimumWidth() - m.left() - m.right() : minimumHeight() - m.top() - m.bottom();
+        const int least = vertical ? std::max(minimumWidth(), widthForTitle()) - m.left() - m.right()
+                                   : minimumHeight() - m.top() - m.bottom();
         if (least > 0) box->addStrut(least);
       }
       layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -127,6 +133,18 @@ void formular::showEvent(QShowEvent* e) {
       setFixedSize(size().expandedTo(minimumSizeHint()));
     }
   }
+}
+
+int formular::widthForTitle() const {
+  if (windowTitle().isEmpty()) return 0;
+  // Room for the title bar's icon and its buttons beside the title.
+  constexpr int kTitleBarRoom = 120;
+  int title = 0;
+  for (const QFont& font : {QApplication::font("QMdiSubWindowTitleBar"), QApplication::font()})
+    title = std::max(title, QFontMetrics(font).horizontalAdvance(windowTitle()));
+  const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int wide = title + kTitleBarRoom;
+  return on ? std::min(wide, on->availableGeometry().width()) : wide;
 }
 
 void formular::showWithCaption(QWidget* field, bool shown) {

@@ -88,6 +88,9 @@ class formular : public QDialog {
 
  private:
   void noteFocus(QWidget* now);
+  // The width the window title needs to show whole in the title bar, never
+  // wider than the screen; none without a title.
+  int widthForTitle() const;
 
   Session& session_;
   ScreenHost& host_;

@@ -2,7 +2,11 @@
 // caption, element security and the keys that close it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QTest>
 
 #include "runtime/screens/buttons.h"
@@ -226,6 +230,39 @@ TEST_F(Formular, KeepsTheSizeItsScreenChoseOrElseFitsItsControls) {
     });
     host.open(form);
     EXPECT_EQ(shown, c.chosen.isValid() ? c.chosen : c.least ? QSize(c.least, fitted.height()) : fitted);
+  }
+}
+
+TEST_F(Formular, AFixedDialogIsAsWideAsItsTitleUpToTheScreen) {
+  // A dialog fixed to narrow controls shows its whole title in the title
+  // bar; a title wider than the screen does not push it off the screen.
+  struct Case {
+    const char* name;
+    QString title;
+    bool capped;  // the title needs more than the screen's width
+  };
+  const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+  for (const Case& c : {Case{"frmKratky", QStringLiteral(" Výběr pokladny          Pekárna a cukrárna Novák, s.r.o"), false},
+                        Case{"frmDlouhy", QString(screenWidth / 4, QLatin1Char('M')), true}}) {
+    SCOPED_TRACE(c.name);
+    test::TestScreen form(session, host, c.name);
+    form.add(new get(&form, "txtPole"));
+    int title = 0;
+    for (const QFont& font : {QApplication::font("QMdiSubWindowTitleBar"), QApplication::font()})
+      title = std::max(title, QFontMetrics(font).horizontalAdvance(c.title));
+    ASSERT_LT(form.sizeHint().width(), std::min(title, screenWidth));
+    ASSERT_EQ(title > screenWidth, c.capped);
+    form.onInit = [&] { form.setWindowTitle(c.title); };
+    host.script(c.name, [&](formular& f) {
+      QApplication::processEvents();
+      EXPECT_EQ(f.minimumSize(), f.maximumSize());  // still fixed
+      if (c.capped)
+        EXPECT_EQ(f.width(), screenWidth);
+      else
+        EXPECT_GT(f.width(), title);  // the title and room for the bar's buttons
+      f.release();
+    });
+    host.open(form);
   }
 }
 
