@@ -23,18 +23,16 @@ namespace obr::invoices::issued::ui {
 
 using namespace obr::ui;
 using received::SearchKind;
+using received::ui::addRegisterColumns;
+using received::ui::RegisterCell;
+using received::ui::RegisterColumn;
+using received::ui::registerMoney;
+using received::ui::sumOf;
 
 namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-
-Decimal sumOf(const db::Row& r, std::initializer_list<const char*> names) {
-  Decimal sum;
-  for (const char* n : names)
-    if (const int f = r.structure().indexOf(n); f >= 0) sum += r.number(f);
-  return sum;
-}
 
 // The issued book has no rounding column: the bases and VAT of the bands.
 Decimal totalOf(const db::Row& r) {
@@ -43,17 +41,10 @@ Decimal totalOf(const db::Row& r) {
 
 bool unpaid(const db::Row& r) { return r.date(r.structure().require("datzapl")).isEmpty(); }
 
-db::Value money(const Decimal& d) { return db::Value(d.format(2, false)); }
+db::Value money(const Decimal& d) { return registerMoney(d); }
 
-enum class Cell { ReadOnly, Editable, Stamped };
-
-struct Column {
-  const char* caption;
-  const char* field;  // nullptr: computed
-  int width;
-  Cell cell = Cell::ReadOnly;
-  const char* order = nullptr;
-};
+using Cell = RegisterCell;
+using Column = RegisterColumn;
 
 const Column kColumns[] = {
     {"Blok", "blok", 35, Cell::ReadOnly, "blok"},
@@ -108,36 +99,22 @@ IssuedPage::IssuedPage(a17fakt& owner, QWidget* parent)
   Session& s = owner.session();
   const SharedValues& v = s.values();
   auto* grid = new obgrid(table(), this, "obgrid2");
-  const bool secondBand = v.number("QsazbaN") != Decimal(99);
-  const bool editable = s.right() >= kRightEditCells;
-  for (const Column& c : kColumns) {
-    QString caption = QString::fromUtf8(c.caption);
-    const std::string field = c.field ? c.field : "";
-    if (field == "castkan" || field == "dandphn") caption += q(trimmed(v.text("QnazsazbyN")));
-    int col;
-    const std::string_view name(c.caption);
-    if (c.field) {
-      col = grid->addColumn(caption, c.field, c.width);
-    } else if (name == "Celkem") {
-      col = grid->addColumn(caption, [](const db::Row& r) { return money(totalOf(r)); }, c.width);
-    } else if (name == "Zbývá") {
-      col = grid->addColumn(caption, [](const db::Row& r) {
+  fields_ = addRegisterColumns(*grid, kColumns, v, s.right() >= kRightEditCells,
+                               [](std::string_view caption) -> TableModel::Expression {
+    if (caption == "Celkem") return [](const db::Row& r) { return money(totalOf(r)); };
+    if (caption == "Zbývá")
+      return [](const db::Row& r) {
         return unpaid(r) ? money(totalOf(r) - sumOf(r, {"jizuhr"})) : db::Value(std::string());
-      }, c.width);
-    } else if (name == "Celk. v měně") {
-      col = grid->addColumn(caption, [](const db::Row& r) {
+      };
+    if (caption == "Celk. v měně")
+      return [](const db::Row& r) {
         const Decimal m = sumOf(r, {"mencastka"});
         return m.isZero() ? db::Value(std::string()) : money(m);
-      }, c.width);
-    } else {
-      col = grid->addColumn(caption, [](const db::Row& r) {
-        return unpaid(r) ? money(sumOf(r, {"mencastka"}) - sumOf(r, {"menjizuhr"})) : db::Value(std::string());
-      }, c.width);
-    }
-    grid->setColumnEditable(col, editable && c.cell != Cell::ReadOnly);
-    if ((field == "castkan" || field == "dandphn") && !secondBand) grid->setColumnHidden(col, true);
-    fields_.push_back(field);
-  }
+      };
+    return [](const db::Row& r) {
+      return unpaid(r) ? money(sumOf(r, {"mencastka"}) - sumOf(r, {"menjizuhr"})) : db::Value(std::string());
+    };
+  });
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &IssuedPage::headingClicked);
   // A reporting cell left changed is stamped with the login and time and stored at once.
   stampEditedCells(grid, "odfa", [this](int f) { return stampedField(table().structure().field(f).name); });

@@ -38,29 +38,14 @@ namespace {
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 
-// Sum of the named amounts of a row (fields the layout lacks count 0).
-Decimal sumOf(const db::Row& r, std::initializer_list<const char*> names) {
-  Decimal sum;
-  for (const char* n : names)
-    if (const int f = r.structure().indexOf(n); f >= 0) sum += r.number(f);
-  return sum;
-}
-
 Decimal totalOf(const db::Row& r) {
   return sumOf(r, {"castka", "castkan", "castka5", "castka23", "dandphn", "dandph5", "dandph23", "zaokfa"});
 }
 
-db::Value money(const Decimal& d) { return db::Value(d.format(2, false)); }
+db::Value money(const Decimal& d) { return registerMoney(d); }
 
-enum class Cell { ReadOnly, Editable, Stamped };
-
-struct Column {
-  const char* caption;
-  const char* field;  // nullptr: computed
-  int width;
-  Cell cell = Cell::ReadOnly;
-  const char* order = nullptr;  // the tag a click on the heading orders by
-};
+using Cell = RegisterCell;
+using Column = RegisterColumn;
 
 const Column kColumns[] = {
     {"Blok", "blok", 35, Cell::ReadOnly, "blok"},
@@ -107,6 +92,34 @@ constexpr int kNumberColumn = 1;
 constexpr int kTotalColumn = 4;
 
 }  // namespace
+
+Decimal sumOf(const db::Row& r, std::initializer_list<const char*> names) {
+  Decimal sum;
+  for (const char* n : names)
+    if (const int f = r.structure().indexOf(n); f >= 0) sum += r.number(f);
+  return sum;
+}
+
+db::Value registerMoney(const Decimal& d) { return db::Value(d.format(2, false)); }
+
+std::vector<std::string> addRegisterColumns(
+    obgrid& grid, std::span<const RegisterColumn> columns, const SharedValues& v, bool editable,
+    const std::function<TableModel::Expression(std::string_view caption)>& computed) {
+  const bool secondBand = v.number("QsazbaN") != Decimal(99);
+  std::vector<std::string> fields;
+  for (const RegisterColumn& c : columns) {
+    QString caption = QString::fromUtf8(c.caption);
+    const std::string field = c.field ? c.field : "";
+    const bool secondBandColumn = field == "castkan" || field == "dandphn";
+    if (secondBandColumn) caption += q(trimmed(v.text("QnazsazbyN")));
+    const int col = c.field ? grid.addColumn(caption, c.field, c.width)
+                            : grid.addColumn(caption, computed(c.caption), c.width);
+    grid.setColumnEditable(col, editable && c.cell != RegisterCell::ReadOnly);
+    if (secondBandColumn && !secondBand) grid.setColumnHidden(col, true);
+    fields.push_back(field);
+  }
+  return fields;
+}
 
 RegisterLinks programRegisterLinks() {
   RegisterLinks links;
@@ -472,38 +485,25 @@ ReceivedPage::ReceivedPage(a17fakt& frame, QWidget* parent)
   Session& s = frame.session();
   const SharedValues& v = s.values();
   auto* grid = new obgrid(table(), this, "obgrid1");
-  const bool secondBand = v.number("QsazbaN") != Decimal(99);
-  const bool editable = mayEditCells(s.right());
-  for (const Column& c : kColumns) {
-    QString caption = QString::fromUtf8(c.caption);
-    const std::string field = c.field ? c.field : "";
-    if (field == "castkan" || field == "dandphn") caption += q(trimmed(v.text("QnazsazbyN")));
-    int col;
-    if (c.field) {
-      col = grid->addColumn(caption, c.field, c.width);
-    } else if (std::string_view(c.caption) == "Celkem") {
-      col = grid->addColumn(caption, [](const db::Row& r) { return money(totalOf(r)); }, c.width);
-    } else if (std::string_view(c.caption) == "Zbývá") {
-      col = grid->addColumn(caption, [](const db::Row& r) {
+  fields_ = addRegisterColumns(*grid, kColumns, v, mayEditCells(s.right()),
+                               [](std::string_view caption) -> TableModel::Expression {
+    if (caption == "Celkem") return [](const db::Row& r) { return money(totalOf(r)); };
+    if (caption == "Zbývá")
+      return [](const db::Row& r) {
         if (!r.date(r.structure().require("datzapl")).isEmpty()) return db::Value(std::string());
         return money(totalOf(r) - sumOf(r, {"jizuhr"}));
-      }, c.width);
-    } else if (std::string_view(c.caption) == "Celk.v měně") {
-      col = grid->addColumn(caption, [](const db::Row& r) {
+      };
+    if (caption == "Celk.v měně")
+      return [](const db::Row& r) {
         const Decimal m = sumOf(r, {"mencastka"});
         return m.isZero() ? db::Value(std::string()) : money(m);
-      }, c.width);
-    } else {
-      col = grid->addColumn(caption, [](const db::Row& r) {
-        const Decimal m = sumOf(r, {"mencastka"});
-        if (m.isZero() || !r.date(r.structure().require("datzapl")).isEmpty()) return db::Value(std::string());
-        return money(m - sumOf(r, {"menjizuhr"}));
-      }, c.width);
-    }
-    grid->setColumnEditable(col, editable && c.cell != Cell::ReadOnly);
-    if ((field == "castkan" || field == "dandphn") && !secondBand) grid->setColumnHidden(col, true);
-    fields_.push_back(field);
-  }
+      };
+    return [](const db::Row& r) {
+      const Decimal m = sumOf(r, {"mencastka"});
+      if (m.isZero() || !r.date(r.structure().require("datzapl")).isEmpty()) return db::Value(std::string());
+      return money(m - sumOf(r, {"menjizuhr"}));
+    };
+  });
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ReceivedPage::headingClicked);
   connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cellDoubleClicked(i.column()); });
   // A stamped cell left changed gets the login and time and is stored at once.

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,31 @@ using RegisterLinks = obr::ui::ScreenLinks;
 RegisterLinks programRegisterLinks();
 
 class a17fakt;
+
+// A column of a register page's list: a field of the book, or (field
+// nullptr) an amount the page computes from the row.
+enum class RegisterCell { ReadOnly, Editable, Stamped };
+struct RegisterColumn {
+  const char* caption;
+  const char* field;
+  int width;
+  RegisterCell cell = RegisterCell::ReadOnly;
+  const char* order = nullptr;  // the tag a click on the heading orders by
+};
+
+// Sum of the named amounts of a book row (fields the layout lacks count 0).
+Decimal sumOf(const db::Row& r, std::initializer_list<const char*> names);
+// An amount as a register page's computed column shows it.
+db::Value registerMoney(const Decimal& d);
+
+// Adds the page's columns to its grid: the second reduced band's columns
+// carry its name and are hidden while the firm has no such band; a cell is
+// editable with the right to edit unless its column is read-only; `computed`
+// gives the expression of a column without a field, by its caption. Gives
+// back the field of each column ("" for a computed one).
+std::vector<std::string> addRegisterColumns(
+    obr::ui::obgrid& grid, std::span<const RegisterColumn> columns, const SharedValues& v, bool editable,
+    const std::function<obr::ui::TableModel::Expression(std::string_view caption)>& computed);
 
 // What the frame keeps in line on every page.
 class RegisterPage : public QWidget {
