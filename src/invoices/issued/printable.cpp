@@ -75,10 +75,13 @@ void presetsFirmAndBank(Session& s, db::Table& faktury, bool withJob) {
                                       {"zp_dopr1", "pmzp_dopr2"}, {"objedn", "pmobjedn1"}};
   for (const Copy& c : kPresets) faktury.set(c.header, textOf(faparam, c.source));
   if (withJob) faktury.set("zakazka", textOf(faparam, "pmzakazka"));
-  static constexpr Copy kFirm[] = {{"u_ico", "qico"},     {"u_dico", "qdico"}, {"u_firma1", "qfirma"},
+  static constexpr Copy kFirm[] = {{"u_ico", "qico"},     {"u_dico", "qdico"}, {"u_firma1", "qfirma1"},
                                    {"u_firma2", "qjmeno"}, {"u_ulice", "qulice"}, {"u_obec", "qobec"},
                                    {"u_psc", "qpsc"}};
   for (const Copy& c : kFirm) faktury.set(c.header, text::left(v.text(c.source), 40));
+  // The seller prints under the firm's whole name; `qfirma` is its short
+  // form of 20 characters, taken only by a firm that has no whole name.
+  if (text::trim(v.text("qfirma1")).empty()) faktury.set("u_firma1", text::left(v.text("qfirma"), 40));
   db::Table* bucty = s.data().find("bucty");
   faktury.set("b_ucet", textOf(bucty, "ubucet"));
   faktury.set("b_ustav", textOf(bucty, "ubanka"));

@@ -281,6 +281,20 @@ TEST_F(Firm, ANewInvoiceIsStoredCompleteWithItsHeaderUnderOneNumber) {
   finishIssuing(a.s);
 }
 
+// The seller of a new invoice prints the firm's whole name, not the short
+// one of 20 characters; a firm without a whole name keeps its short one.
+TEST_F(Firm, ANewInvoicesSellerIsTheFirmsWholeName) {
+  SharedValues& v = a.s.values();
+  v.set("Qblok", std::string("1"));
+  for (const auto& [whole, printed] : {std::pair{"Pekárna Novák a synové s.r.o.", "Pekárna Novák a synové s.r.o."},
+                                       std::pair{"", "Pekárna Novák"}}) {
+    v.set("qfirma1", std::string(whole));
+    ASSERT_TRUE(startNewInvoice(a.s).ok);
+    EXPECT_EQ(trimmed(a.table("faktury").text("u_firma1")), printed);
+    finishIssuing(a.s);
+  }
+}
+
 TEST_F(Firm, TwoUsersStartingInOneBlockGetTwoNumbersAndAFailureLeavesNoRow) {
   addBook({{.number = 7, .block = "1"}});
   for (User* u : {&a, &b}) u->s.values().set("Qblok", std::string("1"));
