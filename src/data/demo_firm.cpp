@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/catalogue.h"
+#include "data/demo_parts.h"
 #include "data/installation.h"
 #include "data/parameters.h"
 #include "data/tables.h"
@@ -258,15 +259,17 @@ constexpr std::array<Town, 22> kTowns{{
     {"Mladá Boleslav", "293 01", "Středočeský", "Středočeský kraj"},
 }};
 
-// Towns the firm itself may sit in, with the court that keeps its register entry.
+// Towns the firm itself may sit in, with the court that keeps its register
+// entry and the number of the tax office of its region.
 struct Seat {
   std::size_t town;
   const char* court;
+  const char* taxOffice;
 };
-constexpr std::array<Seat, 4> kSeats{{{0, "Městský soud v Praze"},
-                                      {1, "Krajský soud v Brně"},
-                                      {2, "Krajský soud v Ostravě"},
-                                      {3, "Krajský soud v Plzni"}}};
+constexpr std::array<Seat, 4> kSeats{{{0, "Městský soud v Praze", "451"},
+                                      {1, "Krajský soud v Brně", "461"},
+                                      {2, "Krajský soud v Ostravě", "463"},
+                                      {3, "Krajský soud v Plzni", "454"}}};
 
 struct Surname {
   const char* male;
@@ -435,6 +438,7 @@ constexpr const char* kCash = "211.00";
 constexpr const char* kCurrencyCash = "211.10";
 constexpr const char* kBank = "221.00";
 constexpr const char* kSavings = "221.10";
+constexpr const char* kOrderBank = "221.20";
 constexpr const char* kBankLoan = "461.00";
 constexpr const char* kInTransit = "261.00";
 constexpr const char* kReceivables = "311.00";
@@ -497,6 +501,7 @@ constexpr AccountDef kChart[] = {
     {"213.00", "Ceniny", 'A'},
     {"221.00", "Bankovní účty", 'A'},
     {"221.10", "Bankovní účty - spořicí účet", 'A'},
+    {"221.20", "Bankovní účty - účet pro příkazy", 'A'},
     {"231.00", "Krátkodobé úvěry", 'P'},
     {"261.00", "Peníze na cestě", 'A'},
     {"311.00", "Odběratelé", 'A'},
@@ -663,9 +668,17 @@ struct Partner {
   int prefix = 0;    // of this supplier's invoice numbers
 };
 
+// A current account of the firm at a bank.
+struct OwnAccount {
+  std::string number, bankCode, bankName, bic;
+};
+
 struct Firm {
-  std::string name, caption, register_, street, psc, town, ico, contact, phone, mail;
+  std::string name, caption, register_, street, psc, town, ico, contact, phone, mail, taxOffice;
   std::string accountPrefix, accountNumber, bankCode, bankName, bic, branch;
+  // The account its payment orders are sent from, at a bank whose order
+  // files the program writes (the main account's bank may be one it does not).
+  OwnAccount orders;
   Decimal bankOpening, rent, accounting, depreciation;
   std::vector<Decimal> wages;
 
@@ -699,6 +712,7 @@ Firm makeFirm(const DemoOptions& o) {
   f.street = streetAddress(rng);
   f.psc = town.psc;
   f.town = town.name;
+  f.taxOffice = seat.taxOffice;
   f.ico = companyId(rng);
   f.contact = std::string(rng.pick(kMaleNames)) + " " + owner.male;
   f.phone = phone(rng);
@@ -716,6 +730,10 @@ Firm makeFirm(const DemoOptions& o) {
   f.depreciation = f.depreciation.round(0);
   const int staff = static_cast<int>(rng.between(2, 6));
   for (int i = 0; i < staff; ++i) f.wages.push_back(crowns(rng.between(300, 560) * 100));
+  // Drawn last, so that the firm of a seed stays what it was without it.
+  const std::string_view orderBank = f.bankCode == "0100" ? "0600" : "0100";
+  for (const Bank& b : kBanks)
+    if (orderBank == b.code) f.orders = {accountNumber(rng), b.code, b.name, b.bic};
   return f;
 }
 
@@ -2026,51 +2044,62 @@ int writeRates(db::Workspace& ws, const std::filesystem::path& root, const DemoO
   return added;
 }
 
-void writeBankAccount(db::Workspace& ws, const std::filesystem::path& root, const Firm& f) {
+// The firm's two accounts: the main one its statements come to, and the one
+// its payment orders go from. An account the installation lists already stays.
+void writeBankAccounts(db::Workspace& ws, const std::filesystem::path& root, const Firm& f) {
+  struct Account {
+    std::string prefix, number, bankCode, bankName, bic;
+    const char* note;
+    const char* ledger;  // the chart account its statements are paired on
+    std::string printed() const { return (prefix.empty() ? "" : prefix + "-") + number + "/" + bankCode; }
+  };
+  const Account accounts[] = {
+      {f.accountPrefix, f.accountNumber, f.bankCode, f.bankName, f.bic, "Hlavní", kBank},
+      {"", f.orders.number, f.orders.bankCode, f.orders.bankName, f.orders.bic, "Příkazy", kOrderBank}};
   BatchTable t(ws, root, "BUCTY");
-  if (t.table().locate([&](const db::Row& r) {
-        const db::Structure& s = r.structure();
-        return text::trim(r.text(s.require("ico"))) == f.ico && text::trim(r.text(s.require("ubucet"))) == f.account();
-      })) {
-    ws.close(t.table().alias());
-    return;
+  for (const Account& a : accounts) {
+    if (t.table().locate([&](const db::Row& r) {
+          const db::Structure& s = r.structure();
+          return text::trim(r.text(s.require("ico"))) == f.ico &&
+                 text::trim(r.text(s.require("ubucet"))) == a.printed();
+        }))
+      continue;
+    t.append();
+    t.set("ubanka", a.bankName);
+    t.set("upoboc", f.branch);
+    t.set("ubucet", a.printed());
+    t.set("upozn", a.note);
+    t.set("uvpbanka", a.ledger);
+    t.set("uvpmadat", kPayables);
+    t.set("uvpdal", kReceivables);
+    t.set("uvpbank", a.bankCode);
+    t.set("uvpzprac", "I");
+    t.set("uvpucet", a.prefix + a.number);
+    t.set("umena", "CZK");
+    t.set("uswift", a.bic);
+    t.set("uiban", iban(a.bankCode, a.prefix, a.number));
+    t.set("ico", f.ico);
+    t.set("ucet", a.prefix + a.number);
+    t.set("nazev", f.caption);
+    t.set("kodbanky", a.bankCode);
   }
-  t.append();
-  t.set("ubanka", f.bankName);
-  t.set("upoboc", f.branch);
-  t.set("ubucet", f.account());
-  t.set("upozn", "Hlavní");
-  t.set("uvpbanka", kBank);
-  t.set("uvpmadat", kPayables);
-  t.set("uvpdal", kReceivables);
-  t.set("uvpbank", f.bankCode);
-  t.set("uvpzprac", "I");
-  t.set("uvpucet", f.accountPrefix + f.accountNumber);
-  t.set("umena", "CZK");
-  t.set("uswift", f.bic);
-  t.set("uiban", iban(f.bankCode, f.accountPrefix, f.accountNumber));
-  t.set("ico", f.ico);
-  t.set("ucet", f.accountPrefix + f.accountNumber);
-  t.set("nazev", f.caption);
-  t.set("kodbanky", f.bankCode);
   t.commit();
   ws.close(t.table().alias());
 }
 
 // The firm's parameters that its documents depend on: the accounting period
-// of the installation's year and the VAT rates its invoices carry. Every
-// other parameter keeps its default, as a firm's first opening gives it.
+// of the installation's year, the VAT rates its invoices carry, and the
+// posting of cash documents into the journal (every cash document of the
+// demo has its journal rows). Every other parameter keeps its default, as a
+// firm's first opening gives it.
 void writeParameters(db::Workspace& ws, const std::filesystem::path& folder, const DemoOptions& o) {
+  static_assert(kBasicRate == 21 && kReducedRate == 12, "the rates of a new year's firm");
   BatchTable batch(ws, folder, "USERPAR1");
   db::Table& t = batch.table();
   applyDefinitions(t, ParameterTable::Firm);
-  const std::pair<const char*, Value> values[] = {{"QUCOBDOD", Value(Date::ymd(o.year, 1, 1))},
-                                                  {"QUCOBDDO", Value(Date::ymd(o.year, 12, 31))},
-                                                  {"Qsazba2", Value(Decimal(kBasicRate))},
-                                                  {"Qsazba1", Value(Decimal(kReducedRate))}};
-  for (bool ok = t.goTop(); ok; ok = t.skip(1))
-    for (const auto& [key, value] : values)
-      if (text::equalNoCase(text::trim(t.text("qnaz")), key)) t.set(value.isDate() ? "valdate" : "valnum", value);
+  std::vector<std::pair<std::string, Value>> values = yearParameters(o.year);
+  values.emplace_back("Qpokucet", Value(true));
+  setParameterValues(t, values);
   batch.commit();
   ws.close(t.alias());
 }
@@ -2385,12 +2414,14 @@ DemoSummary makeDemoInstallation(const std::filesystem::path& root, const DemoOp
   writePartners(ws, root, partners);
   summary.partners = static_cast<int>(partners.size());
   summary.rates = writeRates(ws, root, o, summary.to);
-  writeBankAccount(ws, root, firm);
+  writeBankAccounts(ws, root, firm);
 
   writeParameters(ws, folder, o);
   summary.accounts = writeChart(ws, folder, firm);
   summary.priceItems = writeCodeLists(ws, folder, o, summary);
   writeDepreciationRates(ws, folder);
+  demo::writeVatFilerTemplate(ws, folder, {firm.name, firm.ico, firm.street, firm.town, firm.psc, firm.phone,
+                                           firm.mail, firm.contact, firm.taxOffice});
 
   Books books(o, folder, firm, partners, summary);
   books.run();

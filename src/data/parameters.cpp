@@ -186,6 +186,22 @@ db::Value parameterValue(const db::Table& t) {
   }
 }
 
+void setParameterValues(db::Table& t, const std::vector<std::pair<std::string, db::Value>>& values) {
+  for (bool ok = t.goTop(); ok; ok = t.skip(1)) {
+    const std::string key = keyOf(t.text("qnaz"));
+    for (const auto& [name, value] : values)
+      if (text::upper(name) == key)
+        if (const char* f = valueField(typeOf(t))) t.set(f, value);
+  }
+}
+
+std::vector<std::pair<std::string, db::Value>> yearParameters(int year) {
+  return {{"QUCOBDOD", db::Value(Date::ymd(year, 1, 1))},
+          {"QUCOBDDO", db::Value(Date::ymd(year, 12, 31))},
+          {"Qsazba2", db::Value(Decimal(21))},
+          {"Qsazba1", db::Value(Decimal(12))}};
+}
+
 void publishParameters(db::Table& t, SharedValues& values) {
   const std::string order = t.order();
   const std::int64_t at = t.recno();

@@ -11,6 +11,7 @@
 // program no longer has are removed. Then every row becomes a shared value.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/db/table.h"
@@ -52,6 +53,17 @@ DefinitionChanges applyDefinitions(db::Table& t, ParameterTable which);
 // The value of the current row of a parameter table, by its type; no value
 // for a row of an unknown type.
 db::Value parameterValue(const db::Table& t);
+
+// Sets parameters of an open parameter table by key (compared without
+// regard to case), each value into the field of its row's type; a key the
+// table has no row of is passed over. Changes of a buffered table are left
+// pending for the caller to commit.
+void setParameterValues(db::Table& t, const std::vector<std::pair<std::string, db::Value>>& values);
+
+// The firm parameters that follow from the accounting year of a new firm:
+// its accounting period (the calendar year) and the VAT rates in force from
+// 2024 (21 % basic, 12 % reduced).
+std::vector<std::pair<std::string, db::Value>> yearParameters(int year);
 
 // Every visible row of the table as a shared value named by its trimmed key,
 // in the table's natural order (a later row of the same key wins). Rows with

@@ -145,7 +145,8 @@ TEST_F(DemoInstallation, TheFirmsPeriodAndVatRatesAreThoseOfItsDocuments) {
   std::map<std::string, db::Value> parameters;
   for (const Row& r : rowsOf(firm(), "USERPAR1")) {
     const std::string key = text::upper(trimmed(r.at("qnaz")));
-    parameters[key] = trimmed(r.at("typ")) == "D" ? r.at("valdate") : r.at("valnum");
+    const std::string type = trimmed(r.at("typ"));
+    parameters[key] = type == "D" ? r.at("valdate") : type == "L" ? r.at("vallog") : r.at("valnum");
   }
   const int year = summary_->from.year();
   EXPECT_EQ(parameters["QUCOBDOD"].date(), Date::ymd(year, 1, 1));
@@ -157,6 +158,8 @@ TEST_F(DemoInstallation, TheFirmsPeriodAndVatRatesAreThoseOfItsDocuments) {
     const Decimal rate = r.at("sazba").number();
     EXPECT_TRUE(rate == Decimal(21) || rate == Decimal(12) || rate.isZero()) << rate.toString();
   }
+  // Its cash documents are posted, and so is "Zápis z pokladny do účetnictví".
+  EXPECT_TRUE(parameters["QPOKUCET"].logical());
   // The other parameters are there with their defaults.
   EXPECT_EQ(parameters["QSPLPOCD"].number(), Decimal(20));
 }
@@ -423,10 +426,46 @@ TEST_F(DemoInstallation, PartnersAreNumberedCountedAndUsedByTheBooks) {
       EXPECT_TRUE(numbers.count(*b.row.at("dodal").number().toInt64())) << trimmed(b.row.at("vazkli"));
     }
   }
+  // The main account first (the one its invoices name), then the one its
+  // payment orders go from, at a bank whose order file the program writes.
   const std::vector<Row> accounts = rowsOf(root(), "BUCTY");
-  ASSERT_EQ(accounts.size(), 1u);
-  EXPECT_EQ(trimmed(accounts[0].at("ico")), summary_->ico);
+  ASSERT_EQ(accounts.size(), 2u);
+  const std::set<std::string> chartAccounts = chart();
+  for (const Row& a : accounts) {
+    EXPECT_EQ(trimmed(a.at("ico")), summary_->ico);
+    EXPECT_EQ(trimmed(a.at("uvpzprac")), "I");
+    EXPECT_EQ(trimmed(a.at("umena")), "CZK");
+    EXPECT_TRUE(chartAccounts.count(trimmed(a.at("uvpbanka"))));
+    EXPECT_EQ(trimmed(a.at("ubucet")), trimmed(a.at("uvpucet")) + "/" + trimmed(a.at("uvpbank")));
+  }
   EXPECT_EQ(trimmed(accounts[0].at("uvpbanka")), "221.00");
+  EXPECT_EQ(trimmed(accounts[0].at("ubucet")), trimmed(rowsOf(root(), "U2USER").at(0).at("qucet")));
+  const std::string orders = trimmed(accounts[1].at("uvpbank"));
+  EXPECT_TRUE(orders == "0100" || orders == "0600") << orders;
+  EXPECT_NE(orders, trimmed(accounts[0].at("uvpbank")));
+}
+
+// A VAT return starts with the firm's own data: the template record holds
+// its VAT id, name, seat and tax office.
+TEST_F(DemoInstallation, TheVatReturnsTemplateHoldsTheFilersHeader) {
+  const std::vector<Row> returns = rowsOf(firm(), "DPH11");
+  ASSERT_EQ(returns.size(), 1u);
+  const Row& t = returns[0];
+  const Row firmRow = rowsOf(root(), "U2USER").at(0);
+  EXPECT_EQ(trimmed(t.at("obdobi")), "00");
+  EXPECT_EQ(trimmed(t.at("dic")), "CZ" + summary_->ico);
+  EXPECT_EQ(trimmed(t.at("ico")), summary_->ico);
+  EXPECT_EQ(trimmed(t.at("obchjmeno")), summary_->firmName);
+  EXPECT_EQ(trimmed(t.at("obec")), trimmed(firmRow.at("qobec")));
+  // "Husova 1234/5": the street, and its house numbers in their own field.
+  EXPECT_EQ(trimmed(t.at("ulice")) + " " + trimmed(t.at("fax")), trimmed(firmRow.at("qulice")));
+  EXPECT_NE(trimmed(t.at("fax")), "");
+  std::string psc;
+  for (char c : trimmed(firmRow.at("qpsc"))) if (c != ' ') psc += c;
+  EXPECT_EQ(trimmed(t.at("psc")), psc);
+  EXPECT_EQ(trimmed(t.at("jstat")), "ČESKÁ REPUBLIKA");
+  EXPECT_TRUE(std::set<std::string>({"451", "454", "461", "463"}).count(trimmed(t.at("finurad"))));
+  EXPECT_NE(trimmed(t.at("postaveni")), "");
 }
 
 // Both registers' books: a CZK line holds its bands, a euro line its euros

@@ -8,9 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/demo_firm.h"
 #include "payments/order_items.h"
 #include "payments/payment_firm.h"
+#include "runtime/db/os_file.h"
 #include "runtime/dialogs.h"
+#include "runtime/text.h"
+#include "support/temp_dir.h"
 
 using namespace obr;
 using namespace obr::payments;
@@ -203,6 +207,37 @@ TEST(AboFile, ItemFieldsAndWhatCannotBeWritten) {
     const AboFile f = aboFile(r.items, acc, Date::ymd(2024, 3, 5), r.kodpor);
     EXPECT_NE(f.error, "");
     EXPECT_TRUE(f.lines.empty());
+  }
+}
+
+// The demo firm pays its suppliers by order file: one of its accounts is at
+// a bank whose ABO/KPC file the program writes, and the file is made.
+TEST(AboFile, TheDemoFirmHasAnAccountWhoseOrderFileIsWritten) {
+  test::TempDir dir;
+  data::DemoOptions o;
+  o.journalRows = 200;
+  o.months = 1;
+  o.partners = 20;
+  for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(seed);
+    o.seed = seed;
+    o.firmFolder = "P" + std::to_string(seed);
+    const data::DemoSummary demo = data::makeDemoInstallation(dir.path(), o);
+    db::Workspace ws;
+    db::Table& bucty = ws.open(db::findNoCase(dir.path(), "BUCTY.dbf"), "bucty", db::OpenMode{.readOnly = true});
+    int written = 0;
+    for (bool ok = bucty.goTop(); ok; ok = bucty.skip(1)) {
+      if (std::string(text::trim(bucty.text("ico"))) != demo.ico) continue;
+      if (layoutOf(bucty.text("uvpbank"), writerMode(bucty), "") != Layout::Abo) continue;
+      ++written;
+      const std::string number(text::trim(bucty.text("uvpucet")));
+      const AboItem it{"", number, "", "2000145399", "0800", "         100", "12", "", "", "Nájem"};
+      const AboFile f = aboFile({it}, aboAccount(bucty), Date::ymd(2024, 1, 15), "1");
+      EXPECT_EQ(f.error, "");
+      ASSERT_EQ(f.lines.size(), 6u);
+      EXPECT_NE(f.lines[2].find(number.substr(number.find_first_not_of('0'))), std::string::npos) << f.lines[2];
+    }
+    EXPECT_GE(written, 1);
   }
 }
 
