@@ -5,6 +5,7 @@
 // template.
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,36 @@ std::string freeFirmFolder(const std::filesystem::path& root, char letter);
 // exists already or the template folder is missing. Throws
 // std::filesystem::filesystem_error when a copy fails.
 bool createFirmFolder(const std::filesystem::path& root, const std::string& name);
+
+// A new, empty installation root for an accounting year, into which a
+// firm's data of the year before are carried by the year transfer (or in
+// which a firm starts afresh).
+struct NewRootOptions {
+  std::string firmFolder = "P1";        // the one firm's folder, a letter and up to 7 letters or digits
+  std::string firmName = "Nová firma";  // its name in the firm list, up to 40 characters
+  const Clock* clock = nullptr;         // dates in the table file headers; the system clock when null
+};
+
+// Options out of range, or a folder that holds an installation already. The
+// message is meant for the user.
+class InstallationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct NewRoot {
+  int year = 0;  // the year the root's folder name ends in
+  std::filesystem::path firmFolder;
+};
+
+// Makes the root (its folder name ends in the year, "U2_2027": the program
+// reads the year from it) with every shared table, the template folder of
+// the firm's letter, and the firm's folder as a copy of the template, listed
+// in the firm list with its name and the parameters of the year (its
+// accounting period and VAT rates). Throws InstallationError, having made
+// nothing, when the name gives no year from 2024 to 2099, the options are
+// out of range or the folder holds a firm list already; db::DbError when a
+// table cannot be written.
+NewRoot makeNewRoot(const std::filesystem::path& root, const NewRootOptions& options = {});
 
 }  // namespace obr::data
