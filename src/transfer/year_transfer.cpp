@@ -205,6 +205,34 @@ void copyPictures(const YearFolders& f, std::string_view prefix = {}) {
   }
 }
 
+// Invoices carried into block "M" are listed, chosen and checked by their
+// block, so the new year's block list has it: a list without it (the
+// previous year carried nothing, or its block list was not transferred)
+// gets it once the invoices are there.
+void addCarriedBlock(Session& s, const YearFolders& f) {
+  const fs::path blocksFile = tableIn(f.folder, "bloky");
+  if (!isFile(blocksFile)) return;
+  auto isCarried = [](const db::Table& t) { return text::equalNoCase(text::trim(t.text("blok")), "M"); };
+  db::Workspace ws(s.data().options());
+  db::Table& blocks = ws.open(blocksFile, "bloky", exclusive());
+  blocks.setOrder("");
+  for (bool ok = blocks.goTop(); ok; ok = blocks.skip(1))
+    if (isCarried(blocks)) return;
+  bool carried = false;
+  for (const char* book : {"odfa", "dofa"}) {
+    const fs::path file = tableIn(f.folder, book);
+    if (carried || !isFile(file)) continue;
+    db::Table& t = ws.open(file, book, db::OpenMode{.readOnly = true});
+    t.setOrder("");
+    for (bool ok = t.goTop(); ok && !carried; ok = t.skip(1)) carried = isCarried(t);
+  }
+  if (!carried) return;
+  blocks.appendBlank();
+  blocks.set("blok", std::string("M"));
+  blocks.set("nazblok", std::string("Faktury minulého období"));
+  store(blocks);
+}
+
 void runStepTables(Session& s, const YearFolders& f, const YearStep& step);
 
 void runStep(Session& s, const YearFolders& f, const YearStep& step) {
@@ -438,6 +466,7 @@ YearCheck::YearCheck(Session& s, const YearFolders& f, const std::vector<StepId>
 
 void runYearSteps(Session& s, const YearFolders& f, const std::vector<StepId>& steps) {
   for (StepId id : steps) runStep(s, f, yearStep(id));
+  addCarriedBlock(s, f);
   zprava(s, kTransferDone);
 }
 
@@ -509,6 +538,7 @@ void runAskedTransfer(Session& s, const YearFolders& f) {
     carryVatFiler(s, f, false);
   }
   if (yes(s, "Mám převést seznam uživatelů včetně jejich práv a osobních dat?")) runStepTables(s, f, yearStep(StepId::Users));
+  addCarriedBlock(s, f);
   zprava(s, kTransferDone);
 }
 

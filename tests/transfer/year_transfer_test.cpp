@@ -223,5 +223,48 @@ TEST_F(CompleteTransfer, TheQuestionDrivenTransferDoesWhatIsAnsweredYes) {
   EXPECT_EQ(st.back(), kTransferDone);
 }
 
+// Invoices carried into block "M" find the block in the new year's list,
+// whichever list the transfer leaves there, and it is listed once.
+TEST(CarriedBlock, TheNewYearsBlockListHoldsTheBlockOfTheCarriedInvoices) {
+  struct Case {
+    const char* name;
+    bool unpaid;           // the previous year leaves an unpaid invoice
+    bool previousHasM;     // the previous block list has "M"
+    bool complete;         // the whole transfer (the block list replaced), else the invoices only
+    int runs;
+    std::vector<std::string> blocks;  // the new year's list afterwards
+  } cases[] = {
+      {"invoices only, no block M yet", true, false, false, 1, {"1", "M"}},
+      {"carried again", true, false, false, 2, {"1", "M"}},
+      {"nothing unpaid", false, false, false, 1, {"1"}},
+      {"the whole transfer, no M in the previous list", true, false, true, 1, {"3", "M"}},
+      {"the whole transfer, M in the previous list", true, true, true, 1, {"3", "M"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TransferFolders f;
+    f.add(f.next, "bloky", {{{"blok", "1"}, {"nazblok", "Vydané 2024"}}});
+    std::vector<data::SeedRow> previousBlocks = {{{"blok", "3"}, {"nazblok", "Vydané faktury"}}};
+    if (c.previousHasM) previousBlocks.push_back({{"blok", "M"}, {"nazblok", "Minulé období"}});
+    f.add(f.previous, "bloky", previousBlocks);
+    f.add(f.previous, "odfa", {{{"blok", "3"}, {"porci", 7}, {"zpupla", "U"}, {"vazkli", "K7"},
+                                {"castka23", Decimal(1000)}, {"datzapl", c.unpaid ? Date() : Date::ymd(2023, 12, 1)}}});
+    const FoldersResult r = yearFolders(f.s, f.previous, f.next);
+    ASSERT_TRUE(r.folders) << r.error;
+    const std::vector<StepId> steps =
+        c.complete ? chosenSteps(YearOptions{}) : chosenSteps(YearOptions{.complete = false, .invoices = true});
+    for (int i = 0; i < c.runs; ++i) {
+      {
+        YearCheck check(f.s, *r.folders, steps);
+        ASSERT_EQ(check.missing(), "");
+      }
+      runYearSteps(f.s, *r.folders, steps);
+    }
+    EXPECT_EQ(column(f.rows(f.next, "bloky"), "blok"), c.blocks);
+    EXPECT_EQ(column(f.rows(f.next, "odfa"), "blok"),
+              c.unpaid ? std::vector<std::string>{"M"} : std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace obr::transfer
