@@ -107,3 +107,78 @@ TEST(Installation, FirmFoldersAreNumberedAndCopiedFromTheTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of a catalogued table of a folder, one map a row.
+std::vector<std::map<std::string, db::Value>> rowsOf(const fs::path& folder, std::string_view table) {
+  db::Workspace ws;
+  db::Table& t = ws.open(tableFile(*Catalogue::instance().find(table), folder), "t", db::OpenMode{.readOnly = true});
+  std::vector<std::map<std::string, db::Value>> out;
+  t.scan([&](db::Table& r) {
+    std::map<std::string, db::Value> row;
+    for (int i = 0; i < r.structure().fieldCount(); ++i) row[text::lower(r.structure().field(i).name)] = r.get(i);
+    out.push_back(std::move(row));
+  });
+  return out;
+}
+
+TEST(NewRoot, AYearsRootGetsItsTablesTheTemplateAndOneEmptyFirmOfTheYear) {
+  test::TempDir dir;
+  const fs::path root = dir / "U2_2027";
+  const NewRoot made = makeNewRoot(root, {.firmName = "Pekárna Novák a synové s.r.o.", .clock = &kClock});
+  EXPECT_EQ(made.year, 2027);
+  EXPECT_EQ(made.firmFolder, root / "P1");
+  for (Folder kind : {Folder::Root, Folder::Firm})
+    for (const TableSpec* t : Catalogue::instance().inFolder(kind)) {
+      const fs::path folder = kind == Folder::Root ? root : root / "P1";
+      EXPECT_TRUE(fs::exists(tableFile(*t, folder))) << t->name;
+      if (kind == Folder::Firm) EXPECT_TRUE(fs::exists(tableFile(*t, root / "P0"))) << t->name;
+    }
+  const auto firms = rowsOf(root, "U2USER");
+  ASSERT_EQ(firms.size(), 1u);
+  EXPECT_EQ(text::trim(firms[0].at("qdirfir").text()), "P1");
+  EXPECT_EQ(text::trim(firms[0].at("qfirma1").text()), "Pekárna Novák a synové s.r.o.");
+  EXPECT_EQ(text::trim(firms[0].at("qfirma").text()), "Pekárna Novák a syno");
+  EXPECT_TRUE(rowsOf(root / "P1", "DENIK").empty());
+  std::map<std::string, db::Value> parameters;
+  for (const auto& r : rowsOf(root / "P1", "USERPAR1"))
+    parameters[text::upper(text::trim(r.at("qnaz").text()))] = text::trim(r.at("typ").text()) == "D" ? r.at("valdate")
+                                                                                                      : r.at("valnum");
+  EXPECT_EQ(parameters["QUCOBDOD"].date(), Date::ymd(2027, 1, 1));
+  EXPECT_EQ(parameters["QUCOBDDO"].date(), Date::ymd(2027, 12, 31));
+  EXPECT_EQ(parameters["QSAZBA1"].number(), Decimal(12));
+}
+
+TEST(NewRoot, WhatCannotBeARootOfAYearIsRefusedAndNothingIsMade) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    NewRootOptions options;
+  } cases[] = {
+      {"no year in the name", "novy_rok", {}},
+      {"a year before the VAT rates", "U2_2023", {}},
+      {"the template folder", "U2_2027", {.firmFolder = "P0"}},
+      {"a folder that begins with a digit", "U2_2027", {.firmFolder = "1P"}},
+      {"a folder of nine characters", "U2_2027", {.firmFolder = "P12345678"}},
+      {"a folder with a letter of Czech", "U2_2027", {.firmFolder = "Č1"}},
+      {"no name", "U2_2027", {.firmName = "  "}},
+      {"a name of 41 characters", "U2_2027", {.firmName = std::string(41, 'x')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    EXPECT_THROW(makeNewRoot(dir / c.folder, c.options), InstallationError);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+  // A root that holds an installation already keeps it as it is.
+  test::TempDir dir;
+  const fs::path root = dir / "U2_2027";
+  makeNewRoot(root, {.clock = &kClock});
+  const std::string list = slurp(tableFile(*Catalogue::instance().find("U2USER"), root));
+  EXPECT_THROW(makeNewRoot(root, {.firmFolder = "P2"}), InstallationError);
+  EXPECT_FALSE(fs::exists(root / "P2"));
+  EXPECT_EQ(slurp(tableFile(*Catalogue::instance().find("U2USER"), root)), list);
+}
+
+}  // namespace
