@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/parameters.h"
+#include "data/statement_lines.h"
 #include "data/tables.h"
 #include "runtime/db/error.h"
 #include "runtime/db/os_file.h"
@@ -23,8 +24,10 @@ fs::path templateFolderOf(const fs::path& root, char letter) {
 
 std::vector<std::string> createInstallation(const fs::path& root, char letter, const Clock* clock) {
   std::vector<std::string> made = createMissingTables(Folder::Root, root, clock);
-  for (std::string& t : createMissingTables(Folder::Firm, templateFolderOf(root, letter), clock))
-    made.push_back(std::move(t));
+  const fs::path firmTemplate = templateFolderOf(root, letter);
+  for (std::string& t : createMissingTables(Folder::Firm, firmTemplate, clock)) made.push_back(std::move(t));
+  for (const std::string& f : writeTemplateStatements(firmTemplate, clock))
+    if (text::equalNoCase(f, kDefaultBalanceSheet) || text::equalNoCase(f, kDefaultProfitAndLoss)) made.push_back(f);
   return made;
 }
 

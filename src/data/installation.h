@@ -19,8 +19,11 @@ std::filesystem::path templateFolderOf(const std::filesystem::path& root, char l
 
 // Makes the root (when missing) with every catalogued root table that is
 // not there, and the letter's template folder with every catalogued firm
-// table that is not there. Tables already present are left as they are.
-// Returns the file names made, root tables first. Throws db::DbError when a
+// table that is not there, its statement line tables holding the statutory
+// lines and the default saved pair "VYKAZ.ROZ" / "VYKAZ.ZIS". Tables already
+// present are left as they are, but for statement line tables without any
+// line, which get the lines. Returns the names of the tables made, root
+// tables first, and of the pair files made. Throws db::DbError when a
 // table cannot be written.
 std::vector<std::string> createInstallation(const std::filesystem::path& root, char letter = 'P',
                                             const Clock* clock = nullptr);

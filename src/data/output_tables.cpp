@@ -23,7 +23,7 @@ constexpr int kAccountList = 150;
 
 // The columns of a statement line that both statements share.
 std::vector<FieldDef> lineColumns() {
-  return {{"oznac", C, 10},
+  return {{"oznac", C, 12},  // "C.II.1.5.1."
           {"text", C, 80},
           {"text2", C, 80},
           {"cradku", C, 3},

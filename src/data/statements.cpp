@@ -1,5 +1,9 @@
 #include "data/statements.h"
 
+#include <algorithm>
+
+#include "data/statement_lines.h"
+
 #include "runtime/db/os_file.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
@@ -26,6 +30,19 @@ constexpr const char* kChecked[] = {"VZZ", "VZZZ", "VROZ", "VROZZ"};
 
 bool sameStem(const fs::path& file, const std::string& stem) { return text::equalNoCase(file.stem().string(), stem); }
 
+// Puts a copy of `from` in the place of `to` in one step, so that nobody
+// reads half a file.
+void copyOver(const fs::path& from, const fs::path& to) {
+  const fs::path part = to.parent_path() / (db::Workspace::uniqueName() + ".tmp");
+  fs::copy_file(from, part);
+  std::error_code ec;
+  fs::rename(part, to, ec);
+  if (ec) {
+    fs::remove(part);
+    throw fs::filesystem_error("Soubor nelze nahradit", to, ec);
+  }
+}
+
 }  // namespace
 
 const std::vector<std::string>& statementTables() {
@@ -38,14 +55,31 @@ std::vector<std::string> copyMissingStatements(const fs::path& firm, const fs::p
   std::error_code ec;
   if (!fs::is_directory(templateFolder, ec)) return copied;
   for (const std::string& stem : statementTables()) {
-    if (fs::exists(db::findNoCase(firm, stem + ".dbf"), ec)) continue;
+    const fs::path own = db::findNoCase(firm, stem + ".dbf");
+    const bool missing = !fs::exists(own, ec);
+    if (!missing) {
+      const fs::path shipped = db::findNoCase(templateFolder, stem + ".dbf");
+      const bool lineTable = std::find(std::begin(kChecked), std::end(kChecked), stem) != std::end(kChecked);
+      if (!lineTable || holdsLines(own) || !fs::exists(shipped, ec) || !holdsLines(shipped)) continue;
+    }
     bool any = false;
     for (const fs::directory_entry& e : fs::directory_iterator(templateFolder)) {
       if (!e.is_regular_file() || !sameStem(e.path(), stem)) continue;
-      fs::copy_file(e.path(), firm / e.path().filename(), fs::copy_options::skip_existing);
+      if (missing)
+        fs::copy_file(e.path(), firm / e.path().filename(), fs::copy_options::skip_existing);
+      else
+        copyOver(e.path(), db::findNoCase(firm, e.path().filename().string()));
       any = true;
     }
     if (any) copied.push_back(stem);
+  }
+  for (const char* name : {kDefaultBalanceSheet, kDefaultProfitAndLoss}) {
+    const fs::path shipped = db::findNoCase(templateFolder, name);
+    const fs::path own = db::findNoCase(firm, name);
+    if (!fs::exists(shipped, ec) || !holdsLines(shipped)) continue;
+    if (fs::exists(own, ec) && holdsLines(own)) continue;
+    copyOver(shipped, own);
+    copied.emplace_back(name);
   }
   return copied;
 }

@@ -20,7 +20,11 @@ const std::vector<std::string>& statementTables();
 inline constexpr const char* kSavedBalanceSheet = "VYKAZ.ROZ";
 
 // Copies from the template folder every file (table, memo and index) of a
-// statement table the firm folder lacks. Returns the stems copied.
+// statement table the firm folder lacks, and of a line table (VROZ, VZZ,
+// VROZZ, VZZZ) that holds no line where the template's does (a firm made
+// before the lines came with the template); likewise each file of the
+// default pair "VYKAZ.ROZ" / "VYKAZ.ZIS" that is missing or holds no line.
+// Returns the stems copied, the pair's files by name.
 std::vector<std::string> copyMissingStatements(const std::filesystem::path& firm,
                                                const std::filesystem::path& templateFolder);
 

@@ -57,7 +57,7 @@ TEST(Installation, AFreshRootGetsEveryCataloguedTableMarkedWindows1250) {
   test::TempDir dir;
   const fs::path root = dir / "U2_2026";
   const auto made = createInstallation(root, 'P', &kClock);
-  EXPECT_EQ(made.size(), Catalogue::instance().tables().size());
+  EXPECT_EQ(made.size(), Catalogue::instance().tables().size() + 2);  // and the default pair "VYKAZ.ROZ", "VYKAZ.ZIS"
   EXPECT_TRUE(createInstallation(root, 'P', &kClock).empty());  // nothing twice
 
   std::vector<fs::path> files;

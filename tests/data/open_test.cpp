@@ -57,6 +57,21 @@ struct FirmOpening : ::testing::Test {
     return out;
   }
 
+  // The gross account list of the firm's balance-sheet line "120".
+  std::string line120() {
+    db::Workspace ws;
+    db::Table& vroz = ws.open(firm / "VROZ.dbf", "v");
+    EXPECT_TRUE(vroz.locate([f = vroz.field("cradku")](const db::Row& r) { return r.text(f) == "120"; }));
+    return std::string(text::trim(vroz.text("tbrutto")));
+  }
+  void setLine120(const char* list) {
+    db::Workspace ws;
+    db::Table& vroz = ws.open(firm / "VROZ.dbf", "v");
+    ASSERT_TRUE(vroz.locate([f = vroz.field("cradku")](const db::Row& r) { return r.text(f) == "120"; }));
+    vroz.set("tbrutto", std::string(list));
+    ASSERT_TRUE(vroz.commit());
+  }
+
   std::size_t rowsOnDisk(const fs::path& folder, const char* table) {
     db::Workspace ws;
     db::Table& t = ws.open(tableFile(*Catalogue::instance().find(table), folder), "t");
@@ -177,7 +192,11 @@ TEST_F(FirmOpening, ParametersAndTheValuesDerivedFromThem) {
 }
 
 TEST_F(FirmOpening, StatementsThatNeedTheUpgradeAreOfferedIt) {
-  fill(firm, "VROZ", {{{"cradku", "120"}, {"tbrutto", "475;"}}});
+  // The template's lines need no upgrade: no question.
+  u2open(s);
+  EXPECT_EQ(line120(), "476;");
+
+  setLine120("475;");
   struct Case {
     const char* answer;
     const char* line120;
@@ -190,22 +209,20 @@ TEST_F(FirmOpening, StatementsThatNeedTheUpgradeAreOfferedIt) {
     EXPECT_TRUE(dialogs.done());
     EXPECT_TRUE(s.data().isOpen("denik"));
     EXPECT_FALSE(s.data().isOpen("u2rozvcwq"));
-    db::Workspace ws;
-    db::Table& vroz = ws.open(firm / "VROZ.dbf", "v");
-    ASSERT_TRUE(vroz.goTop());
-    EXPECT_EQ(text::trim(vroz.text("tbrutto")), c.line120);
+    EXPECT_EQ(line120(), c.line120);
   }
   u2open(s);  // upgraded: no question any more
 }
 
 TEST_F(FirmOpening, AMissingStatementTableComesFromTheTemplateWithItsLines) {
-  fill(root / "P0", "VZZ", {{{"cradku", "001"}, {"text", "Tržby z prodeje výrobků a služeb"}}});
   fs::remove(firm / "VZZ.dbf");
   u2open(s);
   db::Workspace ws;
   db::Table& vzz = ws.open(firm / "VZZ.dbf", "v");
+  EXPECT_EQ(vzz.countVisible(), 56u);
   ASSERT_TRUE(vzz.goTop());
-  EXPECT_EQ(text::trim(vzz.text("cradku")), "001");
+  EXPECT_EQ(vzz.text("cradku"), "  1");
+  EXPECT_EQ(text::trim(vzz.text("text")), "Tržby z prodeje výrobků a služeb");
 }
 
 TEST_F(FirmOpening, AFirmFolderThatDoesNotExistIsAnError) {
