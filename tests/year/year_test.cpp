@@ -92,6 +92,8 @@
 #include "runtime/link_key.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
+#include "statements/pair_files.h"
+#include "statements/working_tables.h"
 #include "support/scripted_dialogs.h"
 #include "transfer/backup.h"
 #include "transfer/year_transfer.h"
@@ -881,6 +883,24 @@ YearOutput runYear(const fs::path& base) {
   y.s.data().closeAll();
   YearOutput out = y.output(filings);
 
+  // The statements open on the firm's default pair, the template's
+  // statutory lines, and are kept as the year's pair beside it.
+  {
+    const statements::HeldHandler nobody = [](const db::DbError& e, const std::string&) -> bool {
+      ADD_FAILURE() << e.what();
+      return false;
+    };
+    const statements::PairOutcome loaded = statements::loadPair(y.s, y.firm / "VYKAZ.ROZ", nobody);
+    EXPECT_TRUE(loaded.done) << loaded.message;
+    EXPECT_TRUE(statements::openWorkingTables(y.s, nobody));
+    if (y.s.data().isOpen(statements::kBalanceSheetAlias)) {
+      EXPECT_EQ(y.s.data().get(statements::kBalanceSheetAlias).countVisible(), 143u);
+      EXPECT_EQ(y.s.data().get(statements::kProfitAndLossAlias).countVisible(), 56u);
+      EXPECT_TRUE(statements::savePair(y.s, y.firm.string(), "2024").done);
+    }
+    statements::closeWorkingTables(y.s);
+  }
+
   // The backup into a folder, as the backup screen makes it: work files
   // gone, the address book copied in, every table held while it is copied.
   transfer::deleteWorkFiles(y.firm);
@@ -893,6 +913,7 @@ YearOutput runYear(const fs::path& base) {
   }
   const std::map<std::string, std::string> atBackup = filesOf(y.firm);
   EXPECT_TRUE(atBackup.contains("USERPAR1.dbf") && atBackup.contains("ADREZAL.DBF") && atBackup.contains("DENIK.dbf"));
+  EXPECT_TRUE(atBackup.contains("VYKAZ2024.ROZ") && atBackup.contains("VYKAZ2024.ZIS"));
   // Restored into another firm folder, it is the firm file for file.
   EXPECT_TRUE(data::createFirmFolder(y.root, "P2"));
   EXPECT_EQ(transfer::restoreFolder(backup, y.root / "P2"), transfer::Restored::Done);
@@ -938,6 +959,16 @@ YearOutput runYear(const fs::path& base) {
     t.values().set("qroot", nextRoot.string() + "/");
     t.values().set("qdirfir", std::string("P1"));
     data::u2open(t);
+    // The statements of the new year keep their lines, with no values.
+    for (const char* file : {"VROZ.dbf", "VYKAZ.ROZ"}) {
+      db::Workspace ws;
+      std::size_t lines = 0;
+      ws.open(db::findNoCase(nextRoot / "P1", file), "v", db::OpenMode{.readOnly = true}).scan([&](db::Table& v) {
+        ++lines;
+        EXPECT_TRUE(v.number("cnetto").isZero()) << file;
+      });
+      EXPECT_EQ(lines, 143u) << file;
+    }
     // A foreign invoice keeps its block.
     using Carried = std::vector<std::pair<std::string, long long>>;
     for (const char* book : {"dofa", "odfa"}) {
