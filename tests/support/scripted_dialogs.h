@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ class ScriptedDialogs final : public DialogService {
     std::vector<std::string> buttons;
     int answer = 0;                    // index of the button chosen
     std::optional<std::string> title;  // checked when given
+    std::function<void()> whileShown;  // what the test does while the question waits
   };
 
   ~ScriptedDialogs() override { EXPECT_TRUE(steps_.empty()) << "expected question never asked: " << pendingText(); }
@@ -34,6 +36,15 @@ class ScriptedDialogs final : public DialogService {
       if (buttons[i] == answer) idx = static_cast<int>(i);
     EXPECT_GE(idx, 0) << "the answer is not one of the buttons: " << answer;
     steps_.push_back(Step{std::move(text), icon, std::move(buttons), idx, std::move(title)});
+    return *this;
+  }
+  // Runs `f` while the question expected last is shown, before it is answered
+  // (the screens behind it repaint meanwhile).
+  ScriptedDialogs& whileShown(std::function<void()> f) {
+    if (steps_.empty())
+      ADD_FAILURE() << "whileShown before any expected question";
+    else
+      steps_.back().whileShown = std::move(f);
     return *this;
   }
   // Expects a question that is closed without a button (Esc).
@@ -56,6 +67,7 @@ class ScriptedDialogs final : public DialogService {
     if (s.title) {
       EXPECT_EQ(q.title, *s.title) << "title of: " << q.text;
     }
+    if (s.whileShown) s.whileShown();
     return s.answer == -2 ? q.escapeButton : s.answer;
   }
 

@@ -151,12 +151,29 @@ Table::Table(std::unique_ptr<Storage> storage, std::string alias, TableOptions o
 }
 
 Table::~Table() {
+  // A watcher may drop itself, or another, while it is told.
+  while (!closeCalls_.empty()) {
+    auto call = std::move(closeCalls_.begin()->second);
+    closeCalls_.erase(closeCalls_.begin());
+    try {
+      call();
+    } catch (...) {
+    }
+  }
   try {
     unlockRecord();
     if (fileLocked()) storage_->unlockFile();
   } catch (...) {
   }
 }
+
+int Table::onClose(std::function<void()> call) {
+  const int id = ++nextCloseCall_;
+  closeCalls_.emplace(id, std::move(call));
+  return id;
+}
+
+void Table::dropOnClose(int id) { closeCalls_.erase(id); }
 
 // ---- images and rows ---------------------------------------------------------
 

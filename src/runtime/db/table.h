@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -196,6 +197,14 @@ class Table {
   void setHideDeleted(bool hide) { options_.hideDeleted = hide; }
   bool hideDeleted() const { return options_.hideDeleted; }
 
+  // ---- the end of the opening ---------------------------------------------
+  // Whoever keeps a reference to the table beyond the step that opened it (a
+  // list on screen while a reindex closes every table) is told as the
+  // opening ends, before anything of it goes, and stops touching it. The
+  // number returned drops the call again, for a watcher that ends first.
+  int onClose(std::function<void()> call);
+  void dropOnClose(int id);
+
   // ---- locks --------------------------------------------------------------
   std::chrono::milliseconds lockTimeout() const { return options_.lockTimeout; }
   void setLockTimeout(std::chrono::milliseconds t) { options_.lockTimeout = t; }
@@ -338,6 +347,8 @@ class Table {
   KeyRange range_;
   Predicate filter_;
   std::vector<Relation> relations_;
+  std::map<int, std::function<void()>> closeCalls_;
+  int nextCloseCall_ = 0;
   bool relationGuard_ = false;
   std::uint64_t seenChanges_ = 0;  // the storage's changes() the tags were built at
   std::optional<std::filesystem::path> indexFile_;

@@ -73,7 +73,7 @@ void obgrid::refresh() {
 }
 
 void obgrid::showCurrentRow() {
-  if (table().eof()) return;
+  if (!model_->attached() || table().eof()) return;
   const int row = model_->rowOf(table().recno());
   if (row < 0) return;
   following_ = true;
@@ -85,7 +85,7 @@ void obgrid::showCurrentRow() {
 
 void obgrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  if (following_ || !current.isValid() || current.row() == previous.row()) return;
+  if (following_ || !current.isValid() || current.row() == previous.row() || !model_->attached()) return;
   const std::int64_t recno = model_->recnoAt(current.row());
   if (recno == 0) return;
   if (table().eof() || table().recno() != recno) table().go(recno);

@@ -23,8 +23,27 @@ TableReadGuard::~TableReadGuard() {
   t_.setRelations(std::move(relations_));
 }
 
-TableModel::TableModel(db::Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {
+TableModel::TableModel(db::Table& table, QObject* parent) : QAbstractTableModel(parent), table_(&table) {
+  closeCall_ = table.onClose([this] { detach(); });
   countChunk();
+}
+
+TableModel::~TableModel() {
+  if (table_) table_->dropOnClose(closeCall_);
+}
+
+void TableModel::detach() {
+  // Columns that read the table's structure are made before it goes.
+  columns();
+  beginResetModel();
+  table_ = nullptr;
+  counted_ = 0;
+  complete_ = true;
+  lastCounted_ = 0;
+  checkpoints_.clear();
+  window_.clear();
+  windowStart_ = 0;
+  endResetModel();
 }
 
 static bool isMemo(const db::Field& f) {
@@ -33,33 +52,42 @@ static bool isMemo(const db::Field& f) {
 
 const std::vector<TableModel::Column>& TableModel::columns() const {
   if (!columns_.empty()) return columns_;
-  if (allFields_.empty()) {
-    const db::Structure& s = table_.structure();
+  if (allFields_.empty() && table_) {
+    const db::Structure& s = table_->structure();
     for (int i = 0; i < s.fieldCount(); ++i) {
       const db::Field& f = s.field(i);
       if (f.system) continue;
       Column c;
-      c.header = QString::fromStdString(f.name).toLower();
       if (isMemo(f)) {
         // As lists show memo fields: whether there is a text, not the text.
         c.expr = [i](const db::Row& r) { return db::Value(r.memo(i).empty() ? "memo" : "Memo"); };
       } else {
-        c.field = i;
+        c = fieldColumn(i);
       }
+      c.header = QString::fromStdString(f.name).toLower();
       allFields_.push_back(std::move(c));
     }
   }
   return allFields_;
 }
 
-int TableModel::addField(const QString& header, std::string_view field) {
-  const int f = table_.field(field);
+TableModel::Column TableModel::fieldColumn(int field) const {
+  const db::Field& f = table_->structure().field(field);
   Column c;
-  c.header = header;
-  if (isMemo(table_.structure().field(f)))
+  c.field = field;
+  c.type = f.type;
+  c.decimals = f.decimals;
+  return c;
+}
+
+int TableModel::addField(const QString& header, std::string_view field) {
+  const int f = table().field(field);
+  Column c;
+  if (isMemo(table_->structure().field(f)))
     c.expr = [f](const db::Row& r) { return db::Value(r.memo(f)); };
   else
-    c.field = f;
+    c = fieldColumn(f);
+  c.header = header;
   c.editable = allEditable_ && c.field >= 0;
   beginResetModel();
   columns_.push_back(std::move(c));
@@ -101,23 +129,24 @@ void TableModel::setStyler(Styler styler) {
 // ---- counting ---------------------------------------------------------------
 
 bool TableModel::countChunk(std::int64_t lookFor, int* foundAt) {
-  if (complete_) return false;
+  if (complete_ || !table_) return false;
   std::vector<std::int64_t> points;
   std::int64_t last = lastCounted_;
   int n = 0;
   bool more;
   {
-    TableReadGuard keep(table_);
+    db::Table& t = *table_;
+    TableReadGuard keep(t);
     if (counted_ == 0)
-      more = table_.goTop();
+      more = t.goTop();
     else
-      more = table_.go(lastCounted_) && table_.skip(1);
+      more = t.go(lastCounted_) && t.skip(1);
     while (more && n < kChunk) {
-      if ((counted_ + n) % kStride == 0) points.push_back(table_.recno());
-      last = table_.recno();
+      if ((counted_ + n) % kStride == 0) points.push_back(t.recno());
+      last = t.recno();
       if (foundAt && lookFor != 0 && last == lookFor) *foundAt = counted_ + n;
       ++n;
-      more = table_.skip(1);
+      more = t.skip(1);
     }
   }
   if (n > 0) {
@@ -132,6 +161,7 @@ bool TableModel::countChunk(std::int64_t lookFor, int* foundAt) {
 }
 
 void TableModel::reload() {
+  if (!table_) return;
   beginResetModel();
   counted_ = 0;
   complete_ = false;
@@ -158,8 +188,8 @@ void TableModel::fetchMore(const QModelIndex& parent) {
 
 TableModel::CachedRow TableModel::readCurrent() const {
   CachedRow c;
-  c.recno = table_.recno();
-  const db::Row r = table_.row();
+  c.recno = table_->recno();
+  const db::Row r = table_->row();
   const auto& cols = columns();
   c.values.reserve(cols.size());
   for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -175,18 +205,19 @@ TableModel::CachedRow TableModel::readCurrent() const {
 
 void TableModel::fillWindow(int row) const {
   window_.clear();
-  if (row < 0 || row >= counted_ || checkpoints_.empty()) return;
+  if (!table_ || row < 0 || row >= counted_ || checkpoints_.empty()) return;
   const int end = std::min(counted_, std::max(row - kWindow / 3, 0) + kWindow);
   const int start = std::max(0, end - kWindow);
   windowStart_ = start;
-  TableReadGuard keep(table_);
+  db::Table& t = *table_;
+  TableReadGuard keep(t);
   const std::size_t c = static_cast<std::size_t>(start / kStride);
-  bool ok = table_.go(checkpoints_[c]);
+  bool ok = t.go(checkpoints_[c]);
   const int steps = start - static_cast<int>(c) * kStride;
-  if (ok && steps > 0) ok = table_.skip(steps);
+  if (ok && steps > 0) ok = t.skip(steps);
   for (int r = start; ok && r < end; ++r) {
     window_.push_back(readCurrent());
-    if (r + 1 < end) ok = table_.skip(1);
+    if (r + 1 < end) ok = t.skip(1);
   }
 }
 
@@ -204,27 +235,29 @@ std::int64_t TableModel::recnoAt(int row) const {
 int TableModel::rowOf(std::int64_t recno) {
   for (std::size_t i = 0; i < window_.size(); ++i)
     if (window_[i].recno == recno) return windowStart_ + static_cast<int>(i);
+  if (!table_) return -1;
   int found = -1;
   {
-    TableReadGuard keep(table_);
+    db::Table& t = *table_;
+    TableReadGuard keep(t);
     // Near the rows last shown first: after a delete or an edit the row is there.
     if (!window_.empty()) {
       const std::size_t c = static_cast<std::size_t>(windowStart_ / kStride);
       int r = static_cast<int>(c) * kStride;
-      bool ok = table_.go(checkpoints_[c]);
+      bool ok = t.go(checkpoints_[c]);
       for (int n = 0; ok && n < 3 * kWindow && r < counted_; ++n, ++r) {
-        if (table_.recno() == recno) {
+        if (t.recno() == recno) {
           found = r;
           break;
         }
-        ok = table_.skip(1);
+        ok = t.skip(1);
       }
     }
     // Then the rows counted so far, from the top.
     if (found < 0) {
       int r = 0;
-      for (bool ok = table_.goTop(); ok && r < counted_; ok = table_.skip(1), ++r) {
-        if (table_.recno() == recno) {
+      for (bool ok = t.goTop(); ok && r < counted_; ok = t.skip(1), ++r) {
+        if (t.recno() == recno) {
           found = r;
           break;
         }
@@ -247,13 +280,13 @@ int TableModel::columnCount(const QModelIndex& parent) const {
 
 bool TableModel::isLogical(int column) const {
   const Column& c = columns()[static_cast<std::size_t>(column)];
-  return c.field >= 0 && table_.structure().field(c.field).type == db::FieldType::Logical;
+  return c.field >= 0 && c.type == db::FieldType::Logical;
 }
 
 bool TableModel::isNumeric(int column) const {
   const Column& c = columns()[static_cast<std::size_t>(column)];
   if (c.field < 0) return false;
-  switch (table_.structure().field(c.field).type) {
+  switch (c.type) {
     case db::FieldType::Numeric:
     case db::FieldType::Float:
     case db::FieldType::Integer:
@@ -274,7 +307,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole: {
       if (v.isLogical() && isLogical(index.column())) return {};
-      const int places = c.field >= 0 && isNumeric(index.column()) ? table_.structure().field(c.field).decimals : -1;
+      const int places = c.field >= 0 && isNumeric(index.column()) ? c.decimals : -1;
       return QString::fromStdString(displayText(v, places));
     }
     case Qt::CheckStateRole:
@@ -321,7 +354,7 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || index.column() >= columnCount()) return false;
   const Column& c = columns()[static_cast<std::size_t>(index.column())];
-  if (!c.editable || c.field < 0) return false;
+  if (!c.editable || c.field < 0 || !table_) return false;
   const CachedRow* row = cached(index.row());
   if (!row) return false;
   std::optional<db::Value> v;
@@ -331,9 +364,9 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     v = valueFromText(row->values[static_cast<std::size_t>(index.column())], value.toString().toStdString());
   if (!v) return false;
   // Editing in place moves the table to the edited row, as choosing the row does.
-  if (!table_.go(row->recno)) return false;
+  if (!table_->go(row->recno)) return false;
   try {
-    table_.set(c.field, *v);
+    table_->set(c.field, *v);
   } catch (const db::DbError&) {
     return false;
   }

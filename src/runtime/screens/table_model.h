@@ -9,6 +9,10 @@
 // record number is kept, and a window of the rows last shown is read at once
 // and cached; anything else is reached by stepping from the nearest kept row.
 // Reading leaves the table where it was (current row and relations).
+//
+// When the table closes under the model (a reindex closes every table while
+// the list is still on screen), the model lets go of it at once: it shows
+// no rows from then on and never touches the table again.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -39,8 +43,11 @@ class TableModel : public QAbstractTableModel {
   using Styler = std::function<CellStyle(const db::Row&, int column)>;
 
   explicit TableModel(db::Table& table, QObject* parent = nullptr);
+  ~TableModel() override;
 
-  db::Table& table() const { return table_; }
+  // The table shown; only while attached() (its opening has not ended).
+  db::Table& table() const { return *table_; }
+  bool attached() const { return table_ != nullptr; }
 
   // Columns: a field (editable when allowed) or an expression over the row.
   // Until the first is added, the model shows every field of the table.
@@ -78,6 +85,8 @@ class TableModel : public QAbstractTableModel {
   struct Column {
     QString header;
     int field = -1;
+    db::FieldType type = db::FieldType::Character;  // of the field, kept for a closed table
+    int decimals = 0;
     Expression expr;
     bool editable = false;
   };
@@ -97,8 +106,11 @@ class TableModel : public QAbstractTableModel {
   CachedRow readCurrent() const;
   bool isLogical(int column) const;
   bool isNumeric(int column) const;
+  Column fieldColumn(int field) const;
+  void detach();
 
-  db::Table& table_;
+  db::Table* table_;
+  int closeCall_ = 0;
   std::vector<Column> columns_;
   mutable std::vector<Column> allFields_;
   Styler styler_;

@@ -265,7 +265,9 @@ TEST_F(ProgramScreens, AFirmAddedFromTheListIsMadeFromTheTemplateAndOpened) {
   addUsers();
   logInAs(kAdmin, kAdminPassword);
   host.script("u17menu", [&](formular& f) { click(dynamic_cast<u17menu&>(f).command("cmdFirma")); });
+  obr::ui::obgrid* list = nullptr;
   host.script("u2firmy", [&](formular& f) {
+    list = dynamic_cast<u2firmy&>(f).grid();
     dialogs.expect(kMakingFirm, Icon::Information, {kOk}, kOk, kInfoTitle);
     click(f.findChild<QPushButton*>("cmdPridat"));
   });
@@ -273,7 +275,16 @@ TEST_F(ProgramScreens, AFirmAddedFromTheListIsMadeFromTheTemplateAndOpened) {
     auto& firm = dynamic_cast<u2firma&>(f);
     type(firm.field("qfirma1"), "Gama v.o.s.");
     type(firm.field("qico"), "11223344");
-    dialogs.expect("Chceš třídit adresář ?", Icon::Question, {kYes, kNo, kCancel}, kNo);
+    // The reindex has closed the firm list, still on screen behind the
+    // question: the list lets go of it and paints nothing of it.
+    dialogs.expect("Chceš třídit adresář ?", Icon::Question, {kYes, kNo, kCancel}, kNo).whileShown([&] {
+      ASSERT_NE(list, nullptr);
+      EXPECT_FALSE(s().data().isOpen("u2user"));
+      EXPECT_FALSE(list->tableModel().attached());
+      EXPECT_EQ(list->model()->rowCount(), 0);
+      list->show();
+      EXPECT_FALSE(list->grab().isNull());
+    });
     click(firm.saveButton());
   });
   host.script("u17menu", [&](formular& f) {
