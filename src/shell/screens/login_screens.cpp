@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "runtime/dialogs.h"
@@ -65,6 +66,16 @@ void u2login::init() {
     login_->setFocus();
   else
     password_->setFocus();
+}
+
+void u2login::keyPressEvent(QKeyEvent* e) {
+  const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == password_) {
+    e->accept();
+    logIn();
+    return;
+  }
+  formular::keyPressEvent(e);
 }
 
 void u2login::logIn() {

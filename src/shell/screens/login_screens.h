@@ -48,6 +48,8 @@ class u2login : public obr::ui::formular {
 
  protected:
   void init() override;
+  // Enter in the password field logs in at once.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   UserTable& users_;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTest>
 
 #include "program_fixture.h"
 #include "runtime/dialogs.h"
@@ -172,12 +173,15 @@ TEST_F(ProgramScreens, TheLoginLetsInOnlyAUserWithTheRightPasswordAndARightForTh
     std::string message;  // what the login says; empty: nothing
     bool menu;
     int exitCode;
+    bool enter = false;  // one Enter in the password field instead of "Přihlásit"
   };
   const std::vector<Case> cases{
       {"no right for the task", "mzdova", "heslo-mzdove", kNoRightForTask, false, 1},
       {"wrong password", kAdmin, "spatneheslo", kLoginRefused, false, 0},
+      {"wrong password by Enter", kAdmin, "spatneheslo", kLoginRefused, false, 0, true},
       {"unknown login", "nikdo", kAdminPassword, kLoginRefused, false, 0},
       {"right password", " SPRAVCE ", kAdminPassword, "", true, 0},
+      {"right password by Enter", kAdmin, kAdminPassword, "", true, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,11 +192,17 @@ TEST_F(ProgramScreens, TheLoginLetsInOnlyAUserWithTheRightPasswordAndARightForTh
       type(login.loginField(), c.login);
       type(login.passwordField(), c.password);
       if (!c.message.empty()) expectMessage(c.message);
-      click(login.logInButton());
+      if (c.enter) {
+        login.passwordField()->setFocus();
+        QTest::keyClick(login.passwordField(), Qt::Key_Return);
+      } else {
+        click(login.logInButton());
+      }
       EXPECT_TRUE(login.passwordField()->text().isEmpty());
       // A refused login stays on the screen for another try; here the user gives up.
       if (c.message == kLoginRefused) {
         EXPECT_FALSE(login.released());
+        EXPECT_EQ(login.focusWidget(), login.passwordField());
         click(login.endButton());
       }
     });
