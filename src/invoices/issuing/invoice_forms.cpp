@@ -425,7 +425,7 @@ class Builder {
       d.add(at(12, 0, 63, 4.5), itemText).growing();
       d.add(at(76, 0, 18, 4.5), field("mnozstvi")).places(3).blankZero();
       d.add(at(95, 0, 9, 4.5), field("mj"));
-      d.add(at(105, 0, 21, 4.5), field("cenaposl")).blankZero();
+      d.add(at(105, 0, 21, 4.5), field("cenamj")).blankZero();
       d.add(at(127, 0, 11, 4.5), pricedRate()).places(0);
       d.add(at(139, 0, 20, 4.5), field("cena")).blankZero();
       d.add(at(160, 0, 17, 4.5),
@@ -442,7 +442,7 @@ class Builder {
       d.add(at(12, 0, 80, 4.5), itemText).growing();
       d.add(at(93, 0, 20, 4.5), field("mnozstvi")).places(3).blankZero();
       d.add(at(114, 0, 10, 4.5), field("mj"));
-      d.add(at(125, 0, 24, 4.5), field("cenaposl")).blankZero();
+      d.add(at(125, 0, 24, 4.5), field("cenamj")).blankZero();
       d.add(at(150, 0, 14, 4.5), pricedRate()).places(0);
       d.add(at(165, 0, 33, 4.5), field("cena")).blankZero();
     }

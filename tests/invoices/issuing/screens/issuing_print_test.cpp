@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "data/catalogue.h"
 #include "data/tables.h"
@@ -50,6 +51,17 @@ std::string pdfText(const fs::path& pdf) {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The words of the first line of the text that holds `part`.
+std::vector<std::string> wordsOfLine(const std::string& text, const std::string& part) {
+  const std::size_t at = text.find(part);
+  if (at == std::string::npos) return {};
+  const std::size_t begin = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+  std::istringstream line(text.substr(begin, text.find('\n', at) - begin));
+  std::vector<std::string> words;
+  for (std::string w; line >> w;) words.push_back(w);
+  return words;
+}
+
 class IssuingPrint : public ::testing::Test {
  protected:
   IssuingPrint() {
@@ -77,11 +89,13 @@ class IssuingPrint : public ::testing::Test {
     db::Table& book = firm.book();
     book.set("dodal", 7);
     EXPECT_TRUE(book.commit().ok);
+    // As the price list writes its lines: the line base in `cenaposl`.
     firm.addLine("Šrouby M8", money(3750), money(4538), 21);
     firm.lines().set("mnozstvi", 3);
     firm.lines().set("cenamj", money(1250));
-    firm.lines().set("cenaposl", money(1250));
     firm.addLine("Montáž regálu", money(10000), money(11200), 12);
+    firm.lines().set("mnozstvi", 4);
+    firm.lines().set("cenamj", money(2500));
     firm.lines().goTop();
   }
 
@@ -143,6 +157,11 @@ TEST_F(IssuingPrint, ATwoLineInvoiceIsWrittenAsAPdfThatHoldsWhatTheLawAsks) {
                            "21 %", "7,88", "45,38", "12 %", "12,00", "112,00", "137,50", "19,88",
                            "Celkem k úhradě", "157,38 Kč", "Strana 1 z 1"})
     EXPECT_TRUE(has(text, part)) << part << "\n" << text;
+  // Each line: quantity, unit price, rate and base, the unit price not the
+  // line's base.
+  EXPECT_EQ(wordsOfLine(text, "Šrouby M8"), (std::vector<std::string>{"Šrouby", "M8", "3,000", "12,50", "21", "37,50"}));
+  EXPECT_EQ(wordsOfLine(text, "Montáž regálu"),
+            (std::vector<std::string>{"Montáž", "regálu", "4,000", "25,00", "12", "100,00"}));
   // Printed without "Připravuje se" anywhere and in one page.
   EXPECT_FALSE(has(text, "Strana 1 z 2"));
 }
