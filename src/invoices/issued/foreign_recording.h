@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "invoices/issued/customers.h"
 #include "invoices/issued/recording.h"
 #include "journal/allocation.h"
 #include "runtime/session.h"
@@ -33,8 +34,6 @@ inline const std::string kForeignKind = "OZ  ";
 inline const std::string kForeignCaption = "Evidence vystavených faktur zahraničních - ";
 inline const std::string kDuplicateNumber = "DUPLICITA PORCI=";
 inline const std::string kSplitQuestion = "Chceš rozúčtovat ?";
-inline constexpr int kCustomerLomdar = 91;
-inline constexpr int kCustomerVorn = 99;
 
 // The blocks of foreign issued invoices begin with "2".
 bool foreignBlock(std::string_view block);

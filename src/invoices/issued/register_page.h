@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "invoices/issued/customers.h"
 #include "runtime/date.h"
 #include "runtime/db/commit_group.h"
 #include "runtime/db/table.h"
@@ -22,12 +23,6 @@
 #include "runtime/session.h"
 
 namespace obr::invoices {
-
-inline constexpr int kCustomerLomdar = 91;   // internal invoices of blocks "V", "S", "VS"
-inline constexpr int kCustomerVorn = 99;     // "Oprava" corrects a printable invoice in its form
-inline constexpr int kCustomerZitar = 199;   // "Kopie z vybrané", the invoice text import
-inline constexpr int kCustomerKestap = 296;  // the dealer-system import
-inline constexpr int kCustomerDravoten = 316;  // the cover sheet of several invoices
 
 // ---- the next number in a block -----------------------------------------------------
 
@@ -144,7 +139,6 @@ int fillCoverSheet(db::Table& odfa, db::Table& denik, db::Table& target, bool se
 
 // ---- the spreadsheet export of ivb ---------------------------------------------------------
 
-inline constexpr int kCustomerIvb = 14;
 // Before ivb's spreadsheet export: `jcdvazkli` of every row the book shows
 // the size category `velikost` of its partner (`adresys` row whose
 // `dodavatel` is the row's `dodal`; blank without one), all rows stored.

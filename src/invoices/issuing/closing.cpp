@@ -254,7 +254,7 @@ ClosingResult storeClosing(Session& s, bool newDocument) {
   if (foreign) odfa.set("mencastka", v.number("QCELKEZC"));
 
   Recap recap = recapOf(v);
-  if (newDocument && !foreign && customer == kCustomerVornMaker && advanceBlock) {
+  if (newDocument && !foreign && customer == kCustomerVorn && advanceBlock) {
     // The maker's own advance invoices are recorded without VAT.
     const Decimal total = v.number("qcelkemc");
     recap = Recap{};

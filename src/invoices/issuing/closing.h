@@ -26,6 +26,7 @@
 
 #include <string>
 
+#include "invoices/issued/customers.h"
 #include "runtime/session.h"
 
 namespace obr::invoices {
@@ -33,9 +34,6 @@ namespace obr::invoices {
 inline const std::string kNoHeader =
     "Chyba při zápisu faktury, zrušte případný zápis dokladu a zkuste fakturu vystavit znovu.";
 inline const std::string kNoCashRegister = "Při zápisu do pokladny dle bloku, nebyla nalezena přísl. pokladna";
-inline constexpr int kCustomerKruv = 368;
-inline constexpr int kCustomerVornMaker = 99;
-inline constexpr int kCustomerWithJobInBook = 3;
 
 // The question of "Konec": " Chceš zapsat novou fakturu? " and its three siblings.
 std::string closingQuestion(bool cash, bool newDocument);

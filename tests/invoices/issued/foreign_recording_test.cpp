@@ -13,6 +13,7 @@
 
 #include "data/catalogue.h"
 #include "data/tables.h"
+#include "invoices/issued/register_page.h"  // with the foreign recording in one file, as the issued page has them
 #include "runtime/db/error.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"

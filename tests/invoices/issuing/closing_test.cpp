@@ -159,7 +159,7 @@ TEST(Closing, NoJournalRowsWhereTheDocumentIsNotPosted) {
       {"an advance block without posting advances", 0, "Z", false, false, {"1000", "210", "0"}, {}},
       {"an advance block posting advances", 0, "Z", false, true, {"1000", "210", "0"},
        {{"1000", "311"}, {"210", "311"}}},
-      {"the maker's advance: no VAT, one base row", kCustomerVornMaker, "Z", false, true, {"0", "0", "1210"},
+      {"the maker's advance: no VAT, one base row", kCustomerVorn, "Z", false, true, {"0", "0", "1210"},
        {{"1210", "311"}}},
   };
   for (const Case& c : cases) {
