@@ -37,7 +37,7 @@ const HeaderField kSectionA[] = {
     {"Územní pracoviště (4místné číslo)", "pracoviste", ""},
     {"DIČ (včetně země)", "dic", ""},
     {"Rodné číslo nebo IČ", "ico", ""},
-    {"Hlavní ekononomická činnost dle číselníku CZ-NACE (číselný kód 6 znaků)", "statist1",
+    {"Hlavní ekonomická činnost dle číselníku CZ-NACE (číselný kód 6 znaků)", "statist1",
      "Nutno vyplnit 6 znaků, pro kratší doplnit doprava nuly"},
     {"za zdaňovací období:     měsíc", "mesic", ""},
     {"nebo   čtvrtletí", "ctvrtleti", ""},
@@ -106,7 +106,7 @@ const std::vector<ReturnLine>& part(int n) {
        {"23 Dodání nového dopravního prostředku osobě neregistrované k dani  v jiném členském státě ( § 19 odst. 4)",
         {"i23"}},
        {"24 Zasílání zboží do jiného členského  státu ( § 8)", {"i24"}},
-       {"25 Režim přenesení daňové povinnodti (§92a) - dodavatel zboží nebo poskytovatel služeb", {"i25"}},
+       {"25 Režim přenesení daňové povinnosti (§92a) - dodavatel zboží nebo poskytovatel služeb", {"i25"}},
        {"26 Ostatní uskutečněná plnění s nárokem na odpočet daně ( např. § 24a, § 67, § 68, § 69, § 70, § 89, § 90, "
         "§ 92)",
         {"i26"}}},

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QApplication>
+#include <QLabel>
 #include <QtTest/QTest>
 
 #include "runtime/dialogs.h"
@@ -71,6 +74,19 @@ class ReturnForm : public ::testing::Test {
   obr::ui::ScriptedScreenHost host;
   test::TempDir out;
 };
+
+TEST_F(ReturnForm, TheCaptionsOfTheFilerAndOfTheLinesAreSpelledRight) {
+  const char* captions[] = {
+      "Hlavní ekonomická činnost dle číselníku CZ-NACE (číselný kód 6 znaků)",
+      "25 Režim přenesení daňové povinnosti (§92a) - dodavatel zboží nebo poskytovatel služeb",
+  };
+  run([&](dph16pri& f) {
+    std::set<std::string> shown;
+    for (const QLabel* l : f.findChildren<QLabel*>()) shown.insert(l->text().toStdString());
+    for (const char* caption : captions) EXPECT_TRUE(shown.contains(caption)) << caption;
+    f.buttonNamed("cmdNavrat")->click();
+  });
+}
 
 TEST_F(ReturnForm, LeavingAnAmountRecomputesTheLinesThatFollow) {
   run([&](dph16pri& f) {
