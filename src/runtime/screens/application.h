@@ -6,10 +6,17 @@
 // process without a word.
 
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 #include <functional>
 
 namespace obr::ui {
+
+// Qt's own Czech texts (the file choosers, the standard buttons) from the
+// system's translations folder (Debian's qt6-translations-l10n), installed
+// into the application; none when the folder has no Czech catalogue, and the
+// dialogs then speak English. The translator belongs to the application.
+QTranslator* installQtCzech(QCoreApplication& app);
 
 class Application : public QApplication {
   Q_OBJECT
