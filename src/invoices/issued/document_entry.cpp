@@ -205,9 +205,11 @@ IssuedOpening openIssuedDocument(Session& s, db::Table& odfa, const db::Table& b
   o.advanceBlock = !bloky.eof() && bloky.logical("zaloha");
   const bool invoicingOnly = v.logical("QJENFAK");
   const bool taxRecords = text::upper(trimmed(v.text("qtypuce"))) == "DE";
-  if (invoicingOnly || (o.advanceBlock && !v.logical("QFAZDODE"))) {
+  const bool unpostedAdvance = o.advanceBlock && !v.logical("QFAZDODE");
+  if (invoicingOnly || unpostedAdvance) {
     o.journalHidden = true;
-    odfa.set("datum", Date());
+    // An invoicing-only user's cash documents are posted, under their date.
+    if (unpostedAdvance || !o.cash) odfa.set("datum", Date());
   }
   v.set("ZDATUM", odfa.date("datum"));
   v.set("Qnenulo", defaultOption(invoicingOnly, taxRecords, o.cash));

@@ -273,15 +273,18 @@ TEST_F(Recording, TaxRecordsInvoicingOnlyAndThreeBandsPostAsTheFirmWorks) {
   struct Case {
     const char* what;
     bool cash, taxRecords, invoicingOnly;
-    std::vector<std::string> rows;  // "debit credit amount"
+    std::vector<std::string> rows;  // "date debit credit amount"
+    std::string vatDate;            // the book row's
   };
   const Case cases[] = {
-      {"two taxed bands and the exempt one: one VAT row", false, false, false, {"311.00 602.00 1500.00", "311.00 343.20 246.00"}},
-      {"tax records: an invoice to the book only", false, true, false, {}},
+      {"two taxed bands and the exempt one: one VAT row", false, false, false,
+       {"15.03.2024 311.00 602.00 1500.00", "15.03.2024 311.00 343.20 246.00"}, "15.03.2024"},
+      {"tax records: an invoice to the book only", false, true, false, {}, "15.03.2024"},
       {"tax records: a cash document credited to Rozlišení", true, true, false,
-       {"211.00 221.00 1500.00", "211.00 343.20 246.00"}},
-      {"invoicing only: an invoice is not posted", false, false, true, {}},
-      {"invoicing only: a cash document is", true, false, true, {"211.00 602.00 1500.00", "211.00 343.20 246.00"}},
+       {"15.03.2024 211.00 221.00 1500.00", "15.03.2024 211.00 343.20 246.00"}, "15.03.2024"},
+      {"invoicing only: an invoice is not posted and has no VAT date", false, false, true, {}, ""},
+      {"invoicing only: a cash document is posted with its date", true, false, true,
+       {"15.03.2024 211.00 602.00 1500.00", "15.03.2024 211.00 343.20 246.00"}, "15.03.2024"},
   };
   long long number = 1;
   for (const Case& c : cases) {
@@ -298,11 +301,12 @@ TEST_F(Recording, TaxRecordsInvoicingOnlyAndThreeBandsPostAsTheFirmWorks) {
       e.buttonNamed("cmdUlozit")->click();
       e.buttonNamed("cmdKonec")->click();
     });
-    std::vector<std::string> rows = stored("denik", {"cisdokl", "md", "dal", "castka"});
+    std::vector<std::string> rows = stored("denik", {"cisdokl", "datum", "md", "dal", "castka"});
     std::vector<std::string> mine;
     for (const std::string& r : rows)
       if (r.rfind(std::to_string(number) + " ", 0) == 0) mine.push_back(r.substr(r.find(' ') + 1));
     EXPECT_EQ(mine, c.rows);
+    EXPECT_EQ(stored("odfa", {"datum"}).back(), c.vatDate);
     ++number;
   }
 }
