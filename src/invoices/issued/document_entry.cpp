@@ -134,8 +134,10 @@ void issuedPartnerPicked(SharedValues& v, db::Table& odfa, const db::Table& adre
   odfa.set("dic", dico.size() > 2 ? dico.substr(2, 12) : std::string());
   odfa.set("kstatu", dico.substr(0, std::min<std::size_t>(2, dico.size())));
   if (!dueFromTerm) return;
-  e.partnerDays = adresys.number("splat").round(0).toInt64().value_or(0);
-  odfa.set("datspl", dueAfter(odfa.date("datvy"), e.partnerDays != 0 ? e.partnerDays : splsDays(v)));
+  // A partner without a term leaves the one remembered from an earlier pick.
+  const long long days = adresys.number("splat").round(0).toInt64().value_or(0);
+  if (days != 0) e.partnerDays = days;
+  odfa.set("datspl", dueAfter(odfa.date("datvy"), days != 0 ? days : splsDays(v)));
 }
 
 void issuedVatIdLeft(db::Table& odfa) {

@@ -205,6 +205,30 @@ TEST_F(Recording, BandsNumberPartnerPostingAndTheNextDocument) {
   EXPECT_EQ(s.values().number("Qporci"), Decimal(57));
 }
 
+TEST_F(Recording, APartnerWithoutATermKeepsTheTermOfTheOnePickedBefore) {
+  firm.add("adresys", {{{"dodavatel", Decimal(8)}, {"firma", "Bez lhůty s.r.o."}, {"splat", Decimal(0)}}});
+  newDocument("1", 57);
+  for (const int picked : {7, 8}) {
+    host.script("crm1", [this, picked](formular& f) {
+      db::Table& partners = firm.table("adresys");
+      const int n = partners.field("dodavatel");
+      EXPECT_TRUE(partners.locate([&](const db::Row& r) { return r.number(n) == Decimal(picked); }));
+      f.release();
+    });
+  }
+  recordWith([&](a17fav& e) {
+    e.buttonNamed("cmdOdberatel")->click();
+    EXPECT_EQ(e.field("datspl")->text(), QStringLiteral("29.03.2024"));  // 14 days
+    e.buttonNamed("cmdOdberatel")->click();
+    EXPECT_EQ(e.field("predmet")->text(), QStringLiteral("Bez lhůty s.r.o."));
+    EXPECT_EQ(e.field("datspl")->text(), QStringLiteral("14.04.2024"));  // none of its own: the firm's 30
+    // The issue date counts from the term remembered, the first partner's.
+    enter(e.field("datvy"), "16.03.2024");
+    EXPECT_EQ(e.field("datspl")->text(), QStringLiteral("30.03.2024"));
+    e.buttonNamed("cmdStorno")->click();
+  });
+}
+
 TEST_F(Recording, AnAllocationMayGoNegativeACancelLeavesTheRestAndTheNextDocumentKeepsItsDebit) {
   newDocument("1", 10);
   // Lines of 600.00 and 500.00 leave -100.00, and a further line is asked for.
