@@ -77,19 +77,27 @@ constexpr std::size_t kIdBatch = 500;
 
 std::size_t completeIds(Session& s, db::Table& book, db::Table& partners) {
   const int dic = book.field("dic"), kstatu = book.field("kstatu"), dodal = book.field("dodal");
-  std::size_t done = 0;
+  std::size_t done = 0, changed = 0;
   for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
     const db::Row r = book.row();
     if (!text::trim(r.raw(dic)).empty()) continue;
-    if (!partners.seek(Value(r.number(dodal)), true)) continue;
-    const std::string id = std::string(text::trim(partners.text("dico")));
+    std::string id;
+    if (partners.seek(Value(r.number(dodal)), true)) id = std::string(text::trim(partners.text("dico")));
     // Only a two-letter country prefix is split off; an id without one is
-    // not a VAT id the statements could use.
-    if (id.size() < 3 || !isLetter(id[0]) || !isLetter(id[1])) continue;
-    book.set(dic, Value(id.substr(2, 12)));
-    book.set(kstatu, Value(id.substr(0, 2)));
+    // not a VAT id the statements could use. A row without a usable id (its
+    // partner gone, or without one) keeps no country of an earlier id.
+    const bool usable = id.size() >= 3 && isLetter(id[0]) && isLetter(id[1]);
+    if (usable) {
+      book.set(dic, Value(id.substr(2, 12)));
+      book.set(kstatu, Value(id.substr(0, 2)));
+      ++done;
+    } else if (!text::trim(r.raw(kstatu)).empty()) {
+      book.set(kstatu, Value(std::string()));
+    } else {
+      continue;
+    }
     // Stored in parts: a commit holds a lock on each of its rows.
-    if (++done % kIdBatch == 0) {
+    if (++changed % kIdBatch == 0) {
       const std::int64_t at = book.recno();
       storeKeepingOthers(s, book);
       book.go(at);

@@ -20,7 +20,8 @@ namespace obr::vat {
 // Step 4: every row of `odfa`, then `dofa`, of any period without a VAT id
 // takes its partner's: `dic` the id without its country prefix and `kstatu`
 // the prefix, when the partner's `dico` begins with two letters; otherwise
-// both stay empty. A row another user changed meanwhile keeps that user's
+// (no partner, no id, no country prefix) both are empty, a country left
+// from an earlier id too. A row another user changed meanwhile keeps that user's
 // values. Returns the number of rows completed.
 std::size_t completeVatIds(Session& s);
 

@@ -113,16 +113,19 @@ TEST(VatIds, ArePartnersIdsWithoutTheCountryPrefix) {
   VatFirm f;
   f.add("adresys", {{{"dodavatel", 1}, {"dico", "CZ12345678"}},
                     {{"dodavatel", 2}, {"dico", "12345678"}},
-                    {{"dodavatel", 3}, {"dico", "SK2020123456"}}});
-  // Any period: the ids are completed in the whole book.
+                    {{"dodavatel", 3}, {"dico", "SK2020123456"}},
+                    {{"dodavatel", 4}}});
+  // Any period: the ids are completed in the whole book. A row without a
+  // usable id of its partner (no prefix, no id, no partner) keeps no country.
   f.issued({{{"dodal", 1}, {"datum", Date::ymd(2023, 1, 1)}},
-            {{"dodal", 2}},
-            {{"dodal", 9}},
-            {{"dodal", 1}, {"dic", "99999999"}, {"kstatu", "DE"}}});
+            {{"dodal", 2}, {"kstatu", "SK"}},
+            {{"dodal", 9}, {"kstatu", "DE"}},
+            {{"dodal", 1}, {"dic", "99999999"}, {"kstatu", "DE"}},
+            {{"dodal", 4}, {"kstatu", "CZ"}}});
   f.received({{{"dodal", 3}}});
   EXPECT_EQ(completeVatIds(f.s), 2u);
-  EXPECT_EQ(f.column("odfa", "dic"), (std::vector<std::string>{"12345678", "", "", "99999999"}));
-  EXPECT_EQ(f.column("odfa", "kstatu"), (std::vector<std::string>{"CZ", "", "", "DE"}));
+  EXPECT_EQ(f.column("odfa", "dic"), (std::vector<std::string>{"12345678", "", "", "99999999", ""}));
+  EXPECT_EQ(f.column("odfa", "kstatu"), (std::vector<std::string>{"CZ", "", "", "DE", ""}));
   EXPECT_EQ(f.column("dofa", "dic"), (std::vector<std::string>{"2020123456"}));
   EXPECT_EQ(f.column("dofa", "kstatu"), (std::vector<std::string>{"SK"}));
   // Stored, not only buffered.
