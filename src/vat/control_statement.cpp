@@ -24,6 +24,13 @@ bool overLimitSection(const VatDocument& d, const char* forced) {
   return limitValue(d) > kControlLimit || d.kamkh == forced;
 }
 
+// A.5 / B.3: the other blank-kind documents without a mark of a section, and
+// those without a VAT id whatever their mark (a mark cannot put them in A.4 / B.2).
+bool otherSection(const VatDocument& d, const char* forced) {
+  if (!d.blankKind() || overLimitSection(d, forced)) return false;
+  return d.kamkh.empty() || text::trim(d.dic).empty();
+}
+
 using Filler = std::function<Value(const VatDocument&)>;
 
 // What each column of a section holds; columns not named stay blank.
@@ -86,10 +93,10 @@ bool inSection(Section s, const VatDocument& d) {
     case Section::A1: return d.kind == "428";
     case Section::A2: return d.kind == "320" || d.kind == "330" || d.kind == "365" || d.kind == "350";
     case Section::A4: return overLimitSection(d, "A4");
-    case Section::A5: return d.blankKind() && !overLimitSection(d, "A4");
+    case Section::A5: return otherSection(d, "A4");
     case Section::B1: return d.kind == "368";
     case Section::B2: return overLimitSection(d, "B2");
-    case Section::B3: return d.blankKind() && !overLimitSection(d, "B2");
+    case Section::B3: return otherSection(d, "B2");
   }
   return false;
 }

@@ -8,7 +8,9 @@
 // or kind 999 condition). Blank-kind documents split without overlap and
 // without gaps: with a VAT id and over the limit of 10000 (the absolute
 // value of the taxed bases and their tax), or forced by `kamkh`, to A.4 /
-// B.2; every other one to A.5 / B.3.
+// B.2; the others to A.5 / B.3, but for one with a VAT id that `kamkh` marks
+// for another section (the other side's "B2" on an issued document), which
+// is in none.
 
 #include <string>
 #include <vector>

@@ -43,6 +43,8 @@ TEST(VatControlStatement, DocumentsGoToOneSectionEach) {
       {"issued over the limit without a VAT id", false, {{"castka23", 20000}}, {"kha5"}},
       {"issued, forced into A.4 without a VAT id", false, {{"castka23", 500}, {"kamkh", "A4"}}, {"kha5"}},
       {"received, forced into B.2 without a VAT id", true, {{"castka23", 500}, {"kamkh", "B2"}}, {"khb3"}},
+      {"issued with a VAT id, marked for B.2", false, {{"dic", "12345678"}, {"castka23", 500}, {"kamkh", "B2"}}, {}},
+      {"received with a VAT id, marked for A.4", true, {{"dic", "12345678"}, {"castka23", 500}, {"kamkh", "A4"}}, {}},
       {"received reverse charge", true, {{"dphrozli", "368"}, {"dic", "12345678"}, {"castka23", 20000}}, {"khb1"}},
       {"issued reverse charge", false, {{"dphrozli", "428"}, {"castka23", 20000}}, {"kha1"}},
       {"EU acquisition", true, {{"dphrozli", "365"}, {"blok", "U"}, {"castka23", 1000}}, {"kha2"}},
