@@ -172,6 +172,13 @@ std::string unsupportedBankText(std::string_view code) {
   return "Pro tuto banku  " + std::string(code) + " neni možno zpracovat ! ";
 }
 
+std::string noTaggedItemsText(std::string_view code, std::string_view account) {
+  std::string out = "Soubor není výpis banky " + std::string(code) +
+                    " ve formátu se značkami: neobsahuje řádek :61 s položkami výpisu (075)";
+  if (!text::trim(account).empty()) out += " účtu " + std::string(text::trim(account));
+  return out + ". Nic nebylo načteno.";
+}
+
 Statement readStatement(std::string_view bytes, std::string_view bankCode, std::string_view settingsAccount,
                         int customer) {
   Statement st;
@@ -219,6 +226,14 @@ Statement readStatement(std::string_view bytes, std::string_view bankCode, std::
     if (column(l, 1, 3) != "075") continue;
     if (!accountMatches(VNED(column(l, 4, 16)), h.account)) continue;
     st.items.push_back(gpcItem(l));
+  }
+  // A tagged statement says nothing without its items: a file that holds
+  // none of the account is of another layout or account, and is not taken
+  // as an empty statement.
+  if (layout != Layout::Gpc && st.items.empty()) {
+    st.message = noTaggedItemsText(bankCode, h.account);
+    st.items.clear();
+    return st;
   }
   for (const std::string& l : lines) st.lines.push_back(utf8(l));
   st.ok = true;

@@ -78,6 +78,9 @@ inline const std::string kNoHeader =
     "Soubor není výpis ve formátu GPC: první řádek není hlavička výpisu (074). Nic nebylo načteno.";
 // "Pro tuto banku  " + code + " neni možno zpracovat ! "
 std::string unsupportedBankText(std::string_view bankCode);
+// A file of the tagged layout's bank without one item of the account (a
+// plain GPC file chosen for a 5500 account reads so): what was expected.
+std::string noTaggedItemsText(std::string_view bankCode, std::string_view account);
 
 // Reads the bytes of a statement file for the bank code. `settingsAccount`
 // (`uvpucet`) is the account of the tagged layouts, whose header names none.

@@ -106,6 +106,21 @@ TEST_F(StatementFile, RefusedFilesChangeNothing) {
   EXPECT_EQ(s.values().text("qmpcv"), "007");
   EXPECT_EQ(s.values().date("qmdu1"), Date::ymd(2026, 3, 20));
 
+  // A tagged bank's file without one item of the account: a plain GPC file, or
+  // a tagged one whose items are all of another account.
+  s.values().set("qvpubank", std::string("5500"));
+  s.values().set("qvpucet", std::string("194711"));
+  const std::string expected = noTaggedItemsText("5500", "194711");
+  for (const std::string& bytes :
+       {fileOf({header(), item({})}), fileOf({":25:194711/5500", ":61:2603150315C121,00NTRF",
+                                               item({.account = "1710000005000019"}), ":62F:C260315CZK999,5"})}) {
+    firm.dialogs.expect(expected, Icon::Information, {kOk}, kOk);
+    EXPECT_EQ(importStatement(s, write(bytes)), ImportEnd::Refused);
+    EXPECT_EQ(firm.table("vu0000").countVisible(), 1u);
+    EXPECT_EQ(firm.table("vup0000").countVisible(), 2u);
+    EXPECT_EQ(s.values().text("qmpcv"), "007");
+  }
+
   s.values().set("qvpubank", std::string("0400"));
   firm.dialogs.expect("Pro tuto banku  0400 neni možno zpracovat ! ", Icon::Information, {kOk}, kOk);
   EXPECT_EQ(importStatement(s, write(fileOf({header(), item({})}))), ImportEnd::Refused);

@@ -112,6 +112,23 @@ TEST_F(StatementFileScreens, ARefusedFileOpensNoReviewAndNoChoiceOpensNothing) {
   EXPECT_TRUE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("eivuparo")) == host.opened.end());
   EXPECT_TRUE(fs::exists(firm.dir.path() / "vypisy" / "dopis.gpc"));
   EXPECT_FALSE(deleteStatementFile((firm.dir.path() / "vypisy").string()));  // a folder is never deleted
+
+  // A plain GPC file for an account of bank 5500, whose statements are tagged,
+  // is refused with what was expected, and nothing of it is stored.
+  db::Table& bucty = s.data().get("bucty");
+  bucty.goTop();
+  bucty.set("uvpbank", std::string("5500"));
+  ASSERT_TRUE(bucty.commit().ok);
+  firm.dialogs.fileAnswers = {write(fileOf({header(), item({.amount = "000000012100", .vs = "0000001526"})}),
+                                    "VYPIS07.GPC")};
+  firm.dialogs.expect(
+      "Soubor není výpis banky 5500 ve formátu se značkami: neobsahuje řádek :61 s položkami výpisu (075) účtu "
+      "194711. Nic nebylo načteno.",
+      Icon::Information, {kOk}, kOk);
+  EXPECT_EQ(open_eixfbb(s, host, links), 0);
+  EXPECT_TRUE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("eivuparo")) == host.opened.end());
+  EXPECT_EQ(firm.table("vu0000").countVisible(), 0u);
+  EXPECT_EQ(firm.table("vup0000").countVisible(), 0u);
 }
 
 TEST_F(StatementFileScreens, Customer235ChoosesWhetherIssuedPaymentsGoIntoTheJournal) {
