@@ -241,8 +241,10 @@ ClosingResult storeClosing(Session& s, bool newDocument) {
   v.set("Qucel1", std::string("DPH na výstupu"));
   const bool advanceBlock = bloky && !bloky->eof() && bloky->logical("zaloha");
 
-  // The book row.
+  // The book row, stamped with its last editor.
   const int customer = data::customerNumber(s);
+  odfa.set("jmeno", text::left(v.text("qloginjm"), 15));
+  odfa.set("kdy", s.now());
   if (newDocument) {
     odfa.set("porci", faktury.number("porcislo"));
     odfa.set("datspl", faktury.date("datspl"));
@@ -306,6 +308,11 @@ ClosingResult storeClosing(Session& s, bool newDocument) {
     odfa.set("mena", v.text("Qmena"));
     odfa.set("kurz", v.number("Qkurzh"));
     odfa.set("mencastka", v.number("QCELKEZC"));
+  } else {
+    // A document at rate 1 is in crowns, and its row says so, as the
+    // recording form's rows do.
+    odfa.set("mena", std::string("CZK"));
+    odfa.set("kurz", Decimal(1));
   }
   v.set("zdatum", odfa.date("datum"));
   const bool cashEntryDue = cash && v.logical("Qucetpok");
@@ -330,6 +337,7 @@ ClosingResult storeClosing(Session& s, bool newDocument) {
   p.vat = recap.vats();
   p.centre = odfa.text("stredisko");
   p.block = odfa.text("blok");
+  p.vars = trimmed(odfa.text("vars"));
   p.vazkli = odfa.text("vazkli");
   p.job = v.text("Qzakazka");
   p.jobs = v.logical("Qzakazky");

@@ -35,6 +35,7 @@ std::string trim(std::string_view s) { return std::string(text::trim(s)); }
 std::string shown(const db::Value& v) {
   if (v.isNumber()) return v.number().toString(-1);
   if (v.isDate()) return v.date().isEmpty() ? std::string() : v.date().format();
+  if (v.isDateTime()) return v.dateTime().format();
   if (v.isText()) return trim(v.text());
   if (v.isLogical()) return v.logical() ? "T" : "F";
   return std::string();
@@ -134,12 +135,14 @@ TEST(Closing, QuickPostingStoresTheBookRowAndTwoJournalRows) {
     EXPECT_EQ(r.handOver, HandOver::None);
     EXPECT_TRUE(r.posted);
     EXPECT_EQ(d.bookRow({"porci", "castka23", "dandph23", "vars", "evidcislo", "predmet", "datspl", "kstatu", "dic",
-                         "dodlist"}),
+                         "dodlist", "mena", "kurz", "jmeno", "kdy"}),
               (std::vector<std::string>{"17", "1000", "210", "17/24", "17/24", "Odběratel a.s.", "29.03.2024", "CZ",
-                                        "12345678", "D-77"}));
-    EXPECT_EQ(d.stored("denik", {"castka", "md", "dal", "popis", "druhdok", "cisdokl", "datum", "stredisko", "vazkli"}),
-              (Rows{{"1000", "311", "602", "Odběratel a.s.", "FO", "17", "15.03.2024", "S1", kKey},
-                    {"210", c.vatRow[0], c.vatRow[1], "DPH na výstupu", "FO", "17", "15.03.2024", "S1", kKey}}));
+                                        "12345678", "D-77", "CZK", "1", "ucetni", "15.03.2024 10:30:00"}));
+    EXPECT_EQ(d.stored("denik", {"castka", "md", "dal", "popis", "druhdok", "cisdokl", "datum", "stredisko", "blok",
+                                 "vars", "vazkli"}),
+              (Rows{{"1000", "311", "602", "Odběratel a.s.", "FO", "17", "15.03.2024", "S1", "1", "17/24", kKey},
+                    {"210", c.vatRow[0], c.vatRow[1], "DPH na výstupu", "FO", "17", "15.03.2024", "S1", "1", "17/24",
+                     kKey}}));
     EXPECT_EQ(d.stored("faktury2", {"text", "vazkli"}), (Rows{{"Zboží", kKey}}));
     EXPECT_EQ(d.s.values().text("qblok"), d.book().text("blok"));
   }

@@ -124,6 +124,15 @@ TEST_F(IssuedInvoiceFromTheMenu, ANewInvoiceWithTwoLinesIsStoredAndPostedAtKonec
   EXPECT_EQ(book.number("castka23"), Decimal(1500));
   EXPECT_EQ(book.number("dandph23"), Decimal(315));
   EXPECT_EQ(book.number("dodal"), Decimal(7));
+  // In crowns, stamped with the user who stored it.
+  EXPECT_EQ(std::string(text::trim(book.text("mena"))), "CZK");
+  EXPECT_EQ(book.number("kurz"), Decimal(1));
+  EXPECT_FALSE(std::string(text::trim(book.text("jmeno"))).empty());
+  EXPECT_EQ(std::string(text::trim(book.text("jmeno"))), std::string(text::trim(s().values().text("qloginjm"))));
+  EXPECT_FALSE(book.get("kdy").dateTime().isEmpty());
+  const std::string symbol(text::trim(book.text("vars")));
+  ASSERT_FALSE(symbol.empty());
+  const std::string block(text::trim(book.text("blok")));
   const std::string key(text::trim(book.text("vazkli")));
   ASSERT_FALSE(key.empty());
   EXPECT_FALSE(book.skip(1));
@@ -143,6 +152,8 @@ TEST_F(IssuedInvoiceFromTheMenu, ANewInvoiceWithTwoLinesIsStoredAndPostedAtKonec
   std::vector<std::pair<std::string, Decimal>> rows;
   for (bool ok = journal.goTop(); ok; ok = journal.skip(1)) {
     EXPECT_EQ(std::string(text::trim(journal.text("vazkli"))), key);
+    EXPECT_EQ(std::string(text::trim(journal.text("vars"))), symbol);
+    EXPECT_EQ(std::string(text::trim(journal.text("blok"))), block);
     rows.emplace_back(std::string(text::trim(journal.text("dal"))), journal.number("castka"));
   }
   EXPECT_EQ(rows, (std::vector<std::pair<std::string, Decimal>>{{"602.00", Decimal(1500)}, {"343.20", Decimal(315)}}));
