@@ -458,8 +458,11 @@ constexpr const char* kCentreTrade = "100";
 constexpr const char* kCentreService = "200";
 constexpr const char* kCentreOffice = "300";
 
+// Both books keep their invoices in block "1", the block the invoice
+// register's pages start on (a new printable invoice takes it), so the block
+// row holds the accounts of either side.
 constexpr const char* kReceivedBlock = "1";
-constexpr const char* kIssuedBlock = "3";
+constexpr const char* kIssuedBlock = kReceivedBlock;
 constexpr const char* kCashBlock = "P";
 constexpr const char* kBankBlock = "B";
 constexpr const char* kInternalBlock = "I";
@@ -611,8 +614,8 @@ struct BlockDef {
 };
 
 constexpr BlockDef kBlocks[] = {
-    {kReceivedBlock, "Přijaté faktury", kCentreTrade, kGoodsSold, kPayables, "", "", "", kInputVat, "", kBank},
-    {kIssuedBlock, "Vydané faktury", kCentreTrade, "", "", kGoodsRevenue, kReceivables, "", "", kOutputVat, kBank},
+    {kReceivedBlock, "Faktury", kCentreTrade, kGoodsSold, kPayables, kGoodsRevenue, kReceivables, "", kInputVat,
+     kOutputVat, kBank},
     {kCashBlock, "Pokladna", kCentreTrade, "", "", "", "", kCash, kInputVat, kOutputVat, ""},
     {kBankBlock, "Banka", "", "", kPayables, "", kReceivables, "", "", "", kBank},
     {kInternalBlock, "Interní doklady", kCentreOffice, "", "", "", "", "", "", "", ""},

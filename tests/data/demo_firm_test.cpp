@@ -395,6 +395,9 @@ TEST_F(DemoInstallation, IssuedInvoicesHaveTheirPrintableHeaderAndLines) {
     ++invoices;
     ASSERT_TRUE(headers.count(key));
     const Row& h = headers.at(key);
+    // In block "1", on which the register's issued page starts: a new printable
+    // invoice goes there, numbered after them.
+    EXPECT_EQ(trimmed(r.at("blok")), "1");
     EXPECT_EQ(h.at("porcislo").number(), r.at("porci").number());
     EXPECT_EQ(trimmed(h.at("cisfak")), trimmed(r.at("vars")));
     EXPECT_EQ(trimmed(h.at("o_ico")), trimmed(r.at("ico")));
