@@ -4,6 +4,9 @@
 // dialogs that answer every question with its first button, and sessions
 // over the folder with its tables opened as the firm opening opens them.
 
+#include <sys/resource.h>
+
+#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -41,12 +44,26 @@ class SilentDialogs final : public DialogService {
 };
 
 // A firm folder "obratin-<name>-bench-<random>" in the temporary folder,
-// removed with everything in it when this goes.
+// removed with everything in it when this goes (or under `base`).
+// The peak resident memory of the process so far, in MB.
+inline double peakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Processor time of the process so far, in seconds.
+inline double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 class BenchFolder {
  public:
-  BenchFolder(const std::string& name, DateTime now)
-      : dir_(std::filesystem::temp_directory_path() /
-             ("obratin-" + name + "-bench-" + std::to_string(std::random_device{}()))),
+  BenchFolder(const std::string& name, DateTime now,
+              const std::filesystem::path& base = std::filesystem::temp_directory_path())
+      : dir_(base / ("obratin-" + name + "-bench-" + std::to_string(std::random_device{}()))),
         clock_(now) {
     std::filesystem::create_directories(dir_);
   }

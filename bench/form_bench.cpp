@@ -6,12 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "gui_application.h"
 #include "runtime/clock.h"
 #include "runtime/dialog_service.h"
 #include "runtime/report_form.h"
@@ -66,11 +65,7 @@ void BM_InvoiceOf3000Lines_EstimatedWidths(benchmark::State& state) { layOut(sta
 BENCHMARK(BM_InvoiceOf3000Lines_EstimatedWidths)->Unit(benchmark::kMillisecond);
 
 void BM_InvoiceOf3000Lines_FontWidths(benchmark::State& state) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "obratin_bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  obr::bench::ensureGuiApplication();
   if (std::string e = ui::loadReportFont(); !e.empty()) {
     state.SkipWithError(e.c_str());
     return;

@@ -1,16 +1,26 @@
 // Speed of the matching of a statement file: 1 000 items against 100 000
-// issued and 100 000 received invoices (the books read once into maps by
-// their rest), and the reading of the file itself.
+// issued and 100 000 received invoices, and the reading of the file itself;
+// the import with matching of a statement as long as the books, beside a
+// plain SQLite script doing the same matching over the same invoices; the
+// pairing of 90 % of a statement's items on a memory file system, with and
+// without 1 % of the items paying an invoice a second time.
 //
 // The firm is written once per run into a temporary folder and removed when
 // the program ends.
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench_firm.h"
 #include "bank/gpc.h"
@@ -123,5 +133,265 @@ void BM_GpcImportAndMatch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(BM_GpcImportAndMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- statements as long as the books ----------------------------------------------------
+
+constexpr int kBookInvoices = 100'000;
+
+// A firm of `invoices` issued and as many received invoices, unpaid, each
+// with its own symbol; written once and kept as written, so that every
+// pairing starts from the same books.
+class PairingFirm {
+ public:
+  explicit PairingFirm(int invoices) : invoices_(invoices) {
+    folder_.createTables({"dofa", "odfa", "hrtipu", "vu0000", "vup0000", "denik"});
+    {
+      auto s = session();
+      std::mt19937 rng(7);
+      for (const char* alias : {"odfa", "dofa"}) {
+        obr::db::Table& t = s->data().get(alias);
+        std::vector<long long>& amounts = alias[0] == 'o' ? issued_ : received_;
+        for (int i = 1; i <= invoices; ++i) {
+          const long long hundredths = 100 + static_cast<long long>(rng() % 10'000'000);
+          amounts.push_back(hundredths);
+          t.appendBlank();
+          t.set("blok", "1");
+          t.set("porci", i);
+          t.set("zpupla", "U");
+          t.set("predmet", "Dodávka " + std::to_string(i));
+          t.set("vazkli", "K1" + std::to_string(i));
+          t.set("vars", std::to_string(2026000000LL + i));
+          t.set("castka23", Decimal::fromUnits(hundredths, 2));
+          if (i % 1000 == 999 && !t.commit()) std::abort();
+        }
+        if (!t.commit()) std::abort();
+      }
+      s->data().closeAll();
+    }
+    fs::create_directories(pristine_);
+    for (const fs::directory_entry& e : fs::directory_iterator(folder_.dir()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), pristine_ / e.path().filename());
+  }
+  ~PairingFirm() {
+    std::error_code ec;
+    fs::remove_all(pristine_, ec);
+  }
+
+  std::unique_ptr<obr::Session> session() {
+    auto s = folder_.session();
+    obr::SharedValues& v = s->values();
+    v.set("qvpubank", std::string("0100"));
+    v.set("qvpbanka", std::string("221.10"));
+    v.set("qvpdal", std::string("311.00"));
+    v.set("qvpmadat", std::string("321.00"));
+    folder_.openTables(*s, {"dofa", "odfa", "hrtipu", "vu0000", "vup0000", "denik"});
+    return s;
+  }
+  // The books and the journal back as written (no session may be open).
+  void restore() {
+    for (const fs::directory_entry& e : fs::directory_iterator(pristine_))
+      fs::copy_file(e.path(), folder_.dir() / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
+
+  // A statement of `items` items: nine in ten pay an invoice of their own
+  // (credits the issued ones, debits the received ones) and one in ten fits
+  // nothing; with `repeated`, one in a hundred pays again the invoice of the
+  // item two before it. Written into the folder; the path returned.
+  std::string statement(int items, bool repeated) {
+    std::mt19937 rng(11);
+    std::vector<int> order(static_cast<std::size_t>(invoices_));
+    std::iota(order.begin(), order.end(), 1);
+    std::vector<int> issuedOrder = order, receivedOrder = order;
+    std::shuffle(issuedOrder.begin(), issuedOrder.end(), rng);
+    std::shuffle(receivedOrder.begin(), receivedOrder.end(), rng);
+    std::string file = std::string(128, ' ');
+    file = column(column(column(file, 1, "074"), 4, "1710000004000019"), 106, "001");
+    file = column(file, 109, "150326") + "\r\n";
+    std::vector<int> paid;
+    std::size_t nextIssued = 0, nextReceived = 0;
+    for (int j = 0; j < items; ++j) {
+      const bool issued = j % 2 == 1;
+      int invoice;
+      if (repeated && j % 100 == 50)
+        invoice = paid[static_cast<std::size_t>(j - 2)];
+      else
+        invoice = issued ? issuedOrder[nextIssued++ % issuedOrder.size()]
+                         : receivedOrder[nextReceived++ % receivedOrder.size()];
+      paid.push_back(invoice);
+      const long long amount = (issued ? issued_ : received_)[static_cast<std::size_t>(invoice - 1)];
+      std::string line = column(column(std::string(128, ' '), 1, "075"), 4, "1710000004000019");
+      line = column(line, 49, digits(j % 10 == 9 ? amount + 1 : amount, 12));
+      line = column(line, 61, issued ? "2" : "1");
+      line = column(line, 62, digits(2026000000LL + invoice, 10));
+      file += line + "\r\n";
+    }
+    const std::string path = (folder_.dir() / ("vypis" + std::to_string(items) + (repeated ? "r" : "") + ".gpc")).string();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    return path;
+  }
+
+  int invoices() const { return invoices_; }
+  const std::vector<long long>& issuedAmounts() const { return issued_; }
+  const std::vector<long long>& receivedAmounts() const { return received_; }
+  const fs::path& dir() const { return folder_.dir(); }
+
+ private:
+  static fs::path memoryFolder() {
+    std::error_code ec;
+    return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  }
+  int invoices_;
+  obr::bench::BenchFolder folder_{"pairing", obr::DateTime(Date::ymd(2026, 3, 31), 8, 0, 0), memoryFolder()};
+  fs::path pristine_ = folder_.dir().string() + "-as-written";
+  std::vector<long long> issued_, received_;
+};
+
+PairingFirm& pairingFirm(int invoices) {
+  static std::map<int, std::unique_ptr<PairingFirm>> firms;
+  auto& f = firms[invoices];
+  if (!f) f = std::make_unique<PairingFirm>(invoices);
+  return *f;
+}
+
+// "Spáruj " over a statement of range(0) items matched at import, with
+// range(1) the repeated payments; the processor time of the pairing alone
+// a pair is the counter cpu_ms_a_pair.
+void BM_GpcPairing(benchmark::State& state) {
+  PairingFirm& f = pairingFirm(kBookInvoices);
+  const std::string path = f.statement(static_cast<int>(state.range(0)), state.range(1) != 0);
+  double cpu = 0;
+  long long pairs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.restore();
+    auto s = f.session();
+    if (obr::bank::importStatement(*s, path) != obr::bank::ImportEnd::Imported) std::abort();
+    state.ResumeTiming();
+    const double before = obr::bench::processSeconds();
+    const obr::bank::PairingEnd end = obr::bank::pairStatement(*s, true);
+    cpu += obr::bench::processSeconds() - before;
+    if (end.stopped) std::abort();
+    pairs += end.paired;
+    state.PauseTiming();
+    s->data().closeAll();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(pairs);
+  state.counters["cpu_ms_a_pair"] = pairs ? cpu * 1000 / static_cast<double>(pairs) : 0;
+}
+BENCHMARK(BM_GpcPairing)
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The import with matching of a statement of range(0) items against
+// range(1) invoices a book; the counter peak_MB is the process's peak so
+// far (run the case alone to read its own).
+void BM_GpcImportAndMatchLong(benchmark::State& state) {
+  PairingFirm& f = pairingFirm(static_cast<int>(state.range(1)));
+  const std::string path = f.statement(static_cast<int>(state.range(0)), false);
+  for (auto _ : state) {
+    auto s = f.session();
+    if (obr::bank::importStatement(*s, path) != obr::bank::ImportEnd::Imported) std::abort();
+    s->data().closeAll();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["peak_MB"] = obr::bench::peakMegabytes();
+}
+BENCHMARK(BM_GpcImportAndMatchLong)
+    ->Args({100'000, kBookInvoices})
+    ->Args({100'000, 1'000'000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// ---- the same matching as a plain SQLite script ------------------------------------------
+
+void exec(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n", error ? error : "sqlite");
+    std::abort();
+  }
+}
+
+// The invoices of both books in a database of their own with an index on
+// the rest and one on the symbol (as a database holding the books would
+// have them); each run reads the statement, stores its items and gives each
+// its note with one statement over the books, and commits.
+void BM_SqliteImportAndMatch(benchmark::State& state) {
+  PairingFirm& f = pairingFirm(static_cast<int>(state.range(1)));
+  const std::string path = f.statement(static_cast<int>(state.range(0)), false);
+  const std::string dbPath = (f.dir() / "books.sqlite").string();
+  fs::remove(dbPath);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) std::abort();
+  exec(db,
+       "CREATE TABLE book(kind INTEGER, recno INTEGER, porci INTEGER, vars INTEGER, rest INTEGER, paid INTEGER);"
+       "CREATE TABLE templates(amount INTEGER);"
+       "CREATE TABLE items(n INTEGER PRIMARY KEY, pku TEXT, pvs TEXT, castkav INTEGER, popis TEXT, recnovu "
+       "INTEGER);");
+  exec(db, "BEGIN");
+  sqlite3_stmt* add = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO book VALUES(?,?,?,?,?,0)", -1, &add, nullptr);
+  for (int kind : {2, 1}) {
+    const std::vector<long long>& amounts = kind == 2 ? f.issuedAmounts() : f.receivedAmounts();
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+      sqlite3_bind_int(add, 1, kind);
+      sqlite3_bind_int64(add, 2, static_cast<long long>(i + 1));
+      sqlite3_bind_int64(add, 3, static_cast<long long>(i + 1));
+      sqlite3_bind_int64(add, 4, 2026000000LL + static_cast<long long>(i + 1));
+      sqlite3_bind_int64(add, 5, amounts[i]);
+      sqlite3_step(add);
+      sqlite3_reset(add);
+    }
+  }
+  sqlite3_finalize(add);
+  exec(db, "COMMIT; CREATE INDEX by_rest ON book(kind, rest, recno); CREATE INDEX by_vars ON book(kind, vars);");
+  std::string bytes;
+  {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    char buf[1 << 16];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) bytes.append(buf, n);
+    std::fclose(in);
+  }
+  for (auto _ : state) {
+    const obr::bank::Statement st = obr::bank::readStatement(bytes, "0100", "", 0);
+    exec(db, "BEGIN; DELETE FROM items;");
+    sqlite3_stmt* item = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO items(pku, pvs, castkav) VALUES(?,?,?)", -1, &item, nullptr);
+    for (const obr::bank::StatementItem& i : st.items) {
+      sqlite3_bind_text(item, 1, i.code.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(item, 2, i.vs.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int64(item, 3, (i.amount * Decimal(100)).round(0).toInt64().value_or(0));
+      sqlite3_step(item);
+      sqlite3_reset(item);
+    }
+    sqlite3_finalize(item);
+    // The first invoice (in entry order) with the rest and a fitting
+    // symbol pairs or is paid already; else an unpaid one with the rest
+    // means a wrong symbol; else the received ones look at the symbol
+    // alone and the templates.
+    exec(db,
+         "UPDATE items SET (popis, recnovu) = (SELECT CASE WHEN m.recno IS NULL THEN CASE "
+         "WHEN EXISTS(SELECT 1 FROM book b WHERE b.kind = items.pku AND b.rest = abs(items.castkav) AND b.paid = 0) "
+         "THEN 'WRONG' WHEN items.pku = '2' THEN 'AMOUNT' "
+         "WHEN EXISTS(SELECT 1 FROM book b WHERE b.kind = 1 AND b.vars = CAST(items.pvs AS INTEGER)) THEN 'SYMBOL' "
+         "WHEN EXISTS(SELECT 1 FROM templates t WHERE t.amount = abs(items.castkav)) THEN 'TEMPLATE' "
+         "ELSE 'NOWHERE' END WHEN (SELECT paid FROM book WHERE rowid = m.id) THEN 'PAID' ELSE 'OK' END, "
+         "coalesce((SELECT recno FROM book WHERE rowid = m.id), 0) FROM (SELECT "
+         "(SELECT b.rowid FROM book b WHERE b.kind = items.pku AND b.rest = abs(items.castkav) AND "
+         "(b.vars = CAST(items.pvs AS INTEGER) OR (items.pku = '2' AND (b.porci = CAST(items.pvs AS INTEGER) "
+         "OR b.porci = CAST(substr(items.pvs, 1, 8) AS INTEGER)))) ORDER BY b.recno LIMIT 1) AS id) m);"
+         "COMMIT;");
+  }
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SqliteImportAndMatch)->Args({100'000, kBookInvoices})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
