@@ -37,6 +37,13 @@ class StatementFile : public ::testing::Test {
   }
   // The items' notes as stored, in order.
   std::vector<std::string> notes() { return trimmed("popis"); }
+  // The invoices the items are marked to pair (recnovu), in order.
+  std::vector<long long> invoices() {
+    std::vector<long long> out;
+    db::Table& t = firm.table("vu0000");
+    for (bool ok = t.goTop(); ok; ok = t.skip(1)) out.push_back(t.number("recnovu").toInt64().value_or(-1));
+    return out;
+  }
   std::vector<std::string> trimmed(const char* field) {
     std::vector<std::string> out;
     db::Table& t = firm.table("vu0000");
@@ -216,6 +223,44 @@ TEST_F(StatementFile, PairingMarksPostsAndChecksAgain) {
   EXPECT_EQ(pairStatement(s, false).paired, 1);
   EXPECT_EQ(firm.journal().size(), 2u);
   EXPECT_EQ(firm.stored("odfa", 3, "jizuhr").number(), money(12100));
+}
+
+// Payments made twice (or three times) in one statement: each later one
+// is matched again against the books as the pairing left them, among
+// invoices of the same rest with other symbols, and one of them finds the
+// next invoice of its symbol.
+TEST_F(StatementFile, RepeatedPaymentsAreMatchedAgainstTheBooksAsPaired) {
+  firm.addInvoice("odfa", {.number = 21, .base23 = money(12100), .vat23 = money(0), .vars = "2101"});
+  firm.addInvoice("odfa", {.number = 22, .base23 = money(12100), .vat23 = money(0), .vars = "2201"});
+  firm.addInvoice("dofa", {.number = 7, .base23 = money(50000), .vat23 = money(0), .vars = "777"});
+  firm.addInvoice("dofa", {.number = 8, .base23 = money(30000), .vat23 = money(0), .vars = "888"});
+  firm.addInvoice("dofa", {.number = 9, .base23 = money(30000), .vat23 = money(0), .vars = "888"});
+  const std::string path = write(fileOf({header(), item({.amount = "000000012100", .vs = "0000002101"}),
+                                         item({.amount = "000000012100", .vs = "0000002101"}),
+                                         item({.amount = "000000012100", .vs = "0000002201"}),
+                                         item({.amount = "000000050000", .code = "1", .vs = "0000000777"}),
+                                         item({.amount = "000000012100", .vs = "0000002101"}),
+                                         item({.amount = "000000050000", .code = "1", .vs = "0000000777"}),
+                                         item({.amount = "000000030000", .code = "1", .vs = "0000000888"}),
+                                         item({.amount = "000000030000", .code = "1", .vs = "0000000888"}),
+                                         item({.amount = "000000030000", .code = "1", .vs = "0000000888"})}));
+  ASSERT_EQ(importStatement(s, path), ImportEnd::Imported);
+  EXPECT_EQ(invoices(), (std::vector<long long>{1, 1, 2, 1, 1, 1, 2, 2, 2}));
+
+  const PairingEnd end = pairStatement(s, true);
+  EXPECT_FALSE(end.stopped);
+  EXPECT_EQ(end.paired, 4);
+  EXPECT_EQ(notes(), (std::vector<std::string>{kPairedIssued, kWrongSymbol, kPairedIssued, kPairedReceived,
+                                               "NESOUHLASÍ ČÁSTKA       121.00",
+                                               std::string(text::trimRight(kWrongReceivedAmount)), kPairedReceived,
+                                               kPairReceived, kPairReceived}));
+  EXPECT_EQ(invoices(), (std::vector<long long>{1, 0, 2, 1, 0, 0, 2, 3, 3}));
+  EXPECT_EQ(firm.journal(), (std::vector<test::BankFirm::Posting>{
+                                {"VU", "007", "FO21 Nákup", money(12100), "221.10", "311.00"},
+                                {"VU", "007", "FO22 Nákup", money(12100), "221.10", "311.00"},
+                                {"VU", "007", "FD7 Nákup", money(50000), "321.00", "221.10"},
+                                {"VU", "007", "FD8 Nákup", money(30000), "321.00", "221.10"}}));
+  EXPECT_EQ(firm.stored("dofa", 3, "jizuhr").number(), Decimal());
 }
 
 TEST_F(StatementFile, AccountBalancesAndOpenTotals) {
