@@ -305,7 +305,7 @@ void BM_GpcImportAndMatchLong(benchmark::State& state) {
 }
 BENCHMARK(BM_GpcImportAndMatchLong)
     ->Args({100'000, kBookInvoices})
-    ->Args({100'000, 1'000'000})
+    ->Args({100'000, 900'000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -377,7 +377,7 @@ void BM_SqliteImportAndMatch(benchmark::State& state) {
     // means a wrong symbol; else the received ones look at the symbol
     // alone and the templates.
     exec(db,
-         "UPDATE items SET (popis, recnovu) = (SELECT CASE WHEN m.recno IS NULL THEN CASE "
+         "UPDATE items SET (popis, recnovu) = (SELECT CASE WHEN m.id IS NULL THEN CASE "
          "WHEN EXISTS(SELECT 1 FROM book b WHERE b.kind = items.pku AND b.rest = abs(items.castkav) AND b.paid = 0) "
          "THEN 'WRONG' WHEN items.pku = '2' THEN 'AMOUNT' "
          "WHEN EXISTS(SELECT 1 FROM book b WHERE b.kind = 1 AND b.vars = CAST(items.pvs AS INTEGER)) THEN 'SYMBOL' "

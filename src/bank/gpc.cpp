@@ -1,12 +1,15 @@
 #include "bank/gpc.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "data/open.h"
 #include "runtime/conversions.h"
 #include "runtime/db/commit_group.h"
+#include "runtime/db/image_writer.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/dialogs.h"
 #include "runtime/field_text.h"
@@ -295,74 +298,6 @@ std::optional<std::string> fileBytes(const std::string& path) {
 
 }  // namespace
 
-ImportEnd importStatement(Session& s, const std::string& path) {
-  SharedValues& v = s.values();
-  const std::string code(text::trim(v.text("qvpubank")));
-  const Layout layout = layoutOf(code);
-  if (layout == Layout::Unsupported) {
-    zprava(s, unsupportedBankText(code), true);
-    return ImportEnd::Refused;
-  }
-  const std::optional<std::string> bytes = fileBytes(path);
-  if (!bytes) {
-    zprava(s, "Soubor výpisu nelze přečíst: " + path, true);
-    return ImportEnd::Refused;
-  }
-  const Statement st = readStatement(*bytes, code, v.text("qvpucet"), data::customerNumber(s));
-  if (!st.ok) {
-    zprava(s, st.message, true);
-    return ImportEnd::Refused;
-  }
-  // The file is whole and checked: the previous statement goes now.
-  v.set("qmdsz", Date());
-  v.set("qmpcv", std::string("   "));
-  for (const char* n : {"qmsz1", "qmnz1", "qmod1", "qmok1"}) v.set(n, Decimal());
-  db::Table& lines = data::firmTable(s, "vup0000");
-  db::Table& items = data::firmTable(s, "vu0000");
-  Batch linesAtOnce(lines), itemsAtOnce(items);
-  empty(lines);
-  empty(items);
-  for (const std::string& l : st.lines) {
-    lines.appendBlank();
-    setText(lines, "text", l);
-  }
-  const StatementHeader& h = st.header;
-  v.set("qvpucet", h.account);
-  v.set("qmucet1", h.shownAccount);
-  v.set("qmdsz", h.oldBalanceDate);
-  v.set("qmsz1", h.oldBalance);
-  v.set("qmnz1", h.newBalance);
-  v.set("qmod1", h.debitTurnover);
-  v.set("qmok1", h.creditTurnover);
-  v.set("qmpcv", h.number);
-  if (h.date) v.set("qmdu1", *h.date);
-  for (const StatementItem& i : st.items) {
-    items.appendBlank();
-    setText(items, "popvkc", i.type);
-    setText(items, "pcuk", i.account);
-    setText(items, "pcp", i.counter);
-    setText(items, "pcd", i.id);
-    setText(items, "pc", i.amountText);
-    setText(items, "pku", i.code);
-    items.set("castkav", i.amount);
-    setText(items, "pvs", i.vs);
-    setText(items, "pks", i.ks);
-    setText(items, "pss", i.ss);
-    items.set("pvd", i.valueDate);
-    setText(items, "pdu", i.description);
-    setText(items, "pdd", i.pdd);
-    setText(items, "pkzp", i.pkzp);
-    items.set("pds", i.dueDate);
-  }
-  if (!linesAtOnce.finish() || !itemsAtOnce.finish()) {
-    zprava(s, "Výpis z účtu nelze uložit do tabulek výpisu, zkuste to znovu.", true);
-    return ImportEnd::Refused;
-  }
-  if (layout == Layout::TaggedNoMatching) return ImportEnd::ImportedNoReview;
-  matchStatement(s);
-  return ImportEnd::Imported;
-}
-
 // ---- matching ----------------------------------------------------------------------------
 
 namespace {
@@ -417,6 +352,22 @@ const std::vector<BookIndex::Invoice>& BookIndex::withRest(Decimal rest) const {
   static const std::vector<Invoice> none;
   const auto it = byRest_.find(units(rest));
   return it == byRest_.end() ? none : it->second;
+}
+
+void BookIndex::paid(std::int64_t recno, Decimal rest, Decimal restNow) {
+  auto from = byRest_.find(units(rest));
+  if (from == byRest_.end()) return;
+  std::vector<Invoice>& was = from->second;
+  const auto it = std::find_if(was.begin(), was.end(), [recno](const Invoice& i) { return i.recno == recno; });
+  if (it == was.end()) return;
+  Invoice i = *it;
+  i.paid = true;
+  was.erase(it);
+  std::vector<Invoice>& now = byRest_[units(restNow)];
+  now.insert(std::lower_bound(now.begin(), now.end(), recno,
+                              [](const Invoice& a, std::int64_t r) { return a.recno < r; }),
+             i);
+  if (auto s = bySymbol_.find(i.vars); s != bySymbol_.end() && s->second.recno == recno) s->second.paid = true;
 }
 
 const BookIndex::Invoice* BookIndex::withSymbol(long long vars) const {
@@ -482,21 +433,256 @@ std::unordered_set<long long> templateAmounts(Session& s) {
 
 }  // namespace
 
-void matchStatement(Session& s) {
-  const BookIndex issued(data::firmTable(s, "odfa"), false);
-  const BookIndex received(data::firmTable(s, "dofa"), true);
-  const std::unordered_set<long long> templates = templateAmounts(s);
-  db::Table& items = data::firmTable(s, "vu0000");
-  Batch atOnce(items);
-  items.clearFilter();
-  for (bool ok = items.goTop(); ok; ok = items.skip(1)) {
-    const Match m = matchItem(items.text("pku"), items.text("pvs"), items.number("castkav"), issued, received, templates);
-    setText(items, "popis", m.note);
-    items.set("recnovu", Decimal(m.recno));
+namespace {
+
+// One item of the statement as the matching reads it, and what the pass
+// over its book found for it.
+struct Wanted {
+  std::string code;
+  std::string vs;
+  Decimal amount;
+  long long rest = 0;  // the rest of the invoice it would pay, in hundredths
+  long long symbol = 0;
+  std::int64_t recno = 0;  // the first invoice with that rest and a fitting symbol
+  bool paid = false;       // ... already paid
+};
+
+// An invoice key: its rest and one of the numbers a symbol may give.
+struct RestAndNumber {
+  long long rest, number;
+  bool operator==(const RestAndNumber&) const = default;
+};
+struct RestAndNumberHash {
+  std::size_t operator()(const RestAndNumber& k) const {
+    return std::hash<long long>()(k.rest) * 31 + std::hash<long long>()(k.number);
   }
-  atOnce.finish();
+};
+using ItemsByKey = std::unordered_map<RestAndNumber, std::vector<std::size_t>, RestAndNumberHash>;
+
+// The items of one book looked up by what an invoice of the book offers:
+// the book read once in entry order, every item given the first invoice
+// that fits it, and the rests and symbols seen noted; nothing of the book
+// is kept.
+class BookPass {
+ public:
+  explicit BookPass(bool received) : received_(received) {}
+
+  void want(std::size_t item, const Wanted& w) {
+    rests_.emplace(w.rest, false);
+    if (received_) {
+      byNumber_[{w.rest, w.symbol}].push_back(item);
+      symbols_.emplace(w.symbol, false);
+    } else {
+      // A symbol fits an issued invoice by its number (whole, or its first
+      // eight digits) or by the invoice's own symbol.
+      const long long eight = leadingNumber(std::string_view(w.vs).substr(0, std::min<std::size_t>(8, w.vs.size())));
+      byNumber_[{w.rest, w.symbol}].push_back(item);
+      if (eight != w.symbol) byEight_[{w.rest, eight}].push_back(item);
+    }
+  }
+
+  void read(db::Table& book, std::vector<Wanted>& items) {
+    if (rests_.empty() && symbols_.empty()) return;
+    db::KeepPlace keep(book);
+    keep.whole();
+    const std::vector<int> amounts = restFields(book.structure(), received_);
+    const int paid = book.field("jizuhr"), paidOn = book.field("datzapl"), number = book.field("porci"),
+              vars = book.field("vars");
+    for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
+      const db::Row r = book.row();
+      if (r.deleted()) continue;
+      const long long symbol = leadingNumber(r.raw(vars));
+      if (received_)
+        if (auto it = symbols_.find(symbol); it != symbols_.end()) it->second = true;
+      const long long rest = units(restOf(r, amounts, paid));
+      const auto seen = rests_.find(rest);
+      if (seen == rests_.end()) continue;
+      const bool isPaid = !r.date(paidOn).isEmpty();
+      if (!isPaid) seen->second = true;
+      const std::int64_t recno = book.recno();
+      // Every item under a key fits this invoice, the first one that does:
+      // the key is done with.
+      auto take = [&](ItemsByKey& keys, long long n) {
+        const auto it = keys.find({rest, n});
+        if (it == keys.end()) return;
+        for (std::size_t i : it->second) {
+          Wanted& w = items[i];
+          if (w.recno != 0) continue;
+          w.recno = recno;
+          w.paid = isPaid;
+        }
+        keys.erase(it);
+      };
+      take(byNumber_, symbol);
+      if (!received_) {
+        const long long n = r.number(number).round(0).toInt64().value_or(0);
+        take(byNumber_, n);
+        take(byEight_, n);
+      }
+    }
+  }
+
+  bool unpaidWithRest(long long rest) const {
+    const auto it = rests_.find(rest);
+    return it != rests_.end() && it->second;
+  }
+  bool symbolSeen(long long symbol) const {
+    const auto it = symbols_.find(symbol);
+    return it != symbols_.end() && it->second;
+  }
+
+ private:
+  bool received_;
+  ItemsByKey byNumber_, byEight_;
+  std::unordered_map<long long, bool> rests_;    // an unpaid invoice has it
+  std::unordered_map<long long, bool> symbols_;  // an invoice has it
+};
+
+std::vector<Match> match(Session& s, std::vector<Wanted>& wanted) {
+  BookPass issued(false), received(true);
+  for (std::size_t n = 0; n < wanted.size(); ++n) {
+    Wanted& w = wanted[n];
+    w.symbol = leadingNumber(w.vs);
+    if (w.code == "2") {
+      w.rest = units(w.amount);
+      issued.want(n, w);
+    } else if (w.code == "1") {
+      w.rest = units(-w.amount);
+      received.want(n, w);
+    }
+  }
+  issued.read(data::firmTable(s, "odfa"), wanted);
+  received.read(data::firmTable(s, "dofa"), wanted);
+  std::optional<std::unordered_set<long long>> templates;
+  std::vector<Match> out;
+  out.reserve(wanted.size());
+  for (const Wanted& w : wanted) {
+    Match& m = out.emplace_back();
+    if (w.code != "2" && w.code != "1") {
+      m.note = kNotCreditNorDebit;
+      continue;
+    }
+    const bool isIssued = w.code == "2";
+    const BookPass& pass = isIssued ? issued : received;
+    if (w.recno != 0) {
+      m.note = w.paid ? (isIssued ? kPaidIssued : kPaidReceived) : (isIssued ? kPairIssued : kPairReceived);
+      if (!w.paid) m.recno = w.recno;
+    } else if (pass.unpaidWithRest(w.rest)) {
+      m.note = isIssued ? kWrongSymbol : kWrongReceivedSymbol;
+    } else if (isIssued) {
+      m.note = amountMismatch(w.amount);
+    } else if (received.symbolSeen(w.symbol)) {
+      m.note = kWrongReceivedAmount;
+    } else {
+      if (!templates) templates = templateAmounts(s);
+      m.note = templates->count(units(w.amount.abs())) ? kTemplateAmount : kNowhere;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- the import ------------------------------------------------------------------------
+
+ImportEnd importStatement(Session& s, const std::string& path) {
+  SharedValues& v = s.values();
+  const std::string code(text::trim(v.text("qvpubank")));
+  const Layout layout = layoutOf(code);
+  if (layout == Layout::Unsupported) {
+    zprava(s, unsupportedBankText(code), true);
+    return ImportEnd::Refused;
+  }
+  const std::optional<std::string> bytes = fileBytes(path);
+  if (!bytes) {
+    zprava(s, "Soubor výpisu nelze přečíst: " + path, true);
+    return ImportEnd::Refused;
+  }
+  const Statement st = readStatement(*bytes, code, v.text("qvpucet"), data::customerNumber(s));
+  if (!st.ok) {
+    zprava(s, st.message, true);
+    return ImportEnd::Refused;
+  }
+  // The file is whole and checked: the previous statement goes now.
+  v.set("qmdsz", Date());
+  v.set("qmpcv", std::string("   "));
+  for (const char* n : {"qmsz1", "qmnz1", "qmod1", "qmok1"}) v.set(n, Decimal());
+  db::Table& lines = data::firmTable(s, "vup0000");
+  db::Table& items = data::firmTable(s, "vu0000");
+  const std::string failed = "Výpis z účtu nelze uložit do tabulek výpisu, zkuste to znovu.";
+  {
+    Batch linesAtOnce(lines), itemsAtOnce(items);
+    empty(lines);
+    empty(items);
+    if (!linesAtOnce.finish() || !itemsAtOnce.finish()) {
+      zprava(s, failed, true);
+      return ImportEnd::Refused;
+    }
+  }
+  const StatementHeader& h = st.header;
+  v.set("qvpucet", h.account);
+  v.set("qmucet1", h.shownAccount);
+  v.set("qmdsz", h.oldBalanceDate);
+  v.set("qmsz1", h.oldBalance);
+  v.set("qmnz1", h.newBalance);
+  v.set("qmod1", h.debitTurnover);
+  v.set("qmok1", h.creditTurnover);
+  v.set("qmpcv", h.number);
+  if (h.date) v.set("qmdu1", *h.date);
+  const bool matching = layout != Layout::TaggedNoMatching;
+  std::vector<Match> notes;
+  if (matching) {
+    std::vector<Wanted> wanted;
+    wanted.reserve(st.items.size());
+    for (const StatementItem& i : st.items) wanted.push_back(Wanted{std::string(text::trim(i.code)), i.vs, i.amount});
+    notes = match(s, wanted);
+  }
+  try {
+    // The rows are stored as whole images, a batch at a time.
+    db::ImageWriter lineRows(lines);
+    const int text = lines.field("text");
+    for (const std::string& l : st.lines) {
+      lineRows.add();
+      lineRows.setText(text, l);
+    }
+    lineRows.finish();
+    db::ImageWriter itemRows(items);
+    auto f = [&items](const char* name) { return items.field(name); };
+    const int popvkc = f("popvkc"), pcuk = f("pcuk"), pcp = f("pcp"), pcd = f("pcd"), pc = f("pc"), pku = f("pku"),
+              castkav = f("castkav"), pvs = f("pvs"), pks = f("pks"), pss = f("pss"), pvd = f("pvd"), pdu = f("pdu"),
+              pdd = f("pdd"), pkzp = f("pkzp"), pds = f("pds"), popis = f("popis"), recnovu = f("recnovu");
+    for (std::size_t n = 0; n < st.items.size(); ++n) {
+      const StatementItem& i = st.items[n];
+      itemRows.add();
+      itemRows.setText(popvkc, i.type);
+      itemRows.setText(pcuk, i.account);
+      itemRows.setText(pcp, i.counter);
+      itemRows.setText(pcd, i.id);
+      itemRows.setText(pc, i.amountText);
+      itemRows.setText(pku, i.code);
+      itemRows.set(castkav, i.amount);
+      itemRows.setText(pvs, i.vs);
+      itemRows.setText(pks, i.ks);
+      itemRows.setText(pss, i.ss);
+      itemRows.set(pvd, i.valueDate);
+      itemRows.setText(pdu, i.description);
+      itemRows.setText(pdd, i.pdd);
+      itemRows.setText(pkzp, i.pkzp);
+      itemRows.set(pds, i.dueDate);
+      if (matching) {
+        itemRows.setText(popis, notes[n].note);
+        itemRows.set(recnovu, Decimal(notes[n].recno));
+      }
+    }
+    itemRows.finish();
+  } catch (const db::DbError& e) {
+    zprava(s, failed, true);
+    return ImportEnd::Refused;
+  }
+  if (!matching) return ImportEnd::ImportedNoReview;
   items.goTop();
   s.data().select("vu0000");
+  return ImportEnd::Imported;
 }
 
 // ---- pairing and balances ---------------------------------------------------------------
@@ -508,6 +694,7 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
   db::Table& denik = data::firmTable(s, "denik");
   const Date date = v.date("qmdu1");
   std::optional<std::unordered_set<long long>> templates;
+  std::optional<BookIndex> issuedBook, receivedBook;
   items.clearFilter();
   for (bool ok = items.goTop(); ok; ok = items.skip(1)) {
     const std::string code(text::trim(items.text("pku")));
@@ -538,9 +725,14 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
     }
     if (!fits) {
       book.unlockRecord();
-      if (!templates) templates = templateAmounts(s);
-      const Match m = matchItem(code, vs, items.number("castkav"), BookIndex(data::firmTable(s, "odfa"), false),
-                                BookIndex(data::firmTable(s, "dofa"), true), *templates);
+      // The books read once, at the first item that no longer fits, and
+      // kept in step with the pairs made after it.
+      if (!templates) {
+        templates = templateAmounts(s);
+        issuedBook.emplace(data::firmTable(s, "odfa"), false);
+        receivedBook.emplace(data::firmTable(s, "dofa"), true);
+      }
+      const Match m = matchItem(code, vs, items.number("castkav"), *issuedBook, *receivedBook, *templates);
       setText(items, "popis", m.note);
       items.set("recnovu", Decimal(m.recno));
       store(items);
@@ -571,6 +763,8 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
       out.stopped = true;
       break;
     }
+    if (BookIndex* index = issued ? (issuedBook ? &*issuedBook : nullptr) : (receivedBook ? &*receivedBook : nullptr))
+      index->paid(recno, amount, Decimal());
     setText(items, "popis", issued ? kPairedIssued : kPairedReceived);
     store(items);
     ++out.paired;

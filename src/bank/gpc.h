@@ -93,7 +93,9 @@ Statement readStatement(std::string_view bytes, std::string_view bankCode, std::
 // `VUP0000` and `VU0000` emptied and filled, the header values set (qvpucet,
 // qmucet1, qmdsz, qmsz1, qmnz1, qmod1, qmok1, qmpcv, qmdu1) and, but for the
 // bank 0300, the items matched. A refused file (or an unreadable one, or an
-// unsupported bank) shows the message that waits and changes nothing.
+// unsupported bank) shows the message that waits and changes nothing. The
+// items are matched as matchItem would match them, in one pass over each
+// book that keeps nothing of the books, and stored with their notes.
 enum class ImportEnd { Imported, ImportedNoReview, Refused };
 ImportEnd importStatement(Session& s, const std::string& path);
 
@@ -116,7 +118,7 @@ std::string amountMismatch(Decimal amount);
 
 // The invoices of one book looked up by their rest: read once (every row in
 // entry order, whatever narrowing another screen left; deleted rows not
-// seen). The rest of a received invoice counts `dclo` and `zaokfa`, as the
+// seen) and kept in step with the payments made through it. The rest of a received invoice counts `dclo` and `zaokfa`, as the
 // statement line's total does.
 class BookIndex {
  public:
@@ -131,6 +133,8 @@ class BookIndex {
   const std::vector<Invoice>& withRest(Decimal rest) const;
   // The first invoice whose symbol reads as `vars`.
   const Invoice* withSymbol(long long vars) const;
+  // The invoice `recno`, of the rest `rest`, is paid now and owes `restNow`.
+  void paid(std::int64_t recno, Decimal rest, Decimal restNow);
 
  private:
   std::unordered_map<long long, std::vector<Invoice>> byRest_;
@@ -144,8 +148,6 @@ struct Match {
 // The note of one item (pku, pvs, castkav) against the books and the payment templates' amounts.
 Match matchItem(std::string_view code, std::string_view vs, Decimal amount, const BookIndex& issued,
                 const BookIndex& received, const std::unordered_set<long long>& templates);
-// Every item of `VU0000` matched (`popis`, `recnovu`).
-void matchStatement(Session& s);
 
 // ---- pairing and balances ---------------------------------------------------------------
 
