@@ -6,6 +6,7 @@
 
 #include "data/catalogue.h"
 #include "data/tables.h"
+#include "runtime/db/image_writer.h"
 #include "runtime/text.h"
 
 namespace obr::vat {
@@ -112,9 +113,17 @@ void SectionTotals::publish(SharedValues& v) const {
   v.set("pln5", pln5);
 }
 
-SectionTotals buildControlStatement(Session& s, const std::vector<VatDocument>& received,
-                                    const std::vector<VatDocument>& issued) {
-  SectionTotals totals;
+struct ControlStatementWriter::Table {
+  const SectionInfo& info;
+  db::Table& table;
+  std::vector<std::pair<int, Filler>> columns;
+  db::ImageWriter rows;
+  Table(const SectionInfo& i, db::Table& t) : info(i), table(t), rows(t) {
+    for (const auto& [name, f] : ::obr::vat::columns(i.section)) columns.emplace_back(t.field(name), f);
+  }
+};
+
+ControlStatementWriter::ControlStatementWriter(Session& s) : s_(s) {
   const std::filesystem::path folder = s.firmFolder();
   for (const SectionInfo& info : kSections) {
     const data::TableSpec* layout = data::Catalogue::instance().find(info.table);
@@ -127,41 +136,55 @@ SectionTotals buildControlStatement(Session& s, const std::vector<VatDocument>& 
       throw db::DbError(db::ErrorKind::InUse, file.string(), "Tabulku nelze nahradit", ec.value());
     data::createTable(*layout, folder, &s.clock());
     db::Table& t = s.data().open(data::tableFile(*layout, folder), layout->alias, db::OpenMode{.buffered = true});
-
-    const std::map<std::string, Filler> fill = columns(info.section);
-    std::vector<std::pair<int, Filler>> cols;
-    for (const auto& [name, f] : fill) cols.emplace_back(t.field(name), f);
-
-    for (const VatDocument& d : info.book == Book::Received ? received : issued) {
-      if (!inSection(info.section, d)) continue;
-      t.appendBlank();
-      for (const auto& [field, f] : cols) t.set(field, f(d));
-      const Decimal basic = d.castka23, reduced = d.castka5 + d.castkan;
-      switch (info.section) {
-        case Section::A1: totals.pln_rez_pren += basic + reduced; break;
-        case Section::A2: totals.celk_zd_a2 += basic + reduced; break;
-        case Section::A4:
-        case Section::A5:
-          totals.c_obrat23 += basic;
-          totals.c_obrat5 += reduced;
-          break;
-        case Section::B1:
-          totals.rez_pren23 += basic;
-          totals.rez_pren5 += reduced;
-          break;
-        case Section::B2:
-        case Section::B3:
-          totals.pln23 += basic;
-          totals.pln5 += reduced;
-          break;
-      }
-    }
-    db::CommitResult r = t.commit();
-    if (!r) throw db::DbError(r.error, t.fileName(), r.message, r.sysErrno);
-    t.goTop();
+    tables_.push_back(std::make_unique<Table>(info, t));
   }
-  totals.publish(s.values());
-  return totals;
+}
+
+ControlStatementWriter::~ControlStatementWriter() = default;
+
+void ControlStatementWriter::add(Book book, const VatDocument& d) {
+  if (!d.inPeriod) return;
+  for (const std::unique_ptr<Table>& t : tables_) {
+    if (t->info.book != book || !inSection(t->info.section, d)) continue;
+    t->rows.add();
+    for (const auto& [field, f] : t->columns) t->rows.set(field, f(d));
+    const Decimal basic = d.castka23, reduced = d.castka5 + d.castkan;
+    switch (t->info.section) {
+      case Section::A1: totals_.pln_rez_pren += basic + reduced; break;
+      case Section::A2: totals_.celk_zd_a2 += basic + reduced; break;
+      case Section::A4:
+      case Section::A5:
+        totals_.c_obrat23 += basic;
+        totals_.c_obrat5 += reduced;
+        break;
+      case Section::B1:
+        totals_.rez_pren23 += basic;
+        totals_.rez_pren5 += reduced;
+        break;
+      case Section::B2:
+      case Section::B3:
+        totals_.pln23 += basic;
+        totals_.pln5 += reduced;
+        break;
+    }
+  }
+}
+
+SectionTotals ControlStatementWriter::finish() {
+  for (const std::unique_ptr<Table>& t : tables_) {
+    t->rows.finish();
+    t->table.goTop();
+  }
+  totals_.publish(s_.values());
+  return totals_;
+}
+
+SectionTotals buildControlStatement(Session& s, const std::vector<VatDocument>& received,
+                                    const std::vector<VatDocument>& issued) {
+  ControlStatementWriter w(s);
+  for (const VatDocument& d : received) w.add(Book::Received, d);
+  for (const VatDocument& d : issued) w.add(Book::Issued, d);
+  return w.finish();
 }
 
 }  // namespace obr::vat

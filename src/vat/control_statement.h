@@ -12,6 +12,7 @@
 // for another section (the other side's "B2" on an issued document), which
 // is in none.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,26 @@ bool inSection(Section section, const VatDocument& d);
 struct SectionTotals {
   Decimal pln_rez_pren, celk_zd_a2, c_obrat23, c_obrat5, rez_pren23, rez_pren5, pln23, pln5;
   void publish(SharedValues& v) const;
+};
+
+// The seven tables rebuilt as the documents of both books are read: each
+// table replaced at the start, each document stored in its sections as it
+// comes. Throws db::DbError when a table cannot be replaced or written.
+class ControlStatementWriter {
+ public:
+  explicit ControlStatementWriter(Session& s);
+  ~ControlStatementWriter();
+  ControlStatementWriter(const ControlStatementWriter&) = delete;
+  ControlStatementWriter& operator=(const ControlStatementWriter&) = delete;
+  void add(Book book, const VatDocument& d);
+  // Stores what is left and publishes the totals.
+  SectionTotals finish();
+
+ private:
+  struct Table;
+  Session& s_;
+  std::vector<std::unique_ptr<Table>> tables_;
+  SectionTotals totals_;
 };
 
 // Rebuilds the seven tables in the firm folder from both books and

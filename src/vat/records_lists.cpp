@@ -7,16 +7,18 @@
 
 namespace obr::vat {
 
+struct RecordsListWriter::Column {
+  db::FieldDef def;
+  std::function<db::Value(const VatDocument&)> value;
+};
+
 namespace {
 
 using db::FieldDef;
 using db::FieldType;
 using db::Value;
 
-struct Column {
-  FieldDef def;
-  std::function<Value(const VatDocument&)> value;
-};
+using Column = RecordsListWriter::Column;
 
 constexpr FieldType C = FieldType::Character, N = FieldType::Numeric, D = FieldType::Date, L = FieldType::Logical;
 
@@ -148,35 +150,79 @@ bool belongsTo(RecordsList list, const VatDocument& d) {
   return false;
 }
 
+RecordsListWriter::RecordsListWriter(Session& s, RecordsList list, const std::filesystem::path& folder)
+    : s_(s), list_(list), columns_(columns(list)) {
+  std::vector<FieldDef> defs;
+  for (const Column& c : columns_) defs.push_back(c.def);
+  const RecordsListInfo& i = info(list);
+  s.data().close(i.alias);
+  table_ = &s.data().workTable(folder, i.alias, defs);
+  table_->setBuffered(false);
+  rows_ = std::make_unique<db::ImageWriter>(*table_);
+}
+
+RecordsListWriter::~RecordsListWriter() = default;
+
+void RecordsListWriter::add(const VatDocument& d) {
+  if (!belongsTo(list_, d)) return;
+  if (!keys_.empty()) {
+    const Key& last = keys_.back();
+    if (d.blok < last.blok || (d.blok == last.blok && d.porci < last.porci)) ordered_ = false;
+  }
+  keys_.push_back({d.blok, d.porci});
+  rows_->add();
+  for (std::size_t c = 0; c < columns_.size(); ++c) rows_->set(static_cast<int>(c), columns_[c].value(d));
+}
+
+db::Table& RecordsListWriter::finish() {
+  rows_->finish();
+  db::Table& t = *table_;
+  if (!ordered_) {
+    // The rows moved to their places in the order of block and number
+    // (documents of one block and number keep the order they were read in),
+    // one cycle of the permutation after another.
+    std::vector<std::uint32_t> order(keys_.size());
+    for (std::uint32_t n = 0; n < order.size(); ++n) order[n] = n;
+    std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+      const Key &x = keys_[a], &y = keys_[b];
+      if (x.blok != y.blok) return x.blok < y.blok;
+      return x.porci < y.porci;
+    });
+    db::Storage& rows = t.storage();
+    const auto length = static_cast<std::size_t>(t.structure().recordLength());
+    std::vector<bool> placed(order.size());
+    std::string held, moving;
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+      if (placed[start] || order[start] == start) continue;
+      held.assign(rows.record(start + 1), length);
+      std::uint32_t at = start;
+      for (;;) {
+        placed[at] = true;
+        const std::uint32_t from = order[at];
+        if (from == start) {
+          rows.writeRecord(at + 1, held.data());
+          break;
+        }
+        moving.assign(rows.record(from + 1), length);
+        rows.writeRecord(at + 1, moving.data());
+        at = from;
+      }
+    }
+    rows.finishWrites();
+  }
+  keys_.clear();
+  keys_.shrink_to_fit();
+  t.goTop();
+  const RecordsListInfo& i = info(list_);
+  s_.values().set(i.alias, t.fileName());
+  return t;
+}
+
 db::Table& buildRecordsList(Session& s, RecordsList list, const std::vector<VatDocument>& book,
                             const std::filesystem::path& folder) {
-  const RecordsListInfo& i = info(list);
-  const std::vector<Column> cols = columns(list);
-  std::vector<FieldDef> defs;
-  for (const Column& c : cols) defs.push_back(c.def);
-
-  std::vector<const VatDocument*> rows;
-  for (const VatDocument& d : book)
-    if (belongsTo(list, d)) rows.push_back(&d);
-  std::stable_sort(rows.begin(), rows.end(), [](const VatDocument* a, const VatDocument* b) {
-    if (a->blok != b->blok) return a->blok < b->blok;
-    return a->porci < b->porci;
-  });
-
-  s.data().close(i.alias);
-  db::Table& t = s.data().workTable(folder, i.alias, defs);
-  // Held and written in one go.
-  t.setBuffered(true);
-  for (const VatDocument* d : rows) {
-    t.appendBlank();
-    for (std::size_t c = 0; c < cols.size(); ++c) t.set(static_cast<int>(c), cols[c].value(*d));
-  }
-  db::CommitResult r = t.commit();
-  if (!r) throw db::DbError(r.error, t.fileName(), r.message, r.sysErrno);
-  t.setBuffered(false);
-  t.goTop();
-  s.values().set(i.alias, t.fileName());
-  return t;
+  RecordsListWriter w(s, list, folder);
+  for (const VatDocument& d : book) w.add(d);
+  return w.finish();
 }
 
 std::size_t incompleteDomesticInput(db::Table& list) {

@@ -5,9 +5,11 @@
 // same names; rows in the order of block and number.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "runtime/db/image_writer.h"
 #include "runtime/session.h"
 #include "vat/selection.h"
 
@@ -33,6 +35,37 @@ inline constexpr RecordsListInfo kRecordsLists[] = {
 
 // Whether a document belongs to the list.
 bool belongsTo(RecordsList list, const VatDocument& d);
+
+// One list written as the documents of its book are read: its work table
+// made in `folder` at the start (closing the alias first when a previous
+// list is still open), each document of the list stored as it comes, and the
+// rows put in the order of block and number at the end, in place.
+class RecordsListWriter {
+ public:
+  struct Column;  // a list column: its field and what it holds
+  RecordsListWriter(Session& s, RecordsList list, const std::filesystem::path& folder);
+  ~RecordsListWriter();
+  RecordsListWriter(const RecordsListWriter&) = delete;
+  RecordsListWriter& operator=(const RecordsListWriter&) = delete;
+  RecordsList list() const { return list_; }
+  // The document, when it belongs to the list.
+  void add(const VatDocument& d);
+  // Stores what is left, orders the rows and publishes the file name.
+  db::Table& finish();
+
+ private:
+  struct Key {
+    std::string blok;
+    Decimal porci;
+  };
+  Session& s_;
+  RecordsList list_;
+  std::vector<Column> columns_;
+  db::Table* table_ = nullptr;
+  std::unique_ptr<db::ImageWriter> rows_;
+  std::vector<Key> keys_;
+  bool ordered_ = true;
+};
 
 // Makes the list's work table in `folder` (closing the alias first when a
 // previous list is still open), fills it and publishes its file name.

@@ -276,19 +276,33 @@ bool oneOf(const std::string& code, std::initializer_list<const char*> codes) {
 
 }  // namespace
 
+struct ReturnLineSums::State {
+  std::array<Sums, kStepCount> sums{};
+};
+
+ReturnLineSums::ReturnLineSums() : state_(std::make_unique<State>()) {}
+ReturnLineSums::~ReturnLineSums() = default;
+
+void ReturnLineSums::add(Book book, const VatDocument& d) {
+  for (std::size_t i = 0; i < kStepCount; ++i)
+    if (kSteps[i].book == book && takes(kSteps[i], d)) state_->sums[i].add(d);
+}
+
 void computeReturnLines(ReturnGrid& g, const std::vector<VatDocument>& received, const std::vector<VatDocument>& issued,
                         const ReturnSettings& settings) {
+  ReturnLineSums sums;
+  for (const VatDocument& d : received) sums.add(Book::Received, d);
+  for (const VatDocument& d : issued) sums.add(Book::Issued, d);
+  sums.fill(g, settings);
+}
+
+void ReturnLineSums::fill(ReturnGrid& g, const ReturnSettings& settings) const {
   for (GridRow& r : g.rows()) r.zakl = r.danvs = r.danvy = r.danc = Decimal();
   // The restricted parts start from nothing on every run.
   for (const char* line : {"40", "41", "43", "44"})
     if (GridRow* r = g.line(line)) r->danvskr = Decimal();
 
-  std::array<Sums, kStepCount> sums{};
-  for (std::size_t i = 0; i < kStepCount; ++i) {
-    const std::vector<VatDocument>& docs = kSteps[i].book == Book::Received ? received : issued;
-    for (const VatDocument& d : docs)
-      if (takes(kSteps[i], d)) sums[i].add(d);
-  }
+  const std::array<Sums, kStepCount>& sums = state_->sums;
   Filler fill(g, settings);
   for (std::size_t i = 0; i < kStepCount; ++i) fill.apply(kSteps[i], sums[i]);
 

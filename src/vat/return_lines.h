@@ -9,6 +9,7 @@
 // added, so a line collecting several kinds holds separately rounded sums.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,22 @@ struct ReturnSettings {
   Decimal basicRate;     // qsazba2
   Decimal secondRate;    // qsazban (99: band not used)
   Decimal coefficient;   // qdphkoef
+};
+
+// The sums of the return lines' steps, taken in as the documents of both
+// books are read; the grid filled from them at the end.
+class ReturnLineSums {
+ public:
+  ReturnLineSums();
+  ~ReturnLineSums();
+  ReturnLineSums(const ReturnLineSums&) = delete;
+  ReturnLineSums& operator=(const ReturnLineSums&) = delete;
+  void add(Book book, const VatDocument& d);
+  void fill(ReturnGrid& grid, const ReturnSettings& settings) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Fills the grid from the documents of the period (both books read with

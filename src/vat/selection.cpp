@@ -52,70 +52,80 @@ db::Predicate Selection::filtrt(const db::Structure& book) const { return condit
 db::Predicate Selection::filtru(const db::Structure& book) const { return condition(*this, book, Region::Eu); }
 db::Predicate Selection::filtrz(const db::Structure& book) const { return condition(*this, book, Region::Third); }
 
-std::vector<VatDocument> readDocuments(db::Table& book, const Selection& sel) {
-  const db::Structure& s = book.structure();
-  const db::Predicate any = sel.filtr(s), domestic = sel.filtrt(s), eu = sel.filtru(s), third = sel.filtrz(s);
+DocumentReader::DocumentReader(const db::Structure& s, const Selection& sel)
+    : sel_(sel), any_(sel.filtr(s)), domestic_(sel.filtrt(s)), eu_(sel.filtru(s)), third_(sel.filtrz(s)) {
   auto idx = [&s](const char* name) { return s.indexOf(name); };
-  const int blok = idx("blok"), evid = idx("evidcislo"), dic = idx("dic"), kstatu = idx("kstatu"),
-            predmet = idx("predmet"), stredisko = idx("stredisko"), zpupla = idx("zpupla"), kind = idx("dphrozli"),
-            kamkh = idx("kamkh"), dphroz3 = idx("dphroz3"), porci = idx("porci"), dodal = idx("dodal"),
-            datum = idx("datum"), datvy = idx("datvy"), datkh = idx("datkh"), datjcd = idx("datjcd"),
-            kratit = idx("kratit");
-  const int castka = idx("castka"), castka5 = idx("castka5"), castkan = idx("castkan"), castka23 = idx("castka23"),
-            dandph5 = idx("dandph5"), dandphn = idx("dandphn"), dandph23 = idx("dandph23"),
-            cast5jcd = idx("cast5jcd"), castnjcd = idx("castnjcd"), cast23jcd = idx("cast23jcd"),
-            castjcd5z = idx("castjcd5z"), castjcd23z = idx("castjcd23z"), dclo = idx("dclo"),
-            evcastjcd = idx("evcastjcd"), danjcd23 = idx("danjcd23"), danjcd5 = idx("danjcd5");
+  blok_ = idx("blok"), evid_ = idx("evidcislo"), dic_ = idx("dic"), kstatu_ = idx("kstatu"), predmet_ = idx("predmet"),
+  stredisko_ = idx("stredisko"), zpupla_ = idx("zpupla"), kind_ = idx("dphrozli"), kamkh_ = idx("kamkh"),
+  dphroz3_ = idx("dphroz3"), porci_ = idx("porci"), dodal_ = idx("dodal"), datum_ = idx("datum"), datvy_ = idx("datvy"),
+  datkh_ = idx("datkh"), datjcd_ = idx("datjcd"), kratit_ = idx("kratit");
+  castka_ = idx("castka"), castka5_ = idx("castka5"), castkan_ = idx("castkan"), castka23_ = idx("castka23"),
+  dandph5_ = idx("dandph5"), dandphn_ = idx("dandphn"), dandph23_ = idx("dandph23"), cast5jcd_ = idx("cast5jcd"),
+  castnjcd_ = idx("castnjcd"), cast23jcd_ = idx("cast23jcd"), castjcd5z_ = idx("castjcd5z"),
+  castjcd23z_ = idx("castjcd23z"), dclo_ = idx("dclo"), evcastjcd_ = idx("evcastjcd"), danjcd23_ = idx("danjcd23"),
+  danjcd5_ = idx("danjcd5");
+}
 
+bool DocumentReader::read(const db::Row& r, VatDocument& d) const {
+  auto txt = [&r](int f, std::string& to) {
+    if (f < 0)
+      to.clear();
+    else
+      to = r.text(f);
+  };
+  auto num = [&r](int f) { return f < 0 ? Decimal() : r.number(f); };
+  auto day = [&r](int f) { return f < 0 ? Date() : r.date(f); };
+  d.datum = day(datum_);
+  d.inPeriod = !d.datum.isEmpty() && d.datum >= sel_.from && d.datum <= sel_.to;
+  // Documents outside the period take part in nothing.
+  if (!d.inPeriod) return false;
+  d.any = any_(r);
+  d.domestic = domestic_(r);
+  d.eu = eu_(r);
+  d.third = third_(r);
+  txt(blok_, d.blok);
+  txt(evid_, d.evidcislo);
+  txt(dic_, d.dic);
+  txt(kstatu_, d.kstatu);
+  txt(predmet_, d.predmet);
+  txt(stredisko_, d.stredisko);
+  txt(zpupla_, d.zpupla);
+  txt(kind_, d.kind);
+  d.kind = std::string(text::trim(d.kind));
+  txt(kamkh_, d.kamkh);
+  d.kamkh = std::string(text::trim(d.kamkh));
+  txt(dphroz3_, d.dphroz3);
+  d.porci = num(porci_);
+  d.dodal = num(dodal_);
+  d.datvy = day(datvy_);
+  d.datkh = day(datkh_);
+  d.datjcd = day(datjcd_);
+  d.kratit = kratit_ >= 0 && r.logical(kratit_);
+  d.castka = num(castka_);
+  d.castka5 = num(castka5_);
+  d.castkan = num(castkan_);
+  d.castka23 = num(castka23_);
+  d.dandph5 = num(dandph5_);
+  d.dandphn = num(dandphn_);
+  d.dandph23 = num(dandph23_);
+  d.cast5jcd = num(cast5jcd_);
+  d.castnjcd = num(castnjcd_);
+  d.cast23jcd = num(cast23jcd_);
+  d.castjcd5z = num(castjcd5z_);
+  d.castjcd23z = num(castjcd23z_);
+  d.dclo = num(dclo_);
+  d.evcastjcd = num(evcastjcd_);
+  d.danjcd23 = num(danjcd23_);
+  d.danjcd5 = num(danjcd5_);
+  return true;
+}
+
+std::vector<VatDocument> readDocuments(db::Table& book, const Selection& sel) {
+  const DocumentReader reader(book.structure(), sel);
   std::vector<VatDocument> out;
-  for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
-    const db::Row r = book.row();
-    auto txt = [&r](int f) { return f < 0 ? std::string() : r.text(f); };
-    auto num = [&r](int f) { return f < 0 ? Decimal() : r.number(f); };
-    auto day = [&r](int f) { return f < 0 ? Date() : r.date(f); };
-    VatDocument d;
-    d.any = any(r);
-    d.domestic = domestic(r);
-    d.eu = eu(r);
-    d.third = third(r);
-    d.datum = day(datum);
-    d.inPeriod = !d.datum.isEmpty() && d.datum >= sel.from && d.datum <= sel.to;
-    // Documents outside the period take part in nothing.
-    if (!d.inPeriod) continue;
-    d.blok = txt(blok);
-    d.evidcislo = txt(evid);
-    d.dic = txt(dic);
-    d.kstatu = txt(kstatu);
-    d.predmet = txt(predmet);
-    d.stredisko = txt(stredisko);
-    d.zpupla = txt(zpupla);
-    d.kind = std::string(text::trim(txt(kind)));
-    d.kamkh = std::string(text::trim(txt(kamkh)));
-    d.dphroz3 = txt(dphroz3);
-    d.porci = num(porci);
-    d.dodal = num(dodal);
-    d.datvy = day(datvy);
-    d.datkh = day(datkh);
-    d.datjcd = day(datjcd);
-    d.kratit = kratit >= 0 && r.logical(kratit);
-    d.castka = num(castka);
-    d.castka5 = num(castka5);
-    d.castkan = num(castkan);
-    d.castka23 = num(castka23);
-    d.dandph5 = num(dandph5);
-    d.dandphn = num(dandphn);
-    d.dandph23 = num(dandph23);
-    d.cast5jcd = num(cast5jcd);
-    d.castnjcd = num(castnjcd);
-    d.cast23jcd = num(cast23jcd);
-    d.castjcd5z = num(castjcd5z);
-    d.castjcd23z = num(castjcd23z);
-    d.dclo = num(dclo);
-    d.evcastjcd = num(evcastjcd);
-    d.danjcd23 = num(danjcd23);
-    d.danjcd5 = num(danjcd5);
-    out.push_back(std::move(d));
-  }
+  VatDocument d;
+  for (bool ok = book.goTop(); ok; ok = book.skip(1))
+    if (reader.read(book.row(), d)) out.push_back(d);
   return out;
 }
 

@@ -58,6 +58,23 @@ struct VatDocument {
   bool blankKind() const { return kind.empty(); }
 };
 
+// A book's rows read as documents one at a time, with their conditions.
+class DocumentReader {
+ public:
+  DocumentReader(const db::Structure& book, const Selection& sel);
+  // The row into `d` (its texts' room reused); false for a row outside the
+  // period, which takes part in nothing (`d` then holds only part of it).
+  bool read(const db::Row& r, VatDocument& d) const;
+
+ private:
+  Selection sel_;
+  db::Predicate any_, domestic_, eu_, third_;
+  int blok_, evid_, dic_, kstatu_, predmet_, stredisko_, zpupla_, kind_, kamkh_, dphroz3_, porci_, dodal_, datum_,
+      datvy_, datkh_, datjcd_, kratit_;
+  int castka_, castka5_, castkan_, castka23_, dandph5_, dandphn_, dandph23_, cast5jcd_, castnjcd_, cast23jcd_,
+      castjcd5z_, castjcd23z_, dclo_, evcastjcd_, danjcd23_, danjcd5_;
+};
+
 // The visible rows of a book (filter, key range and order as they are; the
 // caller clears the filter), each with its conditions evaluated.
 std::vector<VatDocument> readDocuments(db::Table& book, const Selection& sel);

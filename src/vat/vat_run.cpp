@@ -1,6 +1,8 @@
 #include "vat/vat_run.h"
 
 #include <cctype>
+#include <memory>
+#include <utility>
 
 #include "data/catalogue.h"
 #include "data/open.h"
@@ -194,19 +196,35 @@ void dph17p(Session& s) {
 
   db::Table& received = data::firmTable(s, "dofa");
   db::Table& issued = data::firmTable(s, "odfa");
-  std::vector<VatDocument> inputs, outputs;
-  {
-    // The books are read whole, under the conditions alone (step 8 of the
-    // run reads the same documents), and their filters put back at the end.
-    BookState keepReceived(received), keepIssued(issued);
-    inputs = readDocuments(received, sel);
-    outputs = readDocuments(issued, sel);
+
+  // 6., 8. and 9. fed from one pass over each book: the lists and the
+  // control-statement tables written as the rows are read, the return
+  // lines' sums taken in, nothing of the books kept. The books are read
+  // whole under the conditions alone, and their filters put back at the end.
+  std::vector<std::unique_ptr<RecordsListWriter>> lists;
+  for (const RecordsListInfo& list : kRecordsLists)
+    lists.push_back(std::make_unique<RecordsListWriter>(s, list.list, s.firmFolder()));
+  ControlStatementWriter sections(s);
+  ReturnLineSums sums;
+  for (const auto& [book, table] : {std::pair<Book, db::Table*>{Book::Received, &received}, {Book::Issued, &issued}}) {
+    BookState keep(*table);
+    const DocumentReader reader(table->structure(), sel);
+    std::vector<RecordsListWriter*> own;
+    for (std::size_t i = 0; i < std::size(kRecordsLists); ++i)
+      if (kRecordsLists[i].book == book) own.push_back(lists[i].get());
+    VatDocument d;
+    for (bool ok = table->goTop(); ok; ok = table->skip(1)) {
+      if (!reader.read(table->row(), d)) continue;
+      for (RecordsListWriter* w : own) w->add(d);
+      sections.add(book, d);
+      sums.add(book, d);
+    }
   }
 
   // 6.
-  for (const RecordsListInfo& list : kRecordsLists) {
-    db::Table& t = buildRecordsList(s, list.list, list.book == Book::Received ? inputs : outputs, s.firmFolder());
-    if (list.list == RecordsList::DomesticInput && incompleteDomesticInput(t) > 0) zprava(s, kIncompleteInput, true);
+  for (const std::unique_ptr<RecordsListWriter>& w : lists) {
+    db::Table& t = w->finish();
+    if (w->list() == RecordsList::DomesticInput && incompleteDomesticInput(t) > 0) zprava(s, kIncompleteInput, true);
   }
 
   // 7.
@@ -221,12 +239,11 @@ void dph17p(Session& s) {
     lines = &s.data().open(data::tableFile(layout, s.firmFolder()), "dphzdp", db::OpenMode{.buffered = false});
   }
   ReturnGrid grid = ReturnGrid::read(*lines);
-  computeReturnLines(grid, inputs, outputs,
-                     {v.number("qsazba1"), v.number("qsazba2"), v.number("qsazban"), v.number("qdphkoef")});
+  sums.fill(grid, {v.number("qsazba1"), v.number("qsazba2"), v.number("qsazban"), v.number("qdphkoef")});
   grid.write(*lines);
 
   // 9.
-  buildControlStatement(s, inputs, outputs);
+  sections.finish();
 
   // 10.
   s.data().select("dphzdp");

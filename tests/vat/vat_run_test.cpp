@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 #include "runtime/dialogs.h"
 #include "vat/records_lists.h"
@@ -56,6 +58,25 @@ TEST(VatRecordsLists, SortDocumentsIntoTheSixLists) {
   EXPECT_EQ(f.s.values().text("qnazblok"), "Všechny");
   EXPECT_EQ(f.s.values().text("qnazsest"), kSalesHeading + "Pokusná firma");
   EXPECT_EQ(f.s.data().selected()->alias(), "dphzdp");
+}
+
+// Rows out of order are put in the order of block and number in the list's
+// table; documents of one block and number keep the order they came in.
+TEST(VatRecordsLists, RowsTakeTheOrderOfBlockAndNumber) {
+  VatFirm f;
+  std::vector<VatDocument> docs;
+  for (const auto& [block, number, evid] : std::vector<std::tuple<const char*, int, const char*>>{
+           {"3", 5, "a"}, {"1", 7, "b"}, {"1", 2, "c"}, {"3", 1, "d"}, {"1", 7, "e"}, {"2", 4, "f"}, {"1", 1, "g"}}) {
+    VatDocument d;
+    d.blok = block;
+    d.porci = number;
+    d.evidcislo = evid;
+    d.inPeriod = d.any = d.domestic = true;
+    docs.push_back(d);
+  }
+  buildRecordsList(f.s, RecordsList::DomesticInput, docs, f.dir.path());
+  EXPECT_EQ(f.column("soubor", "evidcislo"), (std::vector<std::string>{"g", "c", "b", "e", "f", "d", "a"}));
+  EXPECT_EQ(f.numbers("soubor", "porci"), (std::vector<Decimal>{1, 2, 7, 7, 4, 1, 5}));
 }
 
 TEST(VatRecordsLists, InputColumnsAddTheSelfAssessedTax) {
