@@ -164,10 +164,10 @@ long long hundredths(const char* p, std::size_t width) {
 
 // The sums of one book: documents of the period with a VAT date by region
 // (domestic, EU, third country; kind 999 left out) and within each the
-// blank kind apart, the four amounts the lists and lines add most, and the
-// documents of each list.
+// blank kind apart, every amount the lists, lines and sections add, the
+// documents of each list and the restricted tax.
 struct TightSums {
-  std::array<std::array<long long, 8>, 6> sums{};
+  std::array<std::array<long long, 18>, 6> sums{};
 };
 
 TightSums tightPass(const fs::path& file) {
@@ -189,13 +189,17 @@ TightSums tightPass(const fs::path& file) {
     fields.push_back({name, offset, d[16]});
     offset += d[16];
   }
+  // A field the book lacks reads as nothing.
   auto at = [&fields](const char* name) {
     for (const DbfField& f : fields)
       if (f.name == name) return f;
-    std::abort();
+    return DbfField{name, 0, 0};
   };
   const DbfField datkh = at("datkh"), blok = at("blok"), kind = at("dphrozli"), kratit = at("kratit");
-  const DbfField amounts[] = {at("castka23"), at("castka5"), at("dandph23"), at("cast23jcd")};
+  const DbfField amounts[] = {at("castka"),    at("castka5"),   at("castkan"),   at("castka23"),  at("dandph5"),
+                              at("dandphn"),   at("dandph23"),  at("cast5jcd"),  at("castnjcd"),  at("cast23jcd"),
+                              at("castjcd5z"), at("castjcd23z"), at("dclo"),     at("evcastjcd"), at("danjcd23"),
+                              at("danjcd5")};
   std::fseek(in, static_cast<long>(headerLength), SEEK_SET);
   std::vector<char> buffer(recordLength * 8192);
   std::uint32_t done = 0;
@@ -212,10 +216,11 @@ TightSums tightPass(const fs::path& file) {
       if (std::memcmp(k, "999", 3) == 0) continue;
       const int region = b == 'U' ? 1 : b == '2' ? 2 : 0;
       const bool blank = k[0] == ' ';
-      std::array<long long, 8>& row = out.sums[static_cast<std::size_t>(region * 2 + (blank ? 0 : 1))];
-      for (std::size_t a = 0; a < 4; ++a) row[a] += hundredths(rec + amounts[a].offset, amounts[a].width);
-      row[4] += 1;
-      if (rec[kratit.offset] == 'T') row[5] += hundredths(rec + amounts[2].offset, amounts[2].width);
+      std::array<long long, 18>& row = out.sums[static_cast<std::size_t>(region * 2 + (blank ? 0 : 1))];
+      for (std::size_t a = 0; a < std::size(amounts); ++a)
+        row[a] += hundredths(rec + amounts[a].offset, amounts[a].width);
+      row[16] += 1;
+      if (rec[kratit.offset] == 'T') row[17] += hundredths(rec + amounts[6].offset, amounts[6].width);
     }
     done += static_cast<std::uint32_t>(want);
   }
@@ -223,10 +228,14 @@ TightSums tightPass(const fs::path& file) {
   return out;
 }
 
+fs::path bookFile(const Firm& f, const char* alias) {
+  return obr::data::tableFile(*obr::data::Catalogue::instance().find(alias), f.dir());
+}
+
 void BM_VatTightPass(benchmark::State& state) {
   Firm& f = firm(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const TightSums received = tightPass(f.dir() / "dofa.dbf"), issued = tightPass(f.dir() / "odfa.dbf");
+    const TightSums received = tightPass(bookFile(f, "dofa")), issued = tightPass(bookFile(f, "odfa"));
     benchmark::DoNotOptimize(received.sums[0][0] + issued.sums[0][0]);
   }
   state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
