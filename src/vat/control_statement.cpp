@@ -32,14 +32,23 @@ bool otherSection(const VatDocument& d, const char* forced) {
   return d.kamkh.empty() || text::trim(d.dic).empty();
 }
 
-using Filler = std::function<Value(const VatDocument&)>;
+// A column's value; a text the document holds is stored as it is.
+struct Filler {
+  std::function<Value(const VatDocument&)> value;
+  std::string VatDocument::*text = nullptr;
+  Filler() = default;
+  template <typename F>
+  Filler(F f) : value(std::move(f)) {}  // NOLINT: any function of a document
+  Filler(std::string VatDocument::*field)  // NOLINT
+      : value([field](const VatDocument& d) { return Value(d.*field); }), text(field) {}
+};
 
 // What each column of a section holds; columns not named stay blank.
 std::map<std::string, Filler> columns(Section s) {
-  auto f = [](std::string VatDocument::*field) { return [field](const VatDocument& d) { return Value(d.*field); }; };
+  auto f = [](std::string VatDocument::*field) { return Filler(field); };
   auto n = [](Decimal VatDocument::*field) { return [field](const VatDocument& d) { return Value(d.*field); }; };
   auto constant = [](const char* c) { return [c](const VatDocument&) { return Value(c); }; };
-  const Filler kind = [](const VatDocument& d) { return Value(d.kind); };
+  const Filler kind = f(&VatDocument::kind);
   const Filler evid = f(&VatDocument::evidcislo), dic = f(&VatDocument::dic);
   const Filler datkh = [](const VatDocument& d) { return Value(d.datkh); };
   const Filler bases = [](const VatDocument& d) { return Value(d.castka23 + d.castka5 + d.castkan); };
@@ -147,7 +156,12 @@ void ControlStatementWriter::add(Book book, const VatDocument& d) {
   for (const std::unique_ptr<Table>& t : tables_) {
     if (t->info.book != book || !inSection(t->info.section, d)) continue;
     t->rows.add();
-    for (const auto& [field, f] : t->columns) t->rows.set(field, f(d));
+    for (const auto& [field, f] : t->columns) {
+      if (f.text)
+        t->rows.setString(field, d.*f.text);
+      else
+        t->rows.set(field, f.value(d));
+    }
     const Decimal basic = d.castka23, reduced = d.castka5 + d.castkan;
     switch (t->info.section) {
       case Section::A1: totals_.pln_rez_pren += basic + reduced; break;

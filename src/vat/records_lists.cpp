@@ -10,6 +10,7 @@ namespace obr::vat {
 struct RecordsListWriter::Column {
   db::FieldDef def;
   std::function<db::Value(const VatDocument&)> value;
+  std::string VatDocument::*text = nullptr;  // a text stored as the document has it
 };
 
 namespace {
@@ -27,7 +28,7 @@ Column money(const char* name, std::function<Decimal(const VatDocument&)> f) {
   return {{name, N, 14, 2}, [f](const VatDocument& d) { return Value(f(d)); }};
 }
 Column text(const char* name, int width, std::string VatDocument::*field) {
-  return {{name, C, width}, [field](const VatDocument& d) { return Value(d.*field); }};
+  return {{name, C, width}, [field](const VatDocument& d) { return Value(d.*field); }, field};
 }
 Column date(const char* name, Date VatDocument::*field) {
   return {{name, D}, [field](const VatDocument& d) { return Value(d.*field); }};
@@ -39,7 +40,7 @@ Column blok() { return text("blok", 2, &VatDocument::blok); }
 Column porci() { return {{"porci", N, 6}, [](const VatDocument& d) { return Value(d.porci); }}; }
 Column predmet() { return text("predmet", 30, &VatDocument::predmet); }
 Column stredisko() { return text("stredisko", 4, &VatDocument::stredisko); }
-Column kind() { return {{"dphrozli", C, 3}, [](const VatDocument& d) { return Value(d.kind); }}; }
+Column kind() { return text("dphrozli", 3, &VatDocument::kind); }
 Column kratit() { return {{"kratit", L}, [](const VatDocument& d) { return Value(d.kratit); }}; }
 Column zpupla() {
   return {{"zpupla", C, 8}, [](const VatDocument& d) {
@@ -171,7 +172,13 @@ void RecordsListWriter::add(const VatDocument& d) {
   }
   keys_.push_back({d.blok, d.porci});
   rows_->add();
-  for (std::size_t c = 0; c < columns_.size(); ++c) rows_->set(static_cast<int>(c), columns_[c].value(d));
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const Column& col = columns_[c];
+    if (col.text)
+      rows_->setString(static_cast<int>(c), d.*col.text);
+    else
+      rows_->set(static_cast<int>(c), col.value(d));
+  }
 }
 
 db::Table& RecordsListWriter::finish() {

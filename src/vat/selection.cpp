@@ -67,11 +67,19 @@ DocumentReader::DocumentReader(const db::Structure& s, const Selection& sel)
 }
 
 bool DocumentReader::read(const db::Row& r, VatDocument& d) const {
+  // A text of plain ASCII reads as its bytes, into the room `to` has.
   auto txt = [&r](int f, std::string& to) {
-    if (f < 0)
+    if (f < 0) {
       to.clear();
-    else
-      to = r.text(f);
+      return;
+    }
+    const std::string_view raw = r.raw(f);
+    for (char c : raw)
+      if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') {
+        to = r.text(f);
+        return;
+      }
+    to.assign(raw);
   };
   auto num = [&r](int f) { return f < 0 ? Decimal() : r.number(f); };
   auto day = [&r](int f) { return f < 0 ? Date() : r.date(f); };

@@ -1,5 +1,8 @@
 #include "runtime/db/image_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "runtime/db/dbf_format.h"
 #include "runtime/text.h"
 
@@ -24,6 +27,21 @@ void ImageWriter::set(int field, const Value& v) {
 
 void ImageWriter::setText(int field, std::string_view utf8) {
   set(field, Value(text::left(utf8, static_cast<std::size_t>(t_.structure().field(field).width))));
+}
+
+void ImageWriter::setString(int field, std::string_view utf8) {
+  const Field& f = t_.structure().field(field);
+  bool plain = f.type == FieldType::Character && !images_.empty();
+  for (std::size_t i = 0; plain && i < utf8.size(); ++i) plain = static_cast<unsigned char>(utf8[i]) < 0x80;
+  if (!plain) {
+    set(field, Value(std::string(utf8)));
+    return;
+  }
+  char* p = images_.data() + (images_.size() - blank_.size()) + f.offset;
+  const auto width = static_cast<std::size_t>(f.width);
+  const std::size_t n = std::min(utf8.size(), width);
+  std::memcpy(p, utf8.data(), n);
+  std::memset(p + n, ' ', width - n);
 }
 
 void ImageWriter::finish() {

@@ -24,8 +24,11 @@ class ImageWriter {
   // A field of the row started last; throws DbError(BadValue) when the value
   // does not fit, as Table::set does.
   void set(int field, const Value& v);
-  // A text cut to the field's width.
+  // A text cut to the field's width (in letters).
   void setText(int field, std::string_view utf8);
+  // A text of a character field as set() stores it (bytes past the width
+  // left out), plain ASCII copied without a conversion.
+  void setString(int field, std::string_view utf8);
   // Stores the rows not stored yet.
   void finish();
   std::size_t rows() const { return rows_; }
