@@ -707,20 +707,21 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
 
     // The invoice as stored now, under its lock: still unpaid, with that rest and symbol.
     bool fits = false;
+    Decimal paidBefore;
     if (book.go(recno) && !book.isDeleted()) {
       if (!book.lockRecord()) {
         zprava(s, "Fakturu právě ukládá jiný uživatel, párování bylo zastaveno. Zkuste to znovu.", true);
         out.stopped = true;
         break;
       }
-      Decimal rest;
-      for (const char* n : {"castka", "castka23", "castka5", "castkan", "dandph23", "dandph5", "dandphn"})
-        rest += book.diskValue(n).number();
-      if (!issued) rest += book.diskValue("dclo").number() + book.diskValue("zaokfa").number();
-      rest -= book.diskValue("jizuhr").number();
-      const BookIndex::Invoice now{recno, book.diskValue("porci").number().round(0).toInt64().value_or(0),
-                                   leadingNumber(book.diskValue("vars").text()), false};
-      fits = book.diskValue("datzapl").date().isEmpty() && rest == amount &&
+      // The row as stored now, read once.
+      const std::string stored = book.storage().readFresh(static_cast<std::uint32_t>(recno));
+      const db::Row disk(book.structure(), stored.data(), book.storage());
+      const Decimal rest = restOf(disk, restFields(book.structure(), !issued), book.field("jizuhr"));
+      paidBefore = disk.number(book.field("jizuhr"));
+      const BookIndex::Invoice now{recno, disk.number(book.field("porci")).round(0).toInt64().value_or(0),
+                                   leadingNumber(disk.text(book.field("vars"))), false};
+      fits = disk.date(book.field("datzapl")).isEmpty() && rest == amount &&
              (issued ? issuedSymbol(vs, now) : now.vars == leadingNumber(vs));
     }
     if (!fits) {
@@ -739,7 +740,7 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
       continue;
     }
     book.set("datzapl", date);
-    book.set("jizuhr", book.diskValue("jizuhr").number() + amount);
+    book.set("jizuhr", paidBefore + amount);
     std::vector<std::string> tables{book.alias()};
     if (!issued || issuedJournal) {
       denik.appendBlank();
