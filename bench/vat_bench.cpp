@@ -135,6 +135,27 @@ void BM_VatPeriodRun(benchmark::State& state) {
 }
 BENCHMARK(BM_VatPeriodRun)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same once every document has its VAT id (the run after the first,
+// which completes a fifth of the documents).
+void BM_VatPeriodRunCompleted(benchmark::State& state) {
+  const int documents = static_cast<int>(state.range(0));
+  Firm& f = firm(documents);
+  {
+    auto s = f.session();
+    obr::vat::completeVatIds(*s);
+    s->data().closeAll();
+  }
+  for (auto _ : state) {
+    auto s = f.session();
+    obr::vat::dph17p(*s);
+    benchmark::DoNotOptimize(s->values().number("pln23"));
+    s->data().closeAll();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * documents);
+  state.counters["peak_MB"] = obr::bench::peakMegabytes();
+}
+BENCHMARK(BM_VatPeriodRunCompleted)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // ---- one tight pass over the same files ----------------------------------------------------
 
 struct DbfField {

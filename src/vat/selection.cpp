@@ -1,5 +1,7 @@
 #include "vat/selection.h"
 
+#include <memory>
+
 #include "runtime/conversions.h"
 #include "runtime/text.h"
 
@@ -12,27 +14,52 @@ bool excluded(std::string_view kind) { return numericValue(kind) == Decimal(999)
 
 enum class Region { Any, Domestic, Eu, Third };
 
+// The fields the conditions look at and the chosen block and cost centre in
+// the table's code page.
+struct Bound {
+  Date from, to;
+  std::string block, centre;
+  int datum, blok, stredisko, kind;
+  Bound(const Selection& sel, const db::Structure& s)
+      : from(sel.from),
+        to(sel.to),
+        block(text::fromUtf8(sel.block)),
+        centre(text::fromUtf8(sel.centre)),
+        datum(s.require("datum")),
+        blok(s.require("blok")),
+        stredisko(s.require("stredisko")),
+        kind(s.require("dphrozli")) {}
+};
+
+// The four conditions of a row at once.
+struct Conditions {
+  bool any = false, domestic = false, eu = false, third = false;
+};
+Conditions evaluate(const Bound& c, const db::Row& r) {
+  Conditions out;
+  const Date d = r.date(c.datum);
+  if (d.isEmpty() || d < c.from || d > c.to) return out;
+  const std::string_view b = text::trim(r.raw(c.blok));
+  if (!c.block.empty() && b != c.block) return out;
+  if (!c.centre.empty() && text::trim(r.raw(c.stredisko)) != c.centre) return out;
+  out.any = true;
+  if (excluded(text::trim(r.raw(c.kind)))) return out;
+  out.domestic = b != "2" && b != "U";
+  out.eu = b == "U";
+  out.third = b == "2";
+  return out;
+}
+
 db::Predicate condition(const Selection& sel, const db::Structure& s, Region region) {
-  const int datum = s.require("datum"), blok = s.require("blok"), stredisko = s.require("stredisko"),
-            kind = s.require("dphrozli");
-  // Stored texts are compared in the table's code page.
-  const std::string block = text::fromUtf8(sel.block), centre = text::fromUtf8(sel.centre);
-  const Date from = sel.from, to = sel.to;
-  return [from, to, block, centre, datum, blok, stredisko, kind, region](const db::Row& r) {
-    const Date d = r.date(datum);
-    if (d.isEmpty() || d < from || d > to) return false;
-    const std::string_view b = text::trim(r.raw(blok));
-    if (!block.empty() && b != block) return false;
-    if (!centre.empty() && text::trim(r.raw(stredisko)) != centre) return false;
-    if (region == Region::Any) return true;
-    if (excluded(text::trim(r.raw(kind)))) return false;
+  return [c = Bound(sel, s), region](const db::Row& r) {
+    const Conditions x = evaluate(c, r);
     switch (region) {
-      case Region::Domestic: return b != "2" && b != "U";
-      case Region::Eu: return b == "U";
-      case Region::Third: return b == "2";
-      case Region::Any: break;
+      case Region::Any: return x.any;
+      case Region::Domestic: return x.domestic;
+      case Region::Eu: return x.eu;
+      case Region::Third: return x.third;
     }
-    return true;
+    return false;
   };
 }
 
@@ -52,8 +79,15 @@ db::Predicate Selection::filtrt(const db::Structure& book) const { return condit
 db::Predicate Selection::filtru(const db::Structure& book) const { return condition(*this, book, Region::Eu); }
 db::Predicate Selection::filtrz(const db::Structure& book) const { return condition(*this, book, Region::Third); }
 
-DocumentReader::DocumentReader(const db::Structure& s, const Selection& sel)
-    : sel_(sel), any_(sel.filtr(s)), domestic_(sel.filtrt(s)), eu_(sel.filtru(s)), third_(sel.filtrz(s)) {
+DocumentReader::DocumentReader(const db::Structure& s, const Selection& sel) : sel_(sel) {
+  const auto bound = std::make_shared<const Bound>(sel, s);
+  conditions_ = [bound](const db::Row& r, VatDocument& d) {
+    const Conditions x = evaluate(*bound, r);
+    d.any = x.any;
+    d.domestic = x.domestic;
+    d.eu = x.eu;
+    d.third = x.third;
+  };
   auto idx = [&s](const char* name) { return s.indexOf(name); };
   blok_ = idx("blok"), evid_ = idx("evidcislo"), dic_ = idx("dic"), kstatu_ = idx("kstatu"), predmet_ = idx("predmet"),
   stredisko_ = idx("stredisko"), zpupla_ = idx("zpupla"), kind_ = idx("dphrozli"), kamkh_ = idx("kamkh"),
@@ -87,10 +121,7 @@ bool DocumentReader::read(const db::Row& r, VatDocument& d) const {
   d.inPeriod = !d.datum.isEmpty() && d.datum >= sel_.from && d.datum <= sel_.to;
   // Documents outside the period take part in nothing.
   if (!d.inPeriod) return false;
-  d.any = any_(r);
-  d.domestic = domestic_(r);
-  d.eu = eu_(r);
-  d.third = third_(r);
+  conditions_(r, d);
   txt(blok_, d.blok);
   txt(evid_, d.evidcislo);
   txt(dic_, d.dic);

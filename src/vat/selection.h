@@ -10,6 +10,7 @@
 //   filtru  filtr, block "U" (EU), kind not 999;
 //   filtrz  filtr, block "2" (third country), kind not 999.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ class DocumentReader {
 
  private:
   Selection sel_;
-  db::Predicate any_, domestic_, eu_, third_;
+  std::function<void(const db::Row&, VatDocument&)> conditions_;  // filtr, filtrt, filtru, filtrz at once
   int blok_, evid_, dic_, kstatu_, predmet_, stredisko_, zpupla_, kind_, kamkh_, dphroz3_, porci_, dodal_, datum_,
       datvy_, datkh_, datjcd_, kratit_;
   int castka_, castka5_, castkan_, castka23_, dandph5_, dandphn_, dandph23_, cast5jcd_, castnjcd_, cast23jcd_,
