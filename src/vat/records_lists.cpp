@@ -152,7 +152,7 @@ bool belongsTo(RecordsList list, const VatDocument& d) {
 }
 
 RecordsListWriter::RecordsListWriter(Session& s, RecordsList list, const std::filesystem::path& folder)
-    : s_(s), list_(list), columns_(columns(list)) {
+    : s_(s), list_(list), folder_(folder), columns_(columns(list)) {
   std::vector<FieldDef> defs;
   for (const Column& c : columns_) defs.push_back(c.def);
   const RecordsListInfo& i = info(list);
@@ -185,9 +185,9 @@ db::Table& RecordsListWriter::finish() {
   rows_->finish();
   db::Table& t = *table_;
   if (!ordered_) {
-    // The rows moved to their places in the order of block and number
-    // (documents of one block and number keep the order they were read in),
-    // one cycle of the permutation after another.
+    // The rows copied in the order of block and number (documents of one
+    // block and number in the order they were read) into a scratch table,
+    // and back into the emptied list, a batch at a time.
     std::vector<std::uint32_t> order(keys_.size());
     for (std::uint32_t n = 0; n < order.size(); ++n) order[n] = n;
     std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
@@ -195,27 +195,30 @@ db::Table& RecordsListWriter::finish() {
       if (x.blok != y.blok) return x.blok < y.blok;
       return x.porci < y.porci;
     });
-    db::Storage& rows = t.storage();
+    std::vector<FieldDef> defs;
+    for (const Column& c : columns_) defs.push_back(c.def);
+    const std::string scratchAlias = std::string(info(list_).alias) + "_poradi";
+    s_.data().close(scratchAlias);
+    db::Table& scratch = s_.data().workTable(folder_, scratchAlias, defs);
     const auto length = static_cast<std::size_t>(t.structure().recordLength());
-    std::vector<bool> placed(order.size());
-    std::string held, moving;
-    for (std::uint32_t start = 0; start < order.size(); ++start) {
-      if (placed[start] || order[start] == start) continue;
-      held.assign(rows.record(start + 1), length);
-      std::uint32_t at = start;
-      for (;;) {
-        placed[at] = true;
-        const std::uint32_t from = order[at];
-        if (from == start) {
-          rows.writeRecord(at + 1, held.data());
-          break;
+    constexpr std::size_t kBatch = 8192;
+    std::string batch;
+    batch.reserve(kBatch * length);
+    auto copy = [&](db::Table& from, db::Table& to, auto&& recordAt, std::size_t count) {
+      for (std::size_t n = 0; n < count; ++n) {
+        batch.append(from.storage().record(recordAt(n)), length);
+        if (batch.size() >= kBatch * length) {
+          to.appendImages(batch);
+          batch.clear();
         }
-        moving.assign(rows.record(from + 1), length);
-        rows.writeRecord(at + 1, moving.data());
-        at = from;
       }
-    }
-    rows.finishWrites();
+      to.appendImages(batch);
+      batch.clear();
+    };
+    copy(t, scratch, [&order](std::size_t n) { return order[n] + 1; }, order.size());
+    t.zap();
+    copy(scratch, t, [](std::size_t n) { return static_cast<std::uint32_t>(n + 1); }, order.size());
+    s_.data().close(scratchAlias);
   }
   keys_.clear();
   keys_.shrink_to_fit();

@@ -39,7 +39,8 @@ bool belongsTo(RecordsList list, const VatDocument& d);
 // One list written as the documents of its book are read: its work table
 // made in `folder` at the start (closing the alias first when a previous
 // list is still open), each document of the list stored as it comes, and the
-// rows put in the order of block and number at the end, in place.
+// rows put in the order of block and number at the end (through a scratch
+// table beside it when they came in another order).
 class RecordsListWriter {
  public:
   struct Column;  // a list column: its field and what it holds
@@ -60,6 +61,7 @@ class RecordsListWriter {
   };
   Session& s_;
   RecordsList list_;
+  std::filesystem::path folder_;
   std::vector<Column> columns_;
   db::Table* table_ = nullptr;
   std::unique_ptr<db::ImageWriter> rows_;
