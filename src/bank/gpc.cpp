@@ -1,6 +1,7 @@
 #include "bank/gpc.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -282,8 +283,15 @@ class Batch {
 void empty(db::Table& t) {
   t.clearFilter();
   t.clearKeyRange();
+  // The whole table is emptied under one lock of it when no other user
+  // holds a row of it (row by row otherwise).
+  const std::chrono::milliseconds wait = t.lockTimeout();
+  t.setLockTimeout(std::chrono::milliseconds(0));
+  const bool whole = t.lockFile();
+  t.setLockTimeout(wait);
   for (bool ok = t.goTop(); ok; ok = t.skip(1)) t.deleteRow();
   store(t);
+  if (whole) t.unlockFile();
 }
 
 std::optional<std::string> fileBytes(const std::string& path) {
