@@ -1,5 +1,7 @@
 #include "checks/day_table.h"
 
+#include <algorithm>
+
 #include "data/catalogue.h"
 #include "data/tables.h"
 
@@ -15,7 +17,8 @@ std::vector<Date> periodDays(Date from, Date to) {
   for (;;) {
     const Date first = Date::ymd(y, m, 1);
     if (!(first >= from && first <= to)) break;
-    const int length = m == 2 ? february : Date::daysInMonth(y, m);
+    // The one February length never writes a 29th into a February that has none.
+    const int length = m == 2 ? std::min(february, Date::daysInMonth(y, 2)) : Date::daysInMonth(y, m);
     for (int d = 1; d <= length; ++d) days.push_back(Date::ymd(y, m, d));
     if (++m > 12) {
       if (to.year() <= y) break;

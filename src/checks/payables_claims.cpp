@@ -24,8 +24,9 @@ db::Table& copyOf(Session& s, db::Table& source, const db::Predicate& keep, cons
     db::KeepPlace place(source);
     place.whole();
     source.setFilter(keep);
+    // The copy of the last run, with its memo file.
     std::error_code ec;
-    fs::remove(file, ec);
+    for (const char* ext : {".dbf", ".fpt"}) fs::remove(fs::path(file).replace_extension(ext), ec);
     db::Workspace::writeOut(source, file, &s.clock());
   }
   return s.data().open(file, alias, db::OpenMode{.exclusive = true});
