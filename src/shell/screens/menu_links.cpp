@@ -8,6 +8,8 @@
 #include "cash/screens/cash_links.h"
 #include "cash/screens/register_choice.h"
 #include "cash/screens/register_definition.h"
+#include "checks/screens/launcher.h"
+#include "checks/screens/vat_check.h"
 #include "codelists/screens/codelist_screen.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/recording_form.h"
@@ -241,6 +243,12 @@ MenuLinks programMenuLinks() {
   links.add(link::kPrintLanguage, invoices::ui::open_jaktisk);
   links.add(link::kPrintLanguageEn, invoices::ui::open_u2jaktisk);
   links.add(link::kInvoiceTexts, invoices::ui::open_u2fmem);
+  // The data-check launcher, after the main menu has reopened the firm's
+  // tables; the VAT accounts check also for the first data-check menu.
+  links.add(link::kDataChecks2, [](Session& s, obr::ui::ScreenHost& host) {
+    return checks::ui::open_u2vyodm1(s, host, programMenuLinks());
+  });
+  links.add(checks::ui::screen::kVatCheck, checks::ui::open_u2pordph);
   // The year transfer replaces the users, rights, address book and rates of
   // the whole installation: an administrator's task.
   links.add(link::kYearTransfer, [](Session& s, obr::ui::ScreenHost& host) {

@@ -6,6 +6,7 @@
 
 #include "bank/screens/statement_file_screens.h"
 #include "cash/cash_reports.h"
+#include "checks/check_reports.h"
 #include "codelists/codelist_reports.h"
 #include "data/open.h"
 #include "invoices/issuing/invoice_forms.h"
@@ -92,6 +93,7 @@ void addProgramReports(report::ReportRegistry& registry) {
   payments::addPaymentReports(registry);
   bank::ui::addStatementFileReports(registry);
   vat::addVatReports(registry);
+  checks::addCheckReports(registry);
   invoices::addIssuingReports(registry);
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// The screens the data checks open by name: their own (registered in the
+// program's screen links, so the first data-check menu reaches the VAT
+// accounts check too) and those of the day checks, the revenue and cost
+// checks and the cash flow. A launcher button whose screen has no opener is
+// disabled and says "Připravuje se".
+
+#include <QString>
+
+#include "runtime/screens/screen_links.h"
+
+namespace obr::checks::ui {
+
+namespace screen {
+inline const QString kLauncher = QStringLiteral("u2vyodm1");         // the data-check launcher
+inline const QString kVatCheck = QStringLiteral("u2pordph");         // VAT accounts against the books
+inline const QString kRecorded = QStringLiteral("u2porzp");          // 311/321 against recorded invoices
+inline const QString kPaid = QStringLiteral("u2porzp1");             // 311/321 against paid invoices
+inline const QString kUnpaid = QStringLiteral("u2porzp2");           // 311/321 against unpaid invoices
+inline const QString kReceivableDays = QStringLiteral("u2porzp3");   // 311 day by day
+inline const QString kPayableDays = QStringLiteral("u2porzp5");      // 321 day by day
+inline const QString kPayables321 = QStringLiteral("u2porzp7");      // 321 by received invoice
+inline const QString kRevenues = QStringLiteral("u2porvyn1");        // issued invoices against their postings
+inline const QString kCosts = QStringLiteral("u2porvyn2");           // received invoices against their postings
+}  // namespace screen
+
+inline const QString kNotReady = QStringLiteral("Připravuje se");
+
+using CheckLinks = obr::ui::ScreenLinks;
+
+}  // namespace obr::checks::ui
