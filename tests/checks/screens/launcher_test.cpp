@@ -1,0 +1,112 @@
+#include "checks/screens/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include "check_screen_fixture.h"
+#include "checks/screens/vat_check.h"
+#include "data/tables.h"
+#include "runtime/screens/buttons.h"
+
+namespace obr::checks::ui {
+namespace {
+
+// A check screen of another subsystem, as a test puts it in its place.
+class StandIn : public obr::ui::formular {
+ public:
+  StandIn(Session& s, obr::ui::ScreenHost& host, const QString& name) : formular(s, host, name) {
+    new obr::ui::buttonkonec(s, this, "cmdKonec");
+  }
+};
+
+class Launcher : public test::CheckScreens {
+ protected:
+  Launcher() {
+    links.add(screen::kReceivableDays, [this](Session& s, obr::ui::ScreenHost& h) {
+      // The day table is open exclusively, its last row current.
+      db::Table& kosaldo = s.data().get("kosaldo");
+      EXPECT_TRUE(kosaldo.exclusive());
+      days.push_back(kosaldo.recordCount());
+      if (kosaldo.recordCount() > 0) EXPECT_EQ(kosaldo.date("datum"), Date::ymd(2024, 12, 31));
+      StandIn stand(s, h, screen::kReceivableDays);
+      return h.open(stand);
+    });
+    firm.s.values().set("Qucobddo", Date::ymd(2024, 12, 31));
+    firm.s.data().close("u2txtch");
+  }
+
+  void leaveStandIn() {
+    host.script(screen::kReceivableDays, [](obr::ui::formular& f) { f.release(); });
+  }
+
+  CheckLinks links;
+  std::vector<std::uint32_t> days;
+};
+
+TEST_F(Launcher, CaptionButtonsAndTheVatCheck) {
+  firm.add("u2txtch", {{{"popis1", "nález minulé kontroly"}}});
+  firm.s.data().close("u2txtch");
+  host.script("u2vyodm1", [&](obr::ui::formular& f) {
+    auto& launcher = dynamic_cast<u2vyodm1&>(f);
+    EXPECT_EQ(launcher.windowTitle().toStdString(), "KONTROLY DAT 24");
+    // Screens the program has no opener for wait.
+    for (const char* name : {"cmd321", "cmdVynosy", "cmdNaklady"}) {
+      EXPECT_FALSE(launcher.command(name)->isEnabled()) << name;
+      EXPECT_EQ(launcher.command(name)->toolTip(), kNotReady);
+    }
+    EXPECT_TRUE(launcher.command("cmd311")->isEnabled());
+    for (const char* name : {"cmdDos", "cmdSpec", "cmdVynosyZak", "cmdCash", "cmdPrevodZav", "cmdPrevodPoh"}) {
+      EXPECT_FALSE(launcher.command(name)->isEnabled()) << name;
+      EXPECT_FALSE(launcher.command(name)->isVisibleTo(&launcher)) << name;
+    }
+    click(launcher.command("cmdDph"));
+    EXPECT_TRUE(launcher.released());
+  });
+  host.script("u2pordph", [&](obr::ui::formular& f) {
+    db::Table& t = firm.s.data().get("u2txtch");
+    EXPECT_EQ(firm.s.data().selected(), &t);
+    EXPECT_EQ(t.countVisible(), 0u);
+    dynamic_cast<u2pordph&>(f).endButton()->click();
+  });
+  EXPECT_EQ(open_u2vyodm1(firm.s, host, links), QDialog::Accepted);
+  EXPECT_EQ(host.opened, (std::vector<QString>{"u2vyodm1", "u2pordph"}));
+  EXPECT_TRUE(host.leftOpen.empty());
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+TEST_F(Launcher, DayTableOfThePeriod) {
+  const Date none;
+  for (const Date& start : {Date::ymd(2024, 1, 1), Date::ymd(2024, 1, 15), none}) {
+    firm.s.values().set("Qucobdod", start);
+    host.script("u2vyodm1", [&](obr::ui::formular& f) { click(dynamic_cast<u2vyodm1&>(f).command("cmd311Datum")); });
+    leaveStandIn();
+    open_u2vyodm1(firm.s, host, links);
+    // Closed again once the day screen returned.
+    EXPECT_FALSE(firm.s.data().isOpen("kosaldo"));
+  }
+  // The day screen opens over an empty table too.
+  EXPECT_EQ(days, (std::vector<std::uint32_t>{366, 0, 0}));
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+TEST_F(Launcher, ASecondUsersCheckEmptiesTheFindingsOfTheFirst) {
+  // The first user's findings, listed.
+  firm.add("u2txtch", {{{"popis1", "Nesouhlasí saldo v odfa"}}, {{"popis1", "Nesouhlasí saldo v DOFA"}}});
+  db::Table& listed = firm.s.data().get("u2txtch");
+  ASSERT_EQ(listed.countVisible(), 2u);
+  // The second user's launcher in the same firm folder.
+  test::ScriptedDialogs dialogs;
+  Session other({.clock = &firm.clock, .dialogs = &dialogs});
+  other.values().set("qroot", firm.dir.path().string());
+  other.values().set("qdirfir", std::string());
+  obr::ui::ScriptedScreenHost otherHost;
+  u2vyodm1 launcher(other, otherHost, links);
+  launcher.emptyFindings();
+  EXPECT_EQ(other.data().get("u2txtch").countVisible(), 0u);
+  listed.refresh();
+  EXPECT_EQ(listed.countVisible(), 0u);
+}
+
+}  // namespace
+}  // namespace obr::checks::ui
