@@ -12,14 +12,14 @@ report::ReportDefinition findings() {
   d.title = "Kontrola dat";
   d.orientation = report::Orientation::Landscape;
   d.header = {{"Účet", report::sharedText("Qucet")}, {"Období", report::period("datod", "datdo")}};
-  d.columns = {Column::ofField("popis1", "Popis chyby", Width::chars(34)),
-               Column::ofField("dnpopis", "Popis", Width::chars(24)),
+  d.columns = {Column::ofField("popis1", "Popis chyby", Width::chars(30)),
+               Column::ofField("dnpopis", "Popis", Width::chars(18)),
                Column::ofField("dndatum", "Datum", Width::chars(10)),
-               Column::ofField("dncastka", "Částka", Width::chars(14)),
-               Column::ofField("docastka", "Docastka", Width::chars(14)),
+               Column::ofField("dncastka", "Částka", Width::chars(13)),
+               Column::ofField("docastka", "Docastka", Width::chars(13)),
                Column::ofField("dndruhdok", "Druh", Width::chars(5)),
                Column::ofField("dncisdokl", "Číslo dokladu", Width::chars(10)),
-               Column::ofField("dnvazkli", "Vazkli", Width::chars(14)),
+               Column::ofField("dnvazkli", "Vazkli", Width::chars(12)),
                Column::ofField("dnmd", "MD", Width::chars(8)),
                Column::ofField("dndal", "DAL", Width::chars(8)),
                Column::ofField("dnblok", "Blok", Width::chars(4))};
@@ -34,17 +34,16 @@ report::ReportDefinition payables() {
   d.orientation = report::Orientation::Landscape;
   d.columns = {Column::ofField("blok", "Blok", Width::chars(4)),
                Column::ofField("porci", "Porci", Width::chars(7)).withoutThousands(),
-               Column::ofField("predmet", "Předmět", Width::chars(24)),
-               Column::ofField("cast23jcd", "321 MD", Width::chars(13)),
-               Column::ofField("cast5jcd", "321 DAL", Width::chars(13)),
-               Column::ofField("castka", "Castka", Width::chars(12)),
-               Column::ofField("castka23", "Castka23", Width::chars(12)),
-               Column::ofField("castka5", "Castka5", Width::chars(12)),
-               Column::ofField("dandph5", "Dandph5", Width::chars(11)),
-               Column::ofField("dandph23", "Dandph23", Width::chars(11)),
-               Column::ofField("jizuhr", "Jizuhr", Width::chars(12)),
-               Column::ofField("datzapl", "Datzapl", Width::chars(10)),
-               Column::ofField("datvy", "Datvy", Width::chars(10))};
+               Column::ofField("predmet", "Předmět", Width::chars(18)),
+               Column::ofField("cast23jcd", "321 MD", Width::chars(12)),
+               Column::ofField("cast5jcd", "321 DAL", Width::chars(12)),
+               Column::ofField("castka", "Castka", Width::chars(11)),
+               Column::ofField("castka23", "Castka23", Width::chars(11)),
+               Column::ofField("castka5", "Castka5", Width::chars(11)),
+               Column::ofField("dandph5", "Dandph5", Width::chars(10)),
+               Column::ofField("dandph23", "Dandph23", Width::chars(10)),
+               Column::ofField("jizuhr", "Jizuhr", Width::chars(11)),
+               Column::ofField("datzapl", "Datzapl", Width::chars(10))};
   d.summary.label = "Celkem";
   d.summary.sums = {"cast23jcd", "cast5jcd"};
   return d;
