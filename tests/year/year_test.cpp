@@ -63,6 +63,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/reconciliation.h"
 #include "bank/gpc.h"
 #include "bank/gpc_file.h"
 #include "assets/asset_card.h"
@@ -804,6 +805,32 @@ YearOutput runYear(const fs::path& base) {
   // The VAT books per band equal the VAT accounts' turnovers over the year.
   EXPECT_EQ(y.turnovers("343.10"), std::make_pair(Decimal(12 * 2325 + 21000), Decimal(0)));
   EXPECT_EQ(y.turnovers("343.20"), std::make_pair(Decimal(0), Decimal(12 * 4650)));
+  // The data checks find nothing: every VAT posting has its document on its
+  // VAT date, every invoice its postings on 311 and 321, and the open
+  // balances are the unpaid invoices (December's two, the euro invoice and
+  // the machine).
+  {
+    SharedValues& v = y.s.values();
+    data::firmTable(y.s, "u2txtch");
+    v.set("datod", Date::ymd(2024, 1, 1));
+    v.set("datdo", Date::ymd(2024, 12, 31));
+    v.set("Qblok", std::string());
+    v.set("Qretez", std::string(30, ' '));
+    for (const auto& [funk, account] : {std::pair{1, "343.10"}, std::pair{2, "343.20"}, std::pair{3, "321"},
+                                        std::pair{4, "311"}, std::pair{7, "321"}, std::pair{8, "311"}}) {
+      SCOPED_TRACE(funk);
+      v.set("Qucet", std::string(account));
+      checks::u2pordph(y.s, funk);
+      db::Table& findings = y.s.data().get("u2txtch");
+      EXPECT_EQ(findings.countVisible(), 0u) << (findings.goTop() ? findings.text("popis1") + findings.text("dnvazkli") : "");
+    }
+    // December's invoices are unpaid: the paid checks find each without its payment.
+    v.set("Qucet", std::string("321"));
+    v.set("datod", Date());
+    checks::u2pordph(y.s, 5);
+    EXPECT_EQ(y.s.data().get("u2txtch").countVisible(), 2u);  // December's and the machine
+    y.s.data().close("u2txtch");
+  }
   // The cash book equals account 211.
   const auto [cashIn, cashOut] = y.turnovers("211");
   EXPECT_EQ(Decimal(20000) + cashIn - cashOut, Decimal(27260));
