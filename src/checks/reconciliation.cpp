@@ -319,10 +319,11 @@ std::vector<BookRow> readBook(db::Table& book) {
   db::KeepPlace keep(book);
   keep.whole();
   const db::Structure& st = book.structure();
-  const auto number = [&](const db::Row& r, const char* f) {
-    const int i = st.indexOf(f);
-    return i < 0 ? Decimal() : r.number(i);
-  };
+  // Fields a book may lack (the issued book has no duty) read as 0.
+  const auto number = [](const db::Row& r, int f) { return f < 0 ? Decimal() : r.number(f); };
+  const int castka = st.indexOf("castka"), castka23 = st.indexOf("castka23"), castka5 = st.indexOf("castka5"),
+            castkan = st.indexOf("castkan"), dandph23 = st.indexOf("dandph23"), dandph5 = st.indexOf("dandph5"),
+            dandphn = st.indexOf("dandphn"), dclo = st.indexOf("dclo"), jizuhr = st.indexOf("jizuhr");
   const int blok = st.require("blok"), datum = st.require("datum"), datvy = st.require("datvy"),
             datzapl = st.require("datzapl"), predmet = st.require("predmet"), zpupla = st.require("zpupla"),
             vazkli = st.require("vazkli"), porci = st.require("porci");
@@ -336,9 +337,9 @@ std::vector<BookRow> readBook(db::Table& book) {
     d.datum = r.date(datum);
     d.datvy = r.date(datvy);
     d.datzapl = r.date(datzapl);
-    d.amounts = {number(r, "castka"),   number(r, "castka23"), number(r, "castka5"), number(r, "castkan"),
-                 number(r, "dandph23"), number(r, "dandph5"),  number(r, "dandphn"), number(r, "dclo")};
-    d.jizuhr = number(r, "jizuhr");
+    d.amounts = {number(r, castka),   number(r, castka23), number(r, castka5), number(r, castkan),
+                 number(r, dandph23), number(r, dandph5),  number(r, dandphn), number(r, dclo)};
+    d.jizuhr = number(r, jizuhr);
     d.predmet = r.text(predmet);
     d.zpupla = r.text(zpupla);
     d.vazkli = std::string(text::trimRight(r.text(vazkli)));
@@ -380,7 +381,6 @@ void writeFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& f
 void u2pordph(Session& s, int funk) {
   const CheckInputs in = readCheckInputs(s.values());
   db::Table& u2txtch = s.data().get("u2txtch");
-  data::emptyTable(s, u2txtch);
   const std::vector<JournalRow> journal = readJournal(s.data().get("denik"));
   const std::vector<BookRow> book = readBook(s.data().get(readsReceived(funk) ? "dofa" : "odfa"));
   writeFindings(s, u2txtch, reconcile(funk, in, journal, book));
