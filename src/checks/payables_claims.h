@@ -11,7 +11,8 @@
 // in the firm folder under those fixed names; each run replaces them and
 // they stay after it. Only the rows the check keeps are copied: the rows
 // on 321 and the invoices ("U"), which gives the same lists as copying the
-// whole tables and removing the rest.
+// whole tables and removing the rest. The claims are made in memory and
+// the copies written once.
 
 #include <filesystem>
 

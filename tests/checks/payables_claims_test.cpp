@@ -60,7 +60,7 @@ TEST(PayablesClaims, InvoicesWhoseTotalsOn321DoNotAddUp) {
   EXPECT_FALSE(firm.s.data().isOpen("pomdofa"));
   const ClaimCounts again = claimPayables(firm.s, firm.dir.path());
   EXPECT_EQ(again.listed, counts.listed);
-  EXPECT_EQ(firm.s.data().get("pomdenik").recordCount(), 6u);  // the rows on 321, two of them left
+  EXPECT_EQ(firm.s.data().get("pomdenik").recordCount(), 2u);  // replaced, not added to
   closePayablesCopies(firm.s);
 }
 
