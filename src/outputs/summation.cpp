@@ -28,8 +28,8 @@ std::string chartKey(db::Table& rozvrh, const std::string& account) {
   return db::key::of(db::Value(account), rozvrh.storage().codePage());
 }
 
-// A firm folder of the firm list inside the root; nothing for one that
-// would lead out of it.
+}  // namespace
+
 std::optional<fs::path> memberFolder(const std::string& root, const std::string& stored) {
   const std::string trimmed(text::trim(stored));
   if (trimmed.empty() || trimmed.find("..") != std::string::npos || (trimmed.size() > 1 && trimmed[1] == ':') ||
@@ -37,8 +37,6 @@ std::optional<fs::path> memberFolder(const std::string& root, const std::string&
     return std::nullopt;
   return fs::path(paths::firmFolder(root, trimmed));
 }
-
-}  // namespace
 
 SideTotals journalTotals(db::Table& denik, const db::Predicate& selected) {
   SideTotals out;

@@ -9,7 +9,9 @@
 // once per account, whatever the number of rows. The journal is only read:
 // its filter, order, key range and row stay as they were.
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "outputs/output_conditions.h"
@@ -32,6 +34,10 @@ SideTotals journalTotals(db::Table& denik, const db::Predicate& selected);
 void addTotals(SideTotals& into, const SideTotals& more);
 
 enum class SumOutcome { Done, Cancelled };
+
+// A firm folder of the firm list (`qdirfir` as stored) inside the root;
+// nothing for one that would lead out of it.
+std::optional<std::filesystem::path> memberFolder(const std::string& root, const std::string& stored);
 
 // Sets `md` and `dal` of every chart row to 0 and adds the totals, debit
 // side first, in ascending account order. An account the chart lacks is
