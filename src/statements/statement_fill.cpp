@@ -308,7 +308,6 @@ FillOutcome fill(Session& s, Layout layout) {
       }
     }
   }
-  zprava(s, "");
 
   std::vector<Line> lines = readLines(lineTable, !profitLoss);
   std::vector<Unassigned> unassigned;

@@ -94,6 +94,7 @@
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
 #include "statements/pair_files.h"
+#include "statements/statement_fill.h"
 #include "statements/working_tables.h"
 #include "support/scripted_dialogs.h"
 #include "transfer/backup.h"
@@ -923,9 +924,43 @@ YearOutput runYear(const fs::path& base) {
     if (y.s.data().isOpen(statements::kBalanceSheetAlias)) {
       EXPECT_EQ(y.s.data().get(statements::kBalanceSheetAlias).countVisible(), 143u);
       EXPECT_EQ(y.s.data().get(statements::kProfitAndLossAlias).countVisible(), 56u);
+      // Filled from the year's books, with no previous year beside them:
+      // revenues 602 301 000 on line 1, costs 501 138 000 on line 5; the
+      // machine 022 100 000, cash 27 260, bank 645 420, receivables 51 440,
+      // payables 134 220, capital 520 000. VAT (343) is 48 900 debit less
+      // 55 800 credit: −6 900 on the asset line 064, cleared, and 6 900 on
+      // the liabilities line 138. Every account with a balance is on a line.
+      statements::setStatementPeriod(y.s.values());
+      y.s.values().set("qqcestam", (base / "U2_2023" / "P1").string());
+      statements::openUnassignedList(y.s);
+      for (int kind : {2, 4}) {
+        y.s.values().set("qdrvyka", kind);
+        const statements::FillOutcome filled = statements::e17vyknapl(y.s);
+        EXPECT_TRUE(filled.done) << filled.message;
+      }
+      auto line = [&](const char* alias, const char* number, const char* field) {
+        db::Table& t = y.s.data().get(alias);
+        const int f = t.field("cradku");
+        EXPECT_TRUE(t.locate([&](const db::Row& r) { return text::trim(r.text(f)) == number; })) << number;
+        return t.number(field);
+      };
+      EXPECT_EQ(line(statements::kProfitAndLossAlias, "1", "csledo"), Decimal(301000));
+      EXPECT_EQ(line(statements::kProfitAndLossAlias, "5", "csledo"), Decimal(138000));
+      EXPECT_EQ(line(statements::kProfitAndLossAlias, "5", "cminul"), Decimal(0));
+      const std::pair<const char*, long long> sheet[] = {{"018", 100000}, {"072", 27260}, {"073", 645420},
+                                                         {"058", 51440},  {"064", 0},     {"138", 6900},
+                                                         {"129", 134220}, {"081", 520000}};
+      for (const auto& [number, crowns] : sheet) {
+        EXPECT_EQ(line(statements::kBalanceSheetAlias, number, "cnetto"), Decimal(crowns)) << number;
+        EXPECT_EQ(line(statements::kBalanceSheetAlias, number, "cmnetto"), Decimal(0)) << number;
+      }
+      EXPECT_EQ(y.s.data().get(statements::kUnassignedAlias).countVisible(), 0u);
+      y.s.data().close(statements::kUnassignedAlias);
       EXPECT_TRUE(statements::savePair(y.s, y.firm.string(), "2024").done);
     }
     statements::closeWorkingTables(y.s);
+    // Leaving the statements leaves the firm's tables as it found them: closed.
+    y.s.data().closeAll();
   }
 
   // The backup into a folder, as the backup screen makes it: work files
