@@ -1,0 +1,98 @@
+// Filling the statements over the demo firm's journal of a million rows,
+// with a previous year of a million rows beside it: the profit and loss and
+// then the balance sheet, as the statements screen fills them, in the
+// current layout (the period's months, the whole previous journal) and in
+// the earlier one (the months up to the period's end in both years). Every
+// fill sums both journals into their charts and writes the lines.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "data/demo_firm.h"
+#include "runtime/dialog_service.h"
+#include "runtime/session.h"
+#include "statements/statement_fill.h"
+#include "statements/working_tables.h"
+
+namespace {
+
+using namespace obr;
+namespace fs = std::filesystem;
+
+class SilentDialogs final : public DialogService {
+ public:
+  int ask(const Question&) override { return 0; }
+  void status(const std::string&) override {}
+  void busy(const std::string&) override {}
+  std::optional<Date> calendar(Date initial, int, int) override { return initial; }
+  std::optional<std::string> openFile(const std::string&, const std::vector<FileFilter>&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> saveFile(const std::string&, const std::vector<FileFilter>&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+};
+
+// The demo firm of 2024 and, as its previous year, a copy of its chart and journal.
+struct Books {
+  fs::path root, previous;
+};
+
+const Books& books() {
+  static const Books b = [] {
+    const fs::path base = fs::temp_directory_path() / "obratin-bench-statements";
+    fs::remove_all(base);
+    data::DemoOptions o;
+    o.months = 12;
+    o.journalRows = 1'000'000;
+    const fs::path firm = data::makeDemoInstallation(base / "U2_2024", o).firmFolder;
+    const fs::path previous = base / "U2_2023" / "P1";
+    fs::create_directories(previous);
+    for (const auto& e : fs::directory_iterator(firm)) {
+      const std::string name = e.path().filename().string();
+      if (name.starts_with("ROZVRH.") || name.starts_with("DENIK.") || name.starts_with("rozvrh.") ||
+          name.starts_with("denik."))
+        fs::copy_file(e.path(), previous / name);
+    }
+    return Books{base / "U2_2024", previous};
+  }();
+  return b;
+}
+
+void fillBoth(benchmark::State& state, statements::FillOutcome (*fill)(Session&)) {
+  SilentDialogs dialogs;
+  Session s{{.dialogs = &dialogs}};
+  s.values().set("qroot", books().root.string() + "/");
+  s.values().set("qdirfir", std::string("P1"));
+  s.values().set("qmain", 0);
+  s.values().set("QUCOBDOD", Date::ymd(2024, 1, 1));
+  s.values().set("QUCOBDDO", Date::ymd(2024, 12, 31));
+  s.values().set("qqcestam", books().previous.string());
+  s.values().set("centralni", false);
+  statements::setStatementPeriod(s.values());
+  if (!statements::openWorkingTables(s, [](const db::DbError&, const std::string&) { return false; })) {
+    state.SkipWithError("the statement tables cannot be opened");
+    return;
+  }
+  for (auto _ : state) {
+    statements::openUnassignedList(s);
+    for (int kind : {2, 4}) {
+      s.values().set("qdrvyka", kind);
+      if (!fill(s).done) state.SkipWithError("the fill did not finish");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 4'000'000);
+  s.data().closeAll();
+}
+
+void BM_StatementsOfTwoMillionRowYears(benchmark::State& state) { fillBoth(state, statements::e17vyknapl); }
+void BM_EarlierStatementsOfTwoMillionRowYears(benchmark::State& state) { fillBoth(state, statements::eivyknapq); }
+
+BENCHMARK(BM_StatementsOfTwoMillionRowYears)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EarlierStatementsOfTwoMillionRowYears)->Unit(benchmark::kMillisecond);
+
+}  // namespace
