@@ -382,6 +382,16 @@ TEST(EarlierStatementFill, ConsolidatesTheFirmsWhoseGroupMarkBeginsWithThisFirms
     addPostings(f.firm, {{Date::ymd(2025, 1, 15), "501", "602", 100}});
     addPostings(f.root / "P2", {{Date::ymd(2025, 1, 15), "501", "602", 20}, {Date::ymd(2024, 8, 15), "501", "602", 9000}});
     addPostings(f.root / "P3", {{Date::ymd(2025, 1, 15), "501", "602", 3}});
+    // The previous year's column sums the same firms in the previous year's root.
+    f.previousYear();
+    addAccounts(f.previous, {{"501", "N", 0}, {"602", "V", 0}});
+    addPostings(f.previous, {{Date::ymd(2024, 1, 15), "501", "602", 4000}});
+    for (const char* firm : {"P2", "P3"}) {
+      const fs::path folder = f.previous.parent_path() / firm;
+      fs::create_directories(folder);
+      data::createTable(*data::Catalogue::instance().find("denik"), folder);
+      addPostings(folder, {{Date::ymd(2024, 1, 15), "501", "602", std::string(firm) == "P2" ? 500 : 60}});
+    }
     {
       db::Workspace ws;
       db::Table& firms = ws.open(db::findNoCase(f.root, "U2USER.dbf"), "u2user");
@@ -395,10 +405,11 @@ TEST(EarlierStatementFill, ConsolidatesTheFirmsWhoseGroupMarkBeginsWithThisFirms
       ASSERT_TRUE(firms.commit().ok);
     }
     const bool all = std::string(mark).empty();
-    if (all)
+    for (int year = 0; all && year < 2; ++year)
       f.dialogs.expect("Firma P4 nemá účetní deník, do kumulace se nezapočítá.", Icon::Information, {kOk}, kOk);
     EXPECT_TRUE(f.run(2, true).done);
     EXPECT_EQ(f.profitLoss("  5", "csledo"), Decimal(all ? 123 : 120)) << mark;
+    EXPECT_EQ(f.profitLoss("  5", "cminul"), Decimal(all ? 4560 : 4500)) << mark;
     EXPECT_EQ(f.profitLoss("  1", "csledo"), Decimal(all ? 123 : 120)) << mark;
     EXPECT_EQ(fs::path(f.s.data().get("denik").fileName()).parent_path(), f.firm);
   }
