@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "bench_firm.h"
 #include "data/demo_firm.h"
 #include "runtime/dialog_service.h"
 #include "runtime/session.h"
@@ -20,22 +21,7 @@ namespace {
 using namespace obr;
 namespace fs = std::filesystem;
 
-class SilentDialogs final : public DialogService {
- public:
-  int ask(const Question&) override { return 0; }
-  void status(const std::string&) override {}
-  void busy(const std::string&) override {}
-  std::optional<Date> calendar(Date initial, int, int) override { return initial; }
-  std::optional<std::string> openFile(const std::string&, const std::vector<FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> saveFile(const std::string&, const std::vector<FileFilter>&,
-                                      const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-};
+using bench::SilentDialogs;
 
 // The demo firm of 2024 and, as its previous year, a copy of its chart and journal.
 struct Books {
