@@ -292,6 +292,11 @@ void encodeField(const Field& f, const Value& v, char* rec, text::CodePage cp, c
     case FieldType::Float: {
       if (!v.isNumber() && !v.isNull()) throw doesNotFit(f, file, "jiného typu");
       auto s = v.number().toField(f.width, f.decimals);
+      // A value is written with fewer places than the field has when their
+      // room is needed for its digits and no place written is lost by it:
+      // 25 in a field of three characters and one place is " 25".
+      for (int places = f.decimals - 1; !s && places >= 0; --places)
+        if (v.number().round(places) == v.number().round(f.decimals)) s = v.number().toField(f.width, places);
       if (!s) throw doesNotFit(f, file, v.number().toString());
       std::memcpy(p, s->data(), w);
       return;
