@@ -86,7 +86,57 @@ report::ReportDefinition invoicesCoverSheet() {
 
 }  // namespace
 
+namespace {
+
+// The job's number and name under the title of both job reports.
+std::vector<report::Line> jobHeader() {
+  auto field = [](const char* name) {
+    return [name](Session& s) -> std::string {
+      const db::Table* t = s.data().find("zakazky");
+      return t && !t->eof() && !t->bof() ? std::string(text::trim(t->text(name))) : std::string();
+    };
+  };
+  return {{"Zakázka číslo", field("zcislo")}, {"Název", field("znazev")}};
+}
+
+report::ReportDefinition jobAccounts() {
+  report::ReportDefinition d;
+  d.title = "Detail zakázky";
+  d.orientation = report::Orientation::Landscape;
+  d.header = jobHeader();
+  auto difference = [](const char* actual, const char* plan) {
+    return [actual, plan](const db::Row& r, Session&) {
+      return db::Value(r.get(actual).number() - r.get(plan).number());
+    };
+  };
+  d.columns = {Column::ofField("zucet", "Účet", Width::chars(8)),
+               Column::ofField("zplan", "Plán", Width::chars(14)),
+               Column::ofField("zskut", "Skutečnost", Width::chars(14)),
+               Column::computed("rozdil", "Rozdíl", Width::chars(14), difference("zskut", "zplan")),
+               Column::ofField("zplanm", "Min.plán", Width::chars(14)),
+               Column::ofField("zskutm", "Min.skut.", Width::chars(14)),
+               Column::computed("rozdilm", "Min.rozdíl", Width::chars(14), difference("zskutm", "zplanm")),
+               Column::ofField("nakvyn", "Náklad/výnos", Width::chars(6)),
+               Column::ofField("zcislo", "Číslo zakázky", Width::chars(10))};
+  return d;
+}
+
+report::ReportDefinition jobRows() {
+  report::ReportDefinition d = journalListing();
+  d.title = "Zápisy v deníku k účtu zakázky";
+  d.header = jobHeader();
+  d.header.push_back({"Účet", [](Session& s) -> std::string {
+                        const db::Table* t = s.data().find("zakucty");
+                        return t && !t->eof() && !t->bof() ? std::string(text::trim(t->text("zucet"))) : std::string();
+                      }});
+  return d;
+}
+
+}  // namespace
+
 void addJournalReports(report::ReportRegistry& registry) {
+  registry.add(kJobAccountsReport, jobAccounts());
+  registry.add(kJobRowsReport, jobRows());
   registry.add(kJournalReport, journalListing());
   registry.add(kVoucherReport, cashVouchers());
   registry.add(kCoverSheetReport, coverSheet());

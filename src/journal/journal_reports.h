@@ -20,6 +20,10 @@ inline const std::string kVoucherReport = "pokldok6D";
 inline const std::string kCoverSheetReport = "u2tkosil";
 inline const std::string kInvoiceCoverSheet = "u2tkosik";
 inline const std::string kInvoicesCoverSheet = "u2tkosia";
+// A job's accounts with plan, actual and differences, and the journal rows
+// of one job account.
+inline const std::string kJobAccountsReport = "u2tzak1";
+inline const std::string kJobRowsReport = "u2denikza";
 // The shared value with the document the cover sheet names under its
 // title; the view that prints it sets it.
 inline const std::string kCoverSheetDocument = "qkosdokl";
