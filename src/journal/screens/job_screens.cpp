@@ -1,0 +1,806 @@
+#include "journal/screens/job_screens.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "data/editions.h"
+#include "data/open.h"
+#include "journal/job_entry.h"
+#include "journal/jobs.h"
+#include "journal/journal_reports.h"
+#include "journal/screens/journal_links.h"
+#include "journal/screens/small_dialogs.h"
+#include "journal/screens/validation_dialogs.h"
+#include "runtime/dialogs.h"
+#include "runtime/screens/labels.h"
+#include "runtime/screens/screen_host.h"
+#include "runtime/screens/tiskset.h"
+#include "runtime/text.h"
+
+namespace obr::journal::ui {
+
+using namespace obr::ui;
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+template <typename B>
+B* named(B* b, const QString& caption, const QString& tip = {}) {
+  b->setText(caption);
+  if (!tip.isEmpty()) b->setToolTip(tip);
+  return b;
+}
+
+// The register's columns: header, field (or the margin in crowns) and the
+// order a click on the header sorts by.
+struct ListColumn {
+  const char* header;
+  const char* field;
+  const char* tag;
+};
+
+const ListColumn kStandard[] = {
+    {"Číslo zakázky", "zcislo", "zcislo"}, {"marže", "zmarze", "zmarze"},     {"Název", "znazev", "znazev"},
+    {"Objednavka", "zobjednav", "zobjednav"}, {"Zákazník", "znzakaz", "znzakaz"}, {"Č. zákazníka", "zczakaz", nullptr},
+    {"Datum zahájení", "zdatzah", nullptr}, {"Datum ukon.", "zdatuko", nullptr}, {"Datum úč.ukon.", "zdatucuk", nullptr},
+    {"Středisko", "zstred", nullptr},      {"Poznámka", "zpoznamka", nullptr}};
+
+const ListColumn kMargins[] = {
+    {"Číslo zakázky", "zcislo", "zcislo"},  {"Marže Kč", nullptr, "zrozdi"},        {"Marže %", "zmarze", "zmarze"},
+    {"Fakturováno", "zvyno", "zvyno"},      {"Zákazník", "znzakaz", "znzakaz"},     {"Objednavka", "zobjednav", "zobjednav"},
+    {"Datum zahájení", "zdatzah", "zdatzah"}, {"Název", "znazev", "znazev"},        {"Datum ukon.", "zdatuko", nullptr},
+    {"Datum úč.ukon.", "zdatucuk", nullptr}, {"Středisko", "zstred", nullptr},      {"Poznámka", "zpoznamka", nullptr},
+    {"Č. zákazníka", "zczakaz", nullptr}};
+
+template <std::size_t N>
+const ListColumn& columnOf(const ListColumn (&cols)[N], int i) {
+  return cols[static_cast<std::size_t>(i)];
+}
+
+}  // namespace
+
+// ---- u2sezak ---------------------------------------------------------------
+
+u2sezak::u2sezak(Session& session, ScreenHost& host, ScreenLinks links, JobRights rights, QWidget* parent)
+    : formular(session, host, "u2sezak", parent),
+      links_(std::move(links)),
+      rights_(rights),
+      zakazky_(data::firmTable(session, "zakazky")) {
+  setSecurityName("U2DHIM");
+  marginList_ = data::customerNumber(session) == data::customer::maker;
+  auto* layout = new QVBoxLayout(this);
+  grid_ = makeList("Obgrid1", false);
+  marginGrid_ = makeList("Obgrid2", true);
+  layout->addWidget(grid_);
+  layout->addWidget(marginGrid_);
+
+  auto* centreRow = new QHBoxLayout;
+  centreBox_ = new QCheckBox(QStringLiteral("Středisko"), this);
+  centreBox_->setObjectName("Check1");
+  centres_ = new obcombo(data::firmTable(session, "stredi"), this, "Strediska1");
+  centres_->addColumn("stredisko");
+  centres_->addColumn("nazev");
+  centres_->installEventFilter(this);
+  centreRow->addWidget(centreBox_);
+  centreRow->addWidget(centres_);
+  centreRow->addStretch();
+  layout->addLayout(centreRow);
+  connect(centreBox_, &QCheckBox::toggled, this, &u2sezak::centreToggled);
+  connect(centres_, &obcombo::chosen, this, &u2sezak::centreChosen);
+
+  auto* row1 = new QHBoxLayout;
+  auto* row2 = new QHBoxLayout;
+  auto add = [&](QPushButton* b, QHBoxLayout* row, std::function<void()> action) {
+    buttons_.push_back(b);
+    row->addWidget(b);
+    if (auto* sb = qobject_cast<StandardButton*>(b); sb && action)
+      sb->setAction(std::move(action));
+    else if (action)
+      connect(b, &QPushButton::clicked, this, std::move(action));
+    return b;
+  };
+  add(named(new buttonappend(session, this, "Buttonappend1"), QStringLiteral("&Přidat zakázku")), row1,
+      [this] { addJob(); });
+  add(named(new buttonedit(session, this, "Buttonedit1"), QStringLiteral("&Opravit zakázku")), row1,
+      [this] { correctJob(); });
+  add(named(new buttonzrus(session, this, "Buttonzrus1"), QStringLiteral("&Zrušit zakázku")), row1,
+      [this] { removeJob(); });
+  auto* search = add(named(new buttonappend(session, this, "Buttonappend3"), QStringLiteral("&Hledat zakázku"),
+                           QStringLiteral("Hledání záznamu")),
+                     row1, [this] {
+                       links_.open(jobscreen::kSearch, this->session(), this->host());
+                       refreshForm();
+                     });
+  needsScreen(search, jobscreen::kSearch);
+  add(named(new buttonappend(session, this, "Buttonappend2"), QStringLiteral("&Všechno"),
+            QStringLiteral("Zrušení filtru hledání, zobrazení všeho")),
+      row1, [this] { showAll(); });
+  auto* check = add(named(new buttonappend(session, this, "Buttonappend4"), QStringLiteral("&Kontrola na účty")),
+                    row1, [this] { checkAccounts(); });
+  needsScreen(check, jobscreen::kUnmatched);
+  auto* templ = add(named(new buttonappend(session, this, "Buttonappend5"), QStringLiteral("&Tabulka účtů")), row1,
+                    [this] {
+                      links_.open(jobscreen::kTemplate, this->session(), this->host());
+                      refreshForm();
+                    });
+  needsScreen(templ, jobscreen::kTemplate);
+  auto* overview = add(named(new buttonappend(session, this, "Buttonappend9"), QStringLiteral("&Přehled zakázek ")),
+                       row2, [this] {
+                         links_.open(jobscreen::kConditions, this->session(), this->host());
+                         filterByCentre();
+                       });
+  needsScreen(overview, jobscreen::kConditions);
+  add(named(new buttonappend(session, this, "Buttonappend6"), QStringLiteral("&Akt. zakázek")), row2,
+      [this] { refreshActuals(); });
+  const std::pair<const char*, std::pair<QString, const QString*>> maintenance[] = {
+      {"Buttonappend8", {QStringLiteral("&Dopln.zak.do deniku"), &jobscreen::kFillFromJournal}},
+      {"Buttonappend11", {QStringLiteral("&Setřídění zak."), &jobscreen::kRebuildOrders}},
+      {"Buttonappend12", {QStringLiteral("&Rušení duplicit"), &jobscreen::kDuplicates}},
+      {"Buttonappend7", {QStringLiteral("přeVod zakázek"), &jobscreen::kYearTransfer}}};
+  for (const auto& [name, what] : maintenance) {
+    const QString screenName = *what.second;
+    auto* b = add(named(new buttonappend(session, this, name), what.first), row2, [this, screenName] {
+      links_.open(screenName, this->session(), this->host());
+      refreshForm();
+    });
+    needsScreen(b, screenName);
+  }
+  add(named(new buttonexport(session, this, "Buttonexport1"), QStringLiteral("E&xport"),
+            QStringLiteral("export také do EXCELU")),
+      row2, {});
+  add(named(new buttonkonec(session, this, "Buttonkonec1"), QStringLiteral("&Konec")), row2, {});
+  layout->addLayout(row1);
+  layout->addLayout(row2);
+}
+
+obgrid* u2sezak::makeList(const QString& name, bool margins) {
+  auto* g = new obgrid(zakazky_, this, name);
+  const ListColumn* cols = margins ? kMargins : kStandard;
+  const std::size_t n = margins ? std::size(kMargins) : std::size(kStandard);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (cols[i].field)
+      g->addColumn(q(cols[i].header), cols[i].field);
+    else
+      g->addColumn(q(cols[i].header),
+                   [](const db::Row& r) { return db::Value(r.get("zvyno").number() - r.get("znakl").number()); });
+  }
+  connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, &u2sezak::sortBy);
+  connect(g, &QTableView::clicked, this, [this, cols, n](const QModelIndex& i) {
+    if (i.column() >= 0 && static_cast<std::size_t>(i.column()) < n && std::string_view(cols[i.column()].header) == "Číslo zakázky")
+      openDetail();
+  });
+  connect(g, &QTableView::doubleClicked, this, [this, cols, n](const QModelIndex& i) {
+    if (i.column() >= 0 && static_cast<std::size_t>(i.column()) < n && cols[i.column()].field &&
+        std::string_view(cols[i.column()].field) == "zpoznamka" && links_.has(jobscreen::kNote)) {
+      links_.open(jobscreen::kNote, session(), host());
+      refreshForm();
+    }
+  });
+  return g;
+}
+
+void u2sezak::needsScreen(QPushButton* b, const QString& name) {
+  if (links_.has(name)) return;
+  b->setEnabled(false);
+  b->setToolTip(kNotReady);
+}
+
+QPushButton* u2sezak::button(const QString& name) const {
+  for (QPushButton* b : buttons_)
+    if (b->objectName() == name) return b;
+  return nullptr;
+}
+
+void u2sezak::init() {
+  SharedValues& v = session().values();
+  setWindowTitle(QStringLiteral(" ZAKAZKY "));
+  zakazky_.clearFilter();
+  centre_.clear();
+  centreBox_->setChecked(false);
+  centres_->setVisible(false);
+  const bool maintainer = rights_.maintainer || rights_.administrator;
+  for (const char* name : {"Buttonappend6", "Buttonappend8", "Buttonappend11", "Buttonappend12"})
+    if (QPushButton* b = button(name)) b->setVisible(maintainer);
+  if (QPushButton* b = button("Buttonappend7")) b->setVisible(rights_.administrator);
+  grid_->setColumnEditable(8, maintainer);
+  grid_->setVisible(!marginList_);
+  marginGrid_->setVisible(marginList_);
+  v.set("Qzakazka", std::string(15, ' '));
+  v.set("Qnazevz", std::string(25, ' '));
+  v.set("Qnazevzak", std::string(30, ' '));
+  v.set("Qobjed", std::string(20, ' '));
+  v.set("Qzakfiltr", std::string());
+  zakazky_.goTop();
+  session().data().select("zakazky");
+  list()->refresh();
+  list()->setFocus();
+}
+
+void u2sezak::filterByCentre() {
+  if (centre_.empty()) {
+    zakazky_.clearFilter();
+  } else {
+    const std::string centre = centre_;
+    const int zstred = zakazky_.field("zstred");
+    zakazky_.setFilter([centre, zstred](const db::Row& r) { return text::trim(r.get(zstred).text()) == centre; });
+  }
+  zakazky_.goTop();
+  session().data().select("zakazky");
+  refreshForm();
+}
+
+void u2sezak::centreToggled(bool on) {
+  centres_->setVisible(on);
+  centres_->setEnabled(on);
+  if (!on) {
+    centre_.clear();
+    filterByCentre();
+  }
+}
+
+void u2sezak::centreChosen() {
+  if (!centreBox_->isChecked()) return;
+  db::Table& stredi = centres_->table();
+  centre_ = stredi.eof() ? std::string() : std::string(text::trim(stredi.text("stredisko")));
+  filterByCentre();
+}
+
+void u2sezak::sortBy(int column) {
+  const ListColumn& c = marginList_ ? columnOf(kMargins, column) : columnOf(kStandard, column);
+  if (!c.tag) return;
+  zakazky_.setOrder(c.tag);
+  list()->refresh();
+  list()->setFocus();
+}
+
+void u2sezak::addJob() {
+  session().values().set("Qpridej", true);
+  session().data().select("zakazky");
+  {
+    u2sezakp entry(session(), host(), links_);
+    host().open(entry);
+  }
+  if (!centre_.empty()) centre_ = std::string(text::trim(session().values().text("qstre")));
+  session().data().select("zakazky");
+  refreshForm();
+}
+
+void u2sezak::correctJob() {
+  if (zakazky_.eof()) return;
+  session().values().set("Qpridej", false);
+  session().data().select("zakazky");
+  {
+    u2sezakp entry(session(), host(), links_);
+    host().open(entry);
+  }
+  session().data().select("zakazky");
+  refreshForm();
+}
+
+void u2sezak::removeJob() {
+  deleteJob(session());
+  session().data().select("zakazky");
+  refreshForm();
+}
+
+void u2sezak::showAll() {
+  SharedValues& v = session().values();
+  v.set("Qzakazka", std::string(15, ' '));
+  v.set("Qnazevz", std::string(25, ' '));
+  v.set("Qnazevzak", std::string(30, ' '));
+  v.set("Qobjed", std::string(20, ' '));
+  zakazky_.clearFilter();
+  zakazky_.goTop();
+  refreshForm();
+}
+
+void u2sezak::openDetail() {
+  if (zakazky_.eof()) return;
+  const std::int64_t job = zakazky_.recno();
+  computeJobActuals(session());
+  {
+    u2sezakr detail(session(), host());
+    host().open(detail);
+  }
+  computeJobActuals(session());
+  zakazky_.go(job);
+  session().data().select("zakazky");
+  refreshForm();
+}
+
+void u2sezak::checkAccounts() {
+  session().values().set("Qzakazka", std::string(15, ' '));
+  zakazky_.goTop();
+  buildAccountCheck(session());
+  session().data().select("pdenik");
+  links_.open(jobscreen::kUnmatched, session(), host());
+  closeAccountCheck(session());
+  session().data().select("zakazky");
+  refreshForm();
+}
+
+void u2sezak::refreshActuals() {
+  SharedValues& v = session().values();
+  v.set("datdo", Value(session().today()));
+  open_u2datko(session(), host());
+  // A refresh that stopped (its log held by another user) opens nothing.
+  if (refreshJobs(session()) && links_.has(jobscreen::kOverview)) {
+    session().data().select("zakazky");
+    links_.open(jobscreen::kOverview, session(), host());
+  }
+  zakazky_.setOrder("zcislo");
+  filterByCentre();
+}
+
+// ---- u2sezakp --------------------------------------------------------------
+
+u2sezakp::u2sezakp(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
+    : formular(session, host, "u2sezakp", parent),
+      links_(std::move(links)),
+      zakazky_(data::firmTable(session, "zakazky")) {
+  setSecurityName("U2DHIMP");
+  SharedValues& v = session.values();
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  number_ = new get(this, "Get2");
+  number_->setMaxLength(15);
+  number_->bind(bindValue(v, "qzakazka"));
+  form->addRow(QStringLiteral("Zápis zakázky číslo"), number_);
+  name_ = new get(this, "nazev");
+  name_->setMaxLength(25);
+  name_->bind(bindField(zakazky_, "znazev"));
+  name_->installEventFilter(this);
+  form->addRow(QStringLiteral("Název:"), name_);
+  auto* order = new get(this, "Get3");
+  order->setMaxLength(20);
+  order->bind(bindField(zakazky_, "zobjednav"));
+  form->addRow(QStringLiteral("Objednávka:"), order);
+  customer_ = new get(this, "Get1");
+  customer_->setMaxLength(30);
+  customer_->bind(bindField(zakazky_, "znzakaz"));
+  form->addRow(QStringLiteral("Název odběratele:"), customer_);
+  auto* customerRow = new QHBoxLayout;
+  customerNumber_ = new get(this, "Get4");
+  customerNumber_->setEnabled(false);
+  customerNumber_->bind(bindField(zakazky_, "zczakaz"));
+  pick_ = new obr::ui::button(this, "Button1", QStringLiteral("&Odběratel"));
+  connect(pick_, &QPushButton::clicked, this, &u2sezakp::pickCustomer);
+  if (!links_.has(jobscreen::kPartnerPicker)) {
+    pick_->setEnabled(false);
+    pick_->setToolTip(kNotReady);
+  }
+  customerRow->addWidget(customerNumber_);
+  customerRow->addWidget(pick_);
+  form->addRow(QString(), customerRow);
+  for (const auto& [name, caption, field] :
+       {std::tuple{"DATVY", "Datum zahájení:", "zdatzah"}, std::tuple{"Get5", "Datum ukončení:", "zdatuko"},
+        std::tuple{"Get6", "Datum úč.ukončení:", "zdatucuk"}}) {
+    auto* d = new get(this, name);
+    d->bind(bindField(zakazky_, field));
+    form->addRow(q(caption), d);
+  }
+  centres_ = new obcombo(data::firmTable(session, "stredi"), this, "strediska1");
+  centres_->addColumn("stredisko");
+  centres_->addColumn("nazev");
+  centres_->bind(bindValue(v, "qstre"));
+  connect(centres_, &obcombo::chosen, this, &u2sezakp::centreLeft);
+  form->addRow(QStringLiteral("Středisko:"), centres_);
+  auto* note = new editace(this, "Edit1");
+  note->bind(bindField(zakazky_, "zpoznamka"));
+  form->addRow(QStringLiteral("Poznámka:"), note);
+  layout->addLayout(form);
+  auto* buttons = new QHBoxLayout;
+  save_ = new dotazsave(session, this, "Dotazsave1");
+  save_->ulozit()->setAction([this] { save(); });
+  save_->storno()->setAction([this] { cancel(); });
+  auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
+  back->setAction([this] { cancel(); });
+  buttons->addWidget(save_);
+  buttons->addWidget(back);
+  layout->addLayout(buttons);
+}
+
+void u2sezakp::init() {
+  adding_ = session().values().logical("qpridej");
+  startJobEntry(session(), adding_);
+  setWindowTitle(q(jobEntryCaption(session().values(), adding_)));
+  number_->setEnabled(adding_);
+  session().data().select("zakazky");
+  setAskOnRelease(false);
+  refreshForm();
+  (adding_ ? number_ : name_)->setFocus();
+}
+
+bool u2sezakp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == name_ && adding_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)) {
+    const bool clicked = event->type() == QEvent::MouseButtonPress;
+    QMetaObject::invokeMethod(this, [this, clicked] { nameEntered(clicked); }, Qt::QueuedConnection);
+  }
+  return formular::eventFilter(watched, event);
+}
+
+void u2sezakp::nameEntered(bool clicked) {
+  if (duplicateJobNumber(session(), clicked)) number_->setFocus();
+}
+
+void u2sezakp::centreLeft() {
+  SharedValues& v = session().values();
+  db::Table& stredi = centres_->table();
+  if (!stredi.eof()) v.set("qstre", stredi.text("stredisko"));
+  if (data::customerNumber(session()) == data::customer::ivb) v.set("qsr", businessCaseFolder(v.text("qstre")));
+  refreshForm();
+}
+
+void u2sezakp::pickCustomer() {
+  Session& s = session();
+  db::Table& adresys = data::firmTable(s, "adresys");
+  adresys.setOrder("firma");
+  links_.open(jobscreen::kPartnerPicker, s, host());
+  adresys.setOrder("dodavatel");
+  const bool found = adresys.seek(s.values().get("Qodb"), true);
+  zakazky_.set("zczakaz", Value(found ? adresys.number("dodavatel") : Decimal()));
+  zakazky_.set("znzakaz", Value(found ? text::left(adresys.text("firma"), 30) : std::string()));
+  s.data().select("zakazky");
+  refreshForm();
+  customer_->setFocus();
+}
+
+void u2sezakp::save() {
+  if (saveJob(session(), adding_)) release(QDialog::Accepted);
+}
+
+void u2sezakp::cancel() {
+  cancelRow(zakazky_);
+  release(QDialog::Rejected);
+}
+
+// ---- u2zakucp --------------------------------------------------------------
+
+u2zakucp::u2zakucp(Session& session, ScreenHost& host, QWidget* parent)
+    : formular(session, host, "u2zakucp", parent), zakucty_(data::firmTable(session, "zakucty")) {
+  setSecurityName("U2DHIMP");
+  SharedValues& v = session.values();
+  db::Table& zakazky = data::firmTable(session, "zakazky");
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  auto* job = new get(this, "Get1");
+  job->setEnabled(false);
+  job->bind(bindField(zakazky, "zcislo"));
+  form->addRow(QStringLiteral("Zakázka číslo:"), job);
+  auto* name = new get(this, "nazev");
+  name->setEnabled(false);
+  name->bind(bindField(zakazky, "znazev"));
+  form->addRow(QStringLiteral("Název:"), name);
+  account_ = new get(this, "Get7");
+  account_->setInputMask(QStringLiteral("999.99999"));
+  account_->bind(bindValue(v, "qmd"));
+  connect(account_, &QLineEdit::editingFinished, this, &u2zakucp::accountLeft);
+  form->addRow(QStringLiteral("Účet:"), account_);
+  template_ = new obcombo(data::firmTable(session, "vzakucty"), this, "strediska1");
+  template_->addColumn("ucet");
+  template_->addColumn("nazev");
+  connect(template_, &obcombo::chosen, this, &u2zakucp::templateChosen);
+  form->addRow(QStringLiteral("Výběr účtu:"), template_);
+  kinds_ = new oboptions(this, "Oboptions2",
+                         {QStringLiteral("Náklady"), QStringLiteral("Výnosy"), QStringLiteral("Nedokončená výroba"),
+                          QStringLiteral("Ukončená nedok. výroba")});
+  kinds_->bind(bindValue(v, "qnenulo"));
+  form->addRow(QString(), kinds_);
+  auto* periods = new QGridLayout;
+  periods->addWidget(new QLabel(QStringLiteral("Stávající období"), this), 0, 1);
+  periods->addWidget(new QLabel(QStringLiteral("Minulé období"), this), 0, 2);
+  periods->addWidget(new QLabel(QStringLiteral("Plán:"), this), 1, 0);
+  periods->addWidget(new QLabel(QStringLiteral("Skutečnost:"), this), 2, 0);
+  const std::tuple<const char*, const char*, int, int, bool> cells[] = {{"Get3", "zplan", 1, 1, true},
+                                                                         {"Get4", "zskut", 2, 1, false},
+                                                                         {"Get5", "zplanm", 1, 2, true},
+                                                                         {"Get6", "zskutm", 2, 2, true}};
+  for (const auto& [n, field, row, col, editable] : cells) {
+    auto* g = new get(this, n);
+    g->bind(bindField(zakucty_, field));
+    g->setEnabled(editable);
+    periods->addWidget(g, row, col);
+    if (std::string_view(n) == "Get3") plan_ = g;
+  }
+  layout->addLayout(form);
+  layout->addLayout(periods);
+  auto* buttons = new QHBoxLayout;
+  save_ = new dotazsave(session, this, "Dotazsave1");
+  save_->ulozit()->setAction([this] { save(); });
+  save_->storno()->setAction([this] { cancel(); });
+  auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
+  back->setAction([this] { cancel(); });
+  buttons->addWidget(save_);
+  buttons->addWidget(back);
+  layout->addLayout(buttons);
+}
+
+void u2zakucp::init() {
+  const bool adding = session().values().logical("qpridej");
+  startJobAccountEntry(session(), adding);
+  setWindowTitle(q(jobAccountCaption(session().values(), adding)));
+  session().data().select("zakucty");
+  setAskOnRelease(false);
+  refreshForm();
+  account_->setFocus();
+}
+
+void u2zakucp::accountLeft() {
+  if (!account_->isModified() && !account_->hasFocus()) return;
+  account_->setModified(false);
+  ValidationScreens dialogs(session(), host());
+  checkJobAccountEntry(session(), account_->text().toStdString(), dialogs);
+  refreshForm();
+  plan_->setFocus();
+}
+
+void u2zakucp::templateChosen() {
+  db::Table& t = template_->table();
+  if (t.eof()) return;
+  session().values().set("qmd", t.text("ucet"));
+  session().values().set("qnenulo", kindOption(t.text("nakvyn")));
+  session().data().select("zakucty");
+  refreshForm();
+}
+
+void u2zakucp::save() {
+  if (saveJobAccount(session())) release(QDialog::Accepted);
+}
+
+void u2zakucp::cancel() {
+  cancelRow(zakucty_);
+  release(QDialog::Rejected);
+}
+
+// ---- u2sezakr --------------------------------------------------------------
+
+u2sezakr::u2sezakr(Session& session, ScreenHost& host, QWidget* parent)
+    : formular(session, host, "u2sezakr", parent), zakucty_(data::firmTable(session, "zakucty")) {
+  setSecurityName("U2DHIMP");
+  db::Table& zakazky = data::firmTable(session, "zakazky");
+  auto* layout = new QVBoxLayout(this);
+  auto* head = new QFormLayout;
+  for (const auto& [n, caption, field] :
+       {std::tuple{"Get1", "Zakázka číslo:", "zcislo"}, std::tuple{"nazev", "Název:", "znazev"}}) {
+    auto* g = new get(this, n);
+    g->setEnabled(false);
+    g->bind(bindField(zakazky, field));
+    head->addRow(q(caption), g);
+  }
+  layout->addLayout(head);
+  auto* panel = new QGridLayout;
+  const char* cols[] = {"Náklady:", "Výnosy:", "Rozdíl:"};
+  const char* rows[] = {"Plán:", "Skutečnost:", "Rozdíl:", "Min.plán:", "Min.skutečnost:", "Rozdíl:"};
+  for (int c = 0; c < 3; ++c) panel->addWidget(new QLabel(q(cols[c]), this), 0, c + 1);
+  totals_.assign(6, std::vector<get*>(3, nullptr));
+  SharedValues& v = session.values();
+  for (int r = 0; r < 6; ++r) {
+    panel->addWidget(new QLabel(q(rows[r]), this), r + 1, 0);
+    for (int c = 0; c < 3; ++c) {
+      if (c == 2 && (r == 2 || r == 5)) continue;
+      auto* g = new get(this, QStringLiteral("Pole%1_%2").arg(r + 1).arg(c + 1));
+      g->setEnabled(false);
+      g->bind(Binding{[&v, r, c] { return v.array("qpole").at(static_cast<std::size_t>(r + 1), static_cast<std::size_t>(c + 1)); },
+                      [](const db::Value&) {}, 2});
+      totals_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = g;
+      panel->addWidget(g, r + 1, c + 1);
+    }
+  }
+  layout->addLayout(panel);
+  grid_ = new obgrid(zakucty_, this, "Obgrid1");
+  grid_->addColumn(QStringLiteral("Účet"), "zucet");
+  grid_->addColumn(QStringLiteral("Plán"), "zplan");
+  grid_->addColumn(QStringLiteral("Skutečnost"), "zskut");
+  grid_->addColumn(QStringLiteral("Rozdíl"),
+                   [](const db::Row& r) { return db::Value(r.get("zskut").number() - r.get("zplan").number()); });
+  grid_->addColumn(QStringLiteral("Min.plán"), "zplanm");
+  grid_->addColumn(QStringLiteral("Min.skut."), "zskutm");
+  grid_->addColumn(QStringLiteral("Min.rozdíl"),
+                   [](const db::Row& r) { return db::Value(r.get("zskutm").number() - r.get("zplanm").number()); });
+  grid_->addColumn(QStringLiteral("Náklad/výnos"), "nakvyn");
+  grid_->addColumn(QStringLiteral("Číslo zakázky"), "zcislo");
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+    if (c != 0) return;
+    zakucty_.setOrder("zucet");
+    grid_->refresh();
+  });
+  connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    if (i.column() == 0) openRows();
+  });
+  layout->addWidget(grid_);
+  auto* buttons = new QHBoxLayout;
+  auto* add = new buttonappend(session, this, "Buttonappend1");
+  add->setText(QStringLiteral("&Přidat účet"));
+  add->setAction([this] { addAccount(); });
+  auto* edit = new buttonedit(session, this, "Buttonedit1");
+  edit->setText(QStringLiteral("&Opravit účet"));
+  edit->setAction([this] { correctAccount(); });
+  auto* zrus = new buttonzrus(session, this, "Buttonzrus1");
+  zrus->setText(QStringLiteral("&Zrušit účet"));
+  zrus->setAction([this] { removeAccount(); });
+  auto* tisk = new buttontisk(session, this, "Buttontisk1");
+  tisk->setText(QStringLiteral("Tisk"));
+  tisk->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
+  tisk->setAction([this] { print(); });
+  auto* exp = new buttonexport(session, this, "Buttonexport1");
+  exp->setText(QStringLiteral("Export"));
+  exp->setAction([this, exp] {
+    this->session().data().select("zakucty");
+    exp->defaultAction();
+    this->session().data().select("zakucty");
+  });
+  auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
+  for (QPushButton* b : std::initializer_list<QPushButton*>{add, edit, zrus, tisk, exp, back}) buttons->addWidget(b);
+  layout->addLayout(buttons);
+}
+
+QString u2sezakr::total(int row, int col) const {
+  get* g = totals_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+  return g ? g->text() : QString();
+}
+
+void u2sezakr::init() {
+  setWindowTitle(q(jobDetailCaption(session().values())));
+  setAskOnRelease(false);
+  zakucty_.goTop();
+  session().data().select("zakucty");
+  refreshForm();
+  grid_->setFocus();
+}
+
+void u2sezakr::recompute() {
+  computeJobActuals(session());
+  session().data().select("zakucty");
+  refreshForm();
+}
+
+void u2sezakr::addAccount() {
+  Session& s = session();
+  db::Table& zakazky = data::firmTable(s, "zakazky");
+  s.values().set("qpridej", true);
+  zakucty_.appendBlank();
+  zakucty_.set("zcislo", zakazky.text("zcislo"));
+  open_u2zakucp(s, host());
+  recompute();
+}
+
+void u2sezakr::correctAccount() {
+  if (zakucty_.eof() || zakucty_.bof()) {
+    zprava(session(), "Není vybrán žádný účet zakázky.", true);
+    return;
+  }
+  const std::int64_t at = zakucty_.recno();
+  session().values().set("qpridej", false);
+  open_u2zakucp(session(), host());
+  recompute();
+  zakucty_.go(at);
+  refreshForm();
+}
+
+void u2sezakr::removeAccount() {
+  session().data().select("zakucty");
+  if (auto* zrus = findChild<buttonzrus*>("Buttonzrus1")) zrus->defaultAction();
+  recompute();
+}
+
+void u2sezakr::openRows() {
+  if (zakucty_.eof() || zakucty_.bof()) return;
+  const std::int64_t at = zakucty_.recno();
+  buildJobAccountRows(session());
+  {
+    u2sezakde rows(session(), host());
+    host().open(rows);
+  }
+  recompute();
+  zakucty_.go(at);
+  refreshForm();
+}
+
+void u2sezakr::print() {
+  session().values().set("qnazreport", kJobAccountsReport);
+  session().data().select("zakucty");
+  {
+    tiskset dialog(session(), host());
+    host().open(dialog);
+  }
+  session().data().select("zakucty");
+  refreshForm();
+}
+
+// ---- u2sezakde -------------------------------------------------------------
+
+u2sezakde::u2sezakde(Session& session, ScreenHost& host, QWidget* parent)
+    : formular(session, host, "u2sezakde", parent) {
+  setSecurityName("U2DHIMP");
+  setAskOnRelease(false);
+  db::Table& zakazky = data::firmTable(session, "zakazky");
+  db::Table& zakucty = data::firmTable(session, "zakucty");
+  db::Table& pdenik = session.data().get("pdenik");
+  auto* layout = new QVBoxLayout(this);
+  auto* head = new QFormLayout;
+  for (const auto& [n, caption, table, field] :
+       {std::tuple{"Get1", "Zakázka číslo", &zakazky, "zcislo"}, std::tuple{"nazev", "Název:", &zakazky, "znazev"},
+        std::tuple{"Get2", "Účet:", &zakucty, "zucet"}}) {
+    auto* g = new get(this, n);
+    g->setEnabled(false);
+    g->bind(bindField(*table, field));
+    head->addRow(q(caption), g);
+  }
+  layout->addLayout(head);
+  grid_ = new obgrid(pdenik, this, "Obgrid1");
+  const std::pair<const char*, const char*> cols[] = {
+      {"Datum", "datum"}, {"Doklad", "druhdok"},      {"Číslo", "cisdokl"}, {"Účel", "popis"},
+      {"Částka", "castka"}, {"MD", "md"},             {"DAL", "dal"},       {"Středisko", "stredisko"},
+      {"Blok", "blok"},   {"Var.symbol", "vars"},     {"Č.zakázky", "ciszak"}};
+  for (const auto& [h, f] : cols) grid_->addColumn(q(h), f);
+  for (const auto& [h, f] : cols) {
+    if (std::string_view(f) == "blok") break;
+    db::TagDef t = db::TagDef::onField(pdenik.structure(), f, f);
+    pdenik.addTag(std::move(t));
+  }
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, &pdenik](int c) {
+    static const char* const kOrders[] = {"datum", "druhdok", "cisdokl", "popis", "castka", "md", "dal", "stredisko"};
+    if (c < 0 || c >= 8) return;
+    pdenik.setOrder(kOrders[c]);
+    grid_->refresh();
+    grid_->setFocus();
+  });
+  layout->addWidget(grid_);
+  auto* buttons = new QHBoxLayout;
+  auto* tisk = new buttontisk(session, this, "Buttontisk1");
+  tisk->setText(QStringLiteral("Tisk"));
+  tisk->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
+  tisk->setAction([this] { print(); });
+  auto* exp = new buttonexport(session, this, "Buttonexport1");
+  exp->setText(QStringLiteral("Export"));
+  exp->setAction([this, exp] {
+    filterJournalForExport(this->session());
+    this->session().data().select("denik");
+    exp->defaultAction();
+    this->session().data().select("pdenik");
+  });
+  auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
+  buttons->addWidget(tisk);
+  buttons->addWidget(exp);
+  buttons->addWidget(back);
+  layout->addLayout(buttons);
+}
+
+void u2sezakde::exportRows() {
+  if (auto* exp = findChild<buttonexport*>("Buttonexport1")) exp->click();
+}
+
+void u2sezakde::print() {
+  session().values().set("qnazreport", kJobRowsReport);
+  session().data().select("pdenik");
+  {
+    tiskset dialog(session(), host());
+    host().open(dialog);
+  }
+  session().data().select("pdenik");
+}
+
+// ---- openers ---------------------------------------------------------------
+
+int open_u2sezak(Session& s, ScreenHost& host, ScreenLinks links, JobRights rights) {
+  u2sezak form(s, host, std::move(links), rights);
+  return host.open(form);
+}
+
+int open_u2zakucp(Session& s, ScreenHost& host) {
+  u2zakucp form(s, host);
+  return host.open(form);
+}
+
+int open_u2zakvyp(Session& s, ScreenHost&) {
+  return computeJobActuals(s) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+}
+
+}  // namespace obr::journal::ui

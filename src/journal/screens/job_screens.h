@@ -1,0 +1,202 @@
+#pragma once
+// The jobs register u2sezak and the screens of one job: the job entry
+// u2sezakp, the job account entry u2zakucp, the job detail u2sezakr and the
+// journal rows of one job account u2sezakde. The rules are logic
+// (journal/jobs.h, journal/job_entry.h); these screens bind them.
+//
+// The register shares its element denials with the overview (form name
+// U2DHIM), the four screens of one job theirs (U2DHIMP). Screens of the
+// jobs that are not here (search, overview, template list, maintenance,
+// the partner picker) are opened by name through the links; a button whose
+// screen has no opener stays disabled and says "Připravuje se".
+
+#include <QString>
+
+#include "runtime/screens/buttons.h"
+#include "runtime/screens/dotazsave.h"
+#include "runtime/screens/formular.h"
+#include "runtime/screens/inputs.h"
+#include "runtime/screens/obcombo.h"
+#include "runtime/screens/obgrid.h"
+#include "runtime/screens/screen_links.h"
+
+namespace obr::journal::ui {
+
+namespace jobscreen {
+inline const QString kSearch = QStringLiteral("u2zakpdm");          // the job search dialog
+inline const QString kUnmatched = QStringLiteral("u2sezakdk");      // journal rows on accounts a job lacks
+inline const QString kTemplate = QStringLiteral("u2sezakta");       // the template of job accounts
+inline const QString kConditions = QStringLiteral("u2datkoz");      // the overview's conditions
+inline const QString kOverview = QStringLiteral("u2sezakt");        // plan against actual with the margin
+inline const QString kNote = QStringLiteral("u2sezpozn");           // the job's note
+inline const QString kPartnerPicker = QStringLiteral("pradre");     // "Odběratel" of the job entry
+inline const QString kFillFromJournal = QStringLiteral("u2sezak.doplneni");  // the maintenance functions
+inline const QString kRebuildOrders = QStringLiteral("u2sezak.setrideni");
+inline const QString kDuplicates = QStringLiteral("u2sezak.duplicity");
+inline const QString kYearTransfer = QStringLiteral("u2sezak.prevod");
+}  // namespace jobscreen
+
+// Who the login is for the register: the installation's job maintainers
+// and administrators see the maintenance buttons and edit the close date;
+// only administrators see the year transfer.
+struct JobRights {
+  bool maintainer = false;
+  bool administrator = false;
+};
+
+class u2sezak : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2sezak(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, JobRights rights,
+          QWidget* parent = nullptr);
+
+  obr::ui::obgrid* list() const { return marginList_ ? marginGrid_ : grid_; }
+  bool marginList() const { return marginList_; }
+  QCheckBox* centreBox() const { return centreBox_; }
+  obr::ui::obcombo* centrePicker() const { return centres_; }
+  QPushButton* button(const QString& name) const;
+
+  void addJob();
+  void correctJob();
+  void removeJob();
+  void showAll();
+  void refreshActuals();
+  void openDetail();
+  void checkAccounts();
+  void centreToggled(bool on);
+  void centreChosen();
+  void sortBy(int column);
+
+ protected:
+  void init() override;
+
+ private:
+  struct Sorted {
+    QString header;
+    const char* tag;
+  };
+  void filterByCentre();
+  void needsScreen(QPushButton* b, const QString& name);
+  obr::ui::obgrid* makeList(const QString& name, bool margins);
+
+  obr::ui::ScreenLinks links_;
+  JobRights rights_;
+  db::Table& zakazky_;
+  bool marginList_ = false;
+  std::string centre_;
+  obr::ui::obgrid* grid_;
+  obr::ui::obgrid* marginGrid_;
+  QCheckBox* centreBox_;
+  obr::ui::obcombo* centres_;
+  std::vector<QPushButton*> buttons_;
+};
+
+class u2sezakp : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2sezakp(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent = nullptr);
+
+  obr::ui::get* numberField() const { return number_; }
+  obr::ui::get* nameField() const { return name_; }
+  obr::ui::get* customerField() const { return customer_; }
+  obr::ui::get* customerNumber() const { return customerNumber_; }
+  QPushButton* customerButton() const { return pick_; }
+  obr::ui::obcombo* centreList() const { return centres_; }
+  obr::ui::dotazsave* savePair() const { return save_; }
+
+  void save();
+  void cancel();
+  void pickCustomer();
+  void nameEntered(bool clicked);
+  void centreLeft();
+
+ protected:
+  void init() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  obr::ui::ScreenLinks links_;
+  db::Table& zakazky_;
+  bool adding_ = false;
+  obr::ui::get* number_;
+  obr::ui::get* name_;
+  obr::ui::get* customer_;
+  obr::ui::get* customerNumber_;
+  QPushButton* pick_;
+  obr::ui::obcombo* centres_;
+  obr::ui::dotazsave* save_;
+};
+
+class u2zakucp : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2zakucp(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+
+  obr::ui::get* accountField() const { return account_; }
+  obr::ui::obcombo* templateList() const { return template_; }
+  obr::ui::oboptions* kinds() const { return kinds_; }
+  obr::ui::get* planField() const { return plan_; }
+  obr::ui::dotazsave* savePair() const { return save_; }
+
+  void accountLeft();
+  void templateChosen();
+  void save();
+  void cancel();
+
+ protected:
+  void init() override;
+
+ private:
+  db::Table& zakucty_;
+  obr::ui::get* account_;
+  obr::ui::obcombo* template_;
+  obr::ui::oboptions* kinds_;
+  obr::ui::get* plan_;
+  obr::ui::dotazsave* save_;
+};
+
+class u2sezakr : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2sezakr(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+
+  obr::ui::obgrid* list() const { return grid_; }
+  // The totals panel's cell as shown (row 1..6, column 1..3), empty where none is shown.
+  QString total(int row, int col) const;
+
+  void addAccount();
+  void correctAccount();
+  void removeAccount();
+  void openRows();
+  void print();
+
+ protected:
+  void init() override;
+
+ private:
+  void recompute();
+
+  db::Table& zakucty_;
+  obr::ui::obgrid* grid_;
+  std::vector<std::vector<obr::ui::get*>> totals_;
+};
+
+class u2sezakde : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2sezakde(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+
+  obr::ui::obgrid* list() const { return grid_; }
+  void exportRows();
+  void print();
+
+ private:
+  obr::ui::obgrid* grid_;
+};
+
+// Openers by screen name. The actuals are a procedure over the current job.
+int open_u2sezak(Session& s, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, JobRights rights);
+int open_u2zakucp(Session& s, obr::ui::ScreenHost& host);
+int open_u2zakvyp(Session& s, obr::ui::ScreenHost& host);
+
+}  // namespace obr::journal::ui
