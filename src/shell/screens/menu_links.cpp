@@ -19,6 +19,7 @@
 #include "invoices/received/screens/correction_form.h"
 #include "invoices/received/screens/entry_form.h"
 #include "invoices/received/screens/invoice_register.h"
+#include "journal/screens/job_screens.h"
 #include "journal/screens/journal_screen.h"
 #include "ledger/screens/book_loop.h"
 #include "ledger/screens/book_conditions_form.h"
@@ -265,6 +266,19 @@ MenuLinks programMenuLinks() {
     });
     return host.open(form);
   });
+  // The jobs register of the outputs menu; the installation's lists say
+  // who maintains the jobs. The job account entry and the actuals, for the
+  // issued-invoice recording's "Zak.přidat účet".
+  links.add(outputs::ui::link::kJobs, [](Session& s, obr::ui::ScreenHost& host) {
+    const SettingsResult settings = loadSettings(s.root());
+    const std::string login = s.values().text("qloginjm");
+    journal::ui::JobRights rights;
+    rights.maintainer = settings.ok && listed(settings.settings.jobMaintainers, login);
+    rights.administrator = settings.ok && listed(settings.settings.administrators, login);
+    return journal::ui::open_u2sezak(s, host, programMenuLinks(), rights);
+  });
+  links.add(invoices::issued::ui::screen::kJobAccount, journal::ui::open_u2zakucp);
+  links.add(invoices::issued::ui::screen::kJobActuals, journal::ui::open_u2zakvyp);
   return links;
 }
 
