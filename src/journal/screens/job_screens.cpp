@@ -11,6 +11,7 @@
 
 #include "data/editions.h"
 #include "data/open.h"
+#include "journal/entry_rules.h"
 #include "journal/job_entry.h"
 #include "journal/jobs.h"
 #include "journal/journal_reports.h"
@@ -479,9 +480,9 @@ u2zakucp::u2zakucp(Session& session, ScreenHost& host, QWidget* parent)
   name->bind(bindField(zakazky, "znazev"));
   form->addRow(QStringLiteral("Název:"), name);
   account_ = new get(this, "Get7");
-  account_->setInputMask(QStringLiteral("999.99999"));
+  account_->setInputMask(q(accountMask(9)));
   account_->bind(bindValue(v, "qmd"));
-  connect(account_, &QLineEdit::editingFinished, this, &u2zakucp::accountLeft);
+  account_->installEventFilter(this);
   form->addRow(QStringLiteral("Účet:"), account_);
   template_ = new obcombo(data::firmTable(session, "vzakucty"), this, "strediska1");
   template_->addColumn("ucet");
@@ -532,13 +533,21 @@ void u2zakucp::init() {
   account_->setFocus();
 }
 
+bool u2zakucp::eventFilter(QObject* watched, QEvent* event) {
+  // The checks run after the field has stored what was typed.
+  if (watched == account_ && event->type() == QEvent::FocusOut && !checking_)
+    QMetaObject::invokeMethod(this, [this] { accountLeft(); }, Qt::QueuedConnection);
+  return formular::eventFilter(watched, event);
+}
+
 void u2zakucp::accountLeft() {
-  if (!account_->isModified() && !account_->hasFocus()) return;
-  account_->setModified(false);
+  if (checking_ || released()) return;
+  checking_ = true;
   ValidationScreens dialogs(session(), host());
-  checkJobAccountEntry(session(), account_->text().toStdString(), dialogs);
+  checkJobAccountEntry(session(), session().values().text("qmd"), dialogs);
   refreshForm();
   plan_->setFocus();
+  checking_ = false;
 }
 
 void u2zakucp::templateChosen() {

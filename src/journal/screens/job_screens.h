@@ -145,8 +145,10 @@ class u2zakucp : public obr::ui::formular {
 
  protected:
   void init() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool checking_ = false;
   db::Table& zakucty_;
   obr::ui::get* account_;
   obr::ui::obcombo* template_;
