@@ -256,10 +256,14 @@ bool refreshJobs(Session& s) {
 
   // The jobs by their exact number (the one entered first of several) and
   // by their number without regard to case, and the accounts each job has.
-  std::map<std::string, std::int64_t> exact, byKey;
+  struct Job {
+    std::string number, centre, key;
+  };
+  std::unordered_map<std::string, Job> exact;
+  std::map<std::string, std::int64_t> byKey;
   zakazky.scan([&](db::Table& t) {
     const std::string n = t.text("zcislo");
-    exact.emplace(std::string(text::trimRight(n)), t.recno());
+    exact.emplace(std::string(text::trimRight(n)), Job{n, t.text("zstred"), jobKey(n, jobWidth)});
     byKey.emplace(jobKey(n, jobWidth), t.recno());
   });
   std::set<std::string> held;
@@ -277,30 +281,35 @@ bool refreshJobs(Session& s) {
   {
     db::KeepPlace keepJournal(denik);
     keepJournal.whole();
+    const int ciszakField = denik.field("ciszak"), centreField = denik.field("stredisko"),
+              sides[] = {denik.field("md"), denik.field("dal")};
+    std::string key;
     for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
-      const std::string ciszak = denik.text("ciszak");
+      const db::Row r = denik.row();
+      const std::string ciszak = r.get(ciszakField).text();
       if (text::trim(ciszak).empty()) continue;
-      auto job = exact.find(std::string(text::trimRight(ciszak)));
-      if (job == exact.end()) {
+      auto found = exact.find(std::string(text::trimRight(ciszak)));
+      if (found == exact.end()) {
         zprava(s, refreshText(ciszak, " neexistuje v zakazkách"), true);
         continue;
       }
-      zakazky.go(job->second);
-      const std::string jobNumber = zakazky.text("zcislo"), jobCentre = zakazky.text("zstred"),
-                        centre = denik.text("stredisko");
-      if (text::trim(centre) != text::trim(jobCentre))
-        zprava(s, refreshText(ciszak, " stredisko v DENIKU " + centre + " středisko v zakazce " + jobCentre), true);
-      for (const char* side : {"md", "dal"}) {
-        const std::string account = denik.text(side);
-        const std::string key = jobKey(jobNumber, jobWidth) + accountKey(account, accountWidth);
-        if (held.count(key) || !(account.starts_with('5') || account.starts_with('6'))) continue;
+      const Job& job = found->second;
+      const std::string centre = r.get(centreField).text();
+      if (text::trim(centre) != text::trim(job.centre))
+        zprava(s, refreshText(ciszak, " stredisko v DENIKU " + centre + " středisko v zakazce " + job.centre), true);
+      for (int side : sides) {
+        const std::string account = r.get(side).text();
+        if (!(account.starts_with('5') || account.starts_with('6'))) continue;
+        key = job.key;
+        key += accountKey(account, accountWidth);
+        if (held.count(key)) continue;
         auto kind = templateKinds.find(accountKey(account, accountWidth));
         if (kind == templateKinds.end()) {
           zprava(s, refreshText(ciszak, " účet " + account + " neexistuje v definici účtů"), true);
           continue;
         }
         zakucty.appendBlank();
-        zakucty.set("zcislo", jobNumber);
+        zakucty.set("zcislo", job.number);
         zakucty.set("zucet", text::left(account, accountWidth));
         zakucty.set("nakvyn", kind->second);
         stored = commitReported(s, zakucty) && stored;
