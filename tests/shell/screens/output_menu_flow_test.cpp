@@ -2,6 +2,7 @@
 // through them.
 #include <QPushButton>
 
+#include "journal/screens/job_screens.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_loop.h"
 #include "outputs/screens/output_menu.h"
@@ -126,6 +127,34 @@ TEST_F(OutputsFromTheMenu, TheReceivedBookWithAStandInForItsScreen) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(std::vector<QString>(host.opened.end() - 4, host.opened.end()),
             (std::vector<QString>{"u17menu", "e17menu", "eipdmfap", ledger::ui::kReceivedBookScreen}));
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// "Zakázky" opens the jobs register, whose maintenance buttons the
+// administrator sees; the issued-invoice recording's job screens are linked.
+TEST_F(OutputsFromTheMenu, TheJobsRegisterForAnAdministrator) {
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    s().values().set("Qzakazky", true);
+    click(outputs.command("cmdFaktury"));
+    ASSERT_TRUE(outputs.command("cmdZakazky")->isEnabled());
+    click(outputs.command("cmdZakazky"));
+    click(outputs.command("cmdKonec"));
+  });
+  host.script("u2sezak", [&](formular& f) {
+    auto& jobs = dynamic_cast<journal::ui::u2sezak&>(f);
+    EXPECT_FALSE(jobs.button("Buttonappend6")->isHidden());
+    EXPECT_FALSE(jobs.button("Buttonappend7")->isHidden());
+    click(jobs.button("Buttonkonec1"));
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("u2sezak")), host.opened.end());
+  EXPECT_TRUE(programMenuLinks().has(QStringLiteral("u2zakucp")));
+  EXPECT_TRUE(programMenuLinks().has(QStringLiteral("u2zakvyp")));
   EXPECT_EQ(host.waiting(), 0u);
 }
 
