@@ -59,3 +59,29 @@ TEST(TableBasics, RowsWithMemoAndCzechTextSurviveReopening) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number that needs the room of its places is written with fewer, but
+// only when none of them is lost; a value that would lose one is refused.
+TEST(TableBasics, NarrowNumbersDropOnlyPlacesTheyDoNotNeed) {
+  test::TempDir dir;
+  Workspace ws;
+  Table& t = ws.create(dir / "marze.dbf", {{"zmarze", FieldType::Numeric, 3, 1}});
+  t.setBuffered(false);
+  struct Case {
+    const char* value;
+    const char* stored;
+  } cases[] = {{"9.5", "9.5"}, {"25", " 25"}, {"-99", "-99"}, {"999", "999"}, {"0", "0.0"}};
+  for (const Case& c : cases) {
+    t.appendBlank();
+    t.set("zmarze", *Decimal::parse(c.value));
+    EXPECT_EQ(t.number("zmarze"), *Decimal::parse(c.value)) << c.value;
+  }
+  std::ifstream in(dir / "marze.dbf", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const Case& c : cases) EXPECT_NE(bytes.find(std::string(" ") + c.stored), std::string::npos) << c.value;
+  for (const char* lossy : {"25.3", "-9.5", "1000"}) EXPECT_THROW(t.set("zmarze", *Decimal::parse(lossy)), DbError) << lossy;
+}
+
+}  // namespace
