@@ -365,7 +365,7 @@ bool refreshJobs(Session& s) {
         {"znvyr", f.znvyr},   {"znvyrm", f.znvyrm},   {"znvyrmm", f.znvyrmm}, {"zvynopm", f.zvynopm},
         {"zunvy", f.zunvy},   {"znaklmz", f.znaklmz}};
     for (const auto& [name, value] : fields) zakazky.set(name, value.round(2));
-    zakazky.set("zmarze", heldInField(jobMargin(f.zvyno.round(2), f.znakl.round(2)), width, places));
+    zakazky.setFitted("zmarze", heldInField(jobMargin(f.zvyno.round(2), f.znakl.round(2)), width, places));
     stored = commitReported(s, zakazky) && stored;
   }
   s.data().close(kRefreshLog);

@@ -133,7 +133,7 @@ TEST(JobMargin, RoundsCapsAndIsHeldByItsField) {
 TEST_F(Jobs, RefreshAddsTemplateAccountsSumsThePeriodAndStoresTotals) {
   add("vzakucty", {{{"ucet", T("518.02")}, {"nakvyn", T("N")}}});
   add("zakazky", {{{"zcislo", T("J1")}, {"zstred", T("01")}},
-                  {{"zcislo", T("J2")}, {"znakl", D("77")}, {"zmarze", D("12")}},
+                  {{"zcislo", T("J2")}, {"znakl", D("77")}, {"zmarze", D("9.5")}},
                   {{"zcislo", T("J3")}, {"zstred", T("01")}}});
   add("zakucty", {account("J1", "602.00", "V", "400"), account("j1", "611.13", "N", "0", "0", "6"),
                   account("J3", "602.00", "V")});
@@ -166,7 +166,7 @@ TEST_F(Jobs, RefreshAddsTemplateAccountsSumsThePeriodAndStoresTotals) {
   EXPECT_EQ(zakazky.number("zmarze"), Decimal(25));  // 24.7, held without its place
   onJob("J2");
   EXPECT_EQ(zakazky.number("znakl"), Decimal(77));
-  EXPECT_EQ(zakazky.number("zmarze"), Decimal(12));
+  EXPECT_EQ(zakazky.number("zmarze"), *Decimal::parse("9.5"));
   onJob("J3");
   EXPECT_EQ(zakazky.number("zmarze"), Decimal(100));
   // The log holds the account added and stays in the firm folder.

@@ -276,7 +276,7 @@ Value decodeField(const Field& f, const char* rec, text::CodePage cp, const std:
   return Value();
 }
 
-void encodeField(const Field& f, const Value& v, char* rec, text::CodePage cp, const std::string& file) {
+void encodeField(const Field& f, const Value& v, char* rec, text::CodePage cp, const std::string& file, NumberFit fit) {
   char* p = rec + f.offset;
   const auto w = static_cast<std::size_t>(f.width);
   switch (f.type) {
@@ -292,11 +292,8 @@ void encodeField(const Field& f, const Value& v, char* rec, text::CodePage cp, c
     case FieldType::Float: {
       if (!v.isNumber() && !v.isNull()) throw doesNotFit(f, file, "jiného typu");
       auto s = v.number().toField(f.width, f.decimals);
-      // A value is written with fewer places than the field has when their
-      // room is needed for its digits and no place written is lost by it:
-      // 25 in a field of three characters and one place is " 25".
-      for (int places = f.decimals - 1; !s && places >= 0; --places)
-        if (v.number().round(places) == v.number().round(f.decimals)) s = v.number().toField(f.width, places);
+      for (int places = f.decimals - 1; !s && fit == NumberFit::DropPlaces && places >= 0; --places)
+        s = v.number().toField(f.width, places);
       if (!s) throw doesNotFit(f, file, v.number().toString());
       std::memcpy(p, s->data(), w);
       return;

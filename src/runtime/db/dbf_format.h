@@ -57,7 +57,8 @@ std::string blankRecord(const Structure& s);
 // Throws DbError(BadValue) naming `file` when the stored bytes do not parse.
 Value decodeField(const Field& f, const char* record, text::CodePage cp, const std::string& file);
 // Throws DbError(BadValue) when the value does not fit the field.
-void encodeField(const Field& f, const Value& v, char* record, text::CodePage cp, const std::string& file);
+void encodeField(const Field& f, const Value& v, char* record, text::CodePage cp, const std::string& file,
+                 NumberFit fit = NumberFit::Exact);
 
 std::uint32_t memoBlock(const Field& f, const char* record, bool visual);
 void setMemoBlock(const Field& f, char* record, bool visual, std::uint32_t block);

@@ -36,6 +36,11 @@ struct FieldDef {
   int decimals = 0;
 };
 
+// How a number goes into a numeric field too narrow for it with all the
+// field's places: refused, or (as dBase writes such a field) written with
+// as many places as the width leaves, rounded half away from zero.
+enum class NumberFit { Exact, DropPlaces };
+
 // A field placed in a record.
 struct Field {
   std::string name;  // as stored, upper-case

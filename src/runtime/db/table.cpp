@@ -638,7 +638,13 @@ Table::Pending& Table::pendingFor(std::int64_t recno) {
   return pending_.emplace(recno, std::move(p)).first->second;
 }
 
-void Table::set(int f, const Value& v) {
+void Table::set(int f, const Value& v) { setEncoded(f, v, NumberFit::Exact); }
+
+void Table::setFitted(std::string_view fieldName, Decimal v) {
+  setEncoded(field(fieldName), Value(v), NumberFit::DropPlaces);
+}
+
+void Table::setEncoded(int f, const Value& v, NumberFit fit) {
   requireRow();
   requireWritable();
   const Field& fld = structure().field(f);
@@ -651,7 +657,7 @@ void Table::set(int f, const Value& v) {
     return;
   }
   std::string next(image(cur_), static_cast<std::size_t>(structure().recordLength()));
-  encodeField(fld, v, next.data(), storage_->codePage(), fileName());
+  encodeField(fld, v, next.data(), storage_->codePage(), fileName(), fit);
   if (std::memcmp(next.data(), image(cur_), next.size()) == 0) return;
   std::vector<std::pair<Tag*, std::optional<std::string>>> keys;
   for (auto& [name, t] : tags_)

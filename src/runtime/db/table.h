@@ -124,6 +124,10 @@ class Table {
   // unchanged), DbError(Usage) at eof or on a read-only table.
   void set(std::string_view fieldName, const Value& v) { set(field(fieldName), v); }
   void set(int field, const Value& v);
+  // A number into a numeric field, with fewer places than the field has
+  // when its width needs their room (NumberFit::DropPlaces): 25.3 into a
+  // field of three characters and one place is held as 25.
+  void setFitted(std::string_view fieldName, Decimal v);
   // A blank row at the end, made current.
   void appendBlank();
   void deleteRow();
@@ -277,6 +281,7 @@ class Table {
   void unindex(std::int64_t recno);
   void reindexRow(std::int64_t recno);
   Pending& pendingFor(std::int64_t recno);
+  void setEncoded(int field, const Value& v, NumberFit fit);
   void requireRow() const;
   void requireWritable() const;
   void requireExclusive(const char* what) const;

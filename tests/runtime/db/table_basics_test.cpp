@@ -62,9 +62,9 @@ TEST(TableBasics, RowsWithMemoAndCzechTextSurviveReopening) {
 
 namespace {
 
-// A number that needs the room of its places is written with fewer, but
-// only when none of them is lost; a value that would lose one is refused.
-TEST(TableBasics, NarrowNumbersDropOnlyPlacesTheyDoNotNeed) {
+// A number written fitted to a narrow field keeps the places its width
+// leaves room for; set() refuses what does not fit with all of them.
+TEST(TableBasics, FittedNumbersKeepThePlacesTheirFieldHasRoomFor) {
   test::TempDir dir;
   Workspace ws;
   Table& t = ws.create(dir / "marze.dbf", {{"zmarze", FieldType::Numeric, 3, 1}});
@@ -72,16 +72,19 @@ TEST(TableBasics, NarrowNumbersDropOnlyPlacesTheyDoNotNeed) {
   struct Case {
     const char* value;
     const char* stored;
-  } cases[] = {{"9.5", "9.5"}, {"25", " 25"}, {"-99", "-99"}, {"999", "999"}, {"0", "0.0"}};
+    const char* held;
+  } cases[] = {{"9.5", "9.5", "9.5"}, {"25.3", " 25", "25"}, {"-99", "-99", "-99"},
+               {"999", "999", "999"}, {"0", "0.0", "0"},     {"-9.5", "-10", "-10"}};
   for (const Case& c : cases) {
     t.appendBlank();
-    t.set("zmarze", *Decimal::parse(c.value));
-    EXPECT_EQ(t.number("zmarze"), *Decimal::parse(c.value)) << c.value;
+    t.setFitted("zmarze", *Decimal::parse(c.value));
+    EXPECT_EQ(t.number("zmarze"), *Decimal::parse(c.held)) << c.value;
   }
   std::ifstream in(dir / "marze.dbf", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const Case& c : cases) EXPECT_NE(bytes.find(std::string(" ") + c.stored), std::string::npos) << c.value;
-  for (const char* lossy : {"25.3", "-9.5", "1000"}) EXPECT_THROW(t.set("zmarze", *Decimal::parse(lossy)), DbError) << lossy;
+  for (const char* wide : {"25", "-9.5"}) EXPECT_THROW(t.set("zmarze", *Decimal::parse(wide)), DbError) << wide;
+  EXPECT_THROW(t.setFitted("zmarze", Decimal(1000)), DbError);
 }
 
 }  // namespace
