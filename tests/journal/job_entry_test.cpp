@@ -208,3 +208,24 @@ TEST(JobKinds, OptionsAndKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job that cannot be stored says so in Czech and stays pending, so the
+// next save stores it; nothing is audited before it is stored.
+TEST_F(JobEntry, AFailedStoreIsReportedAndKeptPending) {
+  io = [](db::IoPoint p, const std::string& path) {
+    if (p == db::IoPoint::Write && text::upper(path).ends_with("ZAKAZKY.DBF"))
+      throw db::DbError(db::ErrorKind::Io, path, "Zápis selhal");
+  };
+  wait("Změny v tabulce ZAKAZKY nelze uložit: Zápis selhal (" + data::tableFile(*data::Catalogue::instance().find("zakazky"), dir.path()).string() + ")");
+  EXPECT_FALSE(addJob("ZK1", "11"));
+  EXPECT_TRUE(table("zakazky").hasChanges());
+  EXPECT_EQ(audit().find("ZK1"), std::string::npos);
+  io = nullptr;
+  ASSERT_TRUE(saveJob(s, true));
+  EXPECT_FALSE(table("zakazky").hasChanges());
+  EXPECT_EQ(column("zakazky", "zcislo"), (std::vector<std::string>{"ZK1"}));
+}
+
+}  // namespace
