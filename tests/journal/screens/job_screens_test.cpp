@@ -42,6 +42,7 @@ class JobScreens : public test::DialogTest {
 };
 
 TEST_F(JobScreens, MaintenanceButtonsFollowTheLoginAndVornShowsMargins) {
+  firm.add("zakazky", {{{"zcislo", T("A1")}}});
   struct Case {
     JobRights rights;
     int qmain;
@@ -66,10 +67,41 @@ TEST_F(JobScreens, MaintenanceButtonsFollowTheLoginAndVornShowsMargins) {
       EXPECT_FALSE(r.button("Buttonappend3")->isEnabled());
       EXPECT_EQ(r.button("Buttonappend3")->toolTip(), "Připravuje se");
       EXPECT_TRUE(r.button("Buttonappend6")->isEnabled());
+      // The close date is typed in place by maintainers, never in the margin list.
+      const auto flags = r.list()->model()->flags(r.list()->model()->index(0, 8));
+      EXPECT_EQ(bool(flags & Qt::ItemIsEditable), c.maintenance && !c.margins) << c.qmain;
       r.button("Buttonkonec1")->click();
     });
     openRegister(c.rights);
   }
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+TEST_F(JobScreens, TheCentreFilterAndAll) {
+  firm.add("stredi", {{{"stredisko", T("01")}, {"nazev", T("Dílna")}}, {{"stredisko", T("08")}, {"nazev", T("Stavby")}}});
+  firm.add("zakazky", {{{"zcislo", T("A1")}, {"zstred", T("01")}}, {{"zcislo", T("B8")}, {"zstred", T("08")}},
+                       {{"zcislo", T("C8")}, {"zstred", T("08")}}});
+  host.script("u2sezak", [&](formular& f) {
+    auto& r = static_cast<u2sezak&>(f);
+    const auto rows = [&] { return r.list()->model()->rowCount(); };
+    EXPECT_EQ(rows(), 3);
+    r.centreBox()->setChecked(true);
+    EXPECT_TRUE(shown(r.centrePicker()));
+    EXPECT_EQ(rows(), 3);  // ticking alone filters nothing yet
+    r.centrePicker()->setValue("08");
+    emit r.centrePicker()->chosen();
+    EXPECT_EQ(rows(), 2);
+    r.button("Buttonappend2")->click();  // "Všechno"
+    EXPECT_EQ(rows(), 3);
+    EXPECT_TRUE(r.centreBox()->isChecked());
+    emit r.centrePicker()->chosen();
+    EXPECT_EQ(rows(), 2);
+    r.centreBox()->setChecked(false);
+    EXPECT_EQ(rows(), 3);
+    EXPECT_FALSE(shown(r.centrePicker()));
+    r.button("Buttonkonec1")->click();
+  });
+  openRegister();
   EXPECT_EQ(host.waiting(), 0u);
 }
 
