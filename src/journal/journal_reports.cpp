@@ -1,5 +1,6 @@
 #include "journal/journal_reports.h"
 
+#include "journal/payroll.h"
 #include "runtime/text.h"
 
 namespace obr::journal {
@@ -84,6 +85,24 @@ report::ReportDefinition invoicesCoverSheet() {
   return d;
 }
 
+// The payroll postings waiting in the staging table, with their total.
+report::ReportDefinition payrollStaging() {
+  report::ReportDefinition d;
+  d.title = "Data pro převod";
+  d.orientation = report::Orientation::Landscape;
+  d.columns = {Column::ofField("datum", "Datum", Width::chars(10)),
+               Column::ofField("druhdok", "Doklad", Width::chars(6)),
+               Column::ofField("cisdokl", "Číslo", Width::chars(8)),
+               Column::ofField("popis", "Popis", Width::chars(30)),
+               Column::ofField("castka", "Částka", Width::chars(15)),
+               Column::ofField("md", "Md", Width::chars(10)),
+               Column::ofField("dal", "Dal", Width::chars(10)),
+               Column::ofField("stredisko", "Středisko", Width::chars(9))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {"castka"};
+  return d;
+}
+
 }  // namespace
 
 namespace {
@@ -142,6 +161,7 @@ void addJournalReports(report::ReportRegistry& registry) {
   registry.add(kCoverSheetReport, coverSheet());
   registry.add(kInvoiceCoverSheet, coverSheet());
   registry.add(kInvoicesCoverSheet, invoicesCoverSheet());
+  registry.add(kPayrollReport, payrollStaging());
 }
 
 }  // namespace obr::journal

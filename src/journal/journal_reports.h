@@ -7,7 +7,8 @@
 // journal rows, printed by the document views over the rows they show;
 // beside it the cover sheets of the issued-invoice register, "u2tkosik" of
 // one invoice and "u2tkosia" of several (grouped by their variable symbol),
-// printed over a work table of the journal's layout.
+// printed over a work table of the journal's layout; and the payroll
+// postings "DENPR" waiting in the staging table (payroll.h).
 
 #include <string>
 

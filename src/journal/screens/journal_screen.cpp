@@ -11,6 +11,7 @@
 #include "journal/journal_reports.h"
 #include "journal/journal_rules.h"
 #include "journal/journal_vouchers.h"
+#include "journal/payroll.h"
 #include "journal/screens/allocation_line.h"
 #include "journal/screens/journal_columns.h"
 #include "journal/screens/journal_search.h"
@@ -423,7 +424,8 @@ void u2denik::postPayroll() {
   if (!links_.has(screen::kPayroll)) return;
   db::Workspace& data = session().data();
   const bool wasOpen = data.isOpen("denpr");
-  if (!wasOpen) data.open(session().firmFolder() / "denpr", "denpr");
+  // The payroll task's file: shared and unbuffered, every change stored at once.
+  if (!wasOpen) openStaging(session());
   data.select("denpr");
   links_.open(screen::kPayroll, session(), host());
   if (!wasOpen) data.close("denpr");
