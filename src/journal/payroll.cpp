@@ -33,7 +33,7 @@ bool filledByTransfer(const std::string& name) {
 }
 
 // Puts the staging row's columns into the journal's new row by name. Throws
-// DbError(BadValue) naming the field for a value the journal cannot take.
+// DbError(BadValue), naming the field, for a value the journal cannot take.
 void copyByName(const db::Table& from, db::Table& to) {
   const db::Structure& src = from.structure();
   const db::Structure& dst = to.structure();
@@ -47,11 +47,7 @@ void copyByName(const db::Table& from, db::Table& to) {
     // A text wider than the journal's field keeps what fits; any other value must fit whole.
     if (v.isText() && target.type == db::FieldType::Character)
       v = db::Value(std::string(text::trimRight(text::left(v.text(), static_cast<std::size_t>(target.width)))));
-    try {
-      to.set(j, v);
-    } catch (const db::DbError& e) {
-      throw db::DbError(e.kind(), {}, "pole " + f.name + ": " + e.what());
-    }
+    to.set(j, v);
   }
 }
 
@@ -96,7 +92,7 @@ PayrollTransfer transferPayroll(Session& s, db::Table& denpr, db::Table& denik) 
     } catch (const db::DbError& e) {
       const std::int64_t row = denpr.recno();
       takeBack();
-      zprava(s, "Řádek " + std::to_string(row) + " dat pro převod nelze zapsat do deníku, " + e.what(), true);
+      zprava(s, "Řádek " + std::to_string(row) + " dat pro převod nelze zapsat do deníku: " + e.what(), true);
       out.stored = false;
       return out;
     }
