@@ -402,10 +402,9 @@ TEST_F(JournalScreen, ExportAsksForTheFileAndWritesTheRowsTheFilterShows) {
 TEST_F(JournalScreen, TheProgramsLinksHoldTheDialogsThatExist) {
   const JournalLinks links = programJournalLinks();
   for (const QString& n : {screen::kBalance, screen::kNumberRange, screen::kNote, screen::kEntry, screen::kViewEntry,
-                           screen::kDocumentEntry, screen::kDocument, screen::kAllocation, screen::kCodeLists})
+                           screen::kDocumentEntry, screen::kDocument, screen::kAllocation, screen::kCodeLists,
+                           screen::kPayroll, screen::kAccounts, screen::kRenumber, screen::kKinds})
     EXPECT_TRUE(links.has(n)) << n.toStdString();
-  for (const QString& n : {screen::kPayroll, screen::kAccounts, screen::kRenumber, screen::kKinds})
-    EXPECT_FALSE(links.has(n)) << n.toStdString();
 
   // A double click on the text cell opens the row's note.
   post({.text = "Nájem"});
@@ -413,7 +412,8 @@ TEST_F(JournalScreen, TheProgramsLinksHoldTheDialogsThatExist) {
       [&](u2denik& j) {
         EXPECT_TRUE(j.buttonNamed("cmdStavUctu")->isEnabled());
         EXPECT_TRUE(j.buttonNamed("cmdPridat")->isEnabled());
-        EXPECT_FALSE(j.buttonNamed("cmdOpravaUctu")->isEnabled());
+        for (const char* name : {"cmdMzdy", "cmdOpravaUctu", "cmdPrecislovani", "cmdOpravaDokladu"})
+          EXPECT_TRUE(j.buttonNamed(name)->isEnabled()) << name;
         host.script("u2dmemp", [&](formular& f) {
           EXPECT_EQ(text::trim(denik().text("popis")), "Nájem");
           static_cast<u2dmemp&>(f).backButton()->click();
