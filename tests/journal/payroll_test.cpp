@@ -1,5 +1,5 @@
 // The payroll transfer over a staging table written by another dBase
-// program (Python's dbf module) in the payroll task's layout: what reaches
+// program in the payroll task's layout (payroll_staging.h): what reaches
 // the journal, what a journal that refuses the store leaves, and emptying
 // the staging table.
 
@@ -10,36 +10,25 @@
 #include <filesystem>
 #include <optional>
 
+#include "journal/payroll_staging.h"
 #include "journal/posting_firm.h"
 #include "runtime/db/journal.h"
 #include "runtime/db/os_file.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
-#include "support/shell_command.h"
-
 
 using namespace obr;
 using namespace obr::journal;
 
 namespace {
 
-const std::filesystem::path kWriter =
-    std::filesystem::path(OBRATIN_SOURCE_DIR) / "tests/journal/interop/write_staging.py";
-
 class Payroll : public ::testing::Test {
  protected:
   Payroll() { s.values().set("qloginjm", std::string("NOVAK")); }
 
-  // The firm's staging table replaced by the payroll task's file, opened as the journal screen opens it.
   db::Table& staging(bool wide = false) {
-    for (const auto& e : std::filesystem::directory_iterator(firm.dir.path()))
-      if (text::upper(e.path().filename().string()) == "DENPR.DBF") std::filesystem::remove(e.path());
-    const test::ShellOutcome r =
-        test::runShell("/usr/bin/python3 " + test::shellQuoted(kWriter.string()) + " " +
-                           test::shellQuoted((firm.dir.path() / "DENPR.DBF").string()) + (wide ? " --wide" : ""),
-                       firm.dir.path());
-    EXPECT_EQ(r.status, 0) << "write_staging.py failed (python3-dbf, scripts/setup):\n" << r.err;
+    test::writePayrollStaging(firm.dir.path(), wide);
     return openStaging(s);
   }
 
