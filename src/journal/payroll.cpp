@@ -111,12 +111,12 @@ PayrollTransfer transferPayroll(Session& s, db::Table& denpr, db::Table& denik) 
 std::size_t clearStaging(db::Table& denpr) {
   std::size_t n = 0;
   {
-  db::KeepPlace place(denpr);
-  place.whole();
-  for (bool on = denpr.goTop(); on; on = denpr.skip(1)) {
-    denpr.deleteRow();
-    ++n;
-  }
+    db::KeepPlace place(denpr);
+    place.whole();
+    for (bool on = denpr.goTop(); on; on = denpr.skip(1)) {
+      denpr.deleteRow();
+      ++n;
+    }
   }
   denpr.goTop();
   return n;

@@ -32,7 +32,7 @@ inline const std::string kPayrollReport = "DENPR";
 inline const std::string kClearStagingQuestion = "Chceš vynulovat převedené položky ?";
 
 struct PayrollTransfer {
-  bool stored = true;       // false: nothing was appended (the reason was shown)
+  bool stored = true;        // false: nothing was appended (the reason was shown)
   std::size_t appended = 0;  // journal rows stored
 };
 

@@ -201,11 +201,10 @@ TEST_F(BulkCorrections, KindChangeReachesOnlyTheRowsOfTheKindFromTheStartingRow)
     standOn("zacatek");
     const BulkOutcome out = changeKind(s, denik, c.to);
     EXPECT_EQ(out.changed, 2u);
-    EXPECT_EQ(stored("druhdok"), (std::map<std::string, std::string>{{"predtim", "P   "},
-                                                                     {"zacatek", c.stored},
-                                                                     {"jiny", "PD  "},
-                                                                     {"skryty", "P   "},
-                                                                     {"dalsi", c.stored}}));
+    EXPECT_EQ(
+        stored("druhdok"),
+        (std::map<std::string, std::string>{
+            {"predtim", "P   "}, {"zacatek", c.stored}, {"jiny", "PD  "}, {"skryty", "P   "}, {"dalsi", c.stored}}));
     EXPECT_EQ(changedBy().at("dalsi"), "NOVAK");
     EXPECT_EQ(changedBy().at("skryty"), "JINY");
     // The next case starts from an empty journal.
@@ -235,7 +234,8 @@ TEST_F(BulkCorrections, ARenumberingOrKindChangeThatCannotBeStoredChangesNoRow) 
     EXPECT_EQ(current(), "zacatek");
   }
   firm.io = nullptr;
-  EXPECT_EQ(stored("cisdokl"), (std::map<std::string, std::string>{{"zacatek", "7         "}, {"dalsi", "8         "}}));
+  EXPECT_EQ(stored("cisdokl"),
+            (std::map<std::string, std::string>{{"zacatek", "7         "}, {"dalsi", "8         "}}));
   EXPECT_EQ(stored("druhdok"), (std::map<std::string, std::string>{{"zacatek", "P   "}, {"dalsi", "P   "}}));
 }
 
@@ -259,8 +259,10 @@ TEST_F(BulkCorrections, AccountReplacementBySide) {
     std::map<std::string, std::string> md, dal;  // of the shown rows afterwards
   };
   using Accounts = std::map<std::string, std::string>;
-  const Accounts md{{"predtim", "501.00"}, {"oboje", "311.00"}, {"md", "501.20"}, {"dal", "501.00"}, {"posledni", "311.00"}};
-  const Accounts dal{{"predtim", "311.00"}, {"oboje", "311.00"}, {"md", "321.00"}, {"dal", "311.00"}, {"posledni", "311.00"}};
+  const Accounts md{
+      {"predtim", "501.00"}, {"oboje", "311.00"}, {"md", "501.20"}, {"dal", "501.00"}, {"posledni", "311.00"}};
+  const Accounts dal{
+      {"predtim", "311.00"}, {"oboje", "311.00"}, {"md", "321.00"}, {"dal", "311.00"}, {"posledni", "311.00"}};
   auto with = [](Accounts a, const Accounts& changes) {
     for (const auto& [label, account] : changes) a[label] = account;
     return a;

@@ -21,8 +21,7 @@ inline void writePayrollStaging(const std::filesystem::path& firmFolder, bool wi
   const std::filesystem::path writer =
       std::filesystem::path(OBRATIN_SOURCE_DIR) / "tests/journal/interop/write_staging.py";
   const ShellOutcome r = runShell("/usr/bin/python3 " + shellQuoted(writer.string()) + " " +
-                                      shellQuoted((firmFolder / "DENPR.DBF").string()) +
-                                      (wideAmount ? " --wide" : ""),
+                                      shellQuoted((firmFolder / "DENPR.DBF").string()) + (wideAmount ? " --wide" : ""),
                                   firmFolder);
   ASSERT_EQ(r.status, 0) << "write_staging.py failed (python3-dbf, scripts/setup):\n" << r.err;
 }

@@ -151,9 +151,11 @@ TEST_F(Payroll, AJournalThatRefusesTheStoreGetsNoRowAndTheStagingRowsStay) {
 
 TEST_F(Payroll, AnAmountTheJournalCannotTakeStopsTheWholeTransfer) {
   db::Table& denpr = staging(true);
-  firm.dialogs.expect("Řádek 3 dat pro převod nelze zapsat do deníku: Hodnotu 1234567890.12 nelze uložit do pole "
-                      "CASTKA (" + (firm.dir.path() / "DENIK.dbf").string() + ")",
-                      Icon::Information, {kOk}, kOk);
+  firm.dialogs.expect(
+      "Řádek 3 dat pro převod nelze zapsat do deníku: Hodnotu 1234567890.12 nelze uložit do pole "
+      "CASTKA (" +
+          (firm.dir.path() / "DENIK.dbf").string() + ")",
+      Icon::Information, {kOk}, kOk);
   const PayrollTransfer out = transferPayroll(s, denpr, denik);
   EXPECT_FALSE(out.stored);
   EXPECT_EQ(journalRows(), 0u);

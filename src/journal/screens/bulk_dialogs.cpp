@@ -78,7 +78,8 @@ u2pdmzmuc::u2pdmzmuc(Session& session, ScreenHost& host, QWidget* parent)
                      kReplaceAccountQuestion, parent) {
   SharedValues& v = session.values();
   const QString mask = q(accountMask(kReplacedAccountLength));
-  sides_ = new oboptions(this, "opgStrana", {QStringLiteral("jen MD"), QStringLiteral("jen DAL"), QStringLiteral("obojí")});
+  sides_ =
+      new oboptions(this, "opgStrana", {QStringLiteral("jen MD"), QStringLiteral("jen DAL"), QStringLiteral("obojí")});
   sides_->bind(bindValue(v, "Qserad"));
   addRow("lblStrana", QString(), sides_);
   former_ = new get(this, "txtPuvodniUcet");

@@ -100,7 +100,8 @@ TEST_F(BulkDialogs, RenumberingFromTheJournalScreenReachesTheShownRowsOfTheKind)
   const std::map<std::string, std::string> untouched{
       {"zacatek", "7"}, {"stejny doklad", "7"}, {"jiny druh", "9"}, {"skryty", "8"}, {"dalsi", "8"}};
   const Case cases[] = {
-      {"100", kYes,
+      {"100",
+       kYes,
        {{"zacatek", "100"}, {"stejny doklad", "101"}, {"jiny druh", "9"}, {"skryty", "8"}, {"dalsi", "102"}}},
       {"100", kNo, untouched},
       {"", kYes, {{"zacatek", "0"}, {"stejny doklad", "1"}, {"jiny druh", "9"}, {"skryty", "8"}, {"dalsi", "2"}}},
@@ -161,7 +162,7 @@ TEST_F(BulkDialogs, AccountReplacementBySideWithTheDialogsValuesKeptAfterwards) 
   struct Case {
     const char* name;
     int option;               // the side chosen last
-    const char* former;   // typed over the proposal; null: the proposal kept
+    const char* former;       // typed over the proposal; null: the proposal kept
     const char* replacement;  // null: the field left empty
     const char* start;
     std::map<std::string, std::string> md, dal;
@@ -172,16 +173,31 @@ TEST_F(BulkDialogs, AccountReplacementBySideWithTheDialogsValuesKeptAfterwards) 
   const Accounts md{{"predtim", "501.00"}, {"oboje", "311.00"}, {"dalsi", "501.20"}, {"skryty", "501.00"}};
   const Accounts dal{{"predtim", "321.00"}, {"oboje", "311.00"}, {"dalsi", "321.00"}, {"skryty", "321.00"}};
   const Case cases[] = {
-      {"both sides of 311.00", 3, nullptr, "311.10", "oboje",
+      {"both sides of 311.00",
+       3,
+       nullptr,
+       "311.10",
+       "oboje",
        {{"predtim", "501.00"}, {"oboje", "311.10"}, {"dalsi", "501.20"}, {"skryty", "501.00"}},
-       {{"predtim", "321.00"}, {"oboje", "311.10"}, {"dalsi", "321.00"}, {"skryty", "321.00"}}, "311.00", 3},
-      {"the debits of 501. from the row on", 1, "501.", "501.10", "oboje",
-       {{"predtim", "501.00"}, {"oboje", "311.00"}, {"dalsi", "501.10"}, {"skryty", "501.00"}}, dal, "501.", 1},
+       {{"predtim", "321.00"}, {"oboje", "311.10"}, {"dalsi", "321.00"}, {"skryty", "321.00"}},
+       "311.00",
+       3},
+      {"the debits of 501. from the row on",
+       1,
+       "501.",
+       "501.10",
+       "oboje",
+       {{"predtim", "501.00"}, {"oboje", "311.00"}, {"dalsi", "501.10"}, {"skryty", "501.00"}},
+       dal,
+       "501.",
+       1},
       {"no new account", 1, "501.", nullptr, "predtim", md, dal, "501.", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    post({{"predtim", 1}, {"oboje", 2, "ID", "1", "311.00", "311.00"}, {"dalsi", 3, "ID", "1", "501.20"},
+    post({{"predtim", 1},
+          {"oboje", 2, "ID", "1", "311.00", "311.00"},
+          {"dalsi", 3, "ID", "1", "501.20"},
           {"skryty", 4, "ID", "1", "501.00", "321.00", "20"}});
     showCentre10On(c.start);
     expectQuestion(kReplaceAccountQuestion, kYes);
@@ -247,7 +263,10 @@ TEST_F(BulkDialogs, KindChangeFromTheStartingRowWithTheRightToSave) {
   for (int right : {1, 2, 3}) {
     SCOPED_TRACE(right);
     s.values().set("QPRU2", right);
-    post({{"predtim", 1, "P"}, {"zacatek", 2, "P"}, {"jiny", 3, "PD"}, {"dalsi", 4, "P"},
+    post({{"predtim", 1, "P"},
+          {"zacatek", 2, "P"},
+          {"jiny", 3, "PD"},
+          {"dalsi", 4, "P"},
           {"skryty", 5, "P", "1", "501.00", "321.00", "20"}});
     showCentre10On("zacatek");
     if (right >= 2) expectQuestion(kChangeKindQuestion, kYes);
@@ -270,8 +289,9 @@ TEST_F(BulkDialogs, KindChangeFromTheStartingRowWithTheRightToSave) {
     });
     open_u2pdmpredo(s, host);
     const std::string changed = right >= 2 ? "PX" : "P";
-    EXPECT_EQ(stored("druhdok"), (std::map<std::string, std::string>{
-                                     {"predtim", "P"}, {"zacatek", changed}, {"jiny", "PD"}, {"dalsi", changed}, {"skryty", "P"}}));
+    EXPECT_EQ(stored("druhdok"),
+              (std::map<std::string, std::string>{
+                  {"predtim", "P"}, {"zacatek", changed}, {"jiny", "PD"}, {"dalsi", changed}, {"skryty", "P"}}));
     EXPECT_EQ(stored("jmeno").at("dalsi"), right >= 2 ? "NOVAK" : "JINY");
     if (right >= 2) {
       EXPECT_EQ(s.values().text("Qdruhdokl"), "   ");

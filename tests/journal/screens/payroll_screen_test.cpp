@@ -63,8 +63,8 @@ TEST_F(PayrollScreen, TransferFromTheJournalScreenAndTheStagingRowsEmptiedOnlyOn
         std::vector<std::string> headings;
         for (int c = 0; c < screen.grid()->model()->columnCount(); ++c)
           headings.push_back(screen.grid()->model()->headerData(c, Qt::Horizontal).toString().toStdString());
-        EXPECT_EQ(headings, (std::vector<std::string>{"Datum", "Doklad", "Číslo", "Popis", "Částka", "Md", "Dal",
-                                                      "Středisko"}));
+        EXPECT_EQ(headings,
+                  (std::vector<std::string>{"Datum", "Doklad", "Číslo", "Popis", "Částka", "Md", "Dal", "Středisko"}));
         EXPECT_EQ(rows(screen), 2);  // the deleted row is not listed
         ASSERT_TRUE(screen.transferButton()->isEnabled());
         screen.transferButton()->click();
@@ -140,8 +140,8 @@ TEST_F(PayrollScreen, InAnotherTaskListingEditingDeletingAndPrintingWorkButNotTh
     host.script("opdenpr", [&](formular& e) {
       auto& editor = static_cast<opdenpr&>(e);
       const std::pair<const char*, const char*> labels[] = {
-          {"datum", "Datum"}, {"druhdok", "Druh"}, {"cisdokl", "Číslo dok."}, {"popis", "Popis"},
-          {"castka", "Částka"}, {"md", "Md"},     {"dal", "Dal"},          {"stredisko", "Středisko"}};
+          {"datum", "Datum"}, {"druhdok", "Druh"}, {"cisdokl", "Číslo dok."}, {"popis", "Popis"}, {"castka", "Částka"},
+          {"md", "Md"},       {"dal", "Dal"},      {"stredisko", "Středisko"}};
       for (const auto& [field, label] : labels) {
         ASSERT_NE(editor.fieldOf(field), nullptr) << field;
         EXPECT_EQ(e.findChild<obr::ui::text*>(QStringLiteral("lbl") + field)->caption().toStdString(), label);
