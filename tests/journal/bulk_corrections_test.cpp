@@ -304,6 +304,9 @@ TEST_F(BulkCorrections, AccountReplacementBySide) {
     EXPECT_EQ(text::trim(stored("md").at("skryty")), "311.00");
     EXPECT_EQ(text::trim(stored("dal").at("skryty")), "311.00");
     for (auto& [label, who] : changedBy()) EXPECT_EQ(who, "JINY") << label;
+    denik.clearFilter();
+    denik.scan([](db::Table& t) { EXPECT_EQ(t.get("kdy").dateTime(), kEarlier) << t.text("popis"); });
+    standOn(c.start);
     EXPECT_EQ(current(), c.start);
     EXPECT_FALSE(denik.hasChanges());
     denik.clearFilter();

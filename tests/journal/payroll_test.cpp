@@ -38,9 +38,16 @@ class Payroll : public ::testing::Test {
     return other.open(firm.dir.path() / "denik.dbf", "d").countVisible();
   }
 
+  // The journal opened to wait only briefly for another program's locks.
+  db::Table& journalWithBriefLocks() {
+    s.data().setLockTimeout(std::chrono::milliseconds(20));
+    s.data().close("denik");
+    return firm.table("denik");
+  }
+
   test::PostingFirm firm;
   Session& s = firm.s;
-  db::Table& denik = firm.table("denik");
+  db::Table& denik = journalWithBriefLocks();
 };
 
 TEST_F(Payroll, TheLiveStagingRowsPassIntoTheJournalByColumnName) {
@@ -121,7 +128,6 @@ TEST_F(Payroll, AJournalThatRefusesTheStoreGetsNoRowAndTheStagingRowsStay) {
        [&] {
          theirs = db::OsFile::open(file, db::OsFile::Mode::ReadWrite);
          EXPECT_TRUE(theirs->lock(db::lockarea::kHeaderByte, 1, true, std::chrono::milliseconds(0)));
-         denik.setLockTimeout(std::chrono::milliseconds(20));
          return "Není možné uložit soubor DENIK, 109, Tabulka je zamčena jiným uživatelem (" + file + ")";
        }},
       {"not writable",
