@@ -1,7 +1,9 @@
 #include "runtime/db/os_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +94,47 @@ OsFile::Stamp OsFile::stamp() const {
   s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   s.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return s;
+}
+
+std::int64_t OsFile::timeTickNs() const {
+  constexpr std::int64_t kUnknown = 2'000'000'000;
+  struct statfs fs {};
+  if (::fstatfs(fd_, &fs) != 0) return kUnknown;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 share it
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+    case 0x2fc12fc1:  // ZFS
+      // Times in nanoseconds from the kernel's coarse clock, which moves
+      // once a clock tick (at most 10 ms); twice that leaves room.
+      return 20'000'000;
+    default:
+      return kUnknown;
+  }
+}
+
+bool OsFile::setModifiedNs(std::int64_t ns) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(ns / 1000000000);
+  times[1].tv_nsec = static_cast<long>(ns % 1000000000);
+  return ::futimens(fd_, times) == 0;
+}
+
+std::int64_t fileClockNs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void renameFile(const std::filesystem::path& from, const std::filesystem::path& to, const IoHook& hook) {
+  if (hook) hook(IoPoint::Write, to.string());
+  if (::rename(from.c_str(), to.c_str()) != 0)
+    throw DbError(ErrorKind::Io, to.string(), "Soubor nelze přejmenovat: " + sysText(errno), errno);
 }
 
 std::size_t OsFile::readAt(std::uint64_t offset, char* out, std::size_t n) const {

@@ -53,6 +53,14 @@ class OsFile {
     friend bool operator==(const Stamp&, const Stamp&) = default;
   };
   Stamp stamp() const;
+  // The tick in which the file system moves the file's times: the kernel's
+  // clock tick (bounded above) on the local file systems that keep
+  // nanoseconds, two seconds where it cannot be known (network shares,
+  // FAT, user-space file systems).
+  std::int64_t timeTickNs() const;
+  // Sets the time of last modification (the time of change moves with it);
+  // false where the file system or the file's owner does not allow it.
+  bool setModifiedNs(std::int64_t ns);
   // Reads up to n bytes at offset; returns how many were read (short at end of file).
   std::size_t readAt(std::uint64_t offset, char* out, std::size_t n) const;
   // Writes all n bytes or throws DbError(Io).
@@ -76,6 +84,14 @@ class OsFile {
   std::string path_;
   IoHook hook_;
 };
+
+// The wall clock as the file system compares it with files' times (not the
+// program's clock: that one may be set to another day).
+std::int64_t fileClockNs();
+
+// Renames `from` over `to` (a point of fault injection, as writes are);
+// throws DbError(Io).
+void renameFile(const std::filesystem::path& from, const std::filesystem::path& to, const IoHook& hook = {});
 
 // Makes the entries of a folder (a file created or removed in it) durable;
 // throws DbError(Io).

@@ -40,6 +40,12 @@ class Storage {
   // the cache found the file changed): whoever keeps anything derived from
   // the rows (index tags) builds it anew when this moved.
   virtual std::uint64_t changes() const { return 0; }
+  // While this opening holds a lock that another user's commit may need
+  // (the index file's), it must not wait for such a commit: with `on`, a
+  // table found marked by one fails at once (DbError(LockTimeout)) and
+  // waitRefused() then tells that this was why.
+  virtual void refuseWaits(bool /*on*/) {}
+  virtual bool waitRefused() const { return false; }
   // The table file as this opening last knew it: the change generation of
   // its header and the file's stamp.
   virtual std::uint64_t generation() const { return 0; }

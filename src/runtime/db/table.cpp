@@ -845,7 +845,12 @@ void Table::releasePlan(Plan& plan) {
 
 CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool force, Plan& plan) {
   requireWritable();
-  refresh();
+  // Another user's commit at work past the lock timeout is a failed store, as a locked row is.
+  try {
+    refresh();
+  } catch (const DbError& e) {
+    return failure(plan, e.kind(), e.what(), e.sysErrno());
+  }
   const Structure& s = structure();
   for (auto r : rows) (r > 0 ? plan.diskRows : plan.newRows).push_back(r);
 
@@ -951,8 +956,17 @@ void Table::completePlan(const Plan& plan) {
   // The stored rows leave the list of new ones in one pass (a batch of
   // thousands would otherwise cost a search each).
   std::erase_if(newRows_, [this](std::int64_t r) { return !pending_.count(r); });
-  storage_->refresh();
-  if (storage_->changes() != seenChanges_) {
+  // The rows are stored whatever this look finds: another user's commit at
+  // work past the timeout leaves the tags to be built anew at their next use.
+  bool caughtUp = true;
+  try {
+    storage_->refresh();
+  } catch (const DbError&) {
+    caughtUp = false;
+  }
+  if (!caughtUp) {
+    invalidateTags();
+  } else if (storage_->changes() != seenChanges_) {
     followStorage();
   } else {
     for (std::size_t i = 0; i < plan.diskRows.size(); ++i)
@@ -1122,6 +1136,15 @@ namespace {
 // other program locks: past any length the file can have).
 constexpr std::uint64_t kIndexWriteLock = (1ULL << 40) + 2;
 
+// While the index file's lock is held: the table's reads wait for no commit.
+struct RefusedWaits {
+  Storage& s;
+  explicit RefusedWaits(Storage& st) : s(st) { s.refuseWaits(true); }
+  ~RefusedWaits() { s.refuseWaits(false); }
+  RefusedWaits(const RefusedWaits&) = delete;
+  RefusedWaits& operator=(const RefusedWaits&) = delete;
+};
+
 std::string normalExpression(std::string_view e) {
   std::string out;
   for (char c : e) {
@@ -1133,7 +1156,7 @@ std::string normalExpression(std::string_view e) {
 
 }  // namespace
 
-std::vector<IndexFileTag> Table::indexFileTags() {
+std::vector<IndexFileTag> Table::indexFileTags(bool withEntries) {
   std::vector<IndexFileTag> out;
   const std::uint32_t n = storage_->count();
   // The tags in memory hold the rows on disk exactly when nothing is
@@ -1153,7 +1176,8 @@ std::vector<IndexFileTag> Table::indexFileTags() {
       key.resize(ft.keyLength, ft.kind == IndexKeyKind::Text ? ' ' : '\0');
       return key;
     };
-    if (memoryIsDisk) {
+    if (!withEntries) {
+    } else if (memoryIsDisk) {
       ensureBuilt(t);
       ft.entries.reserve(t.entries.size());
       for (const auto& e : t.entries) ft.entries.push_back(IndexEntry{fit(e.key), e.recno});
@@ -1174,7 +1198,7 @@ std::vector<IndexFileTag> Table::indexFileTags() {
 }
 
 std::string Table::indexFileMismatch(const IndexFileInfo& info) {
-  std::vector<IndexFileTag> mine = indexFileTags();
+  std::vector<IndexFileTag> mine = indexFileTags(false);
   for (const auto& f : info.tags) {
     auto it = std::find_if(mine.begin(), mine.end(), [&](const IndexFileTag& t) { return text::equalNoCase(t.name, f.name); });
     if (it == mine.end()) return "tag " + f.name + " tabulka nezná";
@@ -1202,13 +1226,20 @@ std::string Table::useIndexFile() {
   std::optional<IndexFileInfo> info;
   if (exists) {
     std::string why;
+    // Read under the writers' lock (shared), so that no version is being
+    // replaced while its pages are read. A lock not had in time is "busy",
+    // never a mismatch: the table stays writable and its next store looks again.
     try {
       auto f = std::make_unique<OsFile>(OsFile::open(path, writable ? OsFile::Mode::ReadWrite : OsFile::Mode::ReadOnly));
+      if (!f->lock(kIndexWriteLock, 1, false, options_.lockTimeout)) return indexFileBusy();
+      RefusedWaits refused(*storage_);
       info = readIndexFileInfo(*f);
       why = indexFileMismatch(*info);
+      f->unlock(kIndexWriteLock, 1);
       indexStamp_ = f->stamp();
       indexOs_ = std::move(f);
     } catch (const DbError& e) {
+      if (e.kind() == ErrorKind::LockTimeout) return indexFileBusy();
       why = e.what();
     }
     if (!why.empty()) {
@@ -1226,18 +1257,47 @@ std::string Table::useIndexFile() {
   }
   // A version built from another state of the table, or without some of
   // this table's tags, is brought in step.
-  refresh();
-  IndexedState now{storage_->generation(), storage_->count(), storage_->knownStamp().size,
-                   storage_->knownStamp().modifiedNs};
-  std::size_t fileable = indexFileTags().size();
-  if (!info->state || !(*info->state == now) || info->tags.size() != fileable) writeIndexFile();
+  // Another user storing meanwhile brings it in step with each store: busy
+  // here is no failure of the opening.
+  try {
+    refresh();
+    IndexedState now{storage_->generation(), storage_->count(), storage_->knownStamp().size,
+                     storage_->knownStamp().modifiedNs};
+    std::size_t fileable = indexFileTags(false).size();
+    if (!info->state || !(*info->state == now) || info->tags.size() != fileable) writeIndexFile();
+  } catch (const DbError& e) {
+    if (e.kind() != ErrorKind::LockTimeout) throw;
+    return indexFileBusy();
+  }
   return {};
+}
+
+std::string Table::indexFileBusy() const {
+  return "Tabulka " + alias_ + " je zamčena jiným uživatelem, indexový soubor " + indexFile_->filename().string() +
+         " se ověří při jejím příštím uložení.";
 }
 
 void Table::writeIndexFile(bool fresh) {
   if (!indexFile_ || storage_->readOnly()) return;
   if (!indexProblem_.empty() && !fresh) return;
+  // Under the index file's lock nothing waits for another user's commit,
+  // which takes that lock last (after its tables' header locks): a commit
+  // found at work lets the lock go, is waited for, and the write starts again.
+  const auto deadline = std::chrono::steady_clock::now() + options_.lockTimeout;
+  for (;;) {
+    try {
+      writeIndexFileOnce(fresh);
+      return;
+    } catch (const DbError& e) {
+      if (!storage_->waitRefused() || std::chrono::steady_clock::now() >= deadline) throw;
+    }
+    storage_->refresh();
+  }
+}
+
+void Table::writeIndexFileOnce(bool fresh) {
   const std::filesystem::path& path = *indexFile_;
+  RefusedWaits refused(*storage_);
   std::error_code ec;
   if (!indexOs_ && std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0)
     indexOs_ = std::make_unique<OsFile>(OsFile::open(path, OsFile::Mode::ReadWrite));
@@ -1257,6 +1317,7 @@ void Table::writeIndexFile(bool fresh) {
     try {
       why = indexFileMismatch(readIndexFileInfo(*indexOs_));
     } catch (const DbError& e) {
+      if (e.kind() == ErrorKind::LockTimeout) throw;  // busy, not a mismatch
       why = e.what();
     }
     if (!why.empty()) {
@@ -1273,6 +1334,8 @@ void Table::writeIndexFile(bool fresh) {
     unlock.f = nullptr;
     if (locking) indexOs_->unlock(kIndexWriteLock, 1);
     indexOs_.reset();
+    // A new file replaces the old whole (renamed into place); nothing it
+    // reads waits either.
     const IoHook hook = storage_->journalled() ? storage_->journalled()->hook() : IoHook();
     createIndexFile(path, std::move(tags), state, hook);
     indexOs_ = std::make_unique<OsFile>(OsFile::open(path, OsFile::Mode::ReadWrite));

@@ -322,12 +322,15 @@ class Table {
   Row blankRow() const;
   // The index file's tags built from the rows on disk (or from the tags in
   // memory when those are the disk's).
-  std::vector<IndexFileTag> indexFileTags();
+  // Without entries: the tags' definitions only (for comparing with the file's).
+  std::vector<IndexFileTag> indexFileTags(bool withEntries = true);
+  std::string indexFileBusy() const;
   // Why the file's tags are not the ones this table would write (empty when they are).
   std::string indexFileMismatch(const IndexFileInfo& info);
   // Writes a new version of the index file under its lock; throws DbError.
   // With fresh, a file that cannot be kept is replaced whole (reindex).
   void writeIndexFile(bool fresh = false);
+  void writeIndexFileOnce(bool fresh);
   // The same after a commit that already stands: a failure leaves the
   // last version, which the next opening finds out of step and rebuilds.
   void writeIndexFileAfterCommit();

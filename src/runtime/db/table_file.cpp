@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <list>
 #include <unordered_map>
@@ -47,6 +48,11 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
   std::uint64_t changes() const override { return changes_; }
+  void refuseWaits(bool on) override {
+    refuseWaits_ = on;
+    if (on) waitRefused_ = false;
+  }
+  bool waitRefused() const override { return waitRefused_; }
   std::uint64_t generation() const override { return gen_; }
   OsFile::Stamp knownStamp() const override { return stamp_; }
   bool structuralIndexMark() const override { return (flags_ & kStructuralIndex) != 0; }
@@ -56,12 +62,12 @@ class FileStorage final : public Storage, public JournalledFile {
     Header h = lockedHeader(lock);
     flags_ = h.tableFlags;
     if (flags_ & kStructuralIndex) return;
-    const bool known = file_.stamp() == stamp_;
+    const bool known = inStepWithFile();
     h.tableFlags |= kStructuralIndex;
     writeHeader(h);
     file_.sync();
     flags_ = h.tableFlags;
-    if (known) stamp_ = file_.stamp();
+    if (known) ownWrite();
   }
 
   const char* record(std::uint32_t recno) override {
@@ -98,7 +104,12 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
   void writeRecord(std::uint32_t recno, const char* image) override {
-    if (!pendingWrites_) knownBeforeWrites_ = file_.stamp() == stamp_;
+    if (!pendingWrites_) {
+      knownBeforeWrites_ = inStepWithFile();
+      // A commit of several tables is rolled back whole when it dies, with
+      // a new generation; a commit of this table alone tells first.
+      if (groupId_ == 0 && !opt_.exclusive) announceWrites();
+    }
     file_.writeAt(offsetOf(recno), image, reclen_);
     std::uint32_t block = (recno - 1) / perBlock_;
     if (auto it = index_.find(block); it != index_.end()) {
@@ -116,7 +127,7 @@ class FileStorage final : public Storage, public JournalledFile {
     Header h = lockedHeader(lock);
     checkSize(h.recordCount);
     std::uint32_t first = h.recordCount + 1;
-    bool inStep = h.generation == gen_ && h.recordCount == count_ && file_.stamp() == stamp_ &&
+    bool inStep = h.generation == gen_ && h.recordCount == count_ && inStepWithFile() &&
                   (!pendingWrites_ || knownBeforeWrites_);
     file_.writeAt(offsetOf(first), images.data(), count * reclen_);
     const char end = kEndOfFile;
@@ -146,7 +157,7 @@ class FileStorage final : public Storage, public JournalledFile {
     if (inStep) {
       gen_ = h.generation;
       count_ = h.recordCount;
-      stamp_ = file_.stamp();
+      ownWrite();
       if (first > 1) dropBlock((first - 2) / perBlock_);
     } else {
       dropCache();
@@ -166,9 +177,26 @@ class FileStorage final : public Storage, public JournalledFile {
     pendingWrites_ = false;
     if (inStep) {
       gen_ = h.generation;
-      stamp_ = file_.stamp();
+      ownWrite();
     } else {
       gen_ = ~0ULL;  // another program wrote meanwhile: the next refresh reads everything anew
+    }
+  }
+
+  // Before the first record of a change in place is written: the raised
+  // generation is what tells other openings, and it stands even when the
+  // writer dies before its last step.
+  void announceWrites() {
+    std::optional<HeaderLock> lock;
+    Header h = lockedHeader(lock);
+    const bool inStep = h.generation == gen_ && h.recordCount == count_ && knownBeforeWrites_;
+    h.generation += 1;
+    writeHeader(h);
+    if (inStep) {
+      gen_ = h.generation;
+      know(stampNow());
+    } else {
+      knownBeforeWrites_ = false;
     }
   }
 
@@ -264,11 +292,15 @@ class FileStorage final : public Storage, public JournalledFile {
       memoDirty_ = false;
     }
     file_.sync();
+    // The time the table keeps once the commit is done, so that the index
+    // files written next record the stamp the table ends with.
+    if (inStepWithFile()) settle();
   }
 
   void unmark() override {
     groupId_ = 0;
     writeOwnHeader();
+    if (inStepWithFile()) settle();
   }
 
   void rollback(const TableImage& img) override {
@@ -287,6 +319,7 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void leave() override {
     groupId_ = 0;
+    settleAt_.reset();
     if (memo_) memo_->releaseAllocation();
     if (entered_ && !opt_.exclusive) file_.unlock(kHeaderByte, 1);
     entered_ = false;
@@ -294,10 +327,9 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void rebuild(const Structure& s, const std::vector<RowImage>& rows) override {
     if (!opt_.exclusive) throw DbError(ErrorKind::InUse, name_, "Tabulka musí být otevřena výhradně");
-    std::filesystem::path tmp = path_;
-    tmp += ".new~";
-    std::filesystem::path tmpMemo = tmp;
-    tmpMemo.replace_extension(".fpt~");
+    const SwapFiles swap = swapFiles();
+    const std::filesystem::path& tmp = swap.table;
+    const std::filesystem::path& tmpMemo = swap.memo;
     std::error_code ec;
     std::filesystem::remove(tmp, ec);
     std::filesystem::remove(tmpMemo, ec);
@@ -312,20 +344,87 @@ class FileStorage final : public Storage, public JournalledFile {
       std::filesystem::remove(tmpMemo, ec);
       throw;
     }
-    // Everything is written and flushed; now put it in place.
+    // Everything is written and flushed. The new table under its ready
+    // name records that both files are whole: from then on the next
+    // opening finishes the swap (finishSwap), before it the new files are
+    // thrown away. The old table stays open and locked meanwhile, so no
+    // other opening comes between the renames.
     std::filesystem::path oldMemo = memo_ ? std::filesystem::path(memo_->path()) : std::filesystem::path();
     memo_.reset();
-    file_ = OsFile();
-    std::filesystem::path memoTarget = path_;
-    memoTarget.replace_extension(std::filesystem::path(path_).extension() == ".DBF" ? ".FPT" : ".fpt");
-    if (!oldMemo.empty()) memoTarget = oldMemo;
-    if (std::filesystem::exists(tmpMemo)) {
-      std::filesystem::rename(tmpMemo, memoTarget);
-    } else if (!oldMemo.empty()) {
-      std::filesystem::remove(oldMemo, ec);
+    const bool newMemo = std::filesystem::exists(tmpMemo);
+    try {
+      renameFile(tmp, swap.ready, opt_.hook);
+      syncFolder(path_.parent_path(), opt_.hook);
+    } catch (...) {
+      std::filesystem::remove(swap.ready, ec);
+      std::filesystem::remove(tmp, ec);
+      std::filesystem::remove(tmpMemo, ec);
+      openFiles();
+      throw;
     }
-    std::filesystem::rename(tmp, path_);
+    if (newMemo) renameFile(tmpMemo, memoTargetFor(path_), opt_.hook);
+    renameFile(swap.ready, path_, opt_.hook);
+    syncFolder(path_.parent_path(), opt_.hook);
+    if (!newMemo && !oldMemo.empty()) std::filesystem::remove(oldMemo, ec);
+    file_ = OsFile();
     openFiles();
+  }
+
+  // The files of a swap beside the table: the new table while it is
+  // written, its memo file, and the new table's name once both are whole.
+  struct SwapFiles {
+    std::filesystem::path table, memo, ready;
+  };
+  SwapFiles swapFiles() const {
+    SwapFiles f;
+    f.table = path_;
+    f.table += ".new~";
+    f.memo = f.table;
+    f.memo.replace_extension(".fpt~");
+    f.ready = path_;
+    f.ready += ".ready~";
+    return f;
+  }
+
+  // The memo file a table's swap puts in place: the one there, or the
+  // table's name with the extension in the table's letter case.
+  static std::filesystem::path memoTargetFor(const std::filesystem::path& table) {
+    std::filesystem::path found = memoPathFor(table, 0xF5);
+    if (std::filesystem::exists(found)) return found;
+    std::filesystem::path p = table;
+    p.replace_extension(table.extension() == ".DBF" ? ".FPT" : ".fpt");
+    return p;
+  }
+
+  // What a pack, zap or structure change killed midway left beside the
+  // table: a ready swap is finished, new files that never became ready go.
+  // Called under this opening's lock of the mode byte, which a swap at
+  // work holds exclusively: true when the table file was replaced (and is
+  // to be opened again).
+  bool finishSwap() {
+    const SwapFiles f = swapFiles();
+    std::error_code ec;
+    const bool ready = std::filesystem::exists(f.ready, ec);
+    if (!ready) {
+      if (std::filesystem::exists(f.table, ec) || std::filesystem::exists(f.memo, ec)) {
+        std::filesystem::remove(f.table, ec);
+        std::filesystem::remove(f.memo, ec);
+      }
+      return false;
+    }
+    // Another opening may be finishing it at the same moment: a file it
+    // moved already is no failure.
+    auto move = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+      try {
+        renameFile(from, to, opt_.hook);
+      } catch (const DbError& e) {
+        if (e.sysErrno() != ENOENT) throw;
+      }
+    };
+    if (std::filesystem::exists(f.memo, ec)) move(f.memo, memoTargetFor(path_));
+    move(f.ready, path_);
+    syncFolder(path_.parent_path(), opt_.hook);
+    return true;
   }
 
   // Writes a complete table at `path` (and its memo at `memoPath` when needed).
@@ -392,12 +491,21 @@ class FileStorage final : public Storage, public JournalledFile {
     return h.inCommit && groupId_ == 0 && !(skipMark_ && *skipMark_ == std::pair(h.commitId, h.generation));
   }
 
-  void putRight(const Header& h) {
+  // Waits for the commit marking `h` or puts it right, within what is left
+  // until `deadline`. Refused while this opening holds a lock that commit
+  // may need (refuseWaits).
+  void putRight(const Header& h, std::chrono::steady_clock::time_point deadline) {
+    if (refuseWaits_) {
+      waitRefused_ = true;
+      throw DbError(ErrorKind::LockTimeout, name_, "Tabulka je zamčena jiným uživatelem");
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) throw DbError(ErrorKind::LockTimeout, name_, "Tabulka je zamčena jiným uživatelem");
     // An opening for reading only changes nothing: it waits for a commit at
     // work, and otherwise reads the table as it is.
     const bool mayWrite = !file_.readOnly();
     try {
-      recoverTable(path_, h.commitId, opt_.lockTimeout, opt_.hook, mayWrite);
+      recoverTable(path_, h.commitId, left, opt_.hook, mayWrite);
     } catch (const DbError&) {
       if (mayWrite) throw;
     }
@@ -407,25 +515,27 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
   // The header as it stands once no unfinished commit of several tables
-  // marks it.
+  // marks it. Another user storing one document after another marks it
+  // again and again, each time making progress: what bounds the wait is
+  // the lock timeout, not how many commits pass.
   Header currentHeader() {
-    for (int round = 0;; ++round) {
+    const auto deadline = std::chrono::steady_clock::now() + opt_.lockTimeout;
+    for (;;) {
       Header h = readHeader();
       if (!foreignMark(h)) return h;
-      if (round == 4) throw DbError(ErrorKind::LockTimeout, name_, "Tabulka je zamčena jiným uživatelem");
-      putRight(h);
+      putRight(h, deadline);
     }
   }
 
   // The same under the header lock, which `lock` then holds.
   Header lockedHeader(std::optional<HeaderLock>& lock) {
-    for (int round = 0;; ++round) {
+    const auto deadline = std::chrono::steady_clock::now() + opt_.lockTimeout;
+    for (;;) {
       lock.emplace(*this);
       Header h = readHeader();
       if (!foreignMark(h)) return h;
       lock.reset();
-      if (round == 4) throw DbError(ErrorKind::LockTimeout, name_, "Tabulka je zamčena jiným uživatelem");
-      putRight(h);
+      putRight(h, deadline);
     }
   }
 
@@ -440,7 +550,13 @@ class FileStorage final : public Storage, public JournalledFile {
     } else if (!file_.tryLock(kModeByte, 1, false)) {
       throw DbError(ErrorKind::InUse, name_, "Tabulku používá jiný uživatel výhradně");
     }
-    stamp_ = file_.stamp();
+    if (!file_.readOnly() && finishSwap()) {
+      openFiles();
+      return;
+    }
+    givenTick_ = opt_.timeTick.has_value();
+    tickNs_ = givenTick_ ? std::max<std::int64_t>(1, opt_.timeTick->count()) : file_.timeTickNs();
+    know(stampNow());
     ++changes_;
     char start[32];
     std::size_t got = file_.readAt(0, start, 32);
@@ -475,6 +591,50 @@ class FileStorage final : public Storage, public JournalledFile {
     dropCache();
   }
 
+  // The file's stamp, to the file system's tick where one was given.
+  OsFile::Stamp stampNow() const {
+    OsFile::Stamp st = file_.stamp();
+    if (givenTick_) {
+      st.modifiedNs -= ((st.modifiedNs % tickNs_) + tickNs_) % tickNs_;
+      st.changedNs -= ((st.changedNs % tickNs_) + tickNs_) % tickNs_;
+    }
+    return st;
+  }
+
+  // The stamp as this opening now knows the file; in doubt when taken
+  // within a tick of the last modification (a time ahead of the clock, as
+  // a server's may be, counts too).
+  void know(const OsFile::Stamp& st) {
+    stamp_ = st;
+    // An exclusive opening never looks again: nothing of it is in doubt.
+    doubtful_ = !opt_.exclusive && st.modifiedNs + tickNs_ > fileClockNs();
+  }
+
+  bool inStepWithFile() const { return !doubtful_ && stampNow() == stamp_; }
+
+  // The stamp after a write of this opening's own, which it made knowing
+  // the file: inside a commit of several tables the time is set back once
+  // its tables are flushed (flush and unmark), otherwise now.
+  void ownWrite() {
+    if (entered_) {
+      stamp_ = stampNow();
+      doubtful_ = false;
+      return;
+    }
+    settle();
+  }
+
+  // Sets the time of last modification two ticks back, so that any write
+  // of another program after this moment moves it. Where the file system
+  // refuses, the time stays and the next look takes the file as changed.
+  void settle() {
+    if (!opt_.exclusive && !opt_.scratch) {
+      if (!entered_ || !settleAt_) settleAt_ = fileClockNs() - 2 * tickNs_;
+      file_.setModifiedNs(*settleAt_);
+    }
+    know(stampNow());
+  }
+
   void syncData() {
     if (!opt_.scratch) file_.sync();
   }
@@ -499,9 +659,9 @@ class FileStorage final : public Storage, public JournalledFile {
   // The header rewritten as it is, with this opening's mark: a write of
   // its own, which tells this opening nothing new of the table.
   void writeOwnHeader() {
-    const bool known = file_.stamp() == stamp_;
+    const bool known = inStepWithFile();
     writeHeader(readHeader());
-    if (known) stamp_ = file_.stamp();
+    if (known) ownWrite();
   }
 
   // Looks for a change this opening did not make: another opening of the
@@ -511,13 +671,15 @@ class FileStorage final : public Storage, public JournalledFile {
   // is taken before its header, so a change between the two is seen at the
   // next look.
   bool catchUp() {
-    const OsFile::Stamp st = file_.stamp();
+    const OsFile::Stamp st = stampNow();
     Header hd = currentHeader();
-    if (hd.generation == gen_ && hd.recordCount == count_ && st == stamp_) return false;
+    // Unchanged, unless the last look came within a tick of a write: one
+    // later in that tick would have left the stamp as it was.
+    if (hd.generation == gen_ && hd.recordCount == count_ && st == stamp_ && !doubtful_) return false;
     checkSize(hd.recordCount);
     gen_ = hd.generation;
     count_ = hd.recordCount;
-    stamp_ = st;
+    know(st);
     // Rows handed out during this operation stay readable until the next one.
     if (retired_.size() < 4 * kCacheBlocks) retired_.splice(retired_.end(), blocks_);
     dropCache();
@@ -550,7 +712,7 @@ class FileStorage final : public Storage, public JournalledFile {
     // another program changed it meanwhile, nothing cached is kept.
     // The file's stamp alone tells (every writer moves it); the header is
     // read only when it moved.
-    if (!opt_.exclusive && file_.stamp() != stamp_ && catchUp()) {
+    if (!opt_.exclusive && stampNow() != stamp_ && catchUp()) {
       std::uint32_t want = no * perBlock_ + 1;
       if (want > count_) throw DbError(ErrorKind::Usage, name_, "Věta " + std::to_string(want) + " neexistuje");
     }
@@ -607,10 +769,16 @@ class FileStorage final : public Storage, public JournalledFile {
   std::array<char, 4> beforeMark_{};
   bool markSaved_ = false;
   std::optional<std::pair<std::uint32_t, std::uint64_t>> skipMark_;  // a mark this opening cannot clear
+  bool refuseWaits_ = false;  // a lock another commit may need is held: no waiting for one
+  bool waitRefused_ = false;
   bool pendingWrites_ = false;
   bool knownBeforeWrites_ = true;  // the file was as this opening knew it before its pending writes
   bool memoDirty_ = false;
   OsFile::Stamp stamp_;           // the table file as this opening last knew it
+  bool doubtful_ = false;         // stamp_ taken within a tick of the file's last modification
+  std::int64_t tickNs_ = 2'000'000'000;  // the file system's tick of files' times
+  bool givenTick_ = false;        // given by the options: stamps are taken to it
+  std::optional<std::int64_t> settleAt_;  // the time of last modification of the commit under way
   std::uint64_t changes_ = 0;
   std::uint8_t flags_ = 0;  // the header's table flags as opened
   std::list<Block> retired_;      // dropped within the current operation

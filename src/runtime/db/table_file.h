@@ -6,7 +6,22 @@
 // byte serialises appends and header updates. Record locks and the file lock
 // are ranges of one lock area, so a file lock excludes every record lock.
 // Each committed change raises the change generation in the header; another
-// opening that sees a different generation drops its cached records.
+// opening that sees a different generation drops its cached records. A
+// change in place raises it before the first record is written as well, so
+// a writer killed between its writes and its last step still tells.
+//
+// Other programs that rewrite records in place leave the header alone and
+// move only the file's times, in the file system's coarse ticks: a look
+// within a tick of the last modification cannot tell a later write in that
+// tick, so the next look takes the file as changed. After its own writes an
+// opening sets the time of last modification two ticks back, so its own
+// changes leave no such doubt and any later write of another program moves
+// the time.
+//
+// Pack, zap and structure changes write a new table and memo file beside
+// the old ones and put them in place by renames whose intent is recorded
+// first (the new table renamed to its ready name): the next opening
+// finishes the swap, or removes the new files when it was never ready.
 //
 // Durability: appended records are flushed before the header's record count
 // includes them, so a process killed mid-append leaves a table that opens
@@ -37,6 +52,10 @@ struct FileOptions {
   // device: what a crash would lose is thrown away anyway, and a table of a
   // million rows is written without waiting for the disk.
   bool scratch = false;
+  // The tick in which the file system moves files' times, where the
+  // engine cannot find it (unset: found from the file system). Given, the
+  // file's times are also taken to that tick, as such a file system keeps them.
+  std::optional<std::chrono::nanoseconds> timeTick;
 };
 
 // "denik" in dir -> dir/DENIK.DBF or dir/denik.dbf, whichever exists; the

@@ -157,8 +157,8 @@ TEST_F(CommitGroupTest, WithChangesInOneTableOnlyItIsThatTablesCommit) {
   d.lines->set("castka", 42);
   writes = 0;
   ASSERT_TRUE(d.group.commit());
-  // The row in place and the header's change mark: nothing else is written.
-  EXPECT_EQ(writes, 2);
+  // The header's change mark before and after the row in place: nothing else is written.
+  EXPECT_EQ(writes, 3);
   EXPECT_EQ(test::census(dir.path()).lines[1], 2);
 }
 
