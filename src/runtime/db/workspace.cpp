@@ -42,6 +42,7 @@ static FileOptions fileOptions(const WorkspaceOptions& w, const OpenMode& m) {
   o.lockTimeout = w.lockTimeout;
   o.clock = w.clock;
   o.hook = w.hook;
+  o.timeTick = w.timeTick;
   return o;
 }
 

@@ -21,6 +21,8 @@ struct WorkspaceOptions {
   bool hideDeleted = true;
   const Clock* clock = nullptr;
   IoHook hook;  // fault injection in tests
+  // The file system's tick of files' times where it is known better (FileOptions::timeTick).
+  std::optional<std::chrono::nanoseconds> timeTick;
 };
 
 struct OpenMode {
