@@ -299,8 +299,13 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void unmark() override {
     groupId_ = 0;
-    writeOwnHeader();
-    if (inStepWithFile()) settle();
+    // Clearing the mark changes no row: the table keeps the time its flush
+    // left, which the index files written since recorded.
+    const bool known = inStepWithFile();
+    const std::int64_t flushed = file_.stamp().modifiedNs;
+    writeHeader(readHeader());
+    file_.setModifiedNs(flushed);
+    if (known) know(stampNow());
   }
 
   void rollback(const TableImage& img) override {
@@ -309,6 +314,7 @@ class FileStorage final : public Storage, public JournalledFile {
     if (memo_ && !img.memoHead.empty()) memo_->restore(img.memoHead, img.memoLength);
     memoDirty_ = false;
     restoreTable(file_, img);
+    settle();  // this opening's own write: read anew below, in no doubt afterwards
     pendingWrites_ = false;
     // What this opening holds of the table is read anew.
     dropCache();
