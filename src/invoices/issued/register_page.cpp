@@ -246,7 +246,9 @@ RecordCopy proposeRecordCopy(db::Table& odfa, bool nextMonth) {
   return c;
 }
 
-RecordCopyResult storeRecordCopy(Session& s, const RecordCopy& copy) {
+namespace {
+
+RecordCopyResult storeRecordCopyRows(Session& s, const RecordCopy& copy) {
   RecordCopyResult out;
   db::Table& odfa = s.data().get("odfa");
   db::Table& denik = s.data().get("denik");
@@ -336,6 +338,23 @@ RecordCopyResult storeRecordCopy(Session& s, const RecordCopy& copy) {
   }
   out.ok = true;
   return out;
+}
+
+}  // namespace
+
+RecordCopyResult storeRecordCopy(Session& s, const RecordCopy& copy) {
+  try {
+    return storeRecordCopyRows(s, copy);
+  } catch (const db::DbError& e) {
+    // Another user's commit at work past the lock timeout, found while the
+    // rows are read: the copy is not stored, and its rows (if any) go as on a failed store.
+    for (const char* alias : {"odfa", "denik", "faktury", "faktury2"})
+      if (db::Table* t = s.data().find(alias)) t->revert();
+    RecordCopyResult out;
+    out.message = kNotStored + ": " + e.what();
+    zprava(s, out.message, true);
+    return out;
+  }
 }
 
 // ---- the cover sheet -----------------------------------------------------------------------------

@@ -73,7 +73,9 @@ CopyProposal proposeCopy(db::Table& dofa, const db::Predicate& admitted) {
   return proposeCopy(dofa, highestDatedNumber(dofa, dofa.text("blok"), admitted));
 }
 
-CopyResult storeCopy(Session& s, db::Table& dofa, db::Table& denik, const CopyProposal& proposal) {
+namespace {
+
+CopyResult storeCopyRows(Session& s, db::Table& dofa, db::Table& denik, const CopyProposal& proposal) {
   CopyResult out;
   const std::string oldKey = trimmed(dofa.text("vazkli"));
   std::vector<std::pair<std::string, Value>> copied;
@@ -138,6 +140,21 @@ CopyResult storeCopy(Session& s, db::Table& dofa, db::Table& denik, const CopyPr
   out.ok = true;
   out.journalRows = static_cast<int>(rows.size());
   return out;
+}
+
+}  // namespace
+
+CopyResult storeCopy(Session& s, db::Table& dofa, db::Table& denik, const CopyProposal& proposal) {
+  try {
+    return storeCopyRows(s, dofa, denik, proposal);
+  } catch (const db::DbError& e) {
+    // Another user's commit at work past the lock timeout, found while the
+    // rows are read: a failed copy, whose rows (if any) go as on a failed store.
+    db::CommitGroup{dofa, denik}.revert();
+    CopyResult out;
+    out.message = kCopyNotStored + e.what();
+    return out;
+  }
 }
 
 }  // namespace obr::invoices::received

@@ -15,6 +15,8 @@ namespace obr::invoices::received {
 inline const std::string kCopyBookLocked =
     "Kniha přijatých faktur je zamčena jiným uživatelem, kopii nelze uložit. Zkuste to znovu.";
 
+inline const std::string kCopyNotStored = "Kopii nelze uložit: ";
+
 struct CopyDates {
   Date vatDate, received, due;
 };

@@ -19,13 +19,19 @@ class KeepPlace {
         descending_(t.orderDescending()),
         recno_(t.recno()),
         atEnd_(t.eof()) {}
+  // The row is gone back to only as far as the table can be read: when the
+  // step ends because another user's commit holds the table past the lock
+  // timeout, the narrowing is back and the error is the step's own.
   ~KeepPlace() {
-    t_.setOrder(order_, descending_);
-    t_.setKeyRange(range_);
-    t_.setFilter(filter_);
-    if (atEnd_ || !t_.go(recno_)) {
-      t_.goBottom();
-      if (!t_.eof()) t_.skip(1);
+    try {
+      t_.setOrder(order_, descending_);
+      t_.setKeyRange(range_);
+      t_.setFilter(filter_);
+      if (atEnd_ || !t_.go(recno_)) {
+        t_.goBottom();
+        if (!t_.eof()) t_.skip(1);
+      }
+    } catch (const DbError&) {
     }
   }
   KeepPlace(const KeepPlace&) = delete;

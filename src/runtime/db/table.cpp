@@ -976,8 +976,13 @@ void Table::completePlan(const Plan& plan) {
 }
 
 void Table::revert(Scope scope) {
-  // The rows show what is on disk now, not what this opening read before.
-  refresh();
+  // The rows show what is on disk now, not what this opening read before
+  // (as cached, while another user's commit holds the table past the timeout).
+  try {
+    refresh();
+  } catch (const DbError& e) {
+    if (e.kind() != ErrorKind::LockTimeout) throw;
+  }
   std::vector<std::int64_t> rows;
   if (scope == Scope::Row) {
     if (!eof_ && pending_.count(cur_)) rows.push_back(cur_);

@@ -7,6 +7,8 @@
 #include "invoices/received/received_firm.h"
 #include "invoices/received/register_filter.h"
 #include "invoices/received/register_rules.h"
+#include "runtime/db/dbf_format.h"
+#include "runtime/db/journal.h"
 #include "runtime/db/workspace.h"
 
 namespace obr::invoices::received {
@@ -275,6 +277,44 @@ TEST_F(InvoiceCopy, AFailedJournalStoreLeavesNeitherTheBookRowNorAJournalRow) {
   firm.table("denik").refresh();
   EXPECT_EQ(firm.numbers("dofa", "porci"), (std::vector<long long>{5, 6, 7}));
   EXPECT_EQ(firm.numbers("denik", "castka").size(), 4u);
+}
+
+TEST_F(InvoiceCopy, AnotherUsersCommitAtWorkPastTheTimeoutFailsTheCopyWithItsMessage) {
+  test::ScriptedDialogs dialogs;
+  db::WorkspaceOptions quick;
+  quick.lockTimeout = std::chrono::milliseconds(150);
+  Session other({.clock = &firm.clock, .dialogs = &dialogs, .data = quick});
+  for (const char* name : {"qroot", "qdirfir", "qmain"}) other.values().set(name, v().get(name));
+  db::Table& book = data::firmTable(other, "dofa");
+  db::Table& journal = data::firmTable(other, "denik");
+  ASSERT_TRUE(book.goTop());
+  // Then another user's commit of several tables is at work on the journal:
+  // its journal file held by its owner, the journal table marked with its number.
+  const std::filesystem::path denikFile = journal.fileName();
+  constexpr std::uint32_t kCommit = 0x5eed1234;
+  db::OsFile owner = db::OsFile::open(denikFile.parent_path() / db::journalFileName(kCommit), db::OsFile::Mode::CreateNew);
+  ASSERT_TRUE(owner.tryLock(1ULL << 40, 1, true));
+  {
+    db::OsFile table = db::OsFile::open(denikFile, db::OsFile::Mode::ReadWrite);
+    char mark[32];
+    ASSERT_EQ(table.readAt(0, mark, 32), 32u);
+    mark[14] = 1;
+    db::writeLe32(mark + 24, kCommit);
+    table.writeAt(0, mark, 32);
+  }
+  CopyResult r;
+  EXPECT_NO_THROW(r = storeCopy(other, book, journal, proposeCopy(book, {})));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message.rfind(kCopyNotStored, 0), 0u) << r.message;
+  EXPECT_NE(r.message.find("zamčena jiným uživatelem"), std::string::npos) << r.message;
+  EXPECT_FALSE(book.hasChanges());
+  EXPECT_FALSE(journal.hasChanges());
+  // Once the other commit is gone, nothing of the copy is found.
+  owner = db::OsFile();
+  std::filesystem::remove(denikFile.parent_path() / db::journalFileName(kCommit));
+  dofa().clearFilter();
+  dofa().refresh();
+  EXPECT_EQ(firm.numbers("dofa", "porci"), (std::vector<long long>{5, 6, 7}));
 }
 
 TEST_F(Register, TheNumberHeadingStopsOnTheFirstGap) {
