@@ -227,7 +227,7 @@ TEST(CatalogueIndexFiles, EveryTagsKeyIsItsExpressionsValueAndTheFileHoldsThemIn
         const db::Row row = t.row();
         std::string evaluated;
         ASSERT_NO_THROW(evaluated = Evaluator(row, tag.expression).key()) << tag.expression;
-        std::string engine = db::indexFileKey(def.kind, def.key(row));
+        std::string engine = db::indexFileKey(db::keyShape(t.structure(), tag.expression).kind, def.key(row));
         EXPECT_EQ(engine, evaluated) << "row " << r << ", " << tag.expression;
         want.push_back(db::IndexEntry{evaluated, r});
       }

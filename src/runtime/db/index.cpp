@@ -63,7 +63,6 @@ TagDef TagDef::onField(const Structure& s, std::string tagName, std::string_view
     case FieldType::Character: t.key = [i](const Row& r) { return key::field(r, i); }; break;
     case FieldType::Date:
       t.key = [i](const Row& r) { return key::field(r, i); };
-      t.kind = IndexKeyKind::Date;
       break;
     case FieldType::DateTime: t.key = [i](const Row& r) { return key::dateTime(r.get(i).dateTime()); }; break;
     case FieldType::Logical: t.key = [i](const Row& r) { return key::logical(r.logical(i)); }; break;
@@ -73,7 +72,6 @@ TagDef TagDef::onField(const Structure& s, std::string tagName, std::string_view
       throw DbError(ErrorKind::Usage, {}, "Podle pole " + std::string(fieldName) + " nelze třídit");
     default:
       t.key = [i](const Row& r) { return key::number(r.number(i)); };
-      t.kind = IndexKeyKind::Number;
       break;
   }
   return t;

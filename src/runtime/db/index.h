@@ -42,14 +42,26 @@ struct TagDef {
   bool descending = false;
   Predicate filter;  // rows for which it is false are not in the tag
   // The key and the filter as the runtime's expressions, as an index file
-  // names them; what kind of key the file holds.
+  // names them (the key's kind and width in the file follow from the
+  // expression: keyShape).
   std::string expression;
   std::string forExpression;
-  IndexKeyKind kind = IndexKeyKind::Text;
 
   // A tag on one field, keyed by the field's value.
   static TagDef onField(const Structure& s, std::string tagName, std::string_view fieldName, bool descending = false);
 };
+
+// The kind and width of the key an expression gives, from the declared
+// widths of the fields it names, as other dBase programs size an index key:
+// an ALLTRIM (LTRIM, UPPER ...) of a C(n) field is n wide, a concatenation
+// adds the widths, STR(x,n) is n, DTOS 8, LEFT/SUBSTR their length; numbers
+// (VAL, ABS, sums) and dates are eight-byte keys. Throws DbError(Usage) for
+// an expression it cannot size (an unknown function or field).
+struct KeyShape {
+  IndexKeyKind kind = IndexKeyKind::Text;
+  std::size_t width = 0;
+};
+KeyShape keyShape(const Structure& s, std::string_view expression);
 
 // A built tag: its entries sorted by key, then record number.
 struct IndexEntry {

@@ -572,8 +572,9 @@ IndexFileInfo readIndexFileInfo(const OsFile& file) {
     auto th = r.header(static_cast<std::uint32_t>(e.recno));
     if (first && th.ours) info.state = th.state;
     first = false;
-    info.tags.push_back(IndexFileTagInfo{e.key, th.expression, th.forExpression, th.descending, th.keyLength,
-                                         th.options});
+    IndexFileTagInfo tag{e.key, th.expression, th.forExpression, th.descending, th.keyLength, th.options, {}};
+    if (th.ours) tag.kind = th.kind == 'N' ? IndexKeyKind::Number : th.kind == 'D' ? IndexKeyKind::Date : IndexKeyKind::Text;
+    info.tags.push_back(std::move(tag));
   }
   return info;
 }

@@ -72,6 +72,9 @@ struct IndexFileTagInfo {
   bool descending = false;
   std::size_t keyLength = 0;
   std::uint8_t options = 0;
+  // The kind of its keys, where the engine wrote the tag (other programs'
+  // tags do not say).
+  std::optional<IndexKeyKind> kind;
 };
 
 struct IndexFileInfo {

@@ -1169,13 +1169,26 @@ std::vector<IndexFileTag> Table::indexFileTags(bool withEntries) {
   const bool memoryIsDisk = pending_.empty() && newRows_.empty() && storage_->changes() == seenChanges_;
   for (auto& [k, t] : tags_) {
     if (t.def.expression.empty() || (t.def.filter && t.def.forExpression.empty())) continue;
+    // The key's kind and width come from the expression, as other programs
+    // size it, never from one row's value. A tag the file cannot hold (a
+    // key past the file's limit, an expression beyond the sizing, a key
+    // function that does not give the expression's kind) stays in memory
+    // only: the table opens all the same.
+    KeyShape shape;
+    try {
+      shape = keyShape(structure(), t.def.expression);
+    } catch (const DbError&) {
+      continue;
+    }
+    if (shape.width == 0 || shape.width > kMaxIndexKey) continue;
+    if (shape.kind == IndexKeyKind::Number && t.def.key(blankRow()).size() != 16) continue;
     IndexFileTag ft;
     ft.name = t.def.name;
     ft.expression = t.def.expression;
     ft.forExpression = t.def.forExpression;
     ft.descending = t.def.descending;
-    ft.kind = t.def.kind;
-    ft.keyLength = indexFileKey(t.def.kind, t.def.key(blankRow())).size();
+    ft.kind = shape.kind;
+    ft.keyLength = shape.width;
     auto fit = [&](std::string key) {
       key = indexFileKey(ft.kind, key);
       key.resize(ft.keyLength, ft.kind == IndexKeyKind::Text ? ' ' : '\0');
@@ -1211,7 +1224,9 @@ std::string Table::indexFileMismatch(const IndexFileInfo& info) {
       return "tag " + f.name + " má výraz " + f.expression + " místo " + it->expression;
     if (normalExpression(it->forExpression) != normalExpression(f.forExpression))
       return "tag " + f.name + " má jinou podmínku FOR";
-    if (it->keyLength != f.keyLength)
+    // A tag this engine wrote with another key (an earlier release sized
+    // keys by a row's value and kept numbers as texts) is rewritten, not refused.
+    if (it->keyLength != f.keyLength && !f.kind)
       return "tag " + f.name + " má klíč délky " + std::to_string(f.keyLength) + " místo " + std::to_string(it->keyLength);
     if (it->descending != f.descending) return "tag " + f.name + " má jiný směr třídění";
     if ((f.options & 0x01) != 0) return "tag " + f.name + " je jedinečný (UNIQUE)";
@@ -1255,25 +1270,33 @@ std::string Table::useIndexFile() {
     }
   }
   if (!writable) return {};
-  if (!storage_->structuralIndexMark()) storage_->setStructuralIndexMark();
   if (!exists) {
     writeIndexFile(true);
-    return {};
+  } else {
+    // A version built from another state of the table, without some of this
+    // table's tags or with keys of another kind or width, is brought in step.
+    // Another user storing meanwhile brings it in step with each store: busy
+    // here is no failure of the opening.
+    try {
+      refresh();
+      IndexedState now{storage_->generation(), storage_->count(), storage_->knownStamp().size,
+                       storage_->knownStamp().modifiedNs};
+      const std::vector<IndexFileTag> mine = indexFileTags(false);
+      bool inStep = info->state && *info->state == now && info->tags.size() == mine.size();
+      for (const IndexFileTagInfo& f : info->tags) {
+        auto it = std::find_if(mine.begin(), mine.end(), [&](const IndexFileTag& t) { return text::equalNoCase(t.name, f.name); });
+        if (it != mine.end() && (it->keyLength != f.keyLength || (f.kind && *f.kind != it->kind))) inStep = false;
+      }
+      if (!inStep) writeIndexFile();
+    } catch (const DbError& e) {
+      if (e.kind() != ErrorKind::LockTimeout) throw;
+      return indexFileBusy();
+    }
   }
-  // A version built from another state of the table, or without some of
-  // this table's tags, is brought in step.
-  // Another user storing meanwhile brings it in step with each store: busy
-  // here is no failure of the opening.
-  try {
-    refresh();
-    IndexedState now{storage_->generation(), storage_->count(), storage_->knownStamp().size,
-                     storage_->knownStamp().modifiedNs};
-    std::size_t fileable = indexFileTags(false).size();
-    if (!info->state || !(*info->state == now) || info->tags.size() != fileable) writeIndexFile();
-  } catch (const DbError& e) {
-    if (e.kind() != ErrorKind::LockTimeout) throw;
-    return indexFileBusy();
-  }
+  if (!indexProblem_.empty()) return indexProblem_;
+  // The header says so only once the file is whole: a failed first attempt
+  // leaves the table as it was.
+  if (!storage_->structuralIndexMark()) storage_->setStructuralIndexMark();
   return {};
 }
 

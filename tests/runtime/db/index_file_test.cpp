@@ -287,16 +287,17 @@ TEST(IndexFile, OneTheEngineCannotReproduceLeavesTheTableReadOnlyAndBothFilesAsT
            t.addTag(d);
          });
        }},
-      {"another key length",
-       [&](const fs::path& table, const fs::path&) {
-         writeWith(table, [](Table& t) {
-           TagDef d;
-           d.name = "kod";
-           d.expression = "kod";
-           int kod = t.structure().require("kod");
-           d.key = [kod](const Row& r) { return std::string(r.raw(kod)).substr(0, 4); };
-           t.addTag(d);
-         });
+      {"another program's tag of another key length",
+       [&](const fs::path& table, const fs::path& cdx) {
+         writeWith(table, [](Table& t) { t.addTag(TagDef::onField(t.structure(), "kod", "kod")); });
+         IndexFileTag kod{"KOD", "kod", {}, false, IndexKeyKind::Text, 4, {{"ČÁP", 1}}};
+         kod.entries[0].key = text::fromUtf8("ČÁP ");
+         createIndexFile(cdx, {kod}, {});
+         // Without the engine's marks in the tag's header, as another program writes it.
+         std::string bytes = bytesOf(cdx);
+         for (std::size_t at = bytes.find("OBR1"); at != std::string::npos; at = bytes.find("OBR1", at))
+           bytes.replace(at, 4, std::string(4, '\0'));
+         std::ofstream(cdx, std::ios::binary | std::ios::trunc) << bytes;
        }},
       {"a tag the table does not know",
        [&](const fs::path& table, const fs::path&) {
