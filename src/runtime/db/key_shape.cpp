@@ -122,7 +122,9 @@ class ShapeReader {
       return fraction ? number() : number(whole);
     }
     std::string name;
-    while (pos_ < e_.size() && (std::isalnum(static_cast<unsigned char>(e_[pos_])) || e_[pos_] == '_')) name += e_[pos_++];
+    // Field names may hold letters beyond ASCII (UTF-8 inside the program).
+    auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); };
+    while (pos_ < e_.size() && nameChar(e_[pos_])) name += e_[pos_++];
     if (name.empty()) fail("chybí název pole nebo funkce");
     if (peek() != '(') return field(name);
     ++pos_;

@@ -1182,10 +1182,12 @@ std::vector<IndexFileTag> Table::indexFileTags(bool withEntries) {
     }
     if (shape.width == 0 || shape.width > kMaxIndexKey) continue;
     if (shape.kind == IndexKeyKind::Number && t.def.key(blankRow()).size() != 16) continue;
+    // Names and expressions in the table's code page, as its field names are.
+    const text::CodePage cp = storage_->codePage();
     IndexFileTag ft;
-    ft.name = t.def.name;
-    ft.expression = t.def.expression;
-    ft.forExpression = t.def.forExpression;
+    ft.name = text::fromUtf8(text::upper(t.def.name), cp);
+    ft.expression = text::fromUtf8(t.def.expression, cp);
+    ft.forExpression = text::fromUtf8(t.def.forExpression, cp);
     ft.descending = t.def.descending;
     ft.kind = shape.kind;
     ft.keyLength = shape.width;
@@ -1217,7 +1219,17 @@ std::vector<IndexFileTag> Table::indexFileTags(bool withEntries) {
 
 std::string Table::indexFileMismatch(const IndexFileInfo& info) {
   std::vector<IndexFileTag> mine = indexFileTags(false);
-  for (const auto& f : info.tags) {
+  // Compared, and named in the message, in UTF-8.
+  const text::CodePage cp = storage_->codePage();
+  for (IndexFileTag& t : mine) {
+    t.name = text::toUtf8(t.name, cp);
+    t.expression = text::toUtf8(t.expression, cp);
+    t.forExpression = text::toUtf8(t.forExpression, cp);
+  }
+  for (IndexFileTagInfo f : info.tags) {
+    f.name = text::toUtf8(f.name, cp);
+    f.expression = text::toUtf8(f.expression, cp);
+    f.forExpression = text::toUtf8(f.forExpression, cp);
     auto it = std::find_if(mine.begin(), mine.end(), [&](const IndexFileTag& t) { return text::equalNoCase(t.name, f.name); });
     if (it == mine.end()) return "tag " + f.name + " tabulka nezná";
     if (normalExpression(it->expression) != normalExpression(f.expression))
