@@ -364,6 +364,76 @@ TEST(IndexFile, OneTheEngineCannotReproduceLeavesTheTableReadOnlyAndBothFilesAsT
   }
 }
 
+// The file an earlier release wrote, its keys sized by a blank row's value
+// and numbers kept as sixteen-byte texts, though in step with the table: the
+// opening rewrites it with each tag's kind and width, and the table stays
+// writable. A first write that fails leaves the header unmarked.
+TEST(IndexFile, EarlierKeyWidthsAreRewrittenAndTheHeaderIsMarkedOnlyOnceTheFileIsWhole) {
+  test::TempDir dir;
+  const fs::path file = dir / "zaznamy.dbf", cdx = dir / "zaznamy.cdx";
+  createTableFile(file, layout(), {});
+  auto open = [&](Workspace& ws) -> Table& {
+    Table& t = ws.open(file);
+    t.addTag(TagDef::onField(t.structure(), "kod", "kod"));
+    TagDef trimmed;
+    trimmed.name = "kodcast";
+    trimmed.expression = "ALLTRIM(kod)+STR(castka,6)";
+    const int kod = t.structure().require("kod"), castka = t.structure().require("castka");
+    trimmed.key = [kod, castka](const Row& r) {
+      return std::string(text::trim(r.raw(kod))) + *r.number(castka).toField(6, 0);
+    };
+    t.addTag(trimmed);
+    TagDef sum;
+    sum.name = "castka";
+    sum.expression = "castka+castka";
+    sum.key = [castka](const Row& r) { return key::number(r.number(castka) + r.number(castka)); };
+    t.addTag(sum);
+    return t;
+  };
+
+  // Where the new version is laid out, something is in the way.
+  fs::create_directories(dir / "zaznamy.cdx.new~" / "x");
+  {
+    Workspace ws;
+    Table& t = open(ws);
+    EXPECT_THROW(t.useIndexFile(), DbError);
+  }
+  EXPECT_FALSE(headerMarked(file));
+  fs::remove_all(dir / "zaznamy.cdx.new~");
+
+  IndexedState state;
+  {
+    Workspace ws;
+    Table& t = open(ws);
+    ASSERT_EQ(t.useIndexFile(), "");
+    EXPECT_TRUE(headerMarked(file));
+    t.appendBlank();
+    t.set("kod", "ČÁP");
+    t.set("castka", Decimal(12));
+    ASSERT_TRUE(t.commit());
+    OsFile f = OsFile::open(cdx, OsFile::Mode::ReadOnly);
+    state = *readIndexFileInfo(f).state;
+  }
+  const std::string cap = text::fromUtf8("ČÁP     ");
+  createIndexFile(cdx,
+                  {{"KOD", "kod", {}, false, IndexKeyKind::Text, 8, {{cap, 1}}},
+                   {"KODCAST", "ALLTRIM(kod)+STR(castka,6)", {}, false, IndexKeyKind::Text, 6, {{"    12", 1}}},
+                   {"CASTKA", "castka+castka", {}, false, IndexKeyKind::Text, 16, {{key::number(Decimal(24)), 1}}}},
+                  state);
+  {
+    Workspace ws;
+    Table& t = open(ws);
+    EXPECT_EQ(t.useIndexFile(), "");
+    EXPECT_EQ(t.indexFileProblem(), "");
+  }
+  EXPECT_TRUE(validateIndexFile(cdx).empty());
+  OsFile f = OsFile::open(cdx, OsFile::Mode::ReadOnly);
+  EXPECT_EQ(readIndexFileTag(f, "KODCAST").front().key, text::fromUtf8("ČÁP    12     "));  // padded to 8 + 6
+  EXPECT_EQ(readIndexFileTag(f, "CASTKA").front().key, indexFileNumberKey(24));
+  for (const IndexFileTagInfo& tag : readIndexFileInfo(f).tags)
+    EXPECT_EQ(tag.keyLength, tag.name == "KODCAST" ? 14u : 8u) << tag.name;
+}
+
 // A commit over two tables with index files, the writer killed at every
 // write and flush: before any opening puts anything right, the validator
 // finds both files valid; after reopening, every tag holds its table.
