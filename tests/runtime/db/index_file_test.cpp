@@ -364,6 +364,66 @@ TEST(IndexFile, OneTheEngineCannotReproduceLeavesTheTableReadOnlyAndBothFilesAsT
   }
 }
 
+// A key's kind and width from the declared widths of the fields it names;
+// an expression that cannot be sized is refused, and its tag stays out of
+// the file while the table opens.
+TEST(IndexFile, KeysAreSizedFromTheExpressionsDeclaredWidths) {
+  const Structure s = Structure::fromDefs({{"blok", FieldType::Character, 2},
+                                           {"porci", FieldType::Numeric, 6},
+                                           {"kod", FieldType::Character, 8},
+                                           {"název", FieldType::Character, 5},
+                                           {"datum", FieldType::Date},
+                                           {"dlouhy", FieldType::Character, 200},
+                                           {"pozn", FieldType::Memo}});
+  struct Case {
+    const char* expression;
+    IndexKeyKind kind;
+    std::size_t width;
+  };
+  const Case cases[] = {
+      {"ALLTRIM(blok)+STR(porci+9000000,7)", IndexKeyKind::Text, 9},
+      {"LTRIM(kod)+UPPER(blok)", IndexKeyKind::Text, 10},
+      {"kod-blok", IndexKeyKind::Text, 10},
+      {"STR(porci)", IndexKeyKind::Text, 10},
+      {"DTOS(datum)+název", IndexKeyKind::Text, 13},
+      {"SUBSTR(kod,2,3)", IndexKeyKind::Text, 3},
+      {"SUBSTR(kod,3)", IndexKeyKind::Text, 6},
+      {"LEFT(kod,LEN(kod)-3)", IndexKeyKind::Text, 5},
+      {"VAL(LEFT(kod,LEN(kod)-3))", IndexKeyKind::Number, 8},
+      {"porci+porci", IndexKeyKind::Number, 8},
+      {"ABS(porci)", IndexKeyKind::Number, 8},
+      {"datum", IndexKeyKind::Date, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    const KeyShape k = keyShape(s, c.expression);
+    EXPECT_EQ(k.kind, c.kind);
+    EXPECT_EQ(k.width, c.width);
+  }
+  for (const char* bad : {"NEZNAMA(kod)", "chybi", "pozn", "kod+porci", "STR(porci,porci)", "kod)"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(keyShape(s, bad), DbError);
+  }
+
+  // Tags the file cannot hold: one it cannot size, one past the file's key limit.
+  test::TempDir dir;
+  const fs::path file = dir / "zaznamy.dbf";
+  createTableFile(file, s, {});
+  Workspace ws;
+  Table& t = ws.open(file);
+  t.addTag(TagDef::onField(t.structure(), "kod", "kod"));
+  for (const char* e : {"NEZNAMA(kod)", "dlouhy+dlouhy"}) {
+    TagDef d = TagDef::onField(t.structure(), e[0] == 'N' ? "jina" : "dlouhy", "kod");
+    d.expression = e;
+    t.addTag(d);
+  }
+  EXPECT_EQ(t.useIndexFile(), "");
+  OsFile f = OsFile::open(indexFilePathFor(file), OsFile::Mode::ReadOnly);
+  const IndexFileInfo info = readIndexFileInfo(f);
+  ASSERT_EQ(info.tags.size(), 1u);
+  EXPECT_EQ(info.tags[0].name, "KOD");
+}
+
 // The file an earlier release wrote, its keys sized by a blank row's value
 // and numbers kept as sixteen-byte texts, though in step with the table: the
 // opening rewrites it with each tag's kind and width, and the table stays
