@@ -54,8 +54,10 @@ void fillLines(db::Table& fsoub, const db::Table& source, const std::vector<std:
   const auto& fields = source.structure().fields();
   for (const auto& row : rows) {
     fsoub.appendBlank();
+    // Every field but the row identity, which stays the stored line's own.
     for (std::size_t i = 0; i < fields.size(); ++i)
-      if (!fields[i].system && fsoub.structure().indexOf(fields[i].name) >= 0) fsoub.set(fields[i].name, row[i]);
+      if (!fields[i].system && !text::equalNoCase(fields[i].name, "recid") && fsoub.structure().indexOf(fields[i].name) >= 0)
+        fsoub.set(fields[i].name, row[i]);
   }
   if (fsoub.buffered()) fsoub.commit();
   fsoub.goTop();

@@ -12,6 +12,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/file_lock.h"
 #include "runtime/link_key.h"
+#include "runtime/row_identity.h"
 #include "runtime/stamps.h"
 #include "runtime/text.h"
 
@@ -291,6 +292,14 @@ RecordCopyResult storeRecordCopyRows(Session& s, const RecordCopy& copy) {
   collect(denik, journal, true);
   collect(faktury, headers, false);
   collect(lines, items, false);
+  // The copied rows get identities of their own, never the source rows'.
+  RowIdentities journalIds(denik), lineIds(lines);
+  for (const RowIdentities* ids : {&journalIds, &lineIds}) {
+    if (ids->ready()) continue;
+    out.message = ids->busyMessage();
+    zprava(s, out.message, true);
+    return out;
+  }
 
   odfa.appendBlank();
   for (const auto& [f, value] : copied) odfa.set(f, value);
@@ -309,6 +318,7 @@ RecordCopyResult storeRecordCopyRows(Session& s, const RecordCopy& copy) {
   for (const auto& row : journal) {
     denik.appendBlank();
     writeValues(denik, row);
+    journalIds.give();
     denik.set("datum", journalDate);
     denik.set("cisdokl", numberText(Decimal(out.number), 6));
     denik.set("vars", six);
@@ -326,6 +336,7 @@ RecordCopyResult storeRecordCopyRows(Session& s, const RecordCopy& copy) {
   for (const auto& row : items) {
     lines.appendBlank();
     writeValues(lines, row);
+    lineIds.give();
     lines.set("vazkli", out.vazkli);
   }
   db::CommitGroup group{odfa, denik, faktury, lines};

@@ -10,6 +10,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/file_lock.h"
 #include "runtime/link_key.h"
+#include "runtime/row_identity.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
 
@@ -103,6 +104,12 @@ CopyResult storeCopyRows(Session& s, db::Table& dofa, db::Table& denik, const Co
     out.message = kCopyBookLocked;
     return out;
   }
+  // The journal rows of the copy get identities of their own.
+  RowIdentities journalIds(denik);
+  if (!journalIds.ready()) {
+    out.message = journalIds.busyMessage();
+    return out;
+  }
   long long number = std::max(proposal.number, 1LL);
   while (numberTaken(dofa, block, number)) ++number;
   out.number = number;
@@ -121,6 +128,7 @@ CopyResult storeCopyRows(Session& s, db::Table& dofa, db::Table& denik, const Co
   for (const JournalCopy& j : rows) {
     const bool vat = trimmed(j.dal).substr(0, 3) == "314";
     denik.appendBlank();
+    journalIds.give();
     denik.set("datum", Value(proposal.dates.vatDate));
     denik.set("druhdok", Value(j.druhdok));
     denik.set("castka", Value(j.castka));

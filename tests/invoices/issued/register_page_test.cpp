@@ -420,11 +420,11 @@ TEST_F(Firm, CopyZapisuOfAPaidInvoiceIsUnpaidWithItsReceivableRows) {
   addBook({{.number = 4, .block = "1", .vatDate = Date::ymd(2024, 1, 31), .key = "K4", .paid = m(121000),
             .paidOn = Date::ymd(2024, 2, 10)},
            {.number = 9, .block = "1", .vatDate = Date()}});
-  add("denik", {{{"vazkli", "K4"}, {"md", "311.00"}, {"dal", "602.00"}, {"castka", m(100000)}, {"cisdokl", "     4"}},
-                {{"vazkli", "K4"}, {"md", "311.00"}, {"dal", "343.20"}, {"castka", m(21000)}},
-                {{"vazkli", "K4"}, {"md", "221.00"}, {"dal", "311.00"}, {"castka", m(121000)}}});
+  add("denik", {{{"vazkli", "K4"}, {"md", "311.00"}, {"dal", "602.00"}, {"castka", m(100000)}, {"cisdokl", "     4"}, {"recid", 7}},
+                {{"vazkli", "K4"}, {"md", "311.00"}, {"dal", "343.20"}, {"castka", m(21000)}, {"recid", 12}},
+                {{"vazkli", "K4"}, {"md", "221.00"}, {"dal", "311.00"}, {"castka", m(121000)}, {"recid", 9}}});
   add("faktury", {{{"vazkli", "K4"}, {"porcislo", 4}, {"o_nazev", "Odběratel"}}});
-  add("faktury2", {{{"vazkli", "K4"}, {"text", "řádek"}}});
+  add("faktury2", {{{"vazkli", "K4"}, {"text", "řádek"}, {"recid", 3}}, {{"vazkli", "K8"}, {"text", "jiný"}, {"recid", 5}}});
   ASSERT_TRUE(go(a, "odfa", 4));
   const RecordCopy c = proposeRecordCopy(a.table("odfa"), true);
   EXPECT_EQ(c.number, 5);  // the undated 9 does not count
@@ -449,6 +449,14 @@ TEST_F(Firm, CopyZapisuOfAPaidInvoiceIsUnpaidWithItsReceivableRows) {
   EXPECT_EQ(stored("faktury", {"porcislo", "cisfak", "o_nazev", "vazkli"}).back(),
             (std::vector<std::string>{"6", "000006", "Odběratel", r.vazkli}));
   EXPECT_EQ(stored("faktury2", {"vazkli"}).back(), (std::vector<std::string>{r.vazkli}));
+  // The copied rows carry identities no other row has, never the source rows'.
+  for (const char* table : {"denik", "faktury2"}) {
+    SCOPED_TRACE(table);
+    std::vector<std::string> ids;
+    for (const auto& row : stored(table, {"recid"})) ids.push_back(row[0]);
+    EXPECT_EQ(ids, (std::string(table) == "denik" ? std::vector<std::string>{"7", "12", "9", "13", "14"}
+                                                   : std::vector<std::string>{"3", "5", "6"}));
+  }
 }
 
 TEST_F(Firm, TheCoverSheetOfOneOrSeveralInvoices) {

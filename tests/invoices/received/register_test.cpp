@@ -212,11 +212,11 @@ class InvoiceCopy : public Register {
                       {.number = 6, .centre = "9"},
                       {.number = 7, .vatDate = Date()}});
     firm.add("denik", {{{"vazkli", "OLDKEY1"}, {"md", "518.00"}, {"dal", "321.00"}, {"castka", Decimal(1000)},
-                        {"druhdok", "FD  "}, {"cisdokl", "5"}, {"popis", "Nájem prosinec"}},
+                        {"druhdok", "FD  "}, {"cisdokl", "5"}, {"popis", "Nájem prosinec"}, {"recid", 10}},
                        {{"vazkli", "OLDKEY1"}, {"md", "343.10"}, {"dal", "314.00"}, {"castka", Decimal(210)},
-                        {"druhdok", "FD  "}, {"cisdokl", "5"}, {"popis", "Záloha na nájem prosinec"}},
-                       {{"vazkli", "OLDKEY1"}, {"md", "321.00"}, {"dal", "221.00"}, {"castka", Decimal(1000)}},
-                       {{"vazkli", "OTHER"}, {"md", "518.00"}, {"dal", "321.00"}, {"castka", Decimal(50)}}});
+                        {"druhdok", "FD  "}, {"cisdokl", "5"}, {"popis", "Záloha na nájem prosinec"}, {"recid", 11}},
+                       {{"vazkli", "OLDKEY1"}, {"md", "321.00"}, {"dal", "221.00"}, {"castka", Decimal(1000)}, {"recid", 14}},
+                       {{"vazkli", "OTHER"}, {"md", "518.00"}, {"dal", "321.00"}, {"castka", Decimal(50)}, {"recid", 4}}});
     ASSERT_TRUE(dofa().goTop());
   }
 };
@@ -239,6 +239,8 @@ TEST_F(InvoiceCopy, TheCopyAndItsPayablesRowsAreStoredUnderANumberNobodyHolds) {
   denik.setFilter([&](const db::Row& row) { return text::trim(row.text(denik.field("vazkli"))) == r.linkKey; });
   EXPECT_EQ(firm.shown("denik", "dal"), (std::vector<std::string>{"321.00", "314.00"}));
   EXPECT_EQ(firm.shown("denik", "cisdokl"), (std::vector<std::string>{"8", ""}));
+  // Identities of their own, past every other row's.
+  EXPECT_EQ(firm.numbers("denik", "recid"), (std::vector<long long>{15, 16}));
   ASSERT_TRUE(denik.goBottom());
   EXPECT_EQ(text::trim(denik.text("cisdokl")), "");
   EXPECT_EQ(text::trim(denik.text("popis")), "Záloha na nájem p/FD8/");
@@ -315,6 +317,24 @@ TEST_F(InvoiceCopy, AnotherUsersCommitAtWorkPastTheTimeoutFailsTheCopyWithItsMes
   dofa().clearFilter();
   dofa().refresh();
   EXPECT_EQ(firm.numbers("dofa", "porci"), (std::vector<long long>{5, 6, 7}));
+}
+
+// Another user holds the journal: the copy's rows cannot get identities of
+// their own, so nothing is stored and the user is told why.
+TEST_F(InvoiceCopy, AJournalHeldByAnotherUserStoresNothingAndSaysSo) {
+  db::Workspace other;
+  db::Table& held = other.open(firm.table("denik").fileName(), "jinde");
+  ASSERT_TRUE(held.lockFile());
+  firm.table("denik").setLockTimeout(std::chrono::milliseconds(200));
+  const CopyResult r = storeCopy(firm.s, dofa(), firm.table("denik"), proposeCopy(dofa(), {}));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Tabulka denik je zamčena jiným uživatelem, kopii nelze uložit. Zkuste to znovu.");
+  EXPECT_FALSE(dofa().hasChanges());
+  EXPECT_FALSE(firm.table("denik").hasChanges());
+  held.unlockFile();
+  dofa().clearFilter();
+  EXPECT_EQ(firm.numbers("dofa", "porci"), (std::vector<long long>{5, 6, 7}));
+  EXPECT_EQ(firm.numbers("denik", "castka").size(), 4u);
 }
 
 TEST_F(Register, TheNumberHeadingStopsOnTheFirstGap) {
