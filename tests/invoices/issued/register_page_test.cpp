@@ -365,7 +365,7 @@ TEST_F(Firm, KopirovatCopiesIntoItsOwnBlockUnpaid) {
   addBook({{.number = 5, .block = "3", .key = "K5", .paid = m(121000), .paidOn = Date::ymd(2024, 3, 2), .partner = 8},
            {.number = 6, .block = "3", .key = ""}});
   add("faktury", {{{"vazkli", "K5"}, {"porcislo", 5}, {"o_nazev", "Odběratel"}, {"cisfak", "324000005"}}});
-  add("faktury2", {{{"vazkli", "K5"}, {"text", "řádek"}, {"cena", m(100000)}, {"celkem", m(121000)}, {"sazba", 21}}});
+  add("faktury2", {{{"vazkli", "K5"}, {"text", "řádek"}, {"cena", m(100000)}, {"celkem", m(121000)}, {"sazba", 21}, {"recid", 31}}});
   add("adresys", {{{"dodavatel", 8}, {"firma", "Odběratel"}}});
   SharedValues& v = a.s.values();
   v.set("Qblok", std::string("1"));  // the page lists every domestic block
@@ -379,6 +379,9 @@ TEST_F(Firm, KopirovatCopiesIntoItsOwnBlockUnpaid) {
   EXPECT_EQ(stored("faktury", {"porcislo", "o_nazev", "cisfak", "datspl"}).back(),
             (std::vector<std::string>{"7", "Odběratel", "323000007", "29.03.2024"}));
   EXPECT_EQ(a.s.data().get("fsoub").countVisible(), 1u);
+  // The line's identity stays with the stored line.
+  ASSERT_TRUE(a.s.data().get("fsoub").goTop());
+  EXPECT_EQ(a.s.data().get("fsoub").number("recid"), Decimal(0));
   EXPECT_EQ(a.table("adresys").number("dodavatel"), Decimal(8));
   finishIssuing(a.s);
 
