@@ -96,23 +96,43 @@ fs::path placeIn(const fs::path& folder, const fs::path& rel) {
   return at;
 }
 
-// Moves every file of the complete copy `from` into the firm folder.
-bool moveIn(const fs::path& from, const fs::path& firm) {
+// The first subfolder on the way to `rel` inside the firm folder that is a
+// symbolic link, relative to the folder. A link as the file itself is no
+// way out: the move replaces the link, it does not write through it.
+std::optional<fs::path> linkOnTheWay(const fs::path& firm, const fs::path& rel) {
+  fs::path at = firm;
+  for (const fs::path& part : rel.parent_path()) {
+    at = db::findNoCase(at, part.string());
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(at, ec))) return at.lexically_relative(firm);
+  }
+  return std::nullopt;
+}
+
+// Moves every file of the complete copy `from` into the firm folder, once
+// no file's way passes through a link (nothing is moved otherwise).
+Restored moveIn(const fs::path& from, const fs::path& firm, std::string* why) {
   std::error_code ec;
   std::vector<fs::path> files;
   for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code sec;
     if (it->is_regular_file(sec)) files.push_back(fs::relative(it->path(), from));
   }
-  if (ec) return false;
+  if (ec) return Restored::NotRestored;
   std::sort(files.begin(), files.end());
+  for (const fs::path& rel : files) {
+    if (const std::optional<fs::path> link = linkOnTheWay(firm, rel)) {
+      if (why) *why = "Složka " + link->string() + kLinkInFirmFolder;
+      return Restored::Refused;
+    }
+  }
   for (const fs::path& rel : files) {
     const fs::path to = placeIn(firm, rel);
     fs::create_directories(to.parent_path(), ec);
     fs::rename(from / rel, to, ec);
-    if (ec) return false;
+    if (ec) return Restored::NotRestored;
   }
-  return true;
+  return Restored::Done;
 }
 
 bool holdsParameters(const fs::path& folder) {
@@ -341,23 +361,23 @@ bool copyBackup(const std::vector<BackupMember>& members, const fs::path& target
   return true;
 }
 
-Restored restoreArchive(const fs::path& archive, const fs::path& firm) {
+Restored restoreArchive(const fs::path& archive, const fs::path& firm, std::string* why) {
   const std::optional<std::vector<fs::path>> set = backupSet(archive);
   if (!set) return Restored::NotRestored;
   Aside aside(firm, ".obnova-");
   if (!aside.made()) return Restored::NotRestored;
   if (!Q_XUNPACK(*set, aside.path())) return Restored::NotRestored;
   if (!holdsParameters(aside.path())) return Restored::NotRestored;
-  return moveIn(aside.path(), firm) ? Restored::Done : Restored::NotRestored;
+  return moveIn(aside.path(), firm, why);
 }
 
-Restored restoreFolder(const fs::path& backup, const fs::path& firm, const CopyFile& copy) {
+Restored restoreFolder(const fs::path& backup, const fs::path& firm, const CopyFile& copy, std::string* why) {
   std::error_code ec;
   if (!fs::is_directory(backup, ec) || fs::equivalent(backup, firm, ec) || !holdsParameters(backup))
     return Restored::NotFound;
   Aside aside(firm, ".obnova-");
   if (!aside.made() || !copyMembers(backupMembers(backup), aside.path(), copy)) return Restored::NotRestored;
-  return moveIn(aside.path(), firm) ? Restored::Done : Restored::NotRestored;
+  return moveIn(aside.path(), firm, why);
 }
 
 }  // namespace obr::transfer

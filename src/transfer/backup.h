@@ -138,15 +138,23 @@ bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to
 bool copyBackup(const std::vector<BackupMember>& members, const std::filesystem::path& target,
                 const CopyFile& copy = copyFile);
 
-enum class Restored { Done, NotFound, NotRestored };
+enum class Restored { Done, NotFound, NotRestored, Refused };
 // Restores the archive set beginning with `archive` into the firm folder:
 // NotRestored for a damaged, foreign or incomplete set, or one without
-// USERPAR1; nothing is written then.
-Restored restoreArchive(const std::filesystem::path& archive, const std::filesystem::path& firm);
+// USERPAR1; nothing is written then. Every file lands inside the firm
+// folder: when a subfolder a file of the backup goes to (e.g. PDFJPG, in any
+// letter case) is a symbolic link, the restore is Refused before anything is
+// moved in, and `why` (when given) gets kLinkInFirmFolder's sentence naming it.
+Restored restoreArchive(const std::filesystem::path& archive, const std::filesystem::path& firm,
+                        std::string* why = nullptr);
 // Restores a backup folder: NotFound when it is no folder, holds no USERPAR1
-// or is the firm folder itself; NotRestored when the copy failed. Nothing is
-// written but for Done.
+// or is the firm folder itself; NotRestored when the copy failed; Refused as
+// above. Nothing is written but for Done.
 Restored restoreFolder(const std::filesystem::path& backup, const std::filesystem::path& firm,
-                       const CopyFile& copy = copyFile);
+                       const CopyFile& copy = copyFile, std::string* why = nullptr);
+// Why a restore was refused: the subfolder's name as the firm folder has it
+// goes before this.
+inline const std::string kLinkInFirmFolder =
+    " ve složce firmy je odkazem na jiné místo, obnova by zapisovala mimo složku firmy. Data nebyla obnovena.";
 
 }  // namespace obr::transfer

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <signal.h>
@@ -175,6 +176,45 @@ TEST_F(BackupVolumes, WhatHoldsNoParametersIsNoBackup) {
   EXPECT_TRUE(fs::is_empty(target));
   write(firm / "USERPAR1.DBF", "parametry");
   EXPECT_EQ(restoreFolder(firm, firm), Restored::NotFound);  // the folder itself
+}
+
+// A subfolder of the firm folder that is a link to another place (in either
+// letter case): neither restore writes through it; each says why and leaves
+// the firm folder as it was. With a real folder there, the restore goes.
+TEST_F(BackupVolumes, ARestoreWritesNothingThroughALinkInTheFirmFolder) {
+  write(firm / "PDFJPG" / "sken.jpg", "JPEG sken");
+  pack(name);
+  for (const char* link : {"PDFJPG", "pdfjpg"}) {
+    for (const bool archive : {true, false}) {
+      SCOPED_TRACE(std::string(link) + (archive ? " archive" : " folder"));
+      test::TempDir place;
+      const fs::path into = place / "P1", outside = place / "JINDE";
+      write(into / "USERPAR1.DBF", "dosavadní");
+      fs::create_directories(outside);
+      fs::create_directory_symlink(outside, into / link);
+      auto restore = [&](std::string* why) {
+        return archive ? restoreArchive(name, into, why) : restoreFolder(firm, into, copyFile, why);
+      };
+      std::string why;
+      EXPECT_EQ(restore(&why), Restored::Refused);
+      EXPECT_EQ(why, "Složka " + std::string(link) + kLinkInFirmFolder);
+      EXPECT_TRUE(fs::is_empty(outside));
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(into)) left.push_back(e.path().filename().string());
+      std::vector<std::string> want{link, "USERPAR1.DBF"};
+      std::sort(left.begin(), left.end());
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(left, want);
+      EXPECT_EQ(read(into / "USERPAR1.DBF"), "dosavadní");
+
+      fs::remove(into / link);
+      fs::create_directory(into / link);
+      EXPECT_EQ(restore(nullptr), Restored::Done);
+      EXPECT_EQ(read(into / link / "sken.jpg"), "JPEG sken");
+      EXPECT_EQ(read(into / "USERPAR1.DBF"), "parametry");
+      EXPECT_TRUE(fs::is_empty(outside));
+    }
+  }
 }
 
 // A commit over several tables killed halfway leaves its journal and half a

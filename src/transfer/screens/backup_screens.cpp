@@ -282,17 +282,19 @@ void mn18obno::restoreBackup() {
     return;
   }
   Restored r;
+  std::string why;
   if (archive) {
-    r = restoreArchive(chosen, firm);
+    r = restoreArchive(chosen, firm, &why);
   } else {
     s.dialogs().status("Obnovuji data ze zálohy ...");
-    r = restoreFolder(chosen, firm, copy_);
+    r = restoreFolder(chosen, firm, copy_, &why);
   }
   tables.reset();
   switch (r) {
     case Restored::Done: tell(s, done, Icon::Information, "Oznámení"); break;
     case Restored::NotFound: tell(s, missing, Icon::Critical, "Oznámení"); break;
     case Restored::NotRestored: tell(s, failed, Icon::Critical, "Oznámení"); break;
+    case Restored::Refused: tell(s, why, Icon::Critical, "Oznámení"); break;
   }
   release(r == Restored::Done ? QDialog::Accepted : QDialog::Rejected);
 }
