@@ -100,11 +100,13 @@ class BackupScreens : public ::testing::Test {
   }
 
   // Restores what the chooser gives, the box as `compressed` says when
-  // restoring (the choice made with `choseCompressed`).
-  void restore(const fs::path& chosen, bool choseCompressed, bool compressed, const std::string& message) {
+  // restoring (the choice made with `choseCompressed`); the message told is
+  // `message` with the backup's name, or `whole` when given.
+  void restore(const fs::path& chosen, bool choseCompressed, bool compressed, const std::string& message,
+               const std::string& whole = {}) {
     dialogs.fileAnswers.push_back(chosen.string());
-    dialogs.expect(message + chosen.string(), message == kDone ? Icon::Information : Icon::Critical, {kOk}, kOk,
-                   "Oznámení");
+    dialogs.expect(whole.empty() ? message + chosen.string() : whole,
+                   message == kDone ? Icon::Information : Icon::Critical, {kOk}, kOk, "Oznámení");
     host.script("mn18obno", [&](formular& f) {
       auto& d = static_cast<mn18obno&>(f);
       EXPECT_FALSE(d.restoreButton()->isEnabled());
@@ -194,6 +196,18 @@ TEST_F(BackupScreens, ARestoreGivesBackEveryBackedUpFileAndLeavesNewTablesAlone)
   EXPECT_EQ(names(now), names(atBackup));
   EXPECT_TRUE(now == atBackup);
   EXPECT_EQ(s.values().text("qqzpath1"), name.string());
+}
+
+TEST_F(BackupScreens, ARestoreThroughALinkInTheFirmFolderSaysWhyAndWritesNothingOutside) {
+  backupNow();
+  const fs::path outside = dir / "JINDE";
+  fs::create_directories(outside);
+  fs::remove_all(firm / "PDFJPG");
+  fs::create_directory_symlink(outside, firm / "pdfjpg");
+  const Files before = files(firm);
+  restore(name, true, true, kFailed, "Složka pdfjpg" + kLinkInFirmFolder);
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(files(firm) == before);
 }
 
 TEST_F(BackupScreens, ASecondBackupOfTheDayAsksBeforeItOverwritesAndAPlainCopyStops) {
