@@ -352,6 +352,10 @@ std::vector<BookRow> readBook(db::Table& book) {
 
 void writeFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings) {
   data::emptyTable(s, u2txtch);
+  appendFindings(s, u2txtch, findings);
+}
+
+void appendFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings) {
   const db::Structure& st = u2txtch.structure();
   const int popis1 = st.require("popis1"), dnvazkli = st.require("dnvazkli"), dncastka = st.require("dncastka"),
             dnpopis = st.require("dnpopis"), dndatum = st.require("dndatum"), dndruhdok = st.require("dndruhdok"),

@@ -88,6 +88,8 @@ std::vector<BookRow> readBook(db::Table& book);
 // Replaces every row of U2TXTCH (whatever its filter) by the findings and
 // stores them.
 void writeFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings);
+// Adds the findings after the rows U2TXTCH holds and stores them.
+void appendFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings);
 
 // `u2pordph(funk)`: the inputs from the shared values, the session's
 // `denik` and `dofa` or `odfa`, the findings into `u2txtch` (which must be
