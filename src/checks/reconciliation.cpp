@@ -318,6 +318,11 @@ std::vector<JournalRow> readJournal(db::Table& denik) {
 std::vector<BookRow> readBook(db::Table& book) {
   db::KeepPlace keep(book);
   keep.whole();
+  return readBookAsShown(book);
+}
+
+std::vector<BookRow> readBookAsShown(db::Table& book) {
+  db::KeepPlace keep(book);
   const db::Structure& st = book.structure();
   // Fields a book may lack (the issued book has no duty) read as 0.
   const auto number = [](const db::Row& r, int f) { return f < 0 ? Decimal() : r.number(f); };

@@ -84,6 +84,8 @@ std::vector<Finding> reconcile(int funk, const CheckInputs& in, const std::vecto
 // rows excepted); the table's narrowing and row are put back.
 std::vector<JournalRow> readJournal(db::Table& denik);
 std::vector<BookRow> readBook(db::Table& book);
+// The rows a book shows, in its order and narrowing; its row is put back.
+std::vector<BookRow> readBookAsShown(db::Table& book);
 
 // Replaces every row of U2TXTCH (whatever its filter) by the findings and
 // stores them.
