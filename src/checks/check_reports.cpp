@@ -49,11 +49,34 @@ report::ReportDefinition payables() {
   return d;
 }
 
+// The days as the grid shows them: each side's journal and invoice totals
+// with their differences, and the running account balance.
+report::ReportDefinition days(bool receivables) {
+  report::ReportDefinition d;
+  d.title = receivables ? "Kontrola 311 po dnech" : "Kontrola 321 po dnech";
+  d.orientation = report::Orientation::Landscape;
+  d.columns = {Column::ofField("datum", "Datum", Width::chars(10)),
+               Column::ofField("md", receivables ? "Md zápis" : "Md Platba", Width::chars(13)),
+               Column::ofField("vyszap", receivables ? "Fa zápis" : "Fa platba", Width::chars(13)),
+               Column::ofField("rozdm", "Rozdíl", Width::chars(13)),
+               Column::ofField("rozdmdc", "Rozdíl celkem", Width::chars(13)),
+               Column::ofField("dal", receivables ? "Dal platba" : "Dal Zápis", Width::chars(13)),
+               Column::ofField("zappri", receivables ? "Fa platba" : "Fa Zápis", Width::chars(13)),
+               Column::ofField("rozdd", "Rozdíl", Width::chars(13)),
+               Column::ofField("rozddc", "Rozdíl celkem", Width::chars(13)),
+               Column::ofField("usaldo", "Usaldo", Width::chars(13))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {"md", "vyszap", "rozdm", "dal", "zappri", "rozdd"};
+  return d;
+}
+
 }  // namespace
 
 void addCheckReports(report::ReportRegistry& registry) {
   registry.add(kFindingsReport, findings());
   registry.add(kPayablesReport, payables());
+  registry.add(kReceivableDaysReport, days(true));
+  registry.add(kPayableDaysReport, days(false));
 }
 
 }  // namespace obr::checks

@@ -5,6 +5,7 @@
 
 #include "checks/day_table.h"
 #include "checks/screens/account_check.h"
+#include "checks/screens/day_check.h"
 #include "checks/screens/payables_check.h"
 #include "checks/screens/vat_check.h"
 #include "data/catalogue.h"
@@ -24,11 +25,14 @@ int openOwn(Session& s, ScreenHost& host, const QString& screen) {
   if (screen == screen::kRecorded) return open_u2porzp(s, host);
   if (screen == screen::kPaid) return open_u2porzp1(s, host);
   if (screen == screen::kUnpaid) return open_u2porzp2(s, host);
+  if (screen == screen::kReceivableDays) return open_u2porzp3(s, host);
+  if (screen == screen::kPayableDays) return open_u2porzp5(s, host);
   return open_u2pordph(s, host);
 }
 
 bool isOwn(const QString& screen) {
-  for (const QString& own : {screen::kRecorded, screen::kPaid, screen::kUnpaid, screen::kVatCheck, screen::kPayables321})
+  for (const QString& own : {screen::kRecorded, screen::kPaid, screen::kUnpaid, screen::kVatCheck, screen::kPayables321,
+                             screen::kReceivableDays, screen::kPayableDays})
     if (screen == own) return true;
   return false;
 }
