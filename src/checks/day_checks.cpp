@@ -1,5 +1,7 @@
 #include "checks/day_checks.h"
 
+#include <algorithm>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -37,17 +39,44 @@ void writeByDate(db::Table& kosaldo, std::string_view column, const std::map<Dat
   store(kosaldo);
 }
 
-bool invoiceCounts(const BookRow& d, std::string_view blocks) {
-  return trimmed(d.zpupla) == "U" && !d.amounts.total().isZero() && occursWithin(d.blok, blocks);
-}
+// The fields of a book an invoice's day is found by, read from the stored bytes.
+struct InvoiceFields {
+  int zpupla, blok, datum, datzapl;
+  std::vector<int> amounts;
+  explicit InvoiceFields(const db::Table& book)
+      : zpupla(book.field("zpupla")), blok(book.field("blok")), datum(book.field("datum")),
+        datzapl(book.field("datzapl")) {
+    for (const char* f : {"castka", "castka23", "castka5", "castkan", "dandph23", "dandph5", "dandphn"})
+      if (const int i = book.structure().indexOf(f); i >= 0) amounts.push_back(i);
+  }
+  Decimal total(const db::Row& r) const {
+    Decimal t;
+    for (int i : amounts) t += r.number(i);
+    return t;
+  }
+};
 
-// Journal day totals of u2pordpi 1 and 2: the account contains the list.
-void containingDayTotals(db::Table& kosaldo, const std::vector<JournalRow>& journal, std::string_view account,
-                         bool credit) {
-  std::map<Date, Decimal> sums;
-  for (const JournalRow& r : journal)
-    if (occursWithin(account, credit ? r.dal : r.md)) sums[r.datum] += r.castka;
-  writeByDate(kosaldo, credit ? "dal" : "md", sums, true);
+// Every invoice ("U", not zero, block occurring in `blocks`) of the book in
+// record order, its row put back.
+// With a date tag, only the rows of that day in the tag's order.
+template <typename Fn>
+void scanInvoices(db::Table& book, std::string_view blocks, Fn&& fn, const char* dateTag = nullptr, Date day = {}) {
+  db::KeepPlace keep(book);
+  keep.whole();
+  const InvoiceFields f(book);
+  std::unordered_map<std::string, bool> blockTaken;
+  if (dateTag) book.setOrder(dateTag);
+  const int tagged = dateTag ? book.field(dateTag) : -1;
+  for (bool ok = dateTag ? book.seek(db::Value(day), true) : book.goTop(); ok; ok = book.skip(1)) {
+    const db::Row r = book.row();
+    if (dateTag && r.date(tagged) != day) break;
+    if (text::trim(r.raw(f.zpupla)) != "U") continue;
+    const std::string_view b = r.raw(f.blok);
+    auto it = blockTaken.find(std::string(b));
+    if (it == blockTaken.end()) it = blockTaken.emplace(std::string(b), occursWithin(b, blocks)).first;
+    if (!it->second || f.total(r).isZero()) continue;
+    fn(r, f);
+  }
 }
 
 bool blockOfComparison(int funk, const CheckInputs& in, const BookRow& d) {
@@ -79,31 +108,44 @@ DayDefaults dayDefaults(DayCheck c, int customer) {
   return {padded(r ? "1AL" : "1L"), padded(r ? "311.00;311.50" : "321.00;321.50")};
 }
 
-void journalDayTotals(db::Table& kosaldo, const std::vector<JournalRow>& journal, std::string_view accounts,
-                      bool credit) {
+void journalDayTotals(db::Table& kosaldo, db::Table& denik, std::string_view accounts, bool credit, bool containing,
+                      bool withCashKind) {
   std::map<Date, Decimal> sums;
-  for (const JournalRow& r : journal) {
-    if (trimmed(r.druhdok) == "HV") continue;
-    if (occursWithin(credit ? r.dal : r.md, accounts)) sums[r.datum] += r.castka;
+  {
+    db::KeepPlace keep(denik);
+    keep.whole();
+    const int side = denik.field(credit ? "dal" : "md"), datum = denik.field("datum"), castka = denik.field("castka"),
+              druhdok = denik.field("druhdok");
+    // The accounts of a journal are few: each one's answer is kept.
+    std::unordered_map<std::string, bool> taken;
+    for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
+      const db::Row r = denik.row();
+      const std::string_view account = r.raw(side);
+      auto it = taken.find(std::string(account));
+      if (it == taken.end())
+        it = taken.emplace(std::string(account), containing ? occursWithin(accounts, account) : occursWithin(account, accounts))
+                 .first;
+      if (!it->second) continue;
+      if (!withCashKind && text::trim(r.raw(druhdok)) == "HV") continue;
+      sums[r.date(datum)] += r.number(castka);
+    }
   }
   writeByDate(kosaldo, credit ? "dal" : "md", sums, true);
 }
 
 void u2pordpj(Session& s, int funk) {
   if (funk != 1 && funk != 2 && funk != 11 && funk != 12) return;
-  journalDayTotals(s.data().get("kosaldo"), readJournal(s.data().get("denik")), s.values().text("Qucet"),
-                   funk % 10 == 2);
+  journalDayTotals(s.data().get("kosaldo"), s.data().get("denik"), s.values().text("Qucet"), funk % 10 == 2, false,
+                   false);
 }
 
-void invoiceDayTotals(db::Table& kosaldo, const std::vector<BookRow>& book, std::string_view blocks, bool byPayment,
+void invoiceDayTotals(db::Table& kosaldo, db::Table& book, std::string_view blocks, bool byPayment,
                       std::string_view column) {
   std::map<Date, Decimal> sums;
-  for (const BookRow& d : book) {
-    if (!invoiceCounts(d, blocks)) continue;
-    if (byPayment && d.datzapl.isEmpty()) continue;
-    const Date when = byPayment ? d.datzapl : d.datum;
-    if (!when.isEmpty()) sums[when] += d.amounts.total();
-  }
+  scanInvoices(book, blocks, [&](const db::Row& r, const InvoiceFields& f) {
+    const Date when = r.date(byPayment ? f.datzapl : f.datum);
+    if (!when.isEmpty()) sums[when] += f.total(r);
+  });
   writeByDate(kosaldo, column, sums, false);
 }
 
@@ -188,16 +230,16 @@ void u2pordpi(Session& s, int funk) {
   switch (funk) {
     case 1:
     case 2:
-      containingDayTotals(s.data().get("kosaldo"), readJournal(s.data().get("denik")), v.text("Qucet"), funk == 2);
+      journalDayTotals(s.data().get("kosaldo"), s.data().get("denik"), v.text("Qucet"), funk == 2, true, true);
       return;
     case 5:
     case 6:
-      invoiceDayTotals(s.data().get("kosaldo"), readBook(s.data().get("odfa")), v.text("Qretez"), funk == 6,
+      invoiceDayTotals(s.data().get("kosaldo"), s.data().get("odfa"), v.text("Qretez"), funk == 6,
                        funk == 5 ? "vyszap" : "zappri");
       return;
     case 10:
     case 11:
-      invoiceDayTotals(s.data().get("kosaldo"), readBook(s.data().get("dofa")), v.text("Qretez"), funk == 11,
+      invoiceDayTotals(s.data().get("kosaldo"), s.data().get("dofa"), v.text("Qretez"), funk == 11,
                        funk == 10 ? "zappri" : "vyszap");
       return;
     case 3:
@@ -361,72 +403,87 @@ bool fillDrillDown(Session& s, DayCheck c, Date day, int column) {
     db::KeepPlace keep(denik);
     keep.whole();
     const int datum = denik.field("datum"), side = denik.field(credit ? "dal" : "md"), castka = denik.field("castka");
-    for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
-      const db::Row r = denik.row();
-      if (r.date(datum) == day && occursWithin(r.text(side), accounts)) rows.push_back({denik.recno(), r.number(castka)});
+    // A date field is compared as stored, without reading each row's date.
+    const bool stored = denik.structure().field(datum).type == db::FieldType::Date;
+    const std::string dayBytes = day.toField();
+    const auto take = [&](const db::Row& r) {
+      if (occursWithin(r.raw(side), accounts)) rows.push_back({denik.recno(), r.number(castka)});
+    };
+    if (denik.hasTag("datum")) {
+      // The day's rows through the date order, then in record order.
+      denik.setOrder("datum");
+      for (bool ok = denik.seek(db::Value(day), true); ok && denik.date("datum") == day; ok = denik.skip(1))
+        take(denik.row());
+      std::sort(rows.begin(), rows.end(), [](const Candidate& a, const Candidate& b) { return a.recno < b.recno; });
+    } else {
+      for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
+        const db::Row r = denik.row();
+        if (stored ? r.raw(datum) != dayBytes : r.date(datum) != day) continue;
+        take(r);
+      }
     }
   }
   struct Invoice {
     std::int64_t recno;
-    BookRow row;
+    DocumentAmounts amounts;
   };
   std::vector<Invoice> invoices;
   {
-    db::KeepPlace keep(book);
-    keep.whole();
-    std::vector<std::int64_t> recnos;
-    for (bool ok = book.goTop(); ok; ok = book.skip(1)) recnos.push_back(book.recno());
-    const std::vector<BookRow> all = readBook(book);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      const BookRow& d = all[i];
-      if (!invoiceCounts(d, blocks)) continue;
-      if (recording ? d.datum == day : (!d.datzapl.isEmpty() && d.datzapl == day)) invoices.push_back({recnos[i], d});
+    const db::Structure& st = book.structure();
+    const auto number = [&st](const db::Row& r, const char* f) {
+      const int i = st.indexOf(f);
+      return i < 0 ? Decimal() : r.number(i);
+    };
+    const auto add = [&](const db::Row& r, const InvoiceFields& f) {
+      const Date when = r.date(recording ? f.datum : f.datzapl);
+      if (when.isEmpty() || when != day) return;
+      invoices.push_back({book.recno(),
+                          {number(r, "castka"), number(r, "castka23"), number(r, "castka5"), number(r, "castkan"),
+                           number(r, "dandph23"), number(r, "dandph5"), number(r, "dandphn"), Decimal()}});
+    };
+    const char* dateTag = recording ? "datum" : "datzapl";
+    if (book.hasTag(dateTag)) {
+      // The day's invoices through the date order, then in the book's record order.
+      scanInvoices(book, blocks, add, dateTag, day);
+      std::sort(invoices.begin(), invoices.end(), [](const Invoice& a, const Invoice& b) { return a.recno < b.recno; });
+    } else {
+      scanInvoices(book, blocks, add);
     }
   }
 
   std::vector<bool> rowPaired(rows.size(), false), invoiceShown(invoices.size(), true);
-  const auto firstRow = [&](Decimal amount) -> int {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (!rowPaired[i] && rows[i].amount == amount) return static_cast<int>(i);
-    return -1;
+  // The remaining rows of each amount, first first: a search takes the front.
+  std::map<Decimal, std::deque<std::size_t>> rowsOf;
+  for (std::size_t i = 0; i < rows.size(); ++i) rowsOf[rows[i].amount].push_back(i);
+  const auto firstRow = [&](Decimal amount) -> bool {
+    auto it = rowsOf.find(amount);
+    if (it == rowsOf.end() || it->second.empty()) return false;
+    rowPaired[it->second.front()] = true;
+    it->second.pop_front();
+    return true;
   };
   if (difference && recording) {
     for (std::size_t k = 0; k < invoices.size(); ++k) {
-      const DocumentAmounts& a = invoices[k].row.amounts;
-      bool matched = true;
-      if (!(a.castka + a.castka23 + a.castka5 + a.castkan + a.dandphn).isZero()) {
-        const int i = firstRow(a.castka + a.castka23 + a.castka5);
-        if (i >= 0)
-          rowPaired[i] = true;
-        else
-          matched = false;
-      } else {
-        matched = false;
-      }
+      const DocumentAmounts& a = invoices[k].amounts;
+      bool matched = !(a.castka + a.castka23 + a.castka5 + a.castkan + a.dandphn).isZero() &&
+                     firstRow(a.castka + a.castka23 + a.castka5);
       if (!(a.dandph23 + a.dandph5).isZero()) {
         const Decimal vat = a.dandph23 + a.dandph5 + (receivables ? Decimal() : a.dandphn);
-        const int i = vat.isZero() ? -1 : firstRow(vat);
-        if (i >= 0)
-          rowPaired[i] = true;
-        else
-          matched = false;
+        if (vat.isZero() || !firstRow(vat)) matched = false;
       }
       invoiceShown[k] = !matched;
     }
   } else if (difference && receivables) {
-    for (std::size_t k = 0; k < invoices.size(); ++k) {
-      const int i = firstRow(invoices[k].row.amounts.total());
-      if (i >= 0) rowPaired[i] = true;
-      invoiceShown[k] = i < 0;
-    }
+    for (std::size_t k = 0; k < invoices.size(); ++k) invoiceShown[k] = !firstRow(invoices[k].amounts.total());
   } else if (difference) {
+    std::map<Decimal, std::deque<std::size_t>> invoicesOf;
+    for (std::size_t k = 0; k < invoices.size(); ++k) invoicesOf[invoices[k].amounts.total()].push_back(k);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      for (std::size_t k = 0; k < invoices.size(); ++k) {
-        if (!invoiceShown[k] || invoices[k].row.amounts.total() != rows[i].amount) continue;
-        invoiceShown[k] = false;
-        rowPaired[i] = true;
-        break;
-      }
+      auto it = invoicesOf.find(rows[i].amount);
+      if (it == invoicesOf.end() || it->second.empty()) continue;
+      invoiceShown[it->second.front()] = false;
+      it->second.pop_front();
+      rowPaired[i] = true;
     }
   }
   {

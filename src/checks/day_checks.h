@@ -32,16 +32,17 @@ struct DayDefaults {
 };
 DayDefaults dayDefaults(DayCheck c, int customer);
 
-// Debit (or credit) day totals of the rows whose account occurs in the
-// account list: the column cleared in every day, kind "HV" left out.
-void journalDayTotals(db::Table& kosaldo, const std::vector<JournalRow>& journal, std::string_view accounts,
-                      bool credit);
+// Debit (or credit) day totals of the journal rows whose account occurs in
+// the account list (or, `containing`, contains it), the column cleared in
+// every day; kind "HV" counts only `withCashKind`.
+void journalDayTotals(db::Table& kosaldo, db::Table& denik, std::string_view accounts, bool credit, bool containing,
+                      bool withCashKind);
 void u2pordpj(Session& s, int funk);
 
 // Full amounts of the invoices ("U", not zero, block occurring in `blocks`)
 // per VAT date, or per payment date when `byPayment`, into `column`; the
 // days without a sum keep what they held.
-void invoiceDayTotals(db::Table& kosaldo, const std::vector<BookRow>& book, std::string_view blocks, bool byPayment,
+void invoiceDayTotals(db::Table& kosaldo, db::Table& book, std::string_view blocks, bool byPayment,
                       std::string_view column);
 
 // The per-invoice comparisons 3, 4, 7, 8 and 9 of u2pordpi.
