@@ -63,6 +63,8 @@
 #include <string>
 #include <vector>
 
+#include "checks/day_checks.h"
+#include "checks/day_table.h"
 #include "checks/reconciliation.h"
 #include "bank/gpc.h"
 #include "bank/gpc_file.h"
@@ -831,6 +833,29 @@ YearOutput runYear(const fs::path& base) {
     checks::u2pordph(y.s, 5);
     EXPECT_EQ(y.s.data().get("u2txtch").countVisible(), 2u);  // December's and the machine
     y.s.data().close("u2txtch");
+  }
+  // The day check of 311 over the year's 366 days, blocks "1AL": debits
+  // 12 × 26 440 + E's 25 000 = 342 280 against the twelve invoices of block
+  // 1, 317 280, so the debit side differs by E's 25 000 only; the customer's
+  // eleven payments, 290 840, are each on the day the invoice was paid.
+  {
+    const data::TableSpec& layout = *data::Catalogue::instance().find("KOSALDO");
+    db::Table& days = y.s.data().open(data::tableFile(layout, y.s.firmFolder()), layout.alias, {.exclusive = true});
+    EXPECT_EQ(checks::refillDayTable(days, Date::ymd(2024, 1, 1), Date::ymd(2024, 12, 31)), 366u);
+    const checks::DayDefaults d = checks::dayDefaults(checks::DayCheck::Receivables, 0);
+    y.s.values().set("Qucet", d.accounts);
+    y.s.values().set("Qretez", d.blocks);
+    const checks::DaySummary sum = checks::runDays(y.s, checks::DayCheck::Receivables);
+    EXPECT_EQ(sum.md, Decimal(342280));
+    EXPECT_EQ(sum.vyszap, Decimal(317280));
+    EXPECT_EQ(sum.rozdm, Decimal(25000));
+    EXPECT_EQ(sum.dal, Decimal(290840));
+    EXPECT_EQ(sum.zappri, Decimal(290840));
+    EXPECT_EQ(sum.rozdd, Decimal(0));
+    EXPECT_EQ(sum.balance, Decimal(26440 + 25000));  // the year's closing 311
+    days.goBottom();
+    EXPECT_EQ(days.number("rozdmdc"), Decimal(25000));
+    y.s.data().close(layout.alias);
   }
   // The cash book equals account 211.
   const auto [cashIn, cashOut] = y.turnovers("211");
