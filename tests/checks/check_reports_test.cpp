@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "checks/day_table.h"
 #include "checks/payables_claims.h"
+#include "data/tables.h"
 #include "checks/reconciliation.h"
 #include "runtime/report_layout.h"
 #include "support/firm_folder.h"
@@ -35,6 +37,24 @@ TEST(CheckReports, BothPrintTheirRowsOnTheirPages) {
   ASSERT_TRUE(payables) << payables.error;
   EXPECT_EQ(payables.layout->totals.at("cast5jcd"), Decimal(900));
   closePayablesCopies(s);
+}
+
+TEST(CheckReports, DayReportsSumTheDays) {
+  test::FirmFolder firm;
+  const data::TableSpec& layout = *data::Catalogue::instance().find("KOSALDO");
+  db::Table& days = firm.s.data().open(data::tableFile(layout, firm.dir.path()), "kosaldo", {.exclusive = true});
+  refillDayTable(days, Date::ymd(2024, 2, 1), Date::ymd(2024, 2, 29));
+  days.go(3);
+  days.set("md", db::Value(Decimal(121)));
+  days.go(4);
+  days.set("md", db::Value(Decimal(-21)));
+  report::ReportRegistry registry;
+  addCheckReports(registry);
+  for (const std::string& name : {kReceivableDaysReport, kPayableDaysReport}) {
+    const report::NamedLayout l = report::layoutNamedReport(registry, name, &days, firm.s);
+    ASSERT_TRUE(l) << l.error;
+    EXPECT_EQ(l.layout->totals.at("md"), Decimal(100));
+  }
 }
 
 }  // namespace
