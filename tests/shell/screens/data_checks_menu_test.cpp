@@ -118,14 +118,10 @@ TEST_F(DataChecksFromTheMenu, AHeldDayTableIsOfferedAgain) {
   checksOn(true);
   MenuLinks links = programMenuLinks();
   int dayScreens = 0;
-  links.add(checks::ui::screen::kLauncher, [&](Session& s, obr::ui::ScreenHost& h) {
-    checks::ui::CheckLinks further = programMenuLinks();
-    further.add(checks::ui::screen::kReceivableDays, [&](Session& s, obr::ui::ScreenHost&) {
-      ++dayScreens;
-      EXPECT_EQ(s.data().get("kosaldo").recordCount(), 365u);
-      return int(QDialog::Accepted);
-    });
-    return checks::ui::open_u2vyodm1(s, h, further);
+  host.script(checks::ui::screen::kReceivableDays, [&](formular& f) {
+    ++dayScreens;
+    EXPECT_EQ(f.session().data().get("kosaldo").recordCount(), 365u);
+    f.release(QDialog::Accepted);
   });
   // Another user's check holds the day table.
   auto other = std::make_unique<db::Workspace>();
