@@ -116,7 +116,7 @@ constexpr StatementLine kBalanceSheet[] = {
     {"096", "A.IV.1.", "Nerozdělený zisk minulých let", "", "428;431;", "", 0},
     {"097", "A.IV.2.", "Neuhrazená ztráta minulých let (-)", "", "429;", "", 0},
     {"098", "A.IV.3.", "Jiný výsledek hospodaření minulých let (+/-)", "", "426;", "", 0},
-    {"099", "A.V.", "Výsledek hospodaření běžného účetního období (+/-)", "e[1]-e[80]-e[84]-e[92]-e[95]+e[100]-e[101]-e[141] ", "", "", 38},
+    {"099", "A.V.", "Výsledek hospodaření běžného účetního období (+/-)", "e[1]-e[80]-e[84]-e[92]-e[95]-e[100]-e[101]-e[141] ", "", "", 38},
     {"100", "A.VI.", "Rozhodnuto o zálohové výplatě podílu na zisku (-)", "", "432;", "", 0},
     {"101", "B.+C.", "Cizí zdroje", "e[102]+e[107]", "", "", 36},
     {"102", "B.", "Rezervy", "e[103]+e[104]+e[105]+e[106]", "", "", 28},

@@ -20,9 +20,17 @@ struct LineText {
   const char* field;
   const char* text;
 };
+// Line "099", the year's result, is what the assets leave after the other
+// liabilities lines. Line "100" (the advance on the profit share) stands there
+// negative and line "079" adds it, so "099" takes it away: the formula once
+// written with "+e[100]" put the result off by twice the advance and left
+// the totals "001" and "078" apart. A line "099" still holding that formula
+// asks for the upgrade.
+constexpr const char* kResultFormula = "e[1]-e[80]-e[84]-e[92]-e[95]-e[100]-e[101]-e[141] ";
+constexpr const char* kFaultyResultFormula = "e[1]-e[80]-e[84]-e[92]-e[95]+e[100]-e[101]-e[141]";
 constexpr LineText kBalanceSheetLines[] = {
     {"120", "tbrutto", "476;"},
-    {"099", "text4", "e[1]-e[80]-e[84]-e[92]-e[95]+e[100]-e[101]-e[141] "},
+    {"099", "text4", kResultFormula},
 };
 
 // The statement tables whose structure the opening checks.
@@ -96,8 +104,12 @@ bool statementsNeedUpgrade(const fs::path& firm) {
     bool lacking = !t.structure().has("kdatu");
     const bool balanceSheet = sameStem(file, "VROZ");
     if (!lacking && balanceSheet && t.structure().has("cradku") && t.structure().has("tbrutto")) {
-      for (bool ok = t.goTop(); ok; ok = t.skip(1))
-        if (text::trim(t.text("cradku")) == "120" && text::trim(t.text("tbrutto")) != "476;") lacking = true;
+      const bool formulas = t.structure().has("text4");
+      for (bool ok = t.goTop(); ok; ok = t.skip(1)) {
+        const std::string_view line = text::trim(t.text("cradku"));
+        if (line == "120" && text::trim(t.text("tbrutto")) != "476;") lacking = true;
+        if (line == "099" && formulas && text::trim(t.text("text4")) == kFaultyResultFormula) lacking = true;
+      }
     }
     ws.close("statement");
     if (lacking) return true;

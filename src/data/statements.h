@@ -30,9 +30,11 @@ std::vector<std::string> copyMissingStatements(const std::filesystem::path& firm
 
 // Whether the statements of the firm folder need the structure upgrade: a
 // statement table (or the saved balance sheet, when there is one) lacks the
-// date column `kdatu`, or the balance sheet's line "120" has another gross
-// account list than the upgrade writes. Tables that are missing are not
-// counted. Reads only.
+// date column `kdatu`, the balance sheet's line "120" has another gross
+// account list than the upgrade writes, or its line "099" still holds the
+// result formula that added the advance on the profit share (line "100")
+// instead of taking it away. Tables that are missing are not counted. Reads
+// only.
 bool statementsNeedUpgrade(const std::filesystem::path& firm);
 
 // The upgrade's rewrites of the balance-sheet lines of an open table (VROZ or

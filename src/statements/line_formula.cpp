@@ -41,4 +41,19 @@ std::optional<std::vector<FormulaTerm>> parseFormula(std::string_view f) {
   return terms;
 }
 
+std::optional<FormulaTerm> termOutside(const std::vector<FormulaTerm>& terms, std::size_t lines) {
+  for (const FormulaTerm& t : terms)
+    if (t.line < 1 || static_cast<std::size_t>(t.line) > lines) return t;
+  return std::nullopt;
+}
+
+Decimal evaluateFormula(const std::vector<FormulaTerm>& terms, std::span<const Decimal> values) {
+  Decimal sum;
+  for (const FormulaTerm& t : terms) {
+    const Decimal& v = values[static_cast<std::size_t>(t.line) - 1];
+    sum += t.sign < 0 ? -v : v;
+  }
+  return sum;
+}
+
 }  // namespace obr::statements

@@ -13,6 +13,8 @@
 #include "runtime/text.h"
 #include "statements/account_lists.h"
 #include "statements/journal_summary.h"
+#include "statements/one_commit.h"
+#include "statements/statement_sums.h"
 #include "statements/working_tables.h"
 
 namespace obr::statements {
@@ -204,12 +206,8 @@ void correctLines(std::vector<Line>& lines) {
   }
 }
 
-Decimal thousands(const Decimal& crowns) { return (crowns / Decimal(1000)).round(0); }
-
 void writeLines(db::Table& t, const std::vector<Line>& lines, bool balanceSheet) {
-  const bool unbuffered = !t.buffered();
-  if (unbuffered) t.setBuffered(true);
-  try {
+  writeInOneCommit(t, [&] {
     for (const Line& l : lines) {
       if (!t.go(l.recno)) continue;
       auto put = [&](const char* f, const Decimal& d) { t.set(f, db::Value(d)); };
@@ -238,14 +236,7 @@ void writeLines(db::Table& t, const std::vector<Line>& lines, bool balanceSheet)
         put("minul2", l.previous);
       }
     }
-    const db::CommitResult r = t.commit();
-    if (!r.ok) throw db::DbError(r.error, t.fileName(), r.message, r.sysErrno);
-  } catch (...) {
-    t.revert();
-    if (unbuffered) t.setBuffered(false);
-    throw;
-  }
-  if (unbuffered) t.setBuffered(false);
+  });
 }
 
 // The work columns of a chart stay as summed; when they cannot be stored

@@ -58,17 +58,17 @@ struct FirmOpening : ::testing::Test {
   }
 
   // The gross account list of the firm's balance-sheet line "120".
-  std::string line120() {
+  std::string lineText(const char* number, const char* field) {
     db::Workspace ws;
     db::Table& vroz = ws.open(firm / "VROZ.dbf", "v");
-    EXPECT_TRUE(vroz.locate([f = vroz.field("cradku")](const db::Row& r) { return r.text(f) == "120"; }));
-    return std::string(text::trim(vroz.text("tbrutto")));
+    EXPECT_TRUE(vroz.locate([&, f = vroz.field("cradku")](const db::Row& r) { return r.text(f) == number; }));
+    return std::string(text::trim(vroz.text(field)));
   }
-  void setLine120(const char* list) {
+  void setLineText(const char* number, const char* field, const char* value) {
     db::Workspace ws;
     db::Table& vroz = ws.open(firm / "VROZ.dbf", "v");
-    ASSERT_TRUE(vroz.locate([f = vroz.field("cradku")](const db::Row& r) { return r.text(f) == "120"; }));
-    vroz.set("tbrutto", std::string(list));
+    ASSERT_TRUE(vroz.locate([&, f = vroz.field("cradku")](const db::Row& r) { return r.text(f) == number; }));
+    vroz.set(field, std::string(value));
     ASSERT_TRUE(vroz.commit());
   }
 
@@ -194,24 +194,37 @@ TEST_F(FirmOpening, ParametersAndTheValuesDerivedFromThem) {
 TEST_F(FirmOpening, StatementsThatNeedTheUpgradeAreOfferedIt) {
   // The template's lines need no upgrade: no question.
   u2open(s);
-  EXPECT_EQ(line120(), "476;");
+  EXPECT_EQ(lineText("120", "tbrutto"), "476;");
 
-  setLine120("475;");
-  struct Case {
-    const char* answer;
-    const char* line120;
+  // A stale gross list of line 120, and the result formula of line 099 that
+  // added the advance on the profit share.
+  struct Stale {
+    const char* line;
+    const char* field;
+    const char* stale;
+    const char* upgraded;
   };
-  for (const Case& c : {Case{"Ne", "475;"}, Case{"Ano", "476;"}}) {
-    SCOPED_TRACE(c.answer);
-    dialogs.expect(kUpgradeQuestion, Icon::Question, kYesNoCancel, c.answer);
-    if (std::string(c.answer) == "Ano") dialogs.expect(kSortAddressBook, Icon::Question, kYesNoCancel, "Ne");
-    u2open(s);
-    EXPECT_TRUE(dialogs.done());
-    EXPECT_TRUE(s.data().isOpen("denik"));
-    EXPECT_FALSE(s.data().isOpen("u2rozvcwq"));
-    EXPECT_EQ(line120(), c.line120);
+  for (const Stale& st : {Stale{"120", "tbrutto", "475;", "476;"},
+                          Stale{"099", "text4", "e[1]-e[80]-e[84]-e[92]-e[95]+e[100]-e[101]-e[141] ",
+                                "e[1]-e[80]-e[84]-e[92]-e[95]-e[100]-e[101]-e[141]"}}) {
+    SCOPED_TRACE(st.line);
+    setLineText(st.line, st.field, st.stale);
+    struct Case {
+      const char* answer;
+      const char* value;
+    };
+    for (const Case& c : {Case{"Ne", st.stale}, Case{"Ano", st.upgraded}}) {
+      SCOPED_TRACE(c.answer);
+      dialogs.expect(kUpgradeQuestion, Icon::Question, kYesNoCancel, c.answer);
+      if (std::string(c.answer) == "Ano") dialogs.expect(kSortAddressBook, Icon::Question, kYesNoCancel, "Ne");
+      u2open(s);
+      EXPECT_TRUE(dialogs.done());
+      EXPECT_TRUE(s.data().isOpen("denik"));
+      EXPECT_FALSE(s.data().isOpen("u2rozvcwq"));
+      EXPECT_EQ(lineText(st.line, st.field), text::trim(c.value));
+    }
+    u2open(s);  // upgraded: no question any more
   }
-  u2open(s);  // upgraded: no question any more
 }
 
 TEST_F(FirmOpening, AMissingStatementTableComesFromTheTemplateWithItsLines) {

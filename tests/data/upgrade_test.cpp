@@ -255,7 +255,7 @@ TEST_F(Reindex, TheFirstRunCleansUpAndErasesWorkFiles) {
                                                         std::string(text::trimRight(t.text("text4")))};
   });
   EXPECT_EQ(lines["120"].first, "476;");
-  EXPECT_EQ(lines["099"].second, "e[1]-e[80]-e[84]-e[92]-e[95]+e[100]-e[101]-e[141]");
+  EXPECT_EQ(lines["099"].second, "e[1]-e[80]-e[84]-e[92]-e[95]-e[100]-e[101]-e[141]");
   EXPECT_EQ(lines["121"].first, "478;");  // other lines are the firm's own
 }
 

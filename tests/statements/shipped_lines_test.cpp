@@ -102,7 +102,7 @@ TEST_F(ShippedLines, FullTablesHoldLineNAtRecordNWithFormulasInSumOrder) {
 TEST_F(ShippedLines, TheResultLinesAndTheUpgradesLinesAreInPlace) {
   const std::vector<Line> sheet = linesOf(templateFolder / "VROZ.dbf");
   const std::vector<Line> profit = linesOf(templateFolder / "VZZ.dbf");
-  EXPECT_EQ(sheet[98].formula + " ", "e[1]-e[80]-e[84]-e[92]-e[95]+e[100]-e[101]-e[141] ");
+  EXPECT_EQ(sheet[98].formula + " ", "e[1]-e[80]-e[84]-e[92]-e[95]-e[100]-e[101]-e[141] ");
   EXPECT_EQ(text::trim(sheet[119].accounts), "476;");
   EXPECT_FALSE(sheet[77].asset);
   EXPECT_TRUE(sheet[76].asset);
