@@ -97,6 +97,7 @@
 #include "runtime/text.h"
 #include "statements/pair_files.h"
 #include "statements/statement_fill.h"
+#include "statements/statement_sums.h"
 #include "statements/working_tables.h"
 #include "support/scripted_dialogs.h"
 #include "transfer/backup.h"
@@ -980,6 +981,47 @@ YearOutput runYear(const fs::path& base) {
         EXPECT_EQ(line(statements::kBalanceSheetAlias, number, "cmnetto"), Decimal(0)) << number;
       }
       EXPECT_EQ(y.s.data().get(statements::kUnassignedAlias).countVisible(), 0u);
+
+      // The sums of every crowns column. Profit and loss: line 3 (A.) the
+      // costs 138 000, the operating result 30 and every result below it down
+      // to line 55: 301 000 − 138 000 = 163 000; line 56 the net turnover
+      // 301 000. Balance sheet: cash 27 260 + bank 645 420 = 672 680 on line
+      // 071, current assets 037 with the receivables 724 120, total assets
+      // 001 824 120 (VAT stands on the liabilities side); liabilities 123
+      // 134 220 + 6 900 = 141 120, so line 099 is 824 120 − 520 000 −
+      // 141 120 = 163 000, the profit and loss's result, and 078 824 120.
+      for (int kind : {2, 4}) {
+        y.s.values().set("qdrvyka", kind);
+        y.s.data().select(kind == 2 ? statements::kProfitAndLossAlias : statements::kBalanceSheetAlias);
+        for (const char* column : kind == 2 ? std::vector<const char*>{"csledo", "cminul"}
+                                            : std::vector<const char*>{"cbrutto", "ckorekce", "cnetto", "cmbrutto",
+                                                                       "cmkorekce", "cmnetto"})
+          EXPECT_TRUE(statements::e17sumavyk(y.s, column).done) << column;
+      }
+      struct Summed {
+        const char* alias;
+        const char* number;
+        long long crowns, thousands;
+      };
+      const char* pl = statements::kProfitAndLossAlias;
+      const char* bs = statements::kBalanceSheetAlias;
+      const Summed summed[] = {{pl, "1", 301000, 301},  {pl, "3", 138000, 138},  {pl, "30", 163000, 163},
+                               {pl, "49", 163000, 163}, {pl, "53", 163000, 163}, {pl, "55", 163000, 163},
+                               {pl, "56", 301000, 301}, {bs, "072", 27260, 27},  {bs, "073", 645420, 645},
+                               {bs, "071", 672680, 673}, {bs, "037", 724120, 724}, {bs, "003", 100000, 100},
+                               {bs, "001", 824120, 824}, {bs, "123", 141120, 141}, {bs, "101", 141120, 141},
+                               {bs, "099", 163000, 163}, {bs, "079", 683000, 683}, {bs, "078", 824120, 824}};
+      for (const Summed& e : summed) {
+        const bool profitLoss = e.alias == pl;
+        EXPECT_EQ(line(e.alias, e.number, profitLoss ? "csledo" : "cnetto"), Decimal(e.crowns)) << e.number;
+        EXPECT_EQ(line(e.alias, e.number, profitLoss ? "sledo" : "netto"), Decimal(e.thousands)) << e.number;
+        EXPECT_EQ(line(e.alias, e.number, profitLoss ? "cminul" : "cmnetto"), Decimal(0)) << e.number;
+      }
+      // The results of the two statements agree, as the screen compares them.
+      EXPECT_EQ(y.s.values().number("sledo1"), Decimal(163));
+      EXPECT_EQ(y.s.values().number("netto1"), Decimal(163));
+      EXPECT_EQ(y.s.values().number("minul1"), Decimal(0));
+      EXPECT_EQ(y.s.values().number("mnetto1"), Decimal(0));
       y.s.data().close(statements::kUnassignedAlias);
       EXPECT_TRUE(statements::savePair(y.s, y.firm.string(), "2024").done);
     }
