@@ -3,17 +3,24 @@
 // then the balance sheet, as the statements screen fills them, in the
 // current layout (the period's months, the whole previous journal) and in
 // the earlier one (the months up to the period's end in both years). Every
-// fill sums both journals into their charts and writes the lines.
+// fill sums both journals into their charts and writes the lines, and is
+// followed by the sums of every crowns column of its statement (two of the
+// profit and loss, six of the balance sheet), as the statements screen runs
+// them after a fill.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <span>
 
 #include "bench_firm.h"
 #include "data/demo_firm.h"
+#include "runtime/db/os_file.h"
+#include "runtime/db/workspace.h"
 #include "runtime/dialog_service.h"
 #include "runtime/session.h"
 #include "statements/statement_fill.h"
+#include "statements/statement_sums.h"
 #include "statements/working_tables.h"
 
 namespace {
@@ -44,12 +51,24 @@ const Books& books() {
           name.starts_with("denik."))
         fs::copy_file(e.path(), previous / name);
     }
+    {
+      db::Workspace ws;
+      db::Table& vzz = ws.open(db::findNoCase(firm, "VZZ.dbf"), "vzz");
+      for (const char* line : {" 57", " 58", " 59", " 60"}) {
+        vzz.appendBlank();
+        vzz.set("cradku", db::Value(line));
+      }
+      vzz.commit();
+    }
     return Books{base / "U2_2024", previous};
   }();
   return b;
 }
 
-void fillBoth(benchmark::State& state, statements::FillOutcome (*fill)(Session&)) {
+const char* const kProfitLossColumns[] = {"csledo", "cminul"};
+const char* const kBalanceColumns[] = {"cbrutto", "ckorekce", "cnetto", "cmbrutto", "cmkorekce", "cmnetto"};
+
+void fillBoth(benchmark::State& state, statements::FillOutcome (*fill)(Session&), statements::SumLayout layout) {
   SilentDialogs dialogs;
   Session s{{.dialogs = &dialogs}};
   s.values().set("qroot", books().root.string() + "/");
@@ -69,14 +88,24 @@ void fillBoth(benchmark::State& state, statements::FillOutcome (*fill)(Session&)
     for (int kind : {2, 4}) {
       s.values().set("qdrvyka", kind);
       if (!fill(s).done) state.SkipWithError("the fill did not finish");
+      s.data().select(kind == 2 ? statements::kProfitAndLossAlias : statements::kBalanceSheetAlias);
+      for (const char* column : kind == 2 ? std::span<const char* const>(kProfitLossColumns)
+                                          : std::span<const char* const>(kBalanceColumns))
+        if (!statements::sumStatement(s, layout, column).done) state.SkipWithError("the sums did not finish");
     }
   }
   state.SetItemsProcessed(state.iterations() * 4'000'000);
   s.data().closeAll();
 }
 
-void BM_StatementsOfTwoMillionRowYears(benchmark::State& state) { fillBoth(state, statements::e17vyknapl); }
-void BM_EarlierStatementsOfTwoMillionRowYears(benchmark::State& state) { fillBoth(state, statements::eivyknapq); }
+void BM_StatementsOfTwoMillionRowYears(benchmark::State& state) {
+  fillBoth(state, statements::e17vyknapl, statements::SumLayout::Current);
+}
+void BM_EarlierStatementsOfTwoMillionRowYears(benchmark::State& state) {
+  // The earlier full profit and loss has its result on line 60: the firm's
+  // lines (56) are lengthened for it, as that layout's tables are.
+  fillBoth(state, statements::eivyknapq, statements::SumLayout::Older);
+}
 
 BENCHMARK(BM_StatementsOfTwoMillionRowYears)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EarlierStatementsOfTwoMillionRowYears)->Unit(benchmark::kMillisecond);
