@@ -258,6 +258,26 @@ TEST_F(Sums, AFormulaThatCannotBeEvaluatedStopsTheRunNamingItsLine) {
   EXPECT_EQ(s.values().number("sledo1"), Decimal(-7));
 }
 
+TEST_F(Sums, OfTheEarlierAbbreviatedBalanceSheetOnlyTheFirst25LinesAreSummed) {
+  db::Table& t = table(kAbbreviatedBalanceSheetAlias, false, 28,
+                       {{19, "e[1]+e[2]", 1, {}}, {1, "", 0, {{"cnetto", 1500}}}, {2, "", 0, {{"cnetto", 1500}}},
+                        {27, "", 0, {{"cnetto", 2500}}}},
+                       false);
+  sentinels();
+  ASSERT_TRUE(run(SumLayout::Older, 3, "cnetto").done);
+  EXPECT_EQ(at(kAbbreviatedBalanceSheetAlias, 19, "cnetto"), Decimal(3000));
+  EXPECT_EQ(at(kAbbreviatedBalanceSheetAlias, 27, "netto"), Decimal(3));  // every line gets its thousands
+  EXPECT_EQ(s.values().number("netto1"), Decimal(3));
+  // A formula naming line 26 reaches beyond them.
+  ASSERT_TRUE(t.go(19));
+  t.set("text4", db::Value("e[1]+e[26]"));
+  const std::string message =
+      "Vzorec \"e[1]+e[26]\" řádku 019 odkazuje mimo sčítané řádky výkazu (1 až 25); součty výkazu nebyly přepočteny.";
+  dialogs.expect(message, Icon::Information, {kOk}, kOk, kInfoTitle);
+  EXPECT_EQ(run(SumLayout::Older, 3, "cnetto").message, message);
+  EXPECT_EQ(at(kAbbreviatedBalanceSheetAlias, 19, "cnetto"), Decimal(3000));
+}
+
 TEST_F(Sums, TheEarlierLayoutComparesLines60And84AndItsResumChangesNoCrowns) {
   db::Table& profit =
       table(kProfitAndLossAlias, true, 65,
