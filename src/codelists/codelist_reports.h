@@ -1,7 +1,9 @@
 #pragma once
 // The printed lists of the code lists, each over its table in its order
 // and filter: the chart listing "eirozvrh" (code-list screen, chart
-// browser), the price list "cenik" and the transfer table "u2druza".
+// browser), the lists of the cost centres "eistredi", blocks "eibloky",
+// document kinds "eidoklad" and bank accounts "eibucty", the price list
+// "cenik" and the transfer table "u2druza".
 
 #include <string>
 
@@ -10,6 +12,10 @@
 namespace obr::codelists {
 
 inline const std::string kChartReport = "eirozvrh";
+inline const std::string kCentreReport = "eistredi";
+inline const std::string kBlockReport = "eibloky";
+inline const std::string kKindReport = "eidoklad";
+inline const std::string kBankAccountReport = "eibucty";
 inline const std::string kPriceListReport = "cenik";
 inline const std::string kTransferTableReport = "u2druza";
 

@@ -1,7 +1,8 @@
 #pragma once
 // A firm folder for the code-list tests: every firm table created (the
 // account kinds with the rows a new firm folder has); the
-// chart, the account kinds, the centres and the journal open as the firm
+// chart, the account kinds, the centres, blocks, document kinds, bank
+// accounts and the journal open as the firm
 // opening opens them (shared, buffered but the account kinds, with their
 // tags, the chart in account order); a session with scripted dialogs, a
 // fixed clock and the full right in the task.
@@ -26,6 +27,8 @@ namespace obr::test {
 class ChartFirm : public FirmFolder {
  public:
   ChartFirm() {
+    data::createMissingTables(data::Folder::Root, dir.path(), &clock);
+    s.values().set("qico", std::string("12345678"));
     s.values().set("qpuloha", std::string("U2"));
     s.values().set("QPRU2", 3);
     s.values().set("qmutace", std::string("C"));
@@ -35,8 +38,20 @@ class ChartFirm : public FirmFolder {
     s.values().set("qqrok", std::string("2024"));
     s.values().set("qstre", std::string());
     s.values().set("QEXPORT", true);
-    for (const char* alias : {"rozvrh", "druhu", "stredi", "denik"}) table(alias);
+    for (const char* alias : {"rozvrh", "druhu", "stredi", "denik", "bloky", "doklady", "bucty"}) table(alias);
+    table("bloky").setOrder("blok");
+    table("doklady").setOrder("druh");
+    ownAccounts("12345678");
     add("stredi", {{{"stredisko", "10"}, {"nazev", "Výroba"}}, {{"stredisko", "20"}, {"nazev", "Správa"}}});
+  }
+
+  // The bank accounts limited to a firm's identification number, as the
+  // firm opening limits them.
+  void ownAccounts(const std::string& ico) {
+    db::Table& t = table("bucty");
+    const int f = t.field("ico");
+    t.setFilter([f, ico](const db::Row& r) { return text::trim(r.text(f)) == ico; });
+    t.goTop();
   }
 
   // Chart rows with these accounts, and the kind given after a colon with

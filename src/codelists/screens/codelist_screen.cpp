@@ -4,7 +4,11 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "codelists/screens/bank_account_page.h"
+#include "codelists/screens/block_page.h"
+#include "codelists/screens/centre_page.h"
 #include "codelists/screens/chart_page.h"
+#include "codelists/screens/kind_page.h"
 #include "data/open.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/text.h"
@@ -31,14 +35,23 @@ int windowSize(const SharedValues& v, const char* name) {
 
 }  // namespace
 
-u17cisel::u17cisel(Session& session, ScreenHost& host, QWidget* parent)
-    : formular(session, host, QStringLiteral("U17CISEL"), parent), ready_(kPages, false) {
+u17cisel::u17cisel(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
+    : formular(session, host, QStringLiteral("U17CISEL"), parent), links_(std::move(links)), ready_(kPages, false) {
   auto* layout = new QVBoxLayout(this);
   tabs_ = new zalozky(this, QStringLiteral("Zalozky1"));
   chart_ = new ChartPage(session, *this, tabs_);
   tabs_->addTab(chart_, QString::fromUtf8(kPageInfo[0].caption));
   ready_[0] = true;
-  for (int n = 2; n <= kPages; ++n) {
+  centres_ = new CentrePage(session, *this, tabs_);
+  blocks_ = new BlockPage(session, *this, tabs_);
+  kinds_ = new KindPage(session, *this, tabs_);
+  accounts_ = new BankAccountPage(session, *this, tabs_);
+  panelPages_ = {centres_, blocks_, kinds_, accounts_};
+  for (std::size_t i = 0; i < panelPages_.size(); ++i) {
+    tabs_->addTab(panelPages_[i], QString::fromUtf8(kPageInfo[i + 1].caption));
+    ready_[i + 1] = true;
+  }
+  for (int n = 6; n <= kPages; ++n) {
     QWidget* p = tabs_->addPage(QStringLiteral("Page%1").arg(n), QString::fromUtf8(kPageInfo[n - 1].caption));
     const int i = tabs_->indexOf(p);
     tabs_->setTabEnabled(i, false);
@@ -81,9 +94,14 @@ bool u17cisel::event(QEvent* e) {
 
 void u17cisel::visp1tru() { chart_->visp(); }
 
+void u17cisel::visp(int n) {
+  if (n >= 2 && n <= 5) panelPages_[static_cast<std::size_t>(n - 2)]->visp();
+}
+
 void u17cisel::vispAll() {
-  // Pages 2 to 8 have no panel yet; page 1 is the only one to bring in line.
+  // Pages 6 to 8 have no panel yet.
   visp1tru();
+  for (PanelPage* p : panelPages_) p->visp();
 }
 
 void u17cisel::pzakaz() {
@@ -107,6 +125,7 @@ void u17cisel::pageChosen(int index) {
   vispAll();
   if (previous == 0) chart_->left();
   if (index == 0) chart_->activated();
+  if (index >= 1 && index <= static_cast<int>(panelPages_.size())) panelPages_[static_cast<std::size_t>(index - 1)]->activated();
 }
 
 void u17cisel::done(int result) {
@@ -114,6 +133,7 @@ void u17cisel::done(int result) {
   closing_ = true;
   // The closing question is about the current page's table.
   if (current_ == 0 && session().data().isOpen("rozvrh")) session().data().select("rozvrh");
+  if (current_ >= 1 && current_ <= static_cast<int>(panelPages_.size())) panelPages_[static_cast<std::size_t>(current_ - 1)]->activated();
   formular::done(result);
   session().values().set("qvistru", false);
   vispAll();
@@ -124,9 +144,9 @@ void u17cisel::done(int result) {
   closing_ = false;
 }
 
-int openCodeLists(Session& session, ScreenHost& host) {
+int openCodeLists(Session& session, ScreenHost& host, ScreenLinks links) {
   data::u2open(session);
-  u17cisel screen(session, host);
+  u17cisel screen(session, host, std::move(links));
   return host.open(screen);
 }
 

@@ -260,7 +260,7 @@ void u2depr::machineLeft() {
 void u2depr::addAccount() {
   // The code lists work on the firm's open tables and give the selection
   // back; opening them afresh would drop the pending line.
-  codelists::ui::u17cisel lists(session(), host());
+  codelists::ui::u17cisel lists(session(), host(), obr::ui::ScreenLinks());
   host().open(lists);
   if (hasLine_) session().data().select("denik");
 }

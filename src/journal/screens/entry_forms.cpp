@@ -448,7 +448,7 @@ void ViewEntryForm::numberLeft() {
 void ViewEntryForm::addAccount() {
   // The code lists work on the firm's tables as they are open: the row
   // being entered stays pending in the journal.
-  codelists::ui::u17cisel lists(session(), host());
+  codelists::ui::u17cisel lists(session(), host(), obr::ui::ScreenLinks());
   host().open(lists);
   reselectJournal();
 }

@@ -29,7 +29,8 @@ JournalLinks programJournalLinks() {
   links.add(screen::kPayroll, open_denpr);
   // "Přidat účet": the code lists over the firm's tables as they are open.
   links.add(screen::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
-    codelists::ui::u17cisel lists(s, host);
+    // The journal comes before the subsystems the code lists open by name.
+    codelists::ui::u17cisel lists(s, host, obr::ui::ScreenLinks());
     return host.open(lists);
   });
   return links;

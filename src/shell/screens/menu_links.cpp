@@ -67,7 +67,7 @@ MenuLinks programMenuLinks() {
   // The menu has opened the firm's tables afresh before.
   links.add(link::kAssets, assets::ui::open_u2him);
   links.add(link::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
-    codelists::ui::u17cisel form(s, host);
+    codelists::ui::u17cisel form(s, host, programMenuLinks());
     return host.open(form);
   });
   // The VAT period dialog and the period computation, for the outputs menu's VAT loop.
@@ -178,6 +178,11 @@ MenuLinks programMenuLinks() {
         return partners::ui::open_crm1(s, host, db::Value(true));
       });
       return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Received);
+    });
+    // "Přidat účet" of the entry forms: the code lists with the program's links.
+    register_.add(invoices::received::ui::screen::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
+      codelists::ui::u17cisel form(s, host, programMenuLinks());
+      return host.open(form);
     });
     // "hledat podrobně" of the issued page: the issued book's loop.
     register_.add(issued::screen::kIssuedBook, [](Session& s, obr::ui::ScreenHost& host) {

@@ -47,9 +47,9 @@ class CodeListScreen : public test::ChartScreens {
   }
 };
 
-TEST_F(CodeListScreen, EightTabsWithTheChartPageWorkingAndTheRestToCome) {
+TEST_F(CodeListScreen, EightTabsWithPagesOneToFiveWorkingAndTheRestToCome) {
   s.values().set("qfirma", std::string("Velmi dlouhý název pokusné firmy, s.r.o."));
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   EXPECT_EQ(screen.windowTitle(), QStringLiteral("Údržba číselníků") + QString(10, ' ') +
                                       QString::fromUtf8("Velmi dlouhý název pokusné fir"));
@@ -61,9 +61,9 @@ TEST_F(CodeListScreen, EightTabsWithTheChartPageWorkingAndTheRestToCome) {
     const int i = n - 1;
     EXPECT_EQ(screen.tabs()->tabText(i), QString::fromUtf8(captions[i]));
     EXPECT_EQ(obr::ui::elementName(screen.page(n), &screen), QStringLiteral("U17CISEL.Zalozky1.Page%1").arg(n));
-    EXPECT_EQ(screen.pageReady(n), n == 1);
-    EXPECT_EQ(screen.tabs()->isTabEnabled(i), n == 1);
-    EXPECT_EQ(screen.tabs()->tabToolTip(i), n == 1 ? QString() : QStringLiteral("Připravuje se"));
+    EXPECT_EQ(screen.pageReady(n), n <= 5);
+    EXPECT_EQ(screen.tabs()->isTabEnabled(i), n <= 5);
+    EXPECT_EQ(screen.tabs()->tabToolTip(i), n <= 5 ? QString() : QStringLiteral("Připravuje se"));
   }
   EXPECT_EQ(screen.tabs()->currentIndex(), 0);
   EXPECT_EQ(s.data().selected(), &firm.table("rozvrh"));
@@ -99,7 +99,7 @@ TEST_F(CodeListScreen, ARightKeepsItsButtonsOffInEveryState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.right);
     s.values().set("QPRU2", c.right);
-    u17cisel screen(s, host);
+    u17cisel screen(s, host, obr::ui::ScreenLinks());
     screen.start();
     ChartPage* page = screen.chartPage();
     EXPECT_EQ(actionsEnabled(page), c.actions);
@@ -135,7 +135,7 @@ TEST_F(CodeListScreen, ARightKeepsItsButtonsOffInEveryState) {
 TEST_F(CodeListScreen, AnOpenPanelLocksTheListTheActionsAndTheOtherTabs) {
   s.denied().deny("U17CISEL.Zalozky1.Page1.Buttonedit1", Denial::Disable);
   s.denied().deny("U17CISEL.Zalozky1.Page1.Command1", Denial::Hide);
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   ChartPage* page = screen.chartPage();
   EXPECT_FALSE(page->editButton()->isEnabled());
@@ -169,8 +169,8 @@ TEST_F(CodeListScreen, AnOpenPanelLocksTheListTheActionsAndTheOtherTabs) {
     EXPECT_TRUE(page->appendButton()->isEnabled());
     EXPECT_FALSE(page->editButton()->isEnabled());  // denied, whatever the state says
     EXPECT_TRUE(page->printButton()->isHidden());
-    EXPECT_TRUE(screen.tabs()->isTabEnabled(0));
-    for (int i = 1; i < u17cisel::kPages; ++i) EXPECT_FALSE(screen.tabs()->isTabEnabled(i)) << i;
+    // The tabs unlocked again: the working pages, not those still to come.
+    for (int i = 0; i < u17cisel::kPages; ++i) EXPECT_EQ(screen.tabs()->isTabEnabled(i), i < 5) << i;
   }
   EXPECT_EQ(firm.storedAccounts().size(), 6u);
 }
@@ -187,7 +187,7 @@ TEST_F(CodeListScreen, TheChosenKindStoresItsStatementAndSideAndTheListShowsThem
       {"N", "N", "D", "M", "ANO"}, {"V", "V", "D", "D", "ANO"}, {"A", "A", "R", "M", ""},
       {"P", "P", "R", "D", ""},    {"2", "N", "V", "M", ""},    {"1", "V", "V", "D", ""},
   };
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   ChartPage* page = screen.chartPage();
   ASSERT_TRUE(test::ChartScreens::choose(page->list(), "602.00"));
@@ -207,7 +207,7 @@ TEST_F(CodeListScreen, TheChosenKindStoresItsStatementAndSideAndTheListShowsThem
 }
 
 TEST_F(CodeListScreen, CorrectShowsTheRowsKindInThePickerWhichOffersEveryKind) {
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   ChartPage* page = screen.chartPage();
   ASSERT_TRUE(test::ChartScreens::choose(page->list(), "311.10"));
@@ -226,7 +226,7 @@ TEST_F(CodeListScreen, CorrectShowsTheRowsKindInThePickerWhichOffersEveryKind) {
 }
 
 TEST_F(CodeListScreen, ABlankKindIsSavedOnlyInClass7) {
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   ChartPage* page = screen.chartPage();
 
@@ -263,7 +263,7 @@ TEST_F(CodeListScreen, ABlankKindIsSavedOnlyInClass7) {
 
 TEST_F(CodeListScreen, TheCentreComesFromQstre) {
   s.values().set("qstre", std::string("20"));
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   ChartPage* page = screen.chartPage();
 
@@ -292,7 +292,7 @@ TEST_F(CodeListScreen, TheCentreComesFromQstre) {
 }
 
 TEST_F(CodeListScreen, OpeningBalancesTypedIntoTheListAreStoredAtOnce) {
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   ChartPage* page = screen.chartPage();
   obr::ui::TableModel& m = page->list()->tableModel();
@@ -315,7 +315,7 @@ TEST_F(CodeListScreen, OpeningBalancesTypedIntoTheListAreStoredAtOnce) {
 
 TEST_F(CodeListScreen, DeleteAsksAndRefusesAnAccountTheJournalUses) {
   firm.journal({{"501.00", "211.00"}});
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   ChartPage* page = screen.chartPage();
   ASSERT_TRUE(test::ChartScreens::choose(page->list(), "501.00"));
@@ -334,7 +334,7 @@ TEST_F(CodeListScreen, ExportWritesTheWholeChart) {
   const fs::path file = firm.dir.path() / "export" / "rozvrh.dbf";
   fs::create_directories(file.parent_path());
   firm.dialogs.fileAnswers.push_back(file.string());
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   s.data().select("stredi");
   screen.chartPage()->exportButton()->click();
@@ -354,7 +354,7 @@ TEST_F(CodeListScreen, ExportWritesTheWholeChart) {
 }
 
 TEST_F(CodeListScreen, PrintOpensThePrintDialogOverTheChart) {
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   s.data().select("denik");
   host.script("frmTiskset", [&](obr::ui::formular& f) {
@@ -380,7 +380,7 @@ TEST_F(CodeListScreen, ClosingAsksStoresTheChartAndGivesTheMainWindowItsSize) {
   s.data().select("denik");
   s.values().set("Qmd", std::string("999.00"));
 
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   host.script("U17CISEL", [&](obr::ui::formular&) {
     EXPECT_EQ(main.width(), 780);
     EXPECT_EQ(main.height(), 540);
@@ -406,7 +406,7 @@ TEST_F(CodeListScreen, ClosingAsksStoresTheChartAndGivesTheMainWindowItsSize) {
 }
 
 TEST_F(CodeListScreen, LeavingThePageStoresATypedBalanceAndEndsTheEditingState) {
-  u17cisel screen(s, host);
+  u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
   ChartPage* page = screen.chartPage();
   page->balancesButton()->click();
@@ -442,7 +442,7 @@ TEST(CodeListOpening, TheMainMenuOpensTheFirmsTablesFirst) {
     EXPECT_TRUE(text::equalNoCase(s.data().get("rozvrh").order(), "urzvhv"));
     static_cast<u17cisel&>(f).endButton()->click();
   });
-  openCodeLists(s, host);
+  openCodeLists(s, host, obr::ui::ScreenLinks());
   EXPECT_TRUE(shown);
   EXPECT_TRUE(host.leftOpen.empty());
 }

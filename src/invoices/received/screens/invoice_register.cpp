@@ -135,7 +135,7 @@ RegisterLinks programRegisterLinks() {
     return host.open(form);
   });
   links.add(screen::kCodeLists, [](Session& s, ScreenHost& host) {
-    codelists::ui::u17cisel form(s, host);
+    codelists::ui::u17cisel form(s, host, obr::ui::ScreenLinks());
     return host.open(form);
   });
   return links;
