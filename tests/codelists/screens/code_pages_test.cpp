@@ -1,0 +1,391 @@
+// Pages 2 to 5 of the code-list screen: cost centres, blocks, document
+// kinds and bank accounts; their panels in both states, the proposals of
+// the pickers, what is stored, the deletes, the banking settings, the
+// rights, and a store that another user's change refuses.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include "chart_screens.h"
+#include "codelists/code_rows.h"
+#include "codelists/screens/bank_account_page.h"
+#include "codelists/screens/block_page.h"
+#include "codelists/screens/centre_page.h"
+#include "codelists/screens/codelist_screen.h"
+#include "codelists/screens/kind_page.h"
+#include "runtime/paths.h"
+#include "runtime/screens/element_guard.h"
+
+using namespace obr;
+using namespace obr::codelists;
+using namespace obr::codelists::ui;
+
+namespace {
+
+const std::vector<std::string> kFreshBlockAccounts = {"504.00", "602.00", "311.00", "321.00",
+                                                      "211.00", "343.10", "343.20", "221.00"};
+
+class CodePages : public test::ChartScreens {
+ protected:
+  CodePages() {
+    firm.chart({"221.00:A", "221.10:A", "311.00:A", "395.00:A", "504.00:N", "518.00:N", "602.00:V"});
+    // The default accounts as a run of the program starts with them.
+    for (std::size_t i = 0; i < kBlockAccounts.size(); ++i) s.values().set(kBlockAccounts[i].value, kFreshBlockAccounts[i]);
+    for (const char* name : {"qmd", "qdal", "qmddph", "qdaldph", "qbankau", "qpoklu", "qpracuc", "qblok"})
+      s.values().set(name, std::string());
+    links.add(screen::kBankingSettings, [this](Session& session, obr::ui::ScreenHost&) {
+      EXPECT_EQ(session.data().selected(), &firm.table("bucty"));
+      settingsOpened.push_back(std::string(text::trim(firm.table("bucty").text("ubanka"))));
+      return int(QDialog::Accepted);
+    });
+  }
+
+  // Values of a column as the other process sees them on disk, in record order.
+  std::vector<std::string> stored(const char* alias, const char* column) {
+    db::Workspace ws;
+    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find(alias), dir()), "other");
+    std::vector<std::string> out;
+    t.scan([&](db::Table& r) { out.emplace_back(r.text(column)); });
+    return out;
+  }
+  std::vector<std::string> storedTrimmed(const char* alias, const char* column) {
+    std::vector<std::string> out;
+    for (const std::string& v : stored(alias, column)) out.emplace_back(text::trim(v));
+    return out;
+  }
+  // Another user changes a column of the first row on disk.
+  void changeElsewhere(const char* alias, const char* column, const std::string& value) {
+    db::Workspace ws;
+    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find(alias), dir()), "other");
+    t.goTop();
+    t.set(column, value);
+    ASSERT_TRUE(t.commit().ok);
+  }
+  std::filesystem::path dir() const { return firm.dir.path(); }
+
+  static std::vector<std::string> pickers(BlockPage* p) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 8; ++i) out.push_back(p->accountPicker(i)->value().trimmed().toStdString());
+    return out;
+  }
+  static std::vector<bool> actionsEnabled(PanelPage* p) {
+    return {p->appendButton()->isEnabled(), p->editButton()->isEnabled(), p->deleteButton()->isEnabled()};
+  }
+
+  obr::ui::ScreenLinks links;
+  std::vector<std::string> settingsOpened;
+};
+
+TEST_F(CodePages, PagesTwoToFiveShowTheirTablesAndElementNames) {
+  firm.add("bloky", {{{"blok", "01"}, {"nazblok", "Tržby"}, {"zaloha", true}}});
+  u17cisel screen(s, host, links);
+  screen.start();
+  struct Case {
+    int page;
+    PanelPage* p;
+    const char* table;
+    std::vector<const char*> controls;
+  };
+  const Case cases[] = {
+      {2, screen.centrePage(), "stredi", {"Grid1", "STREDISKO1", "LBLSTREDISKO1", "NAZEV1", "LBLNAZEV1", "Buttonexport1"}},
+      {3, screen.blockPage(), "bloky",
+       {"BLOK1", "NAZBLOK1", "ZALOHA1", "KONECN1", "SPOJBLOK1", "strediska1", "Obcombo1", "Obcombo7", "Ucet",
+        "Embossedfield3", "Embossedfield4", "Embossedlabel2", "Textnavod1", "Text12"}},
+      {4, screen.kindPage(), "doklady",
+       {"DRUH1", "NAZEV1", "Obcombo2", "Obcombo9", "strediska1", "bloky1", "Embossedlabel5", "Embossedlabel6", "Linka1"}},
+      {5, screen.bankAccountPage(), "bucty",
+       {"UBANKA1", "UPOBOC1", "UBUCET1", "UPOZN1", "zaloha", "prikaz", "vypis", "znak", "kody", "pbanka", "vbanka",
+        "Obcombo1", "Obcombo2", "Embossedfield1", "Embossedfield4", "Embossedfield5", "banking", "Command3"}},
+  };
+  std::set<QString> names;
+  for (QWidget* w : screen.findChildren<QWidget*>()) names.insert(obr::ui::elementName(w, &screen));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    for (const char* control : c.controls)
+      EXPECT_TRUE(names.count(QStringLiteral("U17CISEL.Zalozky1.Page%1.").arg(c.page) + control)) << control;
+    for (const char* control : {"Buttonappend1", "Buttonedit1", "Buttonzrus1", "Command1", "Dotazsave1", "Ramecekbily1"})
+      EXPECT_TRUE(names.count(QStringLiteral("U17CISEL.Zalozky1.Page%1.").arg(c.page) + control)) << control;
+    screen.tabs()->setCurrentIndex(c.page - 1);
+    EXPECT_EQ(s.data().selected(), &firm.table(c.table));
+    EXPECT_TRUE(c.p->frame()->isHidden());
+    EXPECT_TRUE(c.p->list()->isEnabled());
+  }
+  EXPECT_EQ(shown(screen.blockPage()->list(), 2), std::vector<std::string>{"ANO"});
+  EXPECT_EQ(shown(screen.centrePage()->list(), 1), (std::vector<std::string>{"Výroba", "Správa"}));
+}
+
+TEST_F(CodePages, BlocksProposeTheSharedAccountsAndSaveWhatThePickersShow) {
+  firm.add("bloky", {{{"blok", "05"}, {"nazblok", "Banka"}, {"banimp", "221.10"}, {"nakimp", "518.00"},
+                      {"stredisko", "20"}}});
+  u17cisel screen(s, host, links);
+  screen.start();
+  screen.tabs()->setCurrentIndex(2);
+  BlockPage* page = screen.blockPage();
+
+  page->add();
+  EXPECT_EQ(pickers(page), kFreshBlockAccounts);
+  EXPECT_EQ(storedTrimmed("bloky", "blok"), (std::vector<std::string>{"05", ""}));  // stored empty at once
+  EXPECT_FALSE(page->frame()->isHidden());
+  type(page->codeField(), "01");
+  type(page->nameField(), "Tržby");
+  EXPECT_TRUE(page->save());
+  EXPECT_EQ(stored("bloky", "nakimp")[1], "504.00   ");
+  EXPECT_EQ(stored("bloky", "banimp")[1], "221.00   ");
+  EXPECT_EQ(stored("bloky", "stredisko")[1], "    ");
+  EXPECT_EQ(text::trim(firm.table("bloky").text("blok")), "01");  // the first block is current
+
+  ASSERT_TRUE(choose(page->list(), "05"));
+  page->correct();
+  EXPECT_EQ(page->accountPicker(7)->value().trimmed(), QStringLiteral("221.10"));
+  EXPECT_EQ(page->centrePicker()->value().trimmed(), QStringLiteral("20"));
+  EXPECT_TRUE(page->save());
+  EXPECT_EQ(storedTrimmed("bloky", "banimp")[0], "221.10");
+  EXPECT_EQ(storedTrimmed("bloky", "stredisko")[0], "20");
+  EXPECT_EQ(text::trim(firm.table("bloky").text("blok")), "01");
+
+  page->add();  // the accounts of the block corrected last
+  EXPECT_EQ(pickers(page)[0], "518.00");
+  EXPECT_EQ(pickers(page)[7], "221.10");
+  page->cancel();
+  EXPECT_EQ(storedTrimmed("bloky", "blok"), (std::vector<std::string>{"05", "01"}));
+}
+
+TEST_F(CodePages, CancelLeavesBlocksAsTheyWereAndDeletesAskTheirQuestions) {
+  firm.add("bloky", {{{"blok", "01"}, {"nazblok", "Tržby   "}}});
+  u17cisel screen(s, host, links);
+  screen.start();
+  screen.tabs()->setCurrentIndex(2);
+  BlockPage* blocks = screen.blockPage();
+  blocks->add();
+  blocks->cancel();
+  blocks->add();
+  type(blocks->codeField(), "07");
+  blocks->cancel();
+  EXPECT_EQ(firm.column("bloky", "blok"), std::vector<std::string>{"01"});
+  EXPECT_FALSE(firm.table("bloky").hasChanges());
+
+  // "Oprava" then "Storno" keeps what is stored.
+  ASSERT_TRUE(choose(blocks->list(), "01"));
+  blocks->correct();
+  type(blocks->nameField(), "Jiné");
+  blocks->advanceBox()->setChecked(true);
+  blocks->cancel();
+  EXPECT_EQ(storedTrimmed("bloky", "nazblok"), std::vector<std::string>{"Tržby"});
+  EXPECT_NE(stored("bloky", "zaloha")[0], "T");
+
+  // No code is tested: a second block "01" is stored.
+  blocks->add();
+  type(blocks->codeField(), "01");
+  EXPECT_TRUE(blocks->save());
+  EXPECT_EQ(firm.column("bloky", "blok"), (std::vector<std::string>{"01", "01"}));
+  firm.table("bloky").goTop();
+  expectQuestion("Opravdu zrušit blok:01 Tržby ?", kYes);
+  EXPECT_TRUE(blocks->remove());
+  EXPECT_EQ(firm.column("bloky", "blok"), std::vector<std::string>{"01"});
+
+  screen.tabs()->setCurrentIndex(1);
+  CentrePage* centres = screen.centrePage();
+  centres->add();
+  type(centres->codeField(), "10");
+  type(centres->nameField(), "Druhá výroba");
+  EXPECT_TRUE(centres->save());
+  EXPECT_EQ(storedTrimmed("stredi", "stredisko"), (std::vector<std::string>{"10", "20", "10"}));
+  ASSERT_TRUE(choose(centres->list(), "20"));
+  firm.dialogs.expect(obr::ui::kReallyDelete, Icon::Information, {kYes, kNo}, kYes, obr::ui::kDeleteTitle);
+  EXPECT_TRUE(centres->remove());
+  EXPECT_EQ(firm.column("stredi", "stredisko"), (std::vector<std::string>{"10", "10"}));
+  EXPECT_TRUE(firm.dialogs.done());
+}
+
+TEST_F(CodePages, KindsStoreThePresetsTheWorkingAccountAndAnUpperCaseCode) {
+  u17cisel screen(s, host, links);
+  screen.start();
+  screen.tabs()->setCurrentIndex(3);
+  KindPage* page = screen.kindPage();
+  page->add();
+  type(page->codeField(), "fd");
+  type(page->nameField(), "Faktury došlé");
+  EXPECT_TRUE(page->save());
+  page->add();
+  type(page->codeField(), "FO");
+  type(page->picker(8)->lineEdit(), "          ");  // the working account cleared
+  type(page->picker(0)->lineEdit(), "518.00");
+  EXPECT_TRUE(page->save());
+
+  EXPECT_EQ(stored("doklady", "druh"), (std::vector<std::string>{"FD  ", "FO  "}));
+  EXPECT_EQ(stored("doklady", "pucprac"), (std::vector<std::string>{"395.00000 ", "395.00    "}));
+  for (const char* column : {"pdal", "pmddph", "pdaldph", "pbanka", "ppokladna"})
+    EXPECT_EQ(stored("doklady", column), std::vector<std::string>(2, "   .      ")) << column;
+  EXPECT_EQ(stored("doklady", "pmd"), (std::vector<std::string>{"   .      ", "518.00    "}));
+  EXPECT_EQ(stored("doklady", "pstredisko"), std::vector<std::string>(2, "    "));
+  EXPECT_EQ(stored("doklady", "pblok"), std::vector<std::string>(2, "  "));
+
+  // "Oprava" shows the kind's own values; "Storno" keeps the stored name.
+  ASSERT_TRUE(choose(page->list(), "FO"));
+  page->correct();
+  EXPECT_EQ(page->picker(0)->value().trimmed(), QStringLiteral("518.00"));
+  EXPECT_EQ(page->picker(8)->value().trimmed(), QStringLiteral("395.00"));
+  type(page->nameField(), "Jiný název");
+  page->cancel();
+  EXPECT_EQ(storedTrimmed("doklady", "nazev"), (std::vector<std::string>{"Faktury došlé", ""}));
+}
+
+TEST_F(CodePages, BankingSettingsArePreparedThroughThePageAndOpenedByName) {
+  firm.add("bucty", {{{"ubanka", "KB"}, {"uvpucet", "19123"}, {"uvpbank", "0100"}, {"uvpzprac", "I"}, {"ico", "12345678"}},
+                     {{"ubanka", "CS"}, {"uvpucet", "777"}, {"uvpbank", "0300"}, {"uvpzprac", "I"}, {"ico", "12345678"}},
+                     {{"ubanka", "FIO"}, {"uvpucet", "555"}, {"uvpbank", "2010"}, {"ico", "12345678"}}});
+  u17cisel screen(s, host, links);
+  screen.start();
+  screen.tabs()->setCurrentIndex(4);
+  BankAccountPage* page = screen.bankAccountPage();
+  EXPECT_TRUE(page->bankingButton()->isEnabled());
+  for (const char* bank : {"KB", "CS"}) {
+    ASSERT_TRUE(choose(page->list(), bank));
+    EXPECT_TRUE(page->bankingSettings());
+  }
+  ASSERT_TRUE(choose(page->list(), "FIO"));
+  expectMessage("555 nemá kód I nebo B");
+  EXPECT_FALSE(page->bankingSettings());
+  EXPECT_TRUE(firm.dialogs.done());
+  EXPECT_EQ(settingsOpened, (std::vector<std::string>{"KB", "CS"}));
+  EXPECT_EQ(storedTrimmed("BUCTY", "ucet"), (std::vector<std::string>{"19123", "777", ""}));
+  EXPECT_EQ(storedTrimmed("BUCTY", "kodbanky"), (std::vector<std::string>{"0100", "0300", ""}));
+  EXPECT_EQ(storedTrimmed("BUCTY", "oddo"), (std::vector<std::string>{"816850", "", ""}));
+  EXPECT_EQ(storedTrimmed("BUCTY", "kodpob"), (std::vector<std::string>{"180", "", ""}));
+  EXPECT_EQ(s.data().selected(), &firm.table("bucty"));
+
+  // Without the settings screen the button waits disabled.
+  u17cisel without(s, host, obr::ui::ScreenLinks());
+  without.start();
+  EXPECT_FALSE(without.bankAccountPage()->bankingButton()->isEnabled());
+  EXPECT_EQ(without.bankAccountPage()->bankingButton()->toolTip(), QStringLiteral("Připravuje se"));
+  EXPECT_FALSE(without.bankAccountPage()->bankingSettings());
+}
+
+TEST_F(CodePages, ANewAccountBelongsToTheFirmAndTakesItsFoldersWithoutTheDrive) {
+  firm.add("bucty", {{{"ubanka", "KB"}, {"uvpzprac", "B"}, {"uvpmadat", "221.00"}, {"ico", "12345678"}}});
+  u17cisel screen(s, host, links);
+  screen.start();
+  screen.tabs()->setCurrentIndex(4);
+  BankAccountPage* page = screen.bankAccountPage();
+  EXPECT_FALSE(page->bankingBox()->isChecked());
+
+  // "Oprava" of mode "B": the box cleared, and "Uložit" stores a blank.
+  ASSERT_TRUE(choose(page->list(), "KB"));
+  page->correct();
+  EXPECT_FALSE(page->bankingBox()->isChecked());
+  EXPECT_EQ(page->debitPicker()->value().trimmed(), QStringLiteral("221.00"));
+  EXPECT_TRUE(page->save());
+  EXPECT_EQ(stored("BUCTY", "uvpzprac"), std::vector<std::string>{" "});
+  EXPECT_EQ(storedTrimmed("BUCTY", "uvpmadat"), std::vector<std::string>{"221.00"});
+
+  page->add();
+  EXPECT_EQ(text::trim(firm.table("bucty").text("ico")), "12345678");
+  type(page->bankField(), "ČSOB");
+  firm.dialogs.fileAnswers = {std::string("D:\\BANKA\\VYPISY"), std::nullopt};
+  page->chooseFolder(page->statementFolder());
+  firm.dialogs.expect(kNoFolder, Icon::Information, {kOk}, kOk, " ");
+  page->chooseFolder(page->orderFolder());
+  EXPECT_EQ(page->statementFolder()->text(), QStringLiteral("\\BANKA\\VYPISY\\"));
+  page->bankingBox()->setChecked(true);
+  EXPECT_TRUE(page->save());
+  EXPECT_TRUE(firm.dialogs.done());
+  const std::string current = paths::withoutDrive(s.firmFolder().string());
+  EXPECT_EQ(storedTrimmed("BUCTY", "uvpcesta")[1], "\\BANKA\\VYPISY\\");
+  EXPECT_EQ(storedTrimmed("BUCTY", "upucesta")[1], current);
+  EXPECT_EQ(storedTrimmed("BUCTY", "uvpzprac")[1], "I");
+  EXPECT_EQ(storedTrimmed("BUCTY", "ico")[1], "12345678");
+
+  // The next new account's box shows the state it last had.
+  page->add();
+  EXPECT_TRUE(page->bankingBox()->isChecked());
+  page->cancel();
+  EXPECT_EQ(stored("BUCTY", "ico").size(), 2u);
+
+  // A firm with another number does not list the account.
+  firm.ownAccounts("87654321");
+  page->list()->refresh();
+  EXPECT_TRUE(shown(page->list(), 0).empty());
+  firm.ownAccounts("12345678");
+  page->list()->refresh();
+  EXPECT_EQ(shown(page->list(), 0), (std::vector<std::string>{"KB", "ČSOB"}));
+}
+
+TEST_F(CodePages, ARightKeepsTheButtonsOfEveryPageOffInBothStates) {
+  firm.add("bloky", {{{"blok", "01"}}});
+  firm.add("doklady", {{{"druh", "FD"}}});
+  firm.add("bucty", {{{"ubanka", "KB"}, {"uvpzprac", "I"}, {"ico", "12345678"}}});
+  struct Case {
+    int right;
+    std::vector<bool> actions;  // Přidat, Oprava, Zrušit
+    bool banking;
+  };
+  const Case cases[] = {{1, {false, false, false}, false}, {2, {true, false, false}, false}, {3, {true, true, true}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right);
+    s.values().set("QPRU2", c.right);
+    u17cisel screen(s, host, links);
+    screen.start();
+    const std::vector<PanelPage*> pages = {screen.centrePage(), screen.blockPage(), screen.kindPage(),
+                                           screen.bankAccountPage()};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE(i + 2);
+      PanelPage* p = pages[i];
+      screen.tabs()->setCurrentIndex(static_cast<int>(i) + 1);
+      EXPECT_EQ(actionsEnabled(p), c.actions);
+      p->appendButton()->click();
+      EXPECT_EQ(screen.editing(), c.right >= 2);
+      EXPECT_EQ(actionsEnabled(p), (std::vector<bool>(3, false)));
+      EXPECT_FALSE(screen.bankAccountPage()->bankingButton()->isEnabled());
+      p->savePair()->storno()->click();
+      EXPECT_FALSE(screen.editing());
+      EXPECT_EQ(actionsEnabled(p), c.actions);
+      p->editButton()->click();
+      EXPECT_EQ(screen.editing(), c.right >= 3);
+      p->savePair()->storno()->click();
+      EXPECT_EQ(actionsEnabled(p), c.actions);
+    }
+    EXPECT_EQ(screen.bankAccountPage()->bankingButton()->isEnabled(), c.banking);
+    EXPECT_EQ(screen.bankAccountPage()->bankingSettings(), c.banking);
+  }
+  EXPECT_EQ(firm.column("bloky", "blok"), std::vector<std::string>{"01"});
+  EXPECT_EQ(firm.column("doklady", "druh"), std::vector<std::string>{"FD"});
+}
+
+TEST_F(CodePages, AStoreRefusedByAnotherUsersChangeKeepsThePanelAndWhatWasTyped) {
+  firm.add("doklady", {{{"druh", "FD"}, {"nazev", "Došlé"}}});
+  u17cisel screen(s, host, links);
+  screen.start();
+  struct Case {
+    int tab;
+    PanelPage* page;
+    obr::ui::get* name;
+    const char* alias;
+    const char* column;
+  };
+  const Case cases[] = {
+      {1, screen.centrePage(), screen.centrePage()->nameField(), "stredi", "nazev"},
+      {3, screen.kindPage(), screen.kindPage()->nameField(), "doklady", "nazev"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alias);
+    screen.tabs()->setCurrentIndex(c.tab);
+    firm.table(c.alias).goTop();
+    c.page->editButton()->click();
+    ASSERT_TRUE(screen.editing());
+    type(c.name, "Nový název");
+    changeElsewhere(c.alias, c.column, "Jiný uživatel");
+    expectMessage(kRowNotStored + kRowChangedMeanwhile);
+    c.page->savePair()->ulozit()->click();
+    EXPECT_TRUE(firm.dialogs.done());
+    EXPECT_TRUE(screen.editing());
+    EXPECT_FALSE(c.page->frame()->isHidden());
+    EXPECT_EQ(c.name->text(), QStringLiteral("Nový název"));
+    EXPECT_EQ(storedTrimmed(c.alias, c.column)[0], "Jiný uživatel");
+    c.page->savePair()->storno()->click();
+    EXPECT_FALSE(screen.editing());
+  }
+}
+
+}  // namespace
