@@ -56,6 +56,7 @@ BankAccountPage::BankAccountPage(Session& session, u17cisel& screen, QWidget* pa
         {"Banking", "uvpzprac"}})
     list()->addColumn(QString::fromUtf8(header), column, 90);
   banking_ = new button(this, QStringLiteral("Command3"), QStringLiteral("Nastavení Banking"));
+  if (!screen.links().has(screen::kBankingSettings)) banking_->setToolTip(kNotReady);
   addAction(banking_);
 
   int n = 0;

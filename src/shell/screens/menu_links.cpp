@@ -19,6 +19,7 @@
 #include "invoices/received/screens/correction_form.h"
 #include "invoices/received/screens/entry_form.h"
 #include "invoices/received/screens/invoice_register.h"
+#include "journal/screens/account_summary.h"
 #include "journal/screens/job_screens.h"
 #include "journal/screens/journal_screen.h"
 #include "ledger/screens/book_loop.h"
@@ -133,6 +134,8 @@ MenuLinks programMenuLinks() {
     payments::ui::kbparie form(s, host, bankKeyCipherKey(settings.settings));
     return host.open(form);
   });
+  // The statement review's "Učty  stav", over the account it pairs.
+  links.add(bank::ui::screen::kAccountState, journal::ui::open_u2sumuc);
   links.add(link::kStatementAccount, [](Session& s, obr::ui::ScreenHost& host) {
     payments::ui::eizappu4 form(s, host);
     return host.open(form);
