@@ -1,6 +1,6 @@
 #include "codelists/screens/bank_account_page.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 #include <QTimer>
 
 #include "codelists/codelist_reports.h"
@@ -104,7 +104,9 @@ bool BankAccountPage::mayEnable(QWidget* action) const {
 }
 
 bool BankAccountPage::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::FocusIn && editing_ && !choosing_)
+  // The focus coming back when the chooser's window closes opens no second chooser.
+  if (e->type() == QEvent::FocusIn && editing_ && !choosing_ &&
+      static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
     if (auto* f = qobject_cast<get*>(watched)) QTimer::singleShot(0, this, [this, f] { chooseFolder(f); });
   return PanelPage::eventFilter(watched, e);
 }

@@ -299,8 +299,10 @@ TEST_F(AllocationLineTest, AtDravotenTheBlockLeadsToTheMachineNumberAndOnToSave)
 }
 
 TEST_F(AllocationLineTest, AddAccountOpensTheCodeListsOverThePendingLine) {
-  // The code lists work on the firm's tables as the firm opening leaves them open.
-  firm.table("druhu");
+  // The code lists work on the firm's tables as the firm opening leaves them
+  // open, the installation's bank accounts among them.
+  data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);
+  for (const char* alias : {"druhu", "stredi", "bloky", "doklady", "bucty"}) firm.table(alias);
   prepareLine();
   run([&](u2depr& f) {
     host.script("U17CISEL", [&](formular& lists) { static_cast<codelists::ui::u17cisel&>(lists).endButton()->click(); });

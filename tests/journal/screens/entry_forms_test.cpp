@@ -543,7 +543,10 @@ TEST_F(EntryForms, U2dezapeLiftsTheViewsRangeWhileOpenAndStornoRemovesARowItNumb
 }
 
 TEST_F(EntryForms, AddAccountOpensTheCodeListsAndTheRowStaysPending) {
-  firm.table("druhu");
+  // The code lists work on the firm's tables as the firm opening leaves them
+  // open, the installation's bank accounts among them.
+  data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);
+  for (const char* alias : {"druhu", "stredi", "bloky", "doklady", "bucty"}) firm.table(alias);
   viewAdd("FD");
   viewForm([&](u2dezapf& f) {
     write(f, f.textField(), "rozepsaný");
