@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "codelists/screens/bank_account_page.h"
+#include "codelists/screens/codelist_screen.h"
 #include "program_fixture.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
@@ -70,6 +72,10 @@ TEST_F(ProgramScreens, AFreshInstallationMakesItsAdministratorOpensTheFirstFirmA
   host.script("u17cisel", [&](formular& f) {
     // The menu is out of the way while the code lists are open.
     EXPECT_FALSE(host.stack().front()->isVisible());
+    // With the program's links the bank-accounts page opens the banking settings.
+    auto& lists = dynamic_cast<codelists::ui::u17cisel&>(f);
+    EXPECT_TRUE(lists.links().has(codelists::ui::screen::kBankingSettings));
+    EXPECT_TRUE(lists.bankAccountPage()->bankingButton()->isEnabled());
     f.setAskOnRelease(false);
     f.release();
   });
