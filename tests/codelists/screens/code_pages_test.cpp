@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 
 #include "chart_screens.h"
 #include "codelists/code_rows.h"
@@ -286,7 +288,14 @@ TEST_F(CodePages, ANewAccountBelongsToTheFirmAndTakesItsFoldersWithoutTheDrive) 
   firm.dialogs.fileAnswers = {std::string("D:\\BANKA\\VYPISY"), std::nullopt};
   page->chooseFolder(page->statementFolder());
   firm.dialogs.expect(kNoFolder, Icon::Information, {kOk}, kOk, " ");
-  page->chooseFolder(page->orderFolder());
+  // The focus on the field opens the chooser; its coming back when the
+  // chooser's window closes opens no second one.
+  for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::ActiveWindowFocusReason}) {
+    QFocusEvent focusIn(QEvent::FocusIn, reason);
+    QApplication::sendEvent(page->orderFolder(), &focusIn);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(firm.dialogs.fileTitles.size(), 2u);
   EXPECT_EQ(page->statementFolder()->text(), QStringLiteral("\\BANKA\\VYPISY\\"));
   page->bankingBox()->setChecked(true);
   EXPECT_TRUE(page->save());

@@ -229,6 +229,8 @@ TEST_F(MainMenu, TheCashRegistersAreOpenedFromTheMenu) {
   EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
   EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("u2poklv")), host.opened.end());
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("u2cipokl")));
+  // The account state of the statement review's "Učty  stav".
+  EXPECT_TRUE(programMenuLinks().has(QStringLiteral("u2sumuc")));
   // The issuing form, opened by the register and the cash documents in either edition.
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("u18vystfa")));
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("U21VYSTFA")));
