@@ -44,6 +44,7 @@
 #include "vat/screens/records_screen.h"
 #include "vat/screens/return_chooser.h"
 #include "vat/screens/return_form.h"
+#include "vat/screens/reverse_charge_popup.h"
 #include "vat/screens/summary_popup.h"
 
 namespace obr::shell::ui {
@@ -83,6 +84,8 @@ MenuLinks programMenuLinks() {
     return host.open(popup);
   });
   links.add(vat::ui::screen::kChooser, vat::ui::open_eivyddph);
+  // The reverse-charge details, for the issued documents' recording and correction.
+  links.add(vat::ui::screen::kReverseCharge, vat::ui::open_pdp);
   links.add(vat::ui::screen::kReturnForm, [](Session& s, obr::ui::ScreenHost& host) {
     vat::ui::dph16pri form(s, host);
     return host.open(form);

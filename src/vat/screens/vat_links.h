@@ -18,6 +18,7 @@ inline const QString kReturnForm = QStringLiteral("dph16pri");       // the VAT 
 inline const QString kBalance = QStringLiteral("u2ucdat");           // an account's balance at a date
 inline const QString kControlStatement = QStringLiteral("dph16kh");  // the control statement form
 inline const QString kSalesList = QStringLiteral("eish2dph");        // the EC sales list, computed first
+inline const QString kReverseCharge = QStringLiteral("pdp");         // the reverse-charge details of an invoice
 }  // namespace screen
 
 inline const QString kNotReady = QStringLiteral("Připravuje se");

@@ -28,6 +28,7 @@
 #include "runtime/stamps.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
+#include "vat/screens/reverse_charge_popup.h"
 
 namespace obr::invoices::received::ui {
 
@@ -129,6 +130,8 @@ RegisterLinks programRegisterLinks() {
   links.add(screen::kCorrection, open_au2fapo);
   // The entry forms open the new asset card after saving an invoice of an asset account.
   links.add(screen::kAssetCard, assets::ui::open_u2himp);
+  // Saving a reverse-charge document asks for its details.
+  links.add(screen::kReverseCharge, vat::ui::open_pdp);
   // The entry and the correction show the journal and add a missing account.
   links.add(screen::kJournal, [](Session& s, ScreenHost& host) {
     journal::ui::u2denik form(s, host);
