@@ -2,6 +2,7 @@
 
 #include "runtime/report_form.h"
 #include "runtime/text.h"
+#include "vat/statement_reports.h"
 
 namespace obr::vat {
 
@@ -204,6 +205,7 @@ void addVatReports(report::ReportRegistry& registry) {
   registry.add(kSummaryReport, summary());
   registry.add(kReturnPage1, returnPage("Přiznání k dani z přidané hodnoty - list 1", true));
   registry.add(kReturnPage2, returnPage("Přiznání k dani z přidané hodnoty - list 2", false));
+  addStatementReports(registry);
 }
 
 }  // namespace obr::vat

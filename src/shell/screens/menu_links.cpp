@@ -45,6 +45,7 @@
 #include "vat/screens/return_chooser.h"
 #include "vat/screens/return_form.h"
 #include "vat/screens/reverse_charge_popup.h"
+#include "vat/screens/statement_form.h"
 #include "vat/screens/summary_popup.h"
 
 namespace obr::shell::ui {
@@ -55,6 +56,7 @@ namespace {
 vat::ui::VatLinks vatLinks() {
   vat::ui::VatLinks links;
   links.add(vat::ui::screen::kBalance, journal::ui::open_u2ucdat);
+  links.add(vat::ui::screen::kControlStatement, vat::ui::open_dph16kh);
   return links;
 }
 
