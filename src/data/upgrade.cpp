@@ -71,6 +71,18 @@ void deleteWhereBlank(db::Table& t, std::string_view field) {
     if (text::trim(t.text(field)).empty()) t.deleteRow();
 }
 
+// Croatia joined after the member states' table was first shipped: a table
+// without it refused its customers' VAT numbers. Nothing else is added, and
+// a state that has left stays for the earlier periods.
+void addCroatia(db::Table& t) {
+  const int code = t.field("kodzeme");
+  if (t.locate([code](const db::Row& r) { return text::upper(text::trim(r.text(code))) == "HR"; })) return;
+  t.appendBlank();
+  t.set("nazevz", std::string("CHORVATSKO"));
+  t.set("kodzeme", std::string("HR"));
+  if (t.hasChanges()) t.commit();
+}
+
 // One table: its columns, its clean-up, its deleted rows, its tags.
 void upgrade(const Item& item, int qmain) {
   db::Table& t = *item.table;
@@ -85,6 +97,7 @@ void upgrade(const Item& item, int qmain) {
   if (named(&layout, {"faparam"}) && !hadLanguage && t.goTop()) t.set("jazyk", "C");  // the one row there was is Czech
   if (named(&layout, {"VROZ"})) upgradeBalanceSheetLines(t);
   if (named(&layout, {"ADREPROV"})) deleteWhereBlank(t, "firma");
+  if (named(&layout, {"U2EUDIC"})) addCroatia(t);
   if (!keepsDeletedRows(&layout) && hasDeletedRows(t)) t.pack();
   addCatalogueTags(t, layout, qmain);
   t.reindex();

@@ -197,7 +197,7 @@ void addEcSalesList(Catalogue& c) {
       {"LUCEMBURSKO", "LU"}, {"MAĎARSKO", "HU"},    {"MALTA", "MT"},       {"NIZOZEMSKO", "NL"},
       {"RAKOUSKO", "AT"},    {"POLSKO", "PL"},      {"PORTUGALSKO", "PT"}, {"SLOVINSKO", "SI"},
       {"SLOVENSKÁ REPUBLIKA", "SK"}, {"ŠVÉDSKO", "SE"}, {"FINSKO", "FI"}, {"VELKÁ BRITÁNIE", "GB"},
-      {"BULHARSKO", "BG"},   {"RUMUNSKO", "RO"},
+      {"BULHARSKO", "BG"},   {"RUMUNSKO", "RO"},    {"CHORVATSKO", "HR"},
   };
   std::vector<SeedRow> seed;
   for (const auto& s : states) seed.push_back({{"nazevz", s[0]}, {"kodzeme", s[1]}});

@@ -239,13 +239,14 @@ TEST(CatalogueLaterSeed, ReturnGridHasItsHeadingsAndLinesInOrder) {
 TEST(CatalogueLaterSeed, MemberStatesAreSeededInTheirOrder) {
   const TableSpec* states = Catalogue::instance().find("U2EUDIC");
   ASSERT_NE(states, nullptr);
-  ASSERT_EQ(states->seed.size(), 26u);
+  ASSERT_EQ(states->seed.size(), 27u);
   const struct {
     std::size_t index;
     const char* name;
     const char* code;
   } cases[] = {{0, "BELGIE", "BE"}, {4, "ŘECKO", "EL"}, {13, "MAĎARSKO", "HU"},
-               {20, "SLOVENSKÁ REPUBLIKA", "SK"}, {23, "VELKÁ BRITÁNIE", "GB"}, {25, "RUMUNSKO", "RO"}};
+               {20, "SLOVENSKÁ REPUBLIKA", "SK"}, {23, "VELKÁ BRITÁNIE", "GB"}, {25, "RUMUNSKO", "RO"},
+               {26, "CHORVATSKO", "HR"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(states->seed[c.index].at("nazevz").text(), c.name);

@@ -215,10 +215,24 @@ TEST_F(Reindex, TheFirstRunCleansUpAndErasesWorkFiles) {
     std::ofstream(f) << "x";
   fs::create_directory(firm / "2024");  // a folder, not a work file
   s.data().cursor("zakaz", {{"element", FT::Character, 120}});  // built at login, holds no file
+  deleteWhere(firm, "U2EUDIC", "kodzeme", "HR");  // the member states as first shipped
 
   expectAddressBookQuestion("Ano");
   ASSERT_TRUE(u2rein(s));
   EXPECT_TRUE(s.data().isOpen("zakaz"));
+  {
+    db::Workspace ws;
+    std::map<std::string, int> states;
+    ws.open(tableFile(catalogued("U2EUDIC"), firm), "t").scan([&](db::Table& t) {
+      ++states[std::string(text::trim(t.text("kodzeme")))];
+    });
+    EXPECT_EQ(states.size(), 27u);
+    EXPECT_EQ(states["HR"], 1);
+    EXPECT_EQ(states["GB"], 1);  // for the earlier periods
+  }
+  expectAddressBookQuestion("Ano");
+  ASSERT_TRUE(u2rein(s));
+  EXPECT_EQ(rows(firm, "U2EUDIC").live, 27u);  // once only
 
   struct Case {
     fs::path folder;
