@@ -44,6 +44,10 @@ class DialogService {
   virtual int ask(const Question& q) = 0;
   // A transient window that does not wait (it goes away by itself).
   virtual void status(const std::string& text) = 0;
+  // A small window with a line about one document of a computation: it
+  // waits for a key press or a mouse click, then goes, and the computation
+  // goes on. Where nothing can wait, the transient window.
+  virtual void notice(const std::string& text) { status(text); }
   // A "please wait" window while work goes on; an empty text takes it away.
   virtual void busy(const std::string& text) = 0;
   // The calendar: the date chosen, or nothing when it was left without one.

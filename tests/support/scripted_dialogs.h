@@ -72,6 +72,7 @@ class ScriptedDialogs final : public DialogService {
   }
 
   void status(const std::string& text) override { statuses.push_back(text); }
+  void notice(const std::string& text) override { notices.push_back(text); }
   void busy(const std::string& text) override { busyTexts.push_back(text); }
 
   std::optional<Date> calendar(Date initial, int x, int y) override {
@@ -103,6 +104,7 @@ class ScriptedDialogs final : public DialogService {
   // What was shown, for assertions.
   std::vector<Question> asked;
   std::vector<std::string> statuses;
+  std::vector<std::string> notices;
   std::vector<std::string> busyTexts;
   std::vector<std::string> fileTitles, fileStartDirs;
   std::vector<Date> calendarAsks;

@@ -1,6 +1,8 @@
 #include "runtime/screens/qt_dialog_service.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -77,6 +79,40 @@ int QtDialogService::ask(const Question& q) {
 void QtDialogService::status(const std::string& text) {
   if (!status_) status_ = std::make_unique<NoticeWindow>();
   status_->showText(qs(text), kStatusLifetime);
+}
+
+namespace {
+
+// Ends the wait of a notice at the first key press or mouse click anywhere.
+class AnyKeyOrClick : public QObject {
+ public:
+  explicit AnyKeyOrClick(QEventLoop& loop) : loop_(loop) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+        loop_.quit();
+        return true;  // the key or click only ends the wait
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QEventLoop& loop_;
+};
+
+}  // namespace
+
+void QtDialogService::notice(const std::string& text) {
+  NoticeWindow window;
+  window.showText(qs(text));
+  QEventLoop loop;
+  AnyKeyOrClick ender(loop);
+  qApp->installEventFilter(&ender);
+  loop.exec();
+  qApp->removeEventFilter(&ender);
+  window.hide();
 }
 
 void QtDialogService::busy(const std::string& text) {

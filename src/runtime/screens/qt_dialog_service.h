@@ -33,6 +33,7 @@ class QtDialogService final : public DialogService {
 
   int ask(const Question& q) override;
   void status(const std::string& text) override;
+  void notice(const std::string& text) override;
   void busy(const std::string& text) override;
   std::optional<Date> calendar(Date initial, int x, int y) override;
   std::optional<std::string> openFile(const std::string& title, const std::vector<FileFilter>& filters,
