@@ -45,6 +45,7 @@
 #include "vat/screens/return_chooser.h"
 #include "vat/screens/return_form.h"
 #include "vat/screens/reverse_charge_popup.h"
+#include "vat/screens/sales_list_form.h"
 #include "vat/screens/statement_form.h"
 #include "vat/screens/summary_popup.h"
 
@@ -57,6 +58,7 @@ vat::ui::VatLinks vatLinks() {
   vat::ui::VatLinks links;
   links.add(vat::ui::screen::kBalance, journal::ui::open_u2ucdat);
   links.add(vat::ui::screen::kControlStatement, vat::ui::open_dph16kh);
+  links.add(vat::ui::screen::kSalesList, vat::ui::open_eish2dph);
   return links;
 }
 
