@@ -108,6 +108,7 @@
 #include "vat/filings/envelope.h"
 #include "vat/period.h"
 #include "vat/records_screen.h"
+#include "vat/statement_form.h"
 #include "vat/return_form.h"
 #include "vat/vat_run.h"
 #include "vat/filings/filing_firm.h"
@@ -593,6 +594,7 @@ class Year {
   struct MonthFilings {
     std::string dphdp3, dphkh1;
     vat::filings::Filing ret, statement;
+    std::vector<vat::ComparisonRow> compared;
   };
 
   MonthFilings vatMonth(int month) {
@@ -617,7 +619,10 @@ class Year {
     EXPECT_TRUE(found);
     vat::prepareRegularReturn(s, !found);
     EXPECT_EQ(vat::saveReturn(s, vat::kRegularReturn), vat::SaveOutcome::Stored);
+    // The control statement form: the regular kind kept, the totals beside the return.
+    EXPECT_EQ(vat::saveStatement(s, 1), vat::StatementSave::Stored);
     MonthFilings out;
+    out.compared = vat::statementComparison(v, dph);
     out.ret = vat::filings::returnFiling(dph, {.today = s.today()});
     out.dphdp3 = vat::filings::render(out.ret);
     const vat::filings::ControlStatementSources src{&s.data().get("kha1"), &s.data().get("kha2"),
@@ -804,6 +809,13 @@ YearOutput runYear(const fs::path& base) {
     EXPECT_EQ(value(f.statement, "VetaB3", "zakl_dane1"), "500.00");
     EXPECT_EQ(value(f.statement, "VetaB3", "dan1"), "105.00");
     EXPECT_EQ(records(f.statement, "VetaA1") + records(f.statement, "VetaA2") + records(f.statement, "VetaB1"), 0u);
+    // The form's comparison: A.4 + A.5 at 21 % 20 000 + 1 000 and at 12 % 2 000, B.2 + B.3 at
+    // 21 % 10 000 + 500 (June + 100 000) and at 12 % 1 000, each as on the return's line.
+    const std::pair<int, Decimal> compared[] = {{2, 21000}, {3, 2000}, {6, june ? 110500 : 10500}, {7, 1000}};
+    for (const auto& [row, amount] : compared) {
+      EXPECT_EQ(f.compared[row].statement, amount) << f.compared[row].caption;
+      EXPECT_EQ(f.compared[row].ret, amount) << f.compared[row].caption;
+    }
   }
 
   // The VAT books per band equal the VAT accounts' turnovers over the year.
