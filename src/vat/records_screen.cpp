@@ -59,6 +59,14 @@ bool goTemplate(db::Table& dph) {
   return false;
 }
 
+std::vector<std::pair<int, db::Value>> recordValues(const db::Table& t) {
+  std::vector<std::pair<int, db::Value>> out;
+  const db::Structure& st = t.structure();
+  for (int f = 0; f < st.fieldCount(); ++f)
+    if (!st.field(f).system) out.emplace_back(f, t.get(f));
+  return out;
+}
+
 bool findRegularReturn(db::Table& dph, const std::string& month) {
   const int obdobi = dph.field("obdobi"), ucel = dph.field("ucel");
   return dph.locate(
@@ -70,10 +78,7 @@ void prepareRegularReturn(Session& s, bool append) {
   const std::int64_t at = dph.recno();
   // The template's every field (all blank when the table has no record).
   std::vector<std::pair<int, db::Value>> fields;
-  const db::Structure& st = dph.structure();
-  if (goTemplate(dph))
-    for (int f = 0; f < st.fieldCount(); ++f)
-      if (!st.field(f).system) fields.emplace_back(f, dph.get(f));
+  if (goTemplate(dph)) fields = recordValues(dph);
   if (append) {
     dph.appendBlank();
   } else {

@@ -6,6 +6,8 @@
 // prepared return that no form has stored.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/date.h"
 #include "runtime/db/table.h"
@@ -32,6 +34,10 @@ db::Table& openReturnsBuffered(Session& s);
 // Makes the first undeleted record in record order current, whatever filter
 // the table has; false when there is none.
 bool goTemplate(db::Table& dph);
+
+// Every field of the current record but the system ones, to fill another
+// record with.
+std::vector<std::pair<int, db::Value>> recordValues(const db::Table& t);
 
 // Moves to the period's regular return ("Řádné" compared trimmed, whole).
 bool findRegularReturn(db::Table& dph, const std::string& month);

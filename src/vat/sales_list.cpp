@@ -59,22 +59,6 @@ bool findRegular(db::Table& t, const std::string& month) {
       [&](const db::Row& r) { return trimmedIs(r, obdobi, month) && trimmedBegins(r, ucel, kRegularReturn); });
 }
 
-std::vector<std::pair<int, Value>> fieldsOf(const db::Table& t) {
-  std::vector<std::pair<int, Value>> out;
-  const db::Structure& st = t.structure();
-  for (int f = 0; f < st.fieldCount(); ++f)
-    if (!st.field(f).system) out.emplace_back(f, t.get(f));
-  return out;
-}
-
-// The first undeleted record in record order.
-bool goFirst(db::Table& t) {
-  const std::int64_t count = static_cast<std::int64_t>(t.recordCount());
-  for (std::int64_t r = 1; r <= count; ++r)
-    if (t.go(r) && !t.isDeleted()) return true;
-  return false;
-}
-
 struct IssuedDocument {
   Decimal number, partner, total;
   std::string predmet;
@@ -152,7 +136,7 @@ SalesListOutcome computeSalesList(Session& s, const HeldTable& held) {
 
   db::Table& headers = reopen(s, "U2SH2DPH", "u2sh2dph");
   std::vector<std::pair<int, Value>> templ;
-  if (goFirst(headers)) templ = fieldsOf(headers);
+  if (goTemplate(headers)) templ = recordValues(headers);
 
   const int first = s.dialogs().ask(Question{kNewSalesList, kSalesTitle, Icon::Question, {kYes, kNo, kCancel}, 0, 2});
   if (first != 0 && first != 1) return SalesListOutcome::Cancelled;
@@ -313,7 +297,7 @@ SalesSave saveSalesListAs(Session& s, const std::string& typed) {
   const std::string name(text::trim(typed));
   if (name == text::trim(header.text("ucel"))) return SalesSave::Unchanged;
   if (anone(s, salesSaveQuestion(name)) != "A" || name.starts_with("VZOR")) return SalesSave::NotSaved;
-  const auto copy = fieldsOf(header);
+  const auto copy = recordValues(header);
   const std::int64_t at = header.recno();
   // The header of that name, compared whole: a shorter name never stands
   // for a longer one that begins with it.
@@ -349,7 +333,7 @@ bool saveSalesTemplate(Session& s, const std::string& period) {
   shown.emplace_back("ctvtleti", Value(std::string(text::trim(period))));
   const std::int64_t at = header.recno();
   bool stored = false;
-  if (goFirst(header)) {
+  if (goTemplate(header)) {
     for (const auto& [f, value] : shown) header.set(f, value);
     stored = !header.hasChanges() || commitRow(s, "u2sh2dph");
   }

@@ -77,10 +77,7 @@ StatementSave saveStatement(Session& s, int option) {
     return StatementSave::Discarded;
   }
 
-  const db::Structure& st = dph.structure();
-  std::vector<std::pair<int, db::Value>> copy;
-  for (int f = 0; f < st.fieldCount(); ++f)
-    if (!st.field(f).system) copy.emplace_back(f, dph.get(f));
+  const auto copy = recordValues(dph);
   const std::int64_t opened = dph.recno();
 
   // The period's record of that kind, its name compared whole: "Opravné"

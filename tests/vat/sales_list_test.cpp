@@ -8,6 +8,7 @@
 #include "runtime/db/error.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
+#include "vat/records_screen.h"
 #include "vat/vat_firm.h"
 
 using namespace obr;
@@ -178,6 +179,19 @@ TEST_F(SalesList, WithoutARegularReturnOrWhenRefusedNothingChanges) {
   EXPECT_EQ(rows(), (std::vector<Row>{{1, "DE", "123456789", "0", 2, Decimal(150)}}));
   EXPECT_EQ(headers(), 1u);
   EXPECT_FALSE(s.data().get("dph").buffered());
+}
+
+TEST_F(SalesList, APreparedReturnIsOfferedForSavingFirst) {
+  firm.issued({eu(1, "410", 1, Decimal(100))});
+  db::Table& dph = openReturnsBuffered(s);
+  ASSERT_TRUE(dph.goTop());
+  dph.set("finurad", std::string("452"));
+  firm.dialogs.expect("Chceš uložit změny ? ", Icon::Question, {"Ano", "Ne"}, "Ano");
+  yes();
+  ASSERT_EQ(computeSalesList(s), SalesListOutcome::Computed);
+  db::Table& reopened = s.data().get("dph");
+  EXPECT_FALSE(reopened.buffered());
+  EXPECT_EQ(text::trim(reopened.text("finurad")), "452");
 }
 
 TEST_F(SalesList, RowsAnotherUserHoldsGoToTheErrorHandler) {

@@ -23,6 +23,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
 #include "support/tab_order.h"
+#include "vat/screens/reverse_charge_popup.h"
 
 namespace obr::invoices::received::ui {
 namespace {
@@ -474,6 +475,31 @@ TEST_F(EntryForm, TheReverseChargeDetailsOpenBeforeAnythingIsWritten) {
   db::Table& book = ws.open(firm.table("dofa").fileName(), "book");
   ASSERT_TRUE(book.goTop());
   EXPECT_EQ(text::trim(book.text("dphroz3")), "13");
+}
+
+TEST_F(EntryForm, TheProgramsLinksOpenTheReverseChargeDetailsWhoseValuesTheCorrectionStores) {
+  firm.table("dphpdpk");
+  firm.addInvoices({{.number = 1, .vat = "368", .key = "K1"}});
+  db::Table& dofa = firm.table("dofa");
+  dofa.goTop();
+  dofa.set("dphroz3", std::string("5"));
+  ASSERT_TRUE(dofa.commit().ok);
+  host.script("pdp", [&](formular& f) {
+    auto& p = dynamic_cast<vat::ui::pdp&>(f);
+    EXPECT_EQ(p.unit(), QStringLiteral("kilogram"));
+    type(p.extent(), "750");
+    p.okButton()->click();
+  });
+  host.script("au2fapo", [&](formular& f) { dynamic_cast<au2fapo&>(f).buttonNamed("cmdUlozit")->click(); });
+  {
+    au2fapo form(s, host, programRegisterLinks());
+    host.open(form);
+  }
+  EXPECT_EQ(host.waiting(), 0u);
+  db::Workspace ws;
+  db::Table& book = ws.open(dofa.fileName(), "book");
+  ASSERT_TRUE(book.goTop());
+  EXPECT_EQ(book.number("plneni"), Decimal(750));
 }
 
 TEST_F(EntryForm, TheCorrectionsVatKindControlStatementPaymentOrderAndJournalRows) {
