@@ -1,8 +1,9 @@
 #pragma once
-// The screens of the VAT screens that are not their own, known by name
-// only: the account balance of the journal, the control statement form and
-// the EC sales list (its computation ends by opening its form). A button
-// whose screen has no opener stays disabled and says "Připravuje se".
+// The screens the VAT screens open by name: the account balance of the
+// journal, the control statement form, the EC sales list (its computation
+// ends by opening its form) and the reverse-charge details the invoice
+// forms open. A button whose screen has no opener stays disabled and says
+// "Připravuje se".
 
 #include <QString>
 
