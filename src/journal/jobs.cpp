@@ -151,6 +151,19 @@ bool commitReported(Session& s, db::Table& t) {
   return false;
 }
 
+bool toggleCloseDate(Session& s) {
+  db::Table& zakazky = data::firmTable(s, "zakazky");
+  if (zakazky.eof() || zakazky.bof()) return false;
+  const bool open = zakazky.date("zdatucuk").isEmpty();
+  Date stamp;
+  if (open) {
+    stamp = s.values().date("Qmaxdat");
+    if (stamp.isEmpty()) stamp = s.today();
+  }
+  zakazky.set("zdatucuk", Value(stamp));
+  return commitReported(s, zakazky);
+}
+
 // ---- actuals of one job ----------------------------------------------------
 
 bool computeJobActuals(Session& s, JobTotals* out) {

@@ -111,6 +111,12 @@ void closeAccountCheck(Session& s);
 // The fields of `pdenik`: the journal's, with its types.
 std::vector<db::FieldDef> journalExtractFields(const db::Table& denik);
 
+// The accounting close of the job current in `zakazky`: an empty close
+// date `zdatucuk` becomes `Qmaxdat` (today while it has not been set), a set
+// one is emptied; either is committed at once. False at the end of the
+// table or when the commit failed (reported; the change stays pending).
+bool toggleCloseDate(Session& s);
+
 // Reports a failed commit of `t` in Czech; true when it went through.
 bool commitReported(Session& s, db::Table& t);
 

@@ -151,11 +151,48 @@ report::ReportDefinition jobRows() {
   return d;
 }
 
+report::ReportDefinition jobsOverview() {
+  report::ReportDefinition d;
+  d.title = "Přehled zakázek";
+  d.orientation = report::Orientation::Landscape;
+  d.columns = {Column::ofField("zcislo", "Číslo zakázky", Width::chars(10)),
+               Column::ofField("znazev", "Název", Width::chars(20)),
+               Column::ofField("znaklp", "Nákl. plán", Width::chars(12)),
+               Column::ofField("znakl", "Nákl. skut.", Width::chars(12)),
+               Column::ofField("znaklmz", "Z toho mzdy", Width::chars(12)),
+               Column::ofField("zvynop", "Výnosy plán", Width::chars(12)),
+               Column::ofField("zvyno", "Výnosy skut.", Width::chars(12)),
+               Column::ofField("znvyr", "Nedok.výroba", Width::chars(12)),
+               Column::ofField("zmarze", "Marže", Width::chars(6)),
+               Column::ofField("zdatucuk", "Úč. ukončení", Width::chars(10))};
+  d.summary.sums = {"znaklp", "znakl", "znaklmz", "zvynop", "zvyno", "znvyr"};
+  return d;
+}
+
+report::ReportDefinition jobOverview() {
+  report::ReportDefinition d = jobAccounts();
+  d.title = "Souhrn zakázky";
+  d.header.clear();
+  const std::pair<const char*, const char*> lines[] = {
+      {"Zakázka číslo", "zcislo"}, {"Název", "znazev"},        {"Zákazník", "znzakaz"},
+      {"Objednávka", "zobjednav"}, {"Datum zahájení", "zdatzah"}, {"Středisko", "zstred"},
+      {"Náklady plán", "znaklp"},  {"Náklady skutečnost", "znakl"}, {"Z toho mzdy", "znaklmz"},
+      {"Výnosy plán", "zvynop"},   {"Výnosy skutečnost", "zvyno"},  {"Nedokončená výroba", "znvyr"},
+      {"Marže", "zmarze"},         {"Datum úč. ukončení", "zdatucuk"}};
+  for (const auto& [label, field] : lines)
+    d.header.push_back({label, [name = kJobValuePrefix + field](Session& s) {
+                          return std::string(text::trim(report::displayText(s.values().get(name))));
+                        }});
+  return d;
+}
+
 }  // namespace
 
 void addJournalReports(report::ReportRegistry& registry) {
   registry.add(kJobAccountsReport, jobAccounts());
   registry.add(kJobRowsReport, jobRows());
+  registry.add(kJobsOverviewReport, jobsOverview());
+  registry.add(kJobOverviewReport, jobOverview());
   registry.add(kJournalReport, journalListing());
   registry.add(kVoucherReport, cashVouchers());
   registry.add(kCoverSheetReport, coverSheet());

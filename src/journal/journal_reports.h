@@ -25,6 +25,12 @@ inline const std::string kInvoicesCoverSheet = "u2tkosia";
 // of one job account.
 inline const std::string kJobAccountsReport = "u2tzak1";
 inline const std::string kJobRowsReport = "u2denikza";
+// The jobs overview's prints: every listed job with plan, actual and margin;
+// one job, its figures read from the named values the overview sets
+// (kJobValuePrefix + the field name of `zakazky`), over its accounts.
+inline const std::string kJobsOverviewReport = "u2tzsum2";
+inline const std::string kJobOverviewReport = "u2tzsum3";
+inline const std::string kJobValuePrefix = "qtz_";
 // The shared value with the document the cover sheet names under its
 // title; the view that prints it sets it.
 inline const std::string kCoverSheetDocument = "qkosdokl";

@@ -18,13 +18,6 @@ namespace {
 const QString kFromTip = QStringLiteral("Vlož datum od, pro výpočet nutno přejít enterem");
 const QString kToTip = QStringLiteral("Vlož datum do, pro výpočet nutno přejít enterem");
 
-// Whatever was typed into a field counts when the screen closes by Esc
-// without leaving it.
-void takeTypedFields(QWidget* form) {
-  for (get* g : form->findChildren<get*>())
-    if (g->isModified()) emit g->editingFinished();
-}
-
 QString amount(Decimal d) { return QString::fromStdString(d.format(2, true)); }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // the partner picker) are opened by name through the links; a button whose
 // screen has no opener stays disabled and says "Připravuje se".
 
+#include <QLabel>
 #include <QString>
 
 #include "runtime/screens/buttons.h"
@@ -196,9 +197,77 @@ class u2sezakde : public obr::ui::formular {
   obr::ui::obgrid* grid_;
 };
 
+// The jobs overview: the register's listed jobs with plan against actual
+// and margin as the last refresh stored them; a double click on the close
+// date closes or reopens a job in accounting.
+class u2sezakt : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2sezakt(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+
+  obr::ui::obgrid* list() const { return grid_; }
+  QLabel* marginCondition() const { return condition_; }
+
+  // The list's columns that act.
+  static constexpr int kNumberColumn = 0;
+  static constexpr int kCloseColumn = 17;
+
+  void toggleClose();
+  void openDetail();
+  void printAll();
+  void printOne();
+  void closeDateDialog();
+  void sortBy(int column);
+
+ protected:
+  void init() override;
+
+ private:
+  db::Table& zakazky_;
+  obr::ui::obgrid* grid_;
+  QLabel* condition_;
+};
+
+// The close date to stamp, `Qmaxdat`.
+class u2pdmduk : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2pdmduk(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+  obr::ui::get* dateField() const { return date_; }
+  QPushButton* okButton() const { return ok_; }
+  QPushButton* backButton() const { return back_; }
+
+ protected:
+  void init() override;
+
+ private:
+  obr::ui::get* date_;
+  QPushButton* ok_;
+  QPushButton* back_;
+};
+
+// The note of the job current in `zakazky`.
+class u2sezpozn : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2sezpozn(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+  obr::ui::editace* noteEdit() const { return note_; }
+  QPushButton* endButton() const { return end_; }
+
+ protected:
+  void init() override;
+
+ private:
+  obr::ui::editace* note_;
+  QPushButton* end_;
+};
+
 // Openers by screen name. The actuals are a procedure over the current job.
 int open_u2sezak(Session& s, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, JobRights rights);
 int open_u2zakucp(Session& s, obr::ui::ScreenHost& host);
 int open_u2zakvyp(Session& s, obr::ui::ScreenHost& host);
+int open_u2sezakt(Session& s, obr::ui::ScreenHost& host);
+int open_u2pdmduk(Session& s, obr::ui::ScreenHost& host);
+int open_u2sezpozn(Session& s, obr::ui::ScreenHost& host);
 
 }  // namespace obr::journal::ui

@@ -24,13 +24,6 @@ const QString kNumberTip = QStringLiteral("vyhledá věty jen s tímto číslem 
 const QString kFromTip = QStringLiteral("Vlož datum od, pro výpočet nutno přejít enterem");
 const QString kToTip = QStringLiteral("Vlož datum do, pro výpočet nutno přejít enterem");
 
-// Whatever field has the focus takes in what was typed into it, as leaving
-// it would: the dialogs close from Esc without the focus moving.
-void takeTypedFields(QWidget* form) {
-  for (get* g : form->findChildren<get*>())
-    if (g->isModified()) emit g->editingFinished();
-}
-
 get* numberField(QWidget* parent, const QString& name, SharedValues& v, const char* value) {
   auto* f = new get(parent, name);
   f->setToolTip(kNumberTip);
@@ -61,6 +54,11 @@ Binding numberOf(SharedValues& v, std::string name) {
   b.read = [&v, name] { return db::Value(v.number(name)); };
   b.write = [&v, name](const db::Value& x) { v.set(name, x.number()); };
   return b;
+}
+
+void takeTypedFields(QWidget* form) {
+  for (get* g : form->findChildren<get*>())
+    if (g->isModified()) emit g->editingFinished();
 }
 
 Binding dateOf(SharedValues& v, std::string name) {

@@ -33,6 +33,9 @@ QString noteCaption(const SharedValues& v);
 // value held before.
 obr::ui::Binding numberOf(SharedValues& v, std::string name);
 obr::ui::Binding dateOf(SharedValues& v, std::string name);
+// Whatever field has the focus takes in what was typed into it, as leaving
+// it would: the dialogs close from Esc without the focus moving.
+void takeTypedFields(QWidget* form);
 
 class u2pdmoddo : public obr::ui::formular {
   Q_OBJECT

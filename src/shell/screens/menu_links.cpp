@@ -292,6 +292,8 @@ MenuLinks programMenuLinks() {
     rights.administrator = settings.ok && listed(settings.settings.administrators, login);
     return journal::ui::open_u2sezak(s, host, programMenuLinks(), rights);
   });
+  links.add(journal::ui::jobscreen::kOverview, journal::ui::open_u2sezakt);
+  links.add(journal::ui::jobscreen::kNote, journal::ui::open_u2sezpozn);
   links.add(invoices::issued::ui::screen::kJobAccount, journal::ui::open_u2zakucp);
   links.add(invoices::issued::ui::screen::kJobActuals, journal::ui::open_u2zakvyp);
   return links;

@@ -9,10 +9,14 @@
 
 #include "data/editions.h"
 #include "data/tables.h"
+#include "journal/journal_reports.h"
 #include "journal/screens/dialog_fixture.h"
 #include "journal/screens/small_dialogs.h"
 #include "runtime/audit.h"
+#include "runtime/db/keep_place.h"
 #include "runtime/dialogs.h"
+#include "runtime/report_layout.h"
+#include "runtime/screens/tiskset.h"
 
 using namespace obr;
 using namespace obr::journal::ui;
@@ -245,6 +249,177 @@ TEST_F(JobScreens, RefreshAsksThePeriodAndStoresTheMargins) {
   zakazky.goTop();
   EXPECT_EQ(zakazky.number("zmarze"), *Decimal::parse("9.5"));
   EXPECT_EQ(text::upper(zakazky.order()), "ZCISLO");
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// The refresh opens the overview; there a double click on the close date
+// stamps `Qmaxdat` (today while not set), a second one clears it, each
+// committed; the current row moves on and stands past the end after the last.
+TEST_F(JobScreens, TheOverviewClosesAndReopensJobsInAccounting) {
+  firm.add("zakazky", {{{"zcislo", T("A1")}}, {{"zcislo", T("B2")}}});
+  s.values().set("datod", Value(Date::ymd(2024, 1, 1)));
+  obr::ui::ScreenLinks links;
+  links.add(jobscreen::kOverview, open_u2sezakt);
+  db::Table& zakazky = firm.table("zakazky");
+  auto closeDates = [&] {
+    std::vector<std::string> out;
+    db::KeepPlace keep(zakazky);
+    keep.whole();
+    zakazky.scan([&](db::Table& t) { out.push_back(report::displayText(t.get("zdatucuk"))); });
+    return out;
+  };
+  bool seen = false;
+  host.script("u2sezak", [&](formular& f) {
+    host.script("u2datko", [&](formular& d) { static_cast<u2datko&>(d).backButton()->click(); });
+    host.script("u2sezakt", [&](formular& o) {
+      seen = true;
+      auto& ov = static_cast<u2sezakt&>(o);
+      EXPECT_EQ(o.windowTitle(), " ZAKAZKY ");
+      EXPECT_EQ(ov.list()->model()->headerData(u2sezakt::kCloseColumn, Qt::Horizontal).toString(), "Datum úč. ukončení");
+      EXPECT_EQ(ov.list()->model()->rowCount(), 2);
+      EXPECT_EQ(s.values().text("Qzakazka"), std::string(15, ' '));
+      const auto toggle = [&] { emit ov.list()->doubleClicked(ov.list()->model()->index(0, u2sezakt::kCloseColumn)); };
+      toggle();  // A1: stamped with today, the row moves to B2
+      EXPECT_EQ(closeDates(), (std::vector<std::string>{"15.03.2024", ""}));
+      EXPECT_FALSE(zakazky.hasChanges());
+      EXPECT_EQ(text::trim(zakazky.text("zcislo")), "B2");
+      s.values().set("Qmaxdat", Value(Date::ymd(2024, 3, 31)));
+      toggle();  // B2, the last one: the list stands past its end
+      EXPECT_EQ(closeDates(), (std::vector<std::string>{"15.03.2024", "31.03.2024"}));
+      EXPECT_TRUE(zakazky.eof());
+      toggle();  // past the end nothing changes
+      zakazky.goTop();
+      toggle();  // A1 again: cleared
+      EXPECT_EQ(closeDates(), (std::vector<std::string>{"", "31.03.2024"}));
+      EXPECT_FALSE(zakazky.hasChanges());
+      o.findChild<QPushButton*>("Buttonkonec1")->click();
+    });
+    static_cast<u2sezak&>(f).button("Buttonappend6")->click();
+    static_cast<u2sezak&>(f).button("Buttonkonec1")->click();
+  });
+  openRegister({true, false}, links);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// A list of the open jobs only: a job that gets a close date leaves it and
+// the next open job is current.
+TEST_F(JobScreens, AJobClosedLeavesAListOfOpenJobs) {
+  firm.add("zakazky", {{{"zcislo", T("A1")}}, {{"zcislo", T("B2")}}, {{"zcislo", T("C3")}}});
+  db::Table& zakazky = firm.table("zakazky");
+  const int closed = zakazky.field("zdatucuk");
+  zakazky.setFilter([closed](const db::Row& r) { return r.get(closed).date().isEmpty(); });
+  host.script("u2sezakt", [&](formular& o) {
+    auto& ov = static_cast<u2sezakt&>(o);
+    emit ov.list()->doubleClicked(ov.list()->model()->index(0, u2sezakt::kCloseColumn));
+    EXPECT_EQ(ov.list()->model()->rowCount(), 2);
+    EXPECT_EQ(text::trim(zakazky.text("zcislo")), "B2");
+    o.findChild<QPushButton*>("Buttonkonec1")->click();
+  });
+  open_u2sezakt(s, host);
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// The close-date dialog: its caption, the date typed is kept by either
+// button; the margin condition is shown only with a margin text.
+TEST_F(JobScreens, TheCloseDateDialogAndTheMarginCondition) {
+  firm.add("zakazky", {{{"zcislo", T("A1")}}});
+  s.values().set("Qfirma", std::string("  Pokusná firma  "));
+  s.values().set("Qqrok", std::string("24"));
+  s.values().set("Qzakfiltr", std::string("marže > 25.0"));
+  for (const char* pozn : {"", "25"}) {
+    s.values().set("Qpozn", std::string(pozn));
+    for (const char* button : {"Buttonok1", "Buttonnavrat1"}) {
+      host.script("u2sezakt", [&](formular& o) {
+        auto& ov = static_cast<u2sezakt&>(o);
+        EXPECT_EQ(ov.marginCondition()->isHidden(), std::string(pozn).empty()) << pozn;
+        EXPECT_EQ(ov.marginCondition()->text(), "marže > 25.0");
+        host.script("u2pdmduk", [&](formular& d) {
+          auto& dlg = static_cast<u2pdmduk&>(d);
+          EXPECT_EQ(d.windowTitle(), "PODMÍNKY VÝBĚRU  -  Pokusná firma 24");
+          dlg.dateField()->setText("30.06.2024");
+          dlg.dateField()->setModified(true);
+          d.findChild<QPushButton*>(button)->click();
+        });
+        o.findChild<QPushButton*>("Buttontisk3")->click();
+        EXPECT_EQ(s.values().date("Qmaxdat"), Date::ymd(2024, 6, 30)) << button;
+        s.values().set("Qmaxdat", Value(Date::ymd(2024, 1, 1)));
+        o.findChild<QPushButton*>("Buttonkonec1")->click();
+      });
+      open_u2sezakt(s, host);
+    }
+  }
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// "Tisk všech" prints the listed jobs, "Tisk jedné" the current job's
+// figures over its own accounts.
+TEST_F(JobScreens, TheOverviewPrintsAllListedJobsOrOne) {
+  if (!report::programReports().contains(journal::kJobsOverviewReport))
+    journal::addJournalReports(report::programReports());
+  firm.add("zakazky", {{{"zcislo", T("A1")}, {"znazev", T("Most")}, {"zmarze", Value(*Decimal::parse("9.5"))}},
+                       {{"zcislo", T("B2")}, {"znazev", T("Lávka")}}});
+  firm.add("zakucty", {{{"zcislo", T("A1")}, {"zucet", T("602.00")}, {"nakvyn", T("V")}},
+                       {{"zcislo", T("B2")}, {"zucet", T("501.00")}, {"nakvyn", T("N")}},
+                       {{"zcislo", T("a1")}, {"zucet", T("501.00")}, {"nakvyn", T("N")}}});
+  db::Table& zakucty = firm.table("zakucty");
+  host.script("u2sezakt", [&](formular& o) {
+    host.script("frmTiskset", [&](formular& f) {
+      EXPECT_EQ(s.values().text("Qnazreport"), "u2tzsum2");
+      EXPECT_EQ(s.data().selected(), &firm.table("zakazky"));
+      report::NamedLayout l = report::layoutNamedReport(report::programReports(), "u2tzsum2", &firm.table("zakazky"), s);
+      ASSERT_TRUE(l) << l.error;
+      EXPECT_EQ(l.layout->rows, 2u);
+      static_cast<obr::ui::tiskset&>(f).back();
+    });
+    o.findChild<QPushButton*>("Buttontisk1")->click();
+    host.script("frmTiskset", [&](formular& f) {
+      EXPECT_EQ(s.values().text("Qnazreport"), "u2tzsum3");
+      EXPECT_EQ(s.data().selected(), &zakucty);
+      EXPECT_EQ(text::trim(s.values().text("qtz_znazev")), "Most");
+      report::NamedLayout l = report::layoutNamedReport(report::programReports(), "u2tzsum3", &zakucty, s);
+      ASSERT_TRUE(l) << l.error;
+      EXPECT_EQ(l.layout->rows, 2u);  // A1's accounts, the number matched without regard to case
+      std::vector<std::string> texts;
+      for (const report::TextItem& t : l.layout->pages.at(0).texts) texts.push_back(t.text);
+      for (const char* want : {"Zakázka číslo: A1", "Název: Most", "Marže: 9,5", "602.00"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+      static_cast<obr::ui::tiskset&>(f).back();
+    });
+    o.findChild<QPushButton*>("Buttontisk2")->click();
+    EXPECT_EQ(zakucty.countVisible(), 3u);  // the accounts' former selection is back
+    o.findChild<QPushButton*>("Buttonkonec1")->click();
+  });
+  open_u2sezakt(s, host);
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// The note form from the register's note column: "Konec" with a changed
+// note asks; yes stores it, no drops it.
+TEST_F(JobScreens, TheNoteFormStoresOrDropsTheEditedNote) {
+  firm.add("zakazky", {{{"zcislo", T("A1")}}});
+  obr::ui::ScreenLinks links;
+  links.add(jobscreen::kNote, open_u2sezpozn);
+  for (const auto& [answer, stored] : {std::pair{kNo, ""}, std::pair{kYes, "Hotovo v breznu"}}) {
+    host.script("u2sezak", [&](formular& f) {
+      auto& r = static_cast<u2sezak&>(f);
+      host.script("u2sezpozn", [&](formular& n) {
+        auto& note = static_cast<u2sezpozn&>(n);
+        EXPECT_EQ(n.findChild<QWidget*>("Say1")->property("text").toString(), "Poznámka:");
+        focus(n, note.noteEdit());
+        QTest::keyClicks(note.noteEdit(), "Hotovo v breznu");
+        firm.dialogs.expect("Chceš uložit změny ? ", Icon::Question, {kYes, kNo}, answer);
+        note.endButton()->click();
+      });
+      emit r.list()->doubleClicked(r.list()->model()->index(0, 10));
+      r.button("Buttonkonec1")->click();
+    });
+    openRegister({}, links);
+    db::Table& zakazky = firm.table("zakazky");
+    EXPECT_FALSE(zakazky.hasChanges());
+    zakazky.goTop();
+    EXPECT_EQ(zakazky.memo("zpoznamka"), stored);
+  }
   EXPECT_EQ(host.waiting(), 0u);
 }
 
