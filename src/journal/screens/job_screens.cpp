@@ -12,6 +12,7 @@
 #include "data/editions.h"
 #include "data/open.h"
 #include "journal/entry_rules.h"
+#include "journal/job_conditions.h"
 #include "journal/job_entry.h"
 #include "journal/jobs.h"
 #include "journal/journal_reports.h"
@@ -133,10 +134,7 @@ u2sezak::u2sezak(Session& session, ScreenHost& host, ScreenLinks links, JobRight
                     });
   needsScreen(templ, jobscreen::kTemplate);
   auto* overview = add(named(new buttonappend(session, this, "Buttonappend9"), QStringLiteral("&Přehled zakázek ")),
-                       row2, [this] {
-                         links_.open(jobscreen::kConditions, this->session(), this->host());
-                         filterByCentre();
-                       });
+                       row2, [this] { overviewWithConditions(); });
   needsScreen(overview, jobscreen::kConditions);
   add(named(new buttonappend(session, this, "Buttonappend6"), QStringLiteral("&Akt. zakázek")), row2,
       [this] { refreshActuals(); });
@@ -325,6 +323,20 @@ void u2sezak::checkAccounts() {
   closeAccountCheck(session());
   session().data().select("zakazky");
   refreshForm();
+}
+
+void u2sezak::overviewWithConditions() {
+  SharedValues& v = session().values();
+  v.set("Qstorno", false);
+  links_.open(jobscreen::kConditions, session(), host());
+  if (!v.logical("Qstorno")) {
+    zakazky_.setFilter(overviewCondition(v, zakazky_, centre_));
+    v.set("Qzakfiltr", marginConditionText(static_cast<int>(v.number("Qpohl").toInt64().value_or(1)), v.number("Qcastka")));
+    zakazky_.goTop();
+    session().data().select("zakazky");
+    if (links_.has(jobscreen::kOverview)) links_.open(jobscreen::kOverview, session(), host());
+  }
+  filterByCentre();
 }
 
 void u2sezak::refreshActuals() {

@@ -30,6 +30,7 @@ inline const QString kTemplate = QStringLiteral("u2sezakta");       // the templ
 inline const QString kConditions = QStringLiteral("u2datkoz");      // the overview's conditions
 inline const QString kOverview = QStringLiteral("u2sezakt");        // plan against actual with the margin
 inline const QString kNote = QStringLiteral("u2sezpozn");           // the job's note
+inline const QString kDateRange = QStringLiteral("u2datkou");       // a date type and range, opened by name only
 inline const QString kPartnerPicker = QStringLiteral("pradre");     // "Odběratel" of the job entry
 inline const QString kFillFromJournal = QStringLiteral("u2sezak.doplneni");  // the maintenance functions
 inline const QString kRebuildOrders = QStringLiteral("u2sezak.setrideni");
@@ -62,6 +63,7 @@ class u2sezak : public obr::ui::formular {
   void removeJob();
   void showAll();
   void refreshActuals();
+  void overviewWithConditions();
   void openDetail();
   void checkAccounts();
   void centreToggled(bool on);

@@ -20,6 +20,7 @@
 #include "invoices/received/screens/entry_form.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/account_summary.h"
+#include "journal/screens/job_dialogs.h"
 #include "journal/screens/job_screens.h"
 #include "journal/screens/journal_screen.h"
 #include "ledger/screens/book_loop.h"
@@ -294,6 +295,9 @@ MenuLinks programMenuLinks() {
   });
   links.add(journal::ui::jobscreen::kOverview, journal::ui::open_u2sezakt);
   links.add(journal::ui::jobscreen::kNote, journal::ui::open_u2sezpozn);
+  links.add(journal::ui::jobscreen::kSearch, journal::ui::open_u2zakpdm);
+  links.add(journal::ui::jobscreen::kConditions, journal::ui::open_u2datkoz);
+  links.add(journal::ui::jobscreen::kDateRange, journal::ui::open_u2datkou);
   links.add(invoices::issued::ui::screen::kJobAccount, journal::ui::open_u2zakucp);
   links.add(invoices::issued::ui::screen::kJobActuals, journal::ui::open_u2zakvyp);
   return links;
