@@ -11,6 +11,7 @@
 #include "data/tables.h"
 #include "journal/journal_reports.h"
 #include "journal/screens/dialog_fixture.h"
+#include "journal/screens/job_dialogs.h"
 #include "journal/screens/small_dialogs.h"
 #include "runtime/audit.h"
 #include "runtime/db/keep_place.h"
@@ -420,6 +421,94 @@ TEST_F(JobScreens, TheNoteFormStoresOrDropsTheEditedNote) {
     zakazky.goTop();
     EXPECT_EQ(zakazky.memo("zpoznamka"), stored);
   }
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// "Přehled zakázek ": the conditions open reset but keep the dates and the
+// margin text; "Storno" opens no overview; "větší než % marže " 25 lists
+// the jobs above it; afterwards the list falls back to the centre filter.
+TEST_F(JobScreens, TheOverviewConditionsFilterTheOverview) {
+  firm.add("zakazky", {{{"zcislo", T("A1")}}, {{"zcislo", T("B2")}}, {{"zcislo", T("C3")}}});
+  db::Table& zakazky = firm.table("zakazky");
+  const char* margins[] = {"30", "25", "12"};
+  zakazky.goTop();
+  for (const char* m : margins) {
+    zakazky.setFitted("zmarze", *Decimal::parse(m));
+    zakazky.skip(1);
+  }
+  ASSERT_TRUE(zakazky.commit());
+  obr::ui::ScreenLinks links;
+  links.add(jobscreen::kOverview, open_u2sezakt);
+  links.add(jobscreen::kConditions, open_u2datkoz);
+  SharedValues& v = s.values();
+  v.set("datod", Value(Date()));
+  v.set("datdo", Value(Date::ymd(2024, 3, 15)));
+  v.set("qpozn", std::string("25"));
+  v.set("qpohl", 3);
+  v.set("qnenulo", 2);
+  v.set("qvistru", true);
+  std::vector<std::string> listed;
+  host.script("u2sezak", [&](formular& f) {
+    auto& r = static_cast<u2sezak&>(f);
+    host.script("u2datkoz", [&](formular& d) {
+      auto& c = static_cast<u2datkoz&>(d);
+      EXPECT_EQ(d.windowTitle(), "PODMÍNKY VÝBĚRU  -  Pokusná firma s.r.o.  24");
+      EXPECT_EQ(c.comparison()->value(), 1);
+      EXPECT_EQ(c.dateKind()->value(), 1);
+      EXPECT_FALSE(c.openOnly()->isChecked());
+      EXPECT_EQ(v.number("qcastka"), Decimal(0));
+      EXPECT_EQ(c.marginField()->text(), "25");
+      EXPECT_EQ(d.findChild<QLineEdit*>("Get9")->text(), "15.03.2024");
+      c.cancelButton()->click();
+    });
+    r.button("Buttonappend9")->click();  // cancelled: no overview is scripted, none may open
+    EXPECT_EQ(r.list()->model()->rowCount(), 3);
+    host.script("u2datkoz", [&](formular& d) {
+      auto& c = static_cast<u2datkoz&>(d);
+      c.comparison()->option(2)->click();
+      c.backButton()->click();
+    });
+    host.script("u2sezakt", [&](formular& o) {
+      auto& ov = static_cast<u2sezakt&>(o);
+      EXPECT_FALSE(ov.marginCondition()->isHidden());
+      EXPECT_EQ(ov.marginCondition()->text(), "marže > 25.0");
+      for (int i = 0; i < ov.list()->model()->rowCount(); ++i)
+        listed.push_back(ov.list()->model()->index(i, 0).data().toString().trimmed().toStdString());
+      o.findChild<QPushButton*>("Buttonkonec1")->click();
+    });
+    r.button("Buttonappend9")->click();
+    EXPECT_EQ(v.number("qcastka"), Decimal(25));
+    EXPECT_EQ(r.list()->model()->rowCount(), 3);
+    r.button("Buttonkonec1")->click();
+  });
+  openRegister({}, links);
+  EXPECT_EQ(listed, (std::vector<std::string>{"A1"}));
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// "Hledat zakázku": the dialog's "OK" filters the register's list.
+TEST_F(JobScreens, TheJobSearchFiltersTheRegister) {
+  firm.add("zakazky", {{{"zcislo", T("A1")}, {"znzakaz", T("Novák s.r.o.")}, {"zdatzah", Value(Date::ymd(2024, 1, 2))}},
+                       {{"zcislo", T("B2")}, {"znzakaz", T("Stavby a.s.")}}});
+  obr::ui::ScreenLinks links;
+  links.add(jobscreen::kSearch, open_u2zakpdm);
+  s.values().set("datdo", Value(Date::ymd(2024, 3, 15)));
+  host.script("u2sezak", [&](formular& f) {
+    auto& r = static_cast<u2sezak&>(f);
+    ASSERT_TRUE(r.button("Buttonappend3")->isEnabled());
+    host.script("u2zakpdm", [&](formular& d) {
+      auto& search = static_cast<u2zakpdm&>(d);
+      enter(search.field("Get2"), "nov");
+      search.okButton()->click();
+    });
+    r.button("Buttonappend3")->click();
+    EXPECT_EQ(r.list()->model()->rowCount(), 1);
+    EXPECT_EQ(text::trim(firm.table("zakazky").text("zcislo")), "A1");
+    r.button("Buttonappend2")->click();
+    EXPECT_EQ(r.list()->model()->rowCount(), 2);
+    r.button("Buttonkonec1")->click();
+  });
+  openRegister({}, links);
   EXPECT_EQ(host.waiting(), 0u);
 }
 
