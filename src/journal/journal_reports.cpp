@@ -151,6 +151,12 @@ report::ReportDefinition jobRows() {
   return d;
 }
 
+report::ReportDefinition unmatchedRows() {
+  report::ReportDefinition d = journalListing();
+  d.title = "Zápisy v deníku na účtech, které zakázka nemá";
+  return d;
+}
+
 report::ReportDefinition jobsOverview() {
   report::ReportDefinition d;
   d.title = "Přehled zakázek";
@@ -192,6 +198,7 @@ void addJournalReports(report::ReportRegistry& registry) {
   registry.add(kJobAccountsReport, jobAccounts());
   registry.add(kJobRowsReport, jobRows());
   registry.add(kJobsOverviewReport, jobsOverview());
+  registry.add(kUnmatchedRowsReport, unmatchedRows());
   registry.add(kJobOverviewReport, jobOverview());
   registry.add(kJournalReport, journalListing());
   registry.add(kVoucherReport, cashVouchers());

@@ -31,6 +31,8 @@ inline const std::string kJobRowsReport = "u2denikza";
 inline const std::string kJobsOverviewReport = "u2tzsum2";
 inline const std::string kJobOverviewReport = "u2tzsum3";
 inline const std::string kJobValuePrefix = "qtz_";
+// The journal rows on accounts their job lacks (the check of accounts).
+inline const std::string kUnmatchedRowsReport = "u2zakontu";
 // The shared value with the document the cover sheet names under its
 // title; the view that prints it sets it.
 inline const std::string kCoverSheetDocument = "qkosdokl";

@@ -735,6 +735,33 @@ void u2sezakr::print() {
   refreshForm();
 }
 
+namespace {
+
+// The list of journal rows of a work table of the journal's layout, ordered
+// by a click on one of its first eight headers.
+obgrid* journalRowsList(QWidget* parent, db::Table& pdenik) {
+  auto* grid = new obgrid(pdenik, parent, "Obgrid1");
+  const std::pair<const char*, const char*> cols[] = {
+      {"Datum", "datum"}, {"Doklad", "druhdok"},      {"Číslo", "cisdokl"}, {"Účel", "popis"},
+      {"Částka", "castka"}, {"MD", "md"},             {"DAL", "dal"},       {"Středisko", "stredisko"},
+      {"Blok", "blok"},   {"Var.symbol", "vars"},     {"Č.zakázky", "ciszak"}};
+  for (const auto& [h, f] : cols) grid->addColumn(q(h), f);
+  for (const auto& [h, f] : cols) {
+    if (std::string_view(f) == "blok") break;
+    pdenik.addTag(db::TagDef::onField(pdenik.structure(), f, f));
+  }
+  QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid, [grid, &pdenik](int c) {
+    static const char* const kOrders[] = {"datum", "druhdok", "cisdokl", "popis", "castka", "md", "dal", "stredisko"};
+    if (c < 0 || c >= 8) return;
+    pdenik.setOrder(kOrders[c]);
+    grid->refresh();
+    grid->setFocus();
+  });
+  return grid;
+}
+
+}  // namespace
+
 // ---- u2sezakde -------------------------------------------------------------
 
 u2sezakde::u2sezakde(Session& session, ScreenHost& host, QWidget* parent)
@@ -755,24 +782,7 @@ u2sezakde::u2sezakde(Session& session, ScreenHost& host, QWidget* parent)
     head->addRow(q(caption), g);
   }
   layout->addLayout(head);
-  grid_ = new obgrid(pdenik, this, "Obgrid1");
-  const std::pair<const char*, const char*> cols[] = {
-      {"Datum", "datum"}, {"Doklad", "druhdok"},      {"Číslo", "cisdokl"}, {"Účel", "popis"},
-      {"Částka", "castka"}, {"MD", "md"},             {"DAL", "dal"},       {"Středisko", "stredisko"},
-      {"Blok", "blok"},   {"Var.symbol", "vars"},     {"Č.zakázky", "ciszak"}};
-  for (const auto& [h, f] : cols) grid_->addColumn(q(h), f);
-  for (const auto& [h, f] : cols) {
-    if (std::string_view(f) == "blok") break;
-    db::TagDef t = db::TagDef::onField(pdenik.structure(), f, f);
-    pdenik.addTag(std::move(t));
-  }
-  connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, &pdenik](int c) {
-    static const char* const kOrders[] = {"datum", "druhdok", "cisdokl", "popis", "castka", "md", "dal", "stredisko"};
-    if (c < 0 || c >= 8) return;
-    pdenik.setOrder(kOrders[c]);
-    grid_->refresh();
-    grid_->setFocus();
-  });
+  grid_ = journalRowsList(this, pdenik);
   layout->addWidget(grid_);
   auto* buttons = new QHBoxLayout;
   auto* tisk = new buttontisk(session, this, "Buttontisk1");
@@ -806,6 +816,53 @@ void u2sezakde::print() {
     host().open(dialog);
   }
   session().data().select("pdenik");
+}
+
+// ---- u2sezakdk -------------------------------------------------------------
+
+u2sezakdk::u2sezakdk(Session& session, ScreenHost& host, QWidget* parent)
+    : formular(session, host, "u2sezakdk", parent), pdenik_(session.data().get("pdenik")) {
+  setSecurityName("U2DHIMP");
+  setAskOnRelease(false);
+  auto* layout = new QVBoxLayout(this);
+  grid_ = journalRowsList(this, pdenik_);
+  layout->addWidget(grid_);
+  auto* buttons = new QHBoxLayout;
+  auto* tisk = new buttontisk(session, this, "Buttontisk1");
+  tisk->setText(QStringLiteral("Tisk"));
+  tisk->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
+  tisk->setAction([this] { print(); });
+  auto* exp = new buttonexport(session, this, "Buttonexport1");
+  exp->setText(QStringLiteral("Export"));
+  exp->setAction([this, exp] {
+    this->session().data().select("pdenik");
+    exp->defaultAction();
+  });
+  auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
+  buttons->addWidget(tisk);
+  buttons->addWidget(exp);
+  buttons->addWidget(back);
+  layout->addLayout(buttons);
+}
+
+void u2sezakdk::init() {
+  pdenik_.goTop();
+  session().data().select("pdenik");
+  grid_->refresh();
+  grid_->setFocus();
+}
+
+void u2sezakdk::print() {
+  pdenik_.clearFilter();
+  pdenik_.goTop();
+  session().values().set("qnazreport", kUnmatchedRowsReport);
+  session().data().select("pdenik");
+  {
+    tiskset dialog(session(), host());
+    host().open(dialog);
+  }
+  session().data().select("pdenik");
+  refreshForm();
 }
 
 // ---- u2sezakt --------------------------------------------------------------
@@ -1046,6 +1103,11 @@ int open_u2sezak(Session& s, ScreenHost& host, ScreenLinks links, JobRights righ
 
 int open_u2zakucp(Session& s, ScreenHost& host) {
   u2zakucp form(s, host);
+  return host.open(form);
+}
+
+int open_u2sezakdk(Session& s, ScreenHost& host) {
+  u2sezakdk form(s, host);
   return host.open(form);
 }
 

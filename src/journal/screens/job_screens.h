@@ -199,6 +199,23 @@ class u2sezakde : public obr::ui::formular {
   obr::ui::obgrid* grid_;
 };
 
+// The journal rows with a job number on an account their job lacks, from
+// the register's check of accounts (the work table `pdenik`).
+class u2sezakdk : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2sezakdk(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+  obr::ui::obgrid* list() const { return grid_; }
+  void print();
+
+ protected:
+  void init() override;
+
+ private:
+  db::Table& pdenik_;
+  obr::ui::obgrid* grid_;
+};
+
 // The jobs overview: the register's listed jobs with plan against actual
 // and margin as the last refresh stored them; a double click on the close
 // date closes or reopens a job in accounting.
@@ -268,6 +285,7 @@ class u2sezpozn : public obr::ui::formular {
 int open_u2sezak(Session& s, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, JobRights rights);
 int open_u2zakucp(Session& s, obr::ui::ScreenHost& host);
 int open_u2zakvyp(Session& s, obr::ui::ScreenHost& host);
+int open_u2sezakdk(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezakt(Session& s, obr::ui::ScreenHost& host);
 int open_u2pdmduk(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezpozn(Session& s, obr::ui::ScreenHost& host);

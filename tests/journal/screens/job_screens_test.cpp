@@ -512,4 +512,41 @@ TEST_F(JobScreens, TheJobSearchFiltersTheRegister) {
   EXPECT_EQ(host.waiting(), 0u);
 }
 
+// "Kontrola na účty" lists the journal rows on accounts their job lacks and
+// prints them; the work table is gone when the list closes.
+TEST_F(JobScreens, TheCheckOfAccountsListsAndPrintsTheUnmatchedRows) {
+  if (!report::programReports().contains(journal::kUnmatchedRowsReport))
+    journal::addJournalReports(report::programReports());
+  firm.add("zakazky", {{{"zcislo", T("ZK1")}}});
+  firm.add("zakucty", {{{"zcislo", T("ZK1")}, {"zucet", T("602.00")}, {"nakvyn", T("V")}}});
+  firm.add("denik", {{{"ciszak", T("ZK1")}, {"md", T("311.00")}, {"dal", T("602.00")}, {"castka", Value(Decimal(1000))}},
+                     {{"ciszak", T("ZK1")}, {"md", T("501.00")}, {"dal", T("321.00")}, {"castka", Value(Decimal(400))}},
+                     {{"ciszak", T("ZK9")}, {"md", T("501.00")}, {"dal", T("321.00")}, {"castka", Value(Decimal(70))}}});
+  obr::ui::ScreenLinks links;
+  links.add(jobscreen::kUnmatched, open_u2sezakdk);
+  host.script("u2sezak", [&](formular& f) {
+    auto& r = static_cast<u2sezak&>(f);
+    ASSERT_TRUE(r.button("Buttonappend4")->isEnabled());
+    host.script("u2sezakdk", [&](formular& d) {
+      auto& check = static_cast<u2sezakdk&>(d);
+      EXPECT_EQ(check.list()->model()->rowCount(), 2);
+      host.script("frmTiskset", [&](formular& t) {
+        EXPECT_EQ(s.values().text("qnazreport"), "u2zakontu");
+        report::NamedLayout l = report::layoutNamedReport(report::programReports(), "u2zakontu", s.data().selected(), s);
+        ASSERT_TRUE(l) << l.error;
+        EXPECT_EQ(l.layout->rows, 2u);
+        EXPECT_EQ(l.layout->totals.at("castka"), Decimal(470));
+        static_cast<obr::ui::tiskset&>(t).back();
+      });
+      d.findChild<QPushButton*>("Buttontisk1")->click();
+      d.findChild<QPushButton*>("Buttonnavrat1")->click();
+    });
+    r.button("Buttonappend4")->click();
+    EXPECT_FALSE(s.data().isOpen("pdenik"));
+    r.button("Buttonkonec1")->click();
+  });
+  openRegister({}, links);
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
 }  // namespace
