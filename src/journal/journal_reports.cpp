@@ -157,6 +157,29 @@ report::ReportDefinition unmatchedRows() {
   return d;
 }
 
+report::ReportDefinition templateList() {
+  report::ReportDefinition d;
+  d.title = "Tabulka účtů zakázek";
+  d.columns = {Column::ofField("ucet", "Účet", Width::chars(8)), Column::ofField("nazev", "Název", Width::chars(26)),
+               Column::ofField("nakvyn", "Druh", Width::chars(5)), Column::ofField("stred", "Středisko", Width::chars(9))};
+  return d;
+}
+
+report::ReportDefinition jobsOnAccount() {
+  report::ReportDefinition d;
+  d.title = "Zakázky na účtu";
+  d.header = {{"Účet", [](Session& s) -> std::string {
+                 const db::Table* t = s.data().find("vzakucty");
+                 return t && !t->eof() && !t->bof() ? std::string(text::trim(t->text("ucet"))) : std::string();
+               }}};
+  d.columns = {Column::ofField("zcislo", "Číslo zakázky", Width::chars(10)),
+               Column::ofField("znazev", "Název", Width::chars(25)),
+               Column::ofField("znzakaz", "Zákazník", Width::chars(25)),
+               Column::ofField("znaklz", "Částka", Width::chars(14))};
+  d.summary.sums = {"znaklz"};
+  return d;
+}
+
 report::ReportDefinition jobsOverview() {
   report::ReportDefinition d;
   d.title = "Přehled zakázek";
@@ -199,6 +222,8 @@ void addJournalReports(report::ReportRegistry& registry) {
   registry.add(kJobRowsReport, jobRows());
   registry.add(kJobsOverviewReport, jobsOverview());
   registry.add(kUnmatchedRowsReport, unmatchedRows());
+  registry.add(kTemplateReport, templateList());
+  registry.add(kJobsOnAccountReport, jobsOnAccount());
   registry.add(kJobOverviewReport, jobOverview());
   registry.add(kJournalReport, journalListing());
   registry.add(kVoucherReport, cashVouchers());

@@ -33,6 +33,9 @@ inline const std::string kJobOverviewReport = "u2tzsum3";
 inline const std::string kJobValuePrefix = "qtz_";
 // The journal rows on accounts their job lacks (the check of accounts).
 inline const std::string kUnmatchedRowsReport = "u2zakontu";
+// The template of job accounts, and the jobs with their total on one of its accounts.
+inline const std::string kTemplateReport = "u2zaktabu";
+inline const std::string kJobsOnAccountReport = "u2zaksum3";
 // The shared value with the document the cover sheet names under its
 // title; the view that prints it sets it.
 inline const std::string kCoverSheetDocument = "qkosdokl";

@@ -14,6 +14,7 @@
 #include "journal/entry_rules.h"
 #include "journal/job_conditions.h"
 #include "journal/job_entry.h"
+#include "journal/job_template.h"
 #include "journal/jobs.h"
 #include "journal/journal_reports.h"
 #include "journal/screens/journal_links.h"
@@ -129,7 +130,12 @@ u2sezak::u2sezak(Session& session, ScreenHost& host, ScreenLinks links, JobRight
   needsScreen(check, jobscreen::kUnmatched);
   auto* templ = add(named(new buttonappend(session, this, "Buttonappend5"), QStringLiteral("&Tabulka účtů")), row1,
                     [this] {
+                      db::Table& vzakucty = data::firmTable(this->session(), "vzakucty");
+                      vzakucty.setOrder("vucet");
+                      this->session().data().select("vzakucty");
                       links_.open(jobscreen::kTemplate, this->session(), this->host());
+                      dropEmptyTemplateRow(this->session());
+                      this->session().data().select("zakazky");
                       refreshForm();
                     });
   needsScreen(templ, jobscreen::kTemplate);
@@ -865,6 +871,180 @@ void u2sezakdk::print() {
   refreshForm();
 }
 
+// ---- u2sezakta -------------------------------------------------------------
+
+u2sezakta::u2sezakta(Session& session, ScreenHost& host, QWidget* parent)
+    : formular(session, host, "u2sezakta", parent), vzakucty_(data::firmTable(session, "vzakucty")) {
+  setSecurityName("U2DHIMP");
+  setAskOnRelease(false);
+  auto* layout = new QVBoxLayout(this);
+  grid_ = new obgrid(vzakucty_, this, "Obgrid1");
+  for (const auto& [h, f] : {std::pair{"Ucet", "ucet"}, std::pair{"Nazev", "nazev"}, std::pair{"Nakvyn", "nakvyn"},
+                             std::pair{"Stred", "stred"}})
+    grid_->addColumn(q(h), f);
+  layout->addWidget(grid_);
+  auto* buttons = new QHBoxLayout;
+  auto* add = new buttonappend(session, this, "Buttonappend5");
+  add->setText(QStringLiteral("&Přidat účet do tabulky"));
+  add->setAction([this] { addRow(); });
+  auto* zrus = new buttonzrus(session, this, "Buttonzrus1");
+  zrus->setText(QStringLiteral("&Zrušit "));
+  zrus->setAction([this] { removeRow(); });
+  auto* tisk = new buttontisk(session, this, "Buttontisk1");
+  tisk->setText(QStringLiteral("Tisk"));
+  tisk->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
+  tisk->setAction([this] { printTemplate(); });
+  auto* jobs = new buttontisk(session, this, "Buttontisk2");
+  jobs->setText(QStringLiteral("&Zakázky na účtu"));
+  jobs->setAction([this] { jobsOnAccount(false); });
+  auto* exp = new buttonexport(session, this, "Buttonexport1");
+  exp->setText(QStringLiteral("Export"));
+  exp->setAction([this, exp] {
+    this->session().data().select("vzakucty");
+    exp->defaultAction();
+    this->session().data().select("vzakucty");
+  });
+  auto* expJobs = new buttonexport(session, this, "Buttonexport2");
+  expJobs->setText(QStringLiteral("E&xport zak.na účtu "));
+  expJobs->setAction([this] { jobsOnAccount(true); });
+  auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
+  back->setAction([this, back] {
+    eraseTemplateRows(this->session());
+    back->defaultAction();
+  });
+  for (QPushButton* b : std::initializer_list<QPushButton*>{add, zrus, tisk, jobs, exp, expJobs, back}) buttons->addWidget(b);
+  layout->addLayout(buttons);
+}
+
+void u2sezakta::init() {
+  session().data().select("vzakucty");
+  grid_->refresh();
+  grid_->setFocus();
+}
+
+void u2sezakta::addRow() {
+  Session& s = session();
+  s.values().set("qpridej", true);
+  vzakucty_.appendBlank();
+  s.data().select("vzakucty");
+  {
+    u2zakucpt entry(s, host());
+    host().open(entry);
+  }
+  dropEmptyTemplateRow(s);
+  s.data().select("vzakucty");
+  refreshForm();
+}
+
+void u2sezakta::removeRow() {
+  deleteTemplateRow(session());
+  session().data().select("vzakucty");
+  refreshForm();
+}
+
+void u2sezakta::printTemplate() {
+  vzakucty_.clearFilter();
+  vzakucty_.goTop();
+  session().values().set("qnazreport", kTemplateReport);
+  session().data().select("vzakucty");
+  {
+    tiskset dialog(session(), host());
+    host().open(dialog);
+  }
+  session().data().select("vzakucty");
+  refreshForm();
+}
+
+void u2sezakta::jobsOnAccount(bool exportThem) {
+  Session& s = session();
+  db::Table& zakazky = data::firmTable(s, "zakazky");
+  jobsOnTemplateAccount(s, exportThem);
+  const db::Predicate former = zakazky.filter();
+  const int znaklz = zakazky.field("znaklz");
+  zakazky.setFilter([former, znaklz](const db::Row& r) { return (!former || former(r)) && !r.get(znaklz).number().isZero(); });
+  zakazky.goTop();
+  s.data().select("zakazky");
+  if (exportThem) {
+    if (auto* exp = findChild<buttonexport*>("Buttonexport2")) exp->defaultAction();
+  } else {
+    s.values().set("qnazreport", kJobsOnAccountReport);
+    tiskset dialog(s, host());
+    host().open(dialog);
+  }
+  zakazky.setFilter(former);
+  zakazky.goTop();
+  s.data().select("vzakucty");
+  refreshForm();
+}
+
+// ---- u2zakucpt -------------------------------------------------------------
+
+u2zakucpt::u2zakucpt(Session& session, ScreenHost& host, QWidget* parent) : formular(session, host, "u2zakucpt", parent) {
+  setSecurityName("U2DHIMP");
+  SharedValues& v = session.values();
+  db::Table& vzakucty = data::firmTable(session, "vzakucty");
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  account_ = new get(this, "Get7");
+  account_->setInputMask(q(accountMask(9)));
+  account_->bind(bindValue(v, "qmd"));
+  account_->installEventFilter(this);
+  form->addRow(QStringLiteral("Účet:"), account_);
+  kinds_ = new oboptions(this, "Oboptions2",
+                         {QStringLiteral("Náklady"), QStringLiteral("Výnosy"), QStringLiteral("Nedokončená výroba"),
+                          QStringLiteral("Ukončená nedok. výroba")});
+  kinds_->bind(bindValue(v, "qnenulo"));
+  form->addRow(QString(), kinds_);
+  description_ = new get(this, "Get1");
+  description_->setMaxLength(20);
+  description_->setText(q(text::trimRight(vzakucty.eof() ? std::string() : vzakucty.text("nazev"))));
+  form->addRow(QStringLiteral("Popis:"), description_);
+  layout->addLayout(form);
+  auto* buttons = new QHBoxLayout;
+  save_ = new dotazsave(session, this, "Dotazsave1");
+  save_->ulozit()->setAction([this] { save(); });
+  save_->storno()->setAction([this] { cancel(); });
+  auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
+  back->setAction([this] { cancel(); });
+  buttons->addWidget(save_);
+  buttons->addWidget(back);
+  layout->addLayout(buttons);
+}
+
+void u2zakucpt::init() {
+  startTemplateEntry(session());
+  setWindowTitle(q(templateEntryCaption(session().values())));
+  session().data().select("vzakucty");
+  setAskOnRelease(false);
+  refreshForm();
+  account_->setFocus();
+}
+
+bool u2zakucpt::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == account_ && event->type() == QEvent::FocusOut && !checking_)
+    QMetaObject::invokeMethod(this, [this] { accountLeft(); }, Qt::QueuedConnection);
+  return formular::eventFilter(watched, event);
+}
+
+void u2zakucpt::accountLeft() {
+  if (checking_ || released()) return;
+  checking_ = true;
+  ValidationScreens dialogs(session(), host());
+  checkTemplateEntry(session(), session().values().text("qmd"), dialogs);
+  refreshForm();
+  description_->setFocus();
+  checking_ = false;
+}
+
+void u2zakucpt::save() {
+  if (saveTemplateRow(session(), description_->text().toStdString())) release(QDialog::Accepted);
+}
+
+void u2zakucpt::cancel() {
+  cancelRow(data::firmTable(session(), "vzakucty"));
+  release(QDialog::Rejected);
+}
+
 // ---- u2sezakt --------------------------------------------------------------
 
 namespace {
@@ -1108,6 +1288,11 @@ int open_u2zakucp(Session& s, ScreenHost& host) {
 
 int open_u2sezakdk(Session& s, ScreenHost& host) {
   u2sezakdk form(s, host);
+  return host.open(form);
+}
+
+int open_u2sezakta(Session& s, ScreenHost& host) {
+  u2sezakta form(s, host);
   return host.open(form);
 }
 

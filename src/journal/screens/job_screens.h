@@ -216,6 +216,52 @@ class u2sezakdk : public obr::ui::formular {
   obr::ui::obgrid* grid_;
 };
 
+// The template of job accounts `vzakucty` and its row entry.
+class u2sezakta : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2sezakta(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+  obr::ui::obgrid* list() const { return grid_; }
+
+  void addRow();
+  void removeRow();
+  void printTemplate();
+  // The jobs on the current template account, printed or exported.
+  void jobsOnAccount(bool exportThem);
+
+ protected:
+  void init() override;
+
+ private:
+  db::Table& vzakucty_;
+  obr::ui::obgrid* grid_;
+};
+
+class u2zakucpt : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  u2zakucpt(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+  obr::ui::get* accountField() const { return account_; }
+  obr::ui::get* descriptionField() const { return description_; }
+  obr::ui::oboptions* kinds() const { return kinds_; }
+  obr::ui::dotazsave* savePair() const { return save_; }
+
+  void accountLeft();
+  void save();
+  void cancel();
+
+ protected:
+  void init() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool checking_ = false;
+  obr::ui::get* account_;
+  obr::ui::get* description_;
+  obr::ui::oboptions* kinds_;
+  obr::ui::dotazsave* save_;
+};
+
 // The jobs overview: the register's listed jobs with plan against actual
 // and margin as the last refresh stored them; a double click on the close
 // date closes or reopens a job in accounting.
@@ -287,6 +333,7 @@ int open_u2zakucp(Session& s, obr::ui::ScreenHost& host);
 int open_u2zakvyp(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezakdk(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezakt(Session& s, obr::ui::ScreenHost& host);
+int open_u2sezakta(Session& s, obr::ui::ScreenHost& host);
 int open_u2pdmduk(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezpozn(Session& s, obr::ui::ScreenHost& host);
 
