@@ -549,4 +549,58 @@ TEST_F(JobScreens, TheCheckOfAccountsListsAndPrintsTheUnmatchedRows) {
   EXPECT_EQ(host.waiting(), 0u);
 }
 
+// "Tabulka účtů": an existing account of the chosen kind is warned about
+// and the chart is not asked; the jobs on an account are printed over the
+// jobs with a total and the register's selection comes back.
+TEST_F(JobScreens, TheTemplateWarnsOfADefinedAccountAndListsJobsOnAnAccount) {
+  if (!report::programReports().contains(journal::kJobsOnAccountReport))
+    journal::addJournalReports(report::programReports());
+  firm.chart({"518.02"});
+  firm.add("vzakucty", {{{"ucet", T("518.02")}, {"nakvyn", T("N")}, {"nazev", T("Služby")}}});
+  firm.add("zakazky", {{{"zcislo", T("ZK1")}}, {{"zcislo", T("ZK2")}}});
+  firm.add("denik", {{{"ciszak", T("ZK1")}, {"md", T("518.02")}, {"dal", T("321.00")}, {"castka", Value(Decimal(80))}}});
+  obr::ui::ScreenLinks links;
+  links.add(jobscreen::kTemplate, open_u2sezakta);
+  host.script("u2sezak", [&](formular& f) {
+    auto& r = static_cast<u2sezak&>(f);
+    host.script("u2sezakta", [&](formular& t) {
+      auto& tab = static_cast<u2sezakta&>(t);
+      db::Table& vz = firm.table("vzakucty");
+      const std::size_t before = vz.countVisible();
+      host.script("u2zakucpt", [&](formular& e) {
+        auto& entry = static_cast<u2zakucpt&>(e);
+        EXPECT_EQ(e.windowTitle(), QString("Zápis účtu do tabulky") + QString(10, ' ') + "Pokusná firma s.r.o.  ");
+        entry.kinds()->option(1)->click();
+        wait("Účet 518.02 je již definován");
+        type(e, entry.accountField(), "518.02");
+        leaveFor(e, entry.descriptionField());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), entry.descriptionField());
+        entry.savePair()->storno()->click();
+      });
+      t.findChild<QPushButton*>("Buttonappend5")->click();
+      EXPECT_EQ(vz.countVisible(), before);
+      const int ucet = vz.field("ucet");
+      ASSERT_TRUE(vz.locate([ucet](const db::Row& row) { return text::trim(row.get(ucet).text()) == "518.02"; }));
+      host.script("frmTiskset", [&](formular& p) {
+        EXPECT_EQ(s.values().text("qnazreport"), "u2zaksum3");
+        report::NamedLayout l = report::layoutNamedReport(report::programReports(), "u2zaksum3", s.data().selected(), s);
+        ASSERT_TRUE(l) << l.error;
+        EXPECT_EQ(l.layout->rows, 1u);  // ZK2 with nothing on the account is left out
+        EXPECT_EQ(l.layout->totals.at("znaklz"), Decimal(80));
+        static_cast<obr::ui::tiskset&>(p).back();
+      });
+      t.findChild<QPushButton*>("Buttontisk2")->click();
+      EXPECT_EQ(firm.table("zakazky").countVisible(), 2u);
+      EXPECT_EQ(tab.list()->model()->rowCount(), static_cast<int>(before));
+      t.findChild<QPushButton*>("Buttonnavrat1")->click();
+    });
+    r.button("Buttonappend5")->click();
+    EXPECT_EQ(r.list()->model()->rowCount(), 2);
+    r.button("Buttonkonec1")->click();
+  });
+  openRegister({}, links);
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
 }  // namespace
