@@ -14,6 +14,7 @@
 #include "journal/entry_rules.h"
 #include "journal/job_conditions.h"
 #include "journal/job_entry.h"
+#include "journal/job_maintenance.h"
 #include "journal/job_template.h"
 #include "journal/jobs.h"
 #include "journal/journal_reports.h"
@@ -1045,6 +1046,21 @@ void u2zakucpt::cancel() {
   release(QDialog::Rejected);
 }
 
+// ---- plain view ------------------------------------------------------------
+
+JobTableView::JobTableView(Session& session, ScreenHost& host, db::Table& table, QWidget* parent)
+    : formular(session, host, "u2sezakv", parent) {
+  setAskOnRelease(false);
+  auto* layout = new QVBoxLayout(this);
+  grid_ = new obgrid(table, this, "Obgrid1");
+  for (const db::Field& f : table.structure().fields())
+    if (!f.system) grid_->addColumn(q(f.name), f.name);
+  layout->addWidget(grid_);
+  auto* end = new buttonkonec(session, this, "Buttonkonec1");
+  end->setText(QStringLiteral("&Konec"));
+  layout->addWidget(end, 0, Qt::AlignHCenter);
+}
+
 // ---- u2sezakt --------------------------------------------------------------
 
 namespace {
@@ -1294,6 +1310,18 @@ int open_u2sezakdk(Session& s, ScreenHost& host) {
 int open_u2sezakta(Session& s, ScreenHost& host) {
   u2sezakta form(s, host);
   return host.open(form);
+}
+
+int open_jobDuplicates(Session& s, ScreenHost& host) {
+  if (!findDuplicateJobs(s)) return int(QDialog::Rejected);
+  db::Table& found = s.data().get(std::string(kDuplicatesTable));
+  {
+    JobTableView view(s, host, found);
+    host.open(view);
+  }
+  s.data().close(std::string(kDuplicatesTable));
+  s.data().select("zakazky");
+  return int(QDialog::Accepted);
 }
 
 int open_u2sezakt(Session& s, ScreenHost& host) {

@@ -262,6 +262,17 @@ class u2zakucpt : public obr::ui::formular {
   obr::ui::dotazsave* save_;
 };
 
+// A plain read-only view of every column of a table, closed by "Konec".
+class JobTableView : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  JobTableView(Session& session, obr::ui::ScreenHost& host, db::Table& table, QWidget* parent = nullptr);
+  obr::ui::obgrid* list() const { return grid_; }
+
+ private:
+  obr::ui::obgrid* grid_;
+};
+
 // The jobs overview: the register's listed jobs with plan against actual
 // and margin as the last refresh stored them; a double click on the close
 // date closes or reopens a job in accounting.
@@ -333,6 +344,8 @@ int open_u2zakucp(Session& s, obr::ui::ScreenHost& host);
 int open_u2zakvyp(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezakdk(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezakt(Session& s, obr::ui::ScreenHost& host);
+// "Rušení duplicit": the search, then its findings in a plain view.
+int open_jobDuplicates(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezakta(Session& s, obr::ui::ScreenHost& host);
 int open_u2pdmduk(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezpozn(Session& s, obr::ui::ScreenHost& host);

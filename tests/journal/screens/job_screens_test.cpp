@@ -603,4 +603,51 @@ TEST_F(JobScreens, TheTemplateWarnsOfADefinedAccountAndListsJobsOnAnAccount) {
   EXPECT_EQ(host.waiting(), 0u);
 }
 
+// "Rušení duplicit": jobs 7, 7 and 7 and a doubled job account are
+// recorded; yes deletes all but the first of each with audit lines, no
+// deletes nothing.
+TEST_F(JobScreens, DuplicatesAreRecordedAndDeletedOnlyWhenAsked) {
+  obr::ui::ScreenLinks links;
+  links.add(jobscreen::kDuplicates, open_jobDuplicates);
+  for (const std::string answer : {kNo, kYes}) {
+    for (const char* alias : {"zakazky", "zakucty"}) {
+      db::Table& t = firm.table(alias);
+      t.clearFilter();
+      t.scan([](db::Table& row) { row.deleteRow(); });
+      ASSERT_TRUE(t.commit());
+    }
+    firm.add("zakazky", {{{"zcislo", T("7")}, {"znazev", T("první")}}, {{"zcislo", T("8")}},
+                         {{"zcislo", T("7")}}, {{"zcislo", T("7")}}});
+    firm.add("zakucty", {{{"zcislo", T("7")}, {"zucet", T("501.00")}}, {{"zcislo", T("7")}, {"zucet", T("501.00")}},
+                         {{"zcislo", T("7")}, {"zucet", T("602.00")}}});
+    host.script("u2sezak", [&](formular& f) {
+      auto& r = static_cast<u2sezak&>(f);
+      ASSERT_TRUE(r.button("Buttonappend12")->isEnabled());
+      firm.dialogs.expect("Rušit duplicity automaticky ?", Icon::Question, {kYes, kNo, kCancel}, answer);
+      host.script("u2sezakv", [&](formular& v) {
+        auto& view = static_cast<JobTableView&>(v);
+        EXPECT_EQ(view.list()->model()->rowCount(), 3);
+        EXPECT_EQ(firm.column("zakchyb", "zakcislo"), (std::vector<std::string>{"7", "7", "7"}));
+        EXPECT_EQ(firm.column("zakchyb", "zakucet"), (std::vector<std::string>{"", "", "501.00"}));
+        v.findChild<QPushButton*>("Buttonkonec1")->click();
+      });
+      r.button("Buttonappend12")->click();
+      EXPECT_EQ(r.list()->model()->rowCount(), answer == kYes ? 2 : 4);
+      r.button("Buttonkonec1")->click();
+    });
+    openRegister({true, false}, links);
+    EXPECT_FALSE(s.data().isOpen("zakchyb"));
+    if (answer == kYes) {
+      EXPECT_EQ(firm.column("zakazky", "znazev"), (std::vector<std::string>{"první", ""}));
+      EXPECT_EQ(firm.column("zakucty", "zucet"), (std::vector<std::string>{"501.00", "602.00"}));
+      EXPECT_NE(audit().find("NOVAK  Hromadné rušení duplicit v ZAKAZKY.DBF 7         "), std::string::npos) << audit();
+      EXPECT_NE(audit().find("NOVAK  Hromadné rušení duplicit v ZAKUCTY.DBF 7         501.00"), std::string::npos);
+    } else {
+      EXPECT_EQ(firm.table("zakazky").countVisible(), 4u);
+      EXPECT_EQ(audit().find("Hromadné rušení"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
 }  // namespace
