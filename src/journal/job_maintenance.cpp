@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/editions.h"
 #include "data/open.h"
+#include <map>
+#include <set>
 #include "journal/jobs.h"
 #include "runtime/audit.h"
 #include "runtime/db/error.h"
@@ -100,6 +103,140 @@ bool findDuplicateJobs(Session& s) {
   commitReported(s, zakucty);
   commitReported(s, *found);
   found->goTop();
+  zakazky.goTop();
+  return true;
+}
+
+long long jobNumberValue(std::string_view job) {
+  const std::string_view t = text::trimLeft(job);
+  long long n = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') break;
+    if (n > 100'000'000'000'000LL) break;  // longer runs of digits keep their first eighteen
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+namespace {
+
+struct Customer {
+  std::string name, order;
+  Decimal number;
+  bool found = false;
+};
+
+// The first issued-invoice header whose job has that numeric value; one with an empty job never matches.
+Customer invoiceCustomer(db::Table& faktury, long long value) {
+  Customer c;
+  db::KeepPlace keep(faktury);
+  keep.whole();
+  const int zakazka = faktury.field("zakazka");
+  if (faktury.locate([&](const db::Row& r) {
+        const std::string job = r.get(zakazka).text();
+        return !text::trim(job).empty() && jobNumberValue(job) == value;
+      })) {
+    c.name = faktury.text("o_nazev");
+    c.order = faktury.text("objedn");
+    c.number = faktury.number("o_ciszak");
+    c.found = true;
+  }
+  return c;
+}
+
+void setCustomer(db::Table& zakazky, const Customer& c) {
+  const auto width = [&](const char* f) {
+    return static_cast<std::size_t>(zakazky.structure().field(zakazky.field(f)).width);
+  };
+  zakazky.set("znzakaz", Value(text::left(text::trimRight(c.name), width("znzakaz"))));
+  zakazky.set("zobjednav", Value(text::left(text::trimRight(c.order), width("zobjednav"))));
+  zakazky.set("zczakaz", Value(c.number));
+}
+
+}  // namespace
+
+bool fillJobsFromJournal(Session& s) {
+  if (anone(s, kFillQuestion) != "A") return false;
+  db::Table& zakazky = data::firmTable(s, "zakazky");
+  db::Table& zakucty = data::firmTable(s, "zakucty");
+  db::Table& denik = data::firmTable(s, "denik");
+  db::Table& faktury = data::firmTable(s, "faktury");
+  const bool vorn = data::customerNumber(s) == data::customer::maker;
+  const std::size_t width = static_cast<std::size_t>(zakazky.structure().field(zakazky.field("zcislo")).width);
+  const std::size_t accountWidth = static_cast<std::size_t>(zakucty.structure().field(zakucty.field("zucet")).width);
+  const auto key = [width](std::string_view job) { return text::upper(text::padRight(job, width)); };
+
+  // Customers of the jobs that have none.
+  zakazky.clearFilter();
+  {
+    db::KeepPlace keep(zakazky);
+    zakazky.scan([&](db::Table& t) {
+      if (!text::trim(t.text("znzakaz")).empty() || text::trim(t.text("zcislo")).empty()) return;
+      const Customer c = invoiceCustomer(faktury, jobNumberValue(t.text("zcislo")));
+      if (!c.found) return;
+      setCustomer(t, c);
+      commitReported(s, t);
+    });
+  }
+  zakazky.setOrder("zcislo");
+
+  std::map<std::string, std::string> jobs;  // by key, the job's own number
+  std::set<std::string> accounts;
+  zakazky.scan([&](db::Table& t) { jobs.emplace(key(t.text("zcislo")), std::string(text::trimRight(t.text("zcislo")))); });
+  {
+    db::KeepPlace keep(zakucty);
+    keep.whole();
+    zakucty.scan([&](db::Table& t) { accounts.insert(key(t.text("zcislo")) + text::padRight(t.text("zucet"), accountWidth)); });
+  }
+  auto addAccount = [&](const std::string& job, const std::string& account, const char* kind) {
+    const std::string k = key(job) + text::padRight(account, accountWidth);
+    if (accounts.count(k)) return;
+    zakucty.appendBlank();
+    zakucty.set("zcislo", Value(job));
+    zakucty.set("zucet", Value(account));
+    zakucty.set("nakvyn", Value(std::string(kind)));
+    commitReported(s, zakucty);
+    accounts.insert(k);
+  };
+  struct Row {
+    std::string job, centre, debit, credit;
+    Date date;
+  };
+  std::vector<Row> rows;
+  {
+    db::KeepPlace keep(denik);
+    keep.whole();
+    denik.scan([&](db::Table& t) {
+      const std::string job = std::string(text::trim(t.text("ciszak")));
+      if (job.empty()) return;
+      rows.push_back({job, t.text("stredisko"), std::string(text::trim(t.text("md"))),
+                      std::string(text::trim(t.text("dal"))), t.date("datum")});
+    });
+  }
+  for (const Row& r : rows) {
+    std::string job = text::left(r.job, width);
+    if (const auto it = jobs.find(key(job)); it != jobs.end()) {
+      job = it->second;
+    } else {
+      zakazky.appendBlank();
+      zakazky.set("zcislo", Value(job));
+      zakazky.set("zstred", Value(r.centre));
+      zakazky.set("zdatzah", Value(r.date));
+      if (vorn) setCustomer(zakazky, invoiceCustomer(faktury, jobNumberValue(job)));
+      commitReported(s, zakazky);
+      jobs.emplace(key(job), job);
+    }
+    if (!vorn) {
+      addAccount(job, "504.05", "N");
+      addAccount(job, "604.05", "V");
+      continue;
+    }
+    for (const std::string& account : {r.debit, r.credit}) {
+      if (account.starts_with("699")) continue;
+      if (account.starts_with('5')) addAccount(job, account, "N");
+      else if (account.starts_with('6')) addAccount(job, account, "V");
+    }
+  }
   zakazky.goTop();
   return true;
 }

@@ -1312,6 +1312,12 @@ int open_u2sezakta(Session& s, ScreenHost& host) {
   return host.open(form);
 }
 
+int open_jobFill(Session& s, ScreenHost&) {
+  const bool done = fillJobsFromJournal(s);
+  s.data().select("zakazky");
+  return done ? int(QDialog::Accepted) : int(QDialog::Rejected);
+}
+
 int open_jobDuplicates(Session& s, ScreenHost& host) {
   if (!findDuplicateJobs(s)) return int(QDialog::Rejected);
   db::Table& found = s.data().get(std::string(kDuplicatesTable));

@@ -346,6 +346,8 @@ int open_u2sezakdk(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezakt(Session& s, obr::ui::ScreenHost& host);
 // "Rušení duplicit": the search, then its findings in a plain view.
 int open_jobDuplicates(Session& s, obr::ui::ScreenHost& host);
+// "Dopln.zak.do deniku": the fill of jobs and job accounts from the journal.
+int open_jobFill(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezakta(Session& s, obr::ui::ScreenHost& host);
 int open_u2pdmduk(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezpozn(Session& s, obr::ui::ScreenHost& host);

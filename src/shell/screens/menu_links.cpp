@@ -299,6 +299,7 @@ MenuLinks programMenuLinks() {
   links.add(journal::ui::jobscreen::kUnmatched, journal::ui::open_u2sezakdk);
   links.add(journal::ui::jobscreen::kTemplate, journal::ui::open_u2sezakta);
   links.add(journal::ui::jobscreen::kDuplicates, journal::ui::open_jobDuplicates);
+  links.add(journal::ui::jobscreen::kFillFromJournal, journal::ui::open_jobFill);
   links.add(journal::ui::jobscreen::kConditions, journal::ui::open_u2datkoz);
   links.add(journal::ui::jobscreen::kDateRange, journal::ui::open_u2datkou);
   links.add(invoices::issued::ui::screen::kJobAccount, journal::ui::open_u2zakucp);
