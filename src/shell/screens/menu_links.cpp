@@ -35,6 +35,8 @@
 #include "payments/screens/payment_order_screen.h"
 #include "payments/screens/send_screen.h"
 #include "shell/installation_settings.h"
+#include "statements/screens/statement_files.h"
+#include "statements/screens/statements_screen.h"
 #include "shell/users.h"
 #include "transfer/screens/backup_screens.h"
 #include "transfer/screens/year_screens.h"
@@ -73,6 +75,14 @@ MenuLinks programMenuLinks() {
   });
   // The menu has opened the firm's tables afresh before.
   links.add(link::kAssets, assets::ui::open_u2him);
+  // The financial statements: the entry loads a pair and opens the screen by
+  // name; the two names differ only in letter case, which links ignore, so
+  // the screen is in links of the entry's own.
+  links.add(outputs::ui::link::kStatements, [](Session& s, obr::ui::ScreenHost& host) {
+    obr::ui::ScreenLinks screen;
+    screen.add(statements::ui::kStatementsScreen, statements::ui::open_E17VYKAZ);
+    return statements::ui::e17vykaz(s, host, screen);
+  });
   links.add(link::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
     codelists::ui::u17cisel form(s, host, programMenuLinks());
     return host.open(form);

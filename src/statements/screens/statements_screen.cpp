@@ -1,0 +1,448 @@
+#include "statements/screens/statements_screen.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QItemSelectionModel>
+
+#include "runtime/screens/labels.h"
+#include "runtime/text.h"
+#include "statements/statement_fill.h"
+#include "statements/working_tables.h"
+
+namespace obr::statements::ui {
+
+using namespace obr::ui;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const QColor kSumLine(255, 196, 196);
+const QString kComparisonTip = QStringLiteral("šedá - vpořádku, červená - rozdíl");
+
+QColor colourOf(Session& s, const char* name, QColor fallback) {
+  const Decimal n = s.values().number(name);
+  // Colours are stored as R + G × 256 + B × 65536.
+  if (!s.values().exists(name) || n == Decimal(0)) return fallback;
+  const long long v = n.toInt64().value_or(0);
+  return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+void paint(QWidget* w, const QColor& c) {
+  w->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+  w->setProperty("background", c);
+}
+
+struct Col {
+  const char* heading;
+  const char* field;
+  bool editable;
+  bool coloured;  // a sum line's colour
+};
+
+const std::vector<Col>& columnsOf(Page page) {
+  static const std::vector<Col> assets = {
+      {"Označení", "oznac", false, true},       {"AKTIVA - text", "text", false, true},
+      {"řádek", "cradku", false, true},         {"Brutto (běžné)", "brutto", true, true},
+      {"Korekce", "korekce", true, true},       {"Netto (běžné)", "netto", false, true},
+      {"Netto (minulé)", "mnetto", true, true}, {"Účty zahrnuté do řádku (možno zde změnit) - Brutto", "tbrutto", true, false},
+      {"Korekce", "tkorekce", true, false},     {"Čísla sečtených řádků", "text4", false, false},
+      {"Pokračování textu", "text2", false, false}};
+  static const std::vector<Col> liabilities = {
+      {"Označení", "oznac", false, true},     {"PASIVA", "text", false, true},
+      {"řádek", "cradku", false, true},       {"Běžné období", "netto", true, true},
+      {"Minulé období", "mnetto", true, true}, {"Účty zahrnuté do řádku (možno zde změnit)", "tbrutto", true, false},
+      {"Čísla sečtených řádků", "text4", false, false}, {"Delší text", "text2", false, false}};
+  static const std::vector<Col> profitLoss = {
+      {"Označení", "oznac", false, true},     {"ZISK A ZTRÁTA", "text", false, true},
+      {"řádek", "cradku", false, true},       {"Běžné období", "sledo", true, true},
+      {"Minulé období", "minul", true, true}, {"Účty zahrnuté do řádku (možno zde změnit)", "tsledo", true, false},
+      {"Čísla sečtených řádků", "text4", false, false}, {"delší text", "text2", false, false}};
+  return page == Page::Assets ? assets : page == Page::Liabilities ? liabilities : profitLoss;
+}
+
+const char* aliasOf(Page page) { return page == Page::ProfitLoss ? kProfitAndLossAlias : kBalanceSheetAlias; }
+
+}  // namespace
+
+// ---- the screen -------------------------------------------------------------------
+
+E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formular(session, host, "E17VYKAZ", parent) {
+  setAskOnRelease(false);
+  SharedValues& v = session.values();
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QGridLayout;
+  layout->addLayout(top);
+  top->addWidget(new obr::ui::text(this, "lblNazev", QStringLiteral("Název formuláře")), 0, 0);
+  auto* name = new saybily(this, "txtNazev");
+  name->bind(bindValue(v, "qmucel"));
+  top->addWidget(name, 0, 1);
+  top->addWidget(new obr::ui::text(this, "lblDatum", QStringLiteral("K  datumu")), 1, 0);
+  auto* until = new saybily(this, "txtDatdo");
+  until->bind(bindValue(v, "datdo"));
+  top->addWidget(until, 1, 1);
+  date_ = new get(this, "txtQdatum");
+  date_->bind(bindValue(v, "qdatum"));
+  top->addWidget(date_, 1, 2);
+  connect(date_, &get::stored, this, [this] {
+    this->session().values().set("datdo", this->session().values().get("qdatum"));
+    refreshForm();
+  });
+  top->addWidget(new obr::ui::text(this, "lblSledovane", QStringLiteral("Sledované období")), 0, 3);
+  top->addWidget(new obr::ui::text(this, "lblMinule", QStringLiteral("Minulé období")), 0, 5);
+  const char* values[] = {"netto1", "sledo1", "mnetto1", "minul1"};
+  const char* captions[] = {"Řádek 99 výkazu pasiv", "Řádek 55 výkazu zisku"};
+  for (int i = 0; i < 4; ++i) {
+    auto* f = new saybily(this, QStringLiteral("txt%1").arg(QString::fromLatin1(values[i])));
+    f->bind(bindValue(v, values[i]));
+    f->setToolTip(kComparisonTip);
+    comparison_[static_cast<std::size_t>(i)] = f;
+    top->addWidget(new obr::ui::text(this, QStringLiteral("lbl%1").arg(i), QString::fromUtf8(captions[i % 2])), 1 + i % 2,
+                   3 + (i / 2) * 2);
+    top->addWidget(f, 1 + i % 2, 4 + (i / 2) * 2);
+  }
+  return_ = new tlacitko(this, "cmdNavrat", QStringLiteral("\\<Návrat"));
+  top->addWidget(return_, 0, 7);
+  connect(return_, &QPushButton::clicked, this, [this] {
+    leaveCurrentCell();
+    release(QDialog::Accepted);
+  });
+
+  pages_ = new zalozky(this, "pgfVykazy");
+  layout->addWidget(pages_, 1);
+  const char* pageNames[] = {"pgAktiva", "pgPasiva", "pgZisk"};
+  const char* pageCaptions[] = {"ROZVAHA - aktiva", "ROZVAHA - pasiva", "Výkaz zisku a ztráty"};
+  for (int p = 0; p < 3; ++p) {
+    const Page page = static_cast<Page>(p);
+    QWidget* w = pages_->addPage(QString::fromLatin1(pageNames[p]), QString::fromUtf8(pageCaptions[p]));
+    auto* box = new QVBoxLayout(w);
+    auto* g = new obgridw(session.data().get(aliasOf(page)), w, QStringLiteral("grdVykaz%1").arg(p + 1));
+    const std::vector<Col>& cols = columnsOf(page);
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+      const int i = g->addColumn(QString::fromUtf8(cols[c].heading), cols[c].field);
+      g->setColumnEditable(i, cols[c].editable);
+    }
+    g->tableModel().setStyler([&cols](const db::Row& r, int column) {
+      CellStyle st;
+      const bool sum = r.logical(r.structure().require("sumrad", "vykaz"));
+      st.background = sum && cols[static_cast<std::size_t>(column)].coloured ? kSumLine : QColor(Qt::white);
+      return st;
+    });
+    box->addWidget(g);
+    grids_[static_cast<std::size_t>(p)] = g;
+    connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, page](const QModelIndex& now, const QModelIndex& before) {
+              if (busy_) return;
+              left(page, before);
+              entered(page, now);
+            });
+    connect(g, &QAbstractItemView::doubleClicked, this,
+            [this, page](const QModelIndex& index) { showJournalLines(page, index.column()); });
+  }
+  connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (!busy_) showPage(index);
+  });
+}
+
+int E17VYKAZ::columnOf(AmountCell cell) {
+  switch (cell) {
+    case AmountCell::AssetsGross:
+    case AmountCell::LiabilitiesCurrent:
+    case AmountCell::ProfitLossCurrent: return 3;
+    case AmountCell::AssetsCorrection:
+    case AmountCell::LiabilitiesPrevious:
+    case AmountCell::ProfitLossPrevious: return 4;
+    case AmountCell::AssetsPreviousNet: return 6;
+  }
+  return -1;
+}
+
+std::optional<AmountCell> E17VYKAZ::cellAt(Page page, int column) const {
+  switch (page) {
+    case Page::Assets:
+      if (column == 3) return AmountCell::AssetsGross;
+      if (column == 4) return AmountCell::AssetsCorrection;
+      if (column == 6) return AmountCell::AssetsPreviousNet;
+      break;
+    case Page::Liabilities:
+      if (column == 3) return AmountCell::LiabilitiesCurrent;
+      if (column == 4) return AmountCell::LiabilitiesPrevious;
+      break;
+    case Page::ProfitLoss:
+      if (column == 3) return AmountCell::ProfitLossCurrent;
+      if (column == 4) return AmountCell::ProfitLossPrevious;
+      break;
+  }
+  return std::nullopt;
+}
+
+void E17VYKAZ::init() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  if (QWidget* main = host().base()) {
+    mainSize_ = main->size();
+    const int w = v.number("qsirkaoknav").toInt64().value_or(0), h = v.number("qvyskaoknav").toInt64().value_or(0);
+    if (w > 0 && h > 0) main->resize(w, h);
+  }
+  openUnassignedList(s);
+  for (const char* remembered : {"qpamrakt", "qpamrpas", "qpamrzis"})
+    if (!v.exists(remembered)) v.set(remembered, 0);
+  if (!v.exists("qrecnos")) v.set("qrecnos", 0);
+  openingDate(s);
+  setWindowTitle(QStringLiteral(" Výkazy nezkrácené = ") + q(text::left(v.text("qfirma"), 20)) + QStringLiteral("  ") +
+                 q(v.text("qqrok")));
+  setWindowState(windowState() | Qt::WindowMaximized);
+  compare();
+  showPage(0);
+}
+
+void E17VYKAZ::showPage(int index) {
+  const Page page = static_cast<Page>(index);
+  Session& s = session();
+  db::Table& t = s.data().get(aliasOf(page));
+  if (page != Page::ProfitLoss) {
+    const bool assets = page == Page::Assets;
+    const int f = t.field("aktiva");
+    t.setFilter([f, assets](const db::Row& r) { return r.logical(f) == assets; });
+  }
+  s.data().select(aliasOf(page));
+  obgrid* g = grid(page);
+  busy_ = true;
+  g->refresh();
+  const std::int64_t remembered = s.values().number(pageMemory(page)).toInt64().value_or(0);
+  int row = remembered > 0 ? g->tableModel().rowOf(remembered) : -1;
+  if (row < 0) row = 0;
+  g->setCurrentIndex(g->model()->index(row, 3));
+  busy_ = false;
+  entered(page, g->currentIndex());
+  g->setFocus();
+}
+
+void E17VYKAZ::entered(Page page, const QModelIndex& index) {
+  enteredValue_ = {};
+  if (!index.isValid() || !cellAt(page, index.column())) return;
+  db::Table& t = session().data().get(aliasOf(page));
+  const std::int64_t recno = grid(page)->tableModel().recnoAt(index.row());
+  if (recno <= 0 || !t.go(recno)) return;
+  enteredValue_ = t.get(cellField(*cellAt(page, index.column())));
+  // A click into the liabilities current cell already makes it the popup's target.
+  if (*cellAt(page, index.column()) == AmountCell::LiabilitiesCurrent) rememberCell(session(), AmountCell::LiabilitiesCurrent, recno);
+}
+
+void E17VYKAZ::left(Page page, const QModelIndex& index) {
+  if (!index.isValid()) return;
+  const std::optional<AmountCell> cell = cellAt(page, index.column());
+  if (!cell) return;
+  obgrid* g = grid(page);
+  const std::int64_t recno = g->tableModel().recnoAt(index.row());
+  db::Table& t = session().data().get(aliasOf(page));
+  if (recno <= 0 || !t.go(recno)) return;
+  const bool changed = enteredValue_.isNull() || t.number(cellField(*cell)) != enteredValue_.number();
+  const SumsOutcome o = leaveCell(session(), *cell, recno, changed);
+  if (!o.done && !o.message.empty())
+    session().dialogs().ask(Question{o.message, "Výkazy", Icon::Critical, {kOk}, 0, 0});
+  const QModelIndex now = g->currentIndex();
+  const std::int64_t nowRecno = now.isValid() ? g->tableModel().recnoAt(now.row()) : 0;
+  busy_ = true;
+  g->refresh();
+  const int row = nowRecno > 0 ? g->tableModel().rowOf(nowRecno) : -1;
+  if (row >= 0) g->setCurrentIndex(g->model()->index(row, now.column()));
+  busy_ = false;
+  compare();
+}
+
+void E17VYKAZ::leaveCurrentCell() {
+  const Page page = static_cast<Page>(pages_->currentIndex());
+  obgrid* g = grid(page);
+  const QModelIndex index = g->currentIndex();
+  left(page, index);
+  entered(page, g->currentIndex());
+}
+
+void E17VYKAZ::compare() {
+  Session& s = session();
+  readComparison(s);
+  const ComparisonColours k = comparisonColours(s.values());
+  const QColor red = colourOf(s, "qsvetcer", QColor(244, 100, 115));
+  const QColor grey = colourOf(s, "qpozadi1", QColor(192, 192, 192));
+  for (int i = 0; i < 4; ++i) paint(comparison_[static_cast<std::size_t>(i)], (i < 2 ? k.currentDiffers : k.previousDiffers) ? red : grey);
+  refreshForm();
+}
+
+bool E17VYKAZ::showJournalLines(Page page, int column) {
+  const std::optional<AmountCell> cell = cellAt(page, column);
+  const char* list = nullptr;
+  if (cell == AmountCell::AssetsGross || cell == AmountCell::LiabilitiesCurrent) list = "tbrutto";
+  if (cell == AmountCell::AssetsCorrection) list = "tkorekce";
+  if (cell == AmountCell::ProfitLossCurrent) list = "tsledo";
+  if (!list) return false;
+  Session& s = session();
+  obgrid* g = grid(page);
+  db::Table& t = s.data().get(aliasOf(page));
+  const std::int64_t recno = g->tableModel().recnoAt(g->currentIndex().row());
+  if (recno <= 0 || !t.go(recno)) return false;
+  s.values().set(pageMemory(page), static_cast<int>(recno));
+  const std::string accounts = t.text(list);
+  const std::string selected = aliasOf(page);
+  statements::showJournalLines(s, text::trim(accounts));
+  {
+    EIVYKADE view(s, host());
+    host().open(view);
+  }
+  s.data().select(selected);
+  t.go(recno);
+  compare();
+  const int row = g->tableModel().rowOf(recno);
+  if (row >= 0) g->setCurrentIndex(g->model()->index(row, column));
+  g->setFocus();
+  return true;
+}
+
+void E17VYKAZ::addUnassigned() {
+  Session& s = session();
+  AmountCell cell;
+  std::int64_t record;
+  if (!rememberedCell(s.values(), cell, record)) return;
+  bool stored = false;
+  {
+    einackam popup(s, host());
+    host().open(popup);
+    stored = popup.stored();
+  }
+  if (stored) {
+    const SumsOutcome o = leaveCell(s, cell, record, true);
+    if (!o.done && !o.message.empty()) s.dialogs().ask(Question{o.message, "Výkazy", Icon::Critical, {kOk}, 0, 0});
+  }
+  const Page page = static_cast<Page>(pages_->currentIndex());
+  busy_ = true;
+  grid(page)->refresh();
+  busy_ = false;
+  compare();
+}
+
+void E17VYKAZ::done(int result) {
+  if (!closed_) {
+    closed_ = true;
+    closeStatements(session());
+    if (QWidget* main = host().base(); main && mainSize_.isValid()) main->resize(mainSize_);
+  }
+  formular::done(result);
+}
+
+// ---- the journal lines behind a line ------------------------------------------------
+
+EIVYKADE::EIVYKADE(Session& session, ScreenHost& host, QWidget* parent) : formular(session, host, "EIVYKADE", parent) {
+  setAskOnRelease(false);
+  SharedValues& v = session.values();
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QGridLayout;
+  layout->addLayout(top);
+  const std::pair<const char*, const char*> shown[] = {
+      {"Zahrnuté účty:", "qtext"}, {"Suma MD", "qmd"}, {"Suma DAL", "qdal"}, {"Poč.zůstatek", "qzustatek"}};
+  int r = 0;
+  for (const auto& [caption, value] : shown) {
+    top->addWidget(new obr::ui::text(this, QStringLiteral("lbl%1").arg(QString::fromLatin1(value)), QString::fromUtf8(caption)), r, 0);
+    auto* f = new saybily(this, QStringLiteral("txt%1").arg(QString::fromLatin1(value)));
+    f->bind(bindValue(v, value));
+    top->addWidget(f, r++, 1);
+  }
+  grid_ = new obgrid(session.data().get("denik"), this, "grdDenik");
+  const std::pair<const char*, const char*> cols[] = {{"Datum", "datum"}, {"Doklad", "druhdok"}, {"Číslo", "cisdokl"},
+                                                      {"Účel", "popis"},  {"Částka", "castka"},  {"MD", "md"},
+                                                      {"DAL", "dal"},     {"Středisko", "stredisko"}};
+  for (const auto& [heading, field] : cols) grid_->addColumn(QString::fromUtf8(heading), field);
+  layout->addWidget(grid_, 1);
+  end_ = new tlacitko(this, "cmdKonec", QStringLiteral("Konec"));
+  layout->addWidget(end_, 0, Qt::AlignRight);
+  connect(end_, &QPushButton::clicked, this, [this] { release(QDialog::Accepted); });
+}
+
+void EIVYKADE::init() {
+  setWindowTitle(QStringLiteral("Zápisy v deníku "));
+  session().data().get("denik").goTop();
+  grid_->refresh();
+  refreshForm();
+}
+
+// ---- the unassigned-account popup ------------------------------------------------
+
+einackam::einackam(Session& session, ScreenHost& host, QWidget* parent) : formular(session, host, "einackam", parent) {
+  setAskOnRelease(false);
+  auto* layout = new QGridLayout(this);
+  auto field = [&](int row, const char* name, const QString& caption, QWidget* label = nullptr) {
+    if (!label) label = new obr::ui::text(this, QStringLiteral("lbl%1").arg(QString::fromLatin1(name)), caption);
+    layout->addWidget(label, row, 0);
+    auto* f = new saybily(this, QStringLiteral("txt%1").arg(QString::fromLatin1(name)));
+    layout->addWidget(f, row, 1, 1, 3);
+    return f;
+  };
+  line_ = field(0, "Text", QStringLiteral("Řádek výkazu:"));
+  number_ = field(1, "Cradku", QStringLiteral("Č.řádku:"));
+  heading_ = new obr::ui::text(this, "lblNazprom", {});
+  value_ = field(2, "Napln", {}, heading_);
+  original_value_ = field(3, "Puvod", QStringLiteral("Púvodní částka"));
+  account_ = field(4, "Uctyn", QStringLiteral("Nezařazený účet"));
+  amount_ = field(5, "Pocetn", QStringLiteral("Částka nezařazeného účtu"));
+  sum_ = field(6, "Suma", QStringLiteral("SUMA:"));
+  for (saybily* f : {account_, amount_}) f->setToolTip(QStringLiteral("Rok sledovaný, nelze přepisovat"));
+  ok_ = new tlacitko(this, "cmdOK", QStringLiteral("OK"));
+  ok_->setToolTip(QStringLiteral("uložit sumu do příslušného č.řádku a návrat"));
+  cancel_ = new tlacitko(this, "cmdStorno", QStringLiteral("Storno"));
+  cancel_->setToolTip(QStringLiteral("návrat zpět do načtených výkazů bez uložení"));
+  original_ = new tlacitko(this, "cmdPuvodni", QStringLiteral("Vrátit původní častku "));
+  original_->setToolTip(QStringLiteral("návrat vrácením zpět původní částky"));
+  layout->addWidget(ok_, 7, 1);
+  layout->addWidget(cancel_, 7, 2);
+  layout->addWidget(original_, 7, 3);
+  connect(ok_, &QPushButton::clicked, this, [this] { store(sumValue_); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { release(QDialog::Rejected); });
+  connect(original_, &QPushButton::clicked, this, [this] { store(this->session().values().number("qpuvod")); });
+  setWindowFlag(Qt::WindowTitleHint);
+}
+
+void einackam::init() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  setWindowTitle(QStringLiteral(" Načtení nezařazených účtů"));
+  // At the top left corner of the screen, where it stays.
+  move(0, 0);
+  setFixedSize(sizeHint());
+  AmountCell cell;
+  std::int64_t record;
+  if (rememberedCell(v, cell, record)) {
+    db::Table& t = s.data().get(cellAlias(cell));
+    const std::int64_t here = t.recno();
+    if (t.go(record)) {
+      line_->setText(q(std::string(text::trim(t.text("text")))));
+      number_->setText(q(std::string(text::trim(t.text("cradku")))));
+    }
+    t.go(here);
+  }
+  heading_->setText(q(v.text("qnazprom")));
+  const Decimal value = v.number("qnapln");
+  value_->setText(q(value.toString()));
+  original_value_->setText(q(v.number("qpuvod").toString()));
+  Decimal amount;
+  if (s.data().isOpen(kUnassignedAlias)) {
+    db::Table& list = s.data().get(kUnassignedAlias);
+    if (!list.eof()) {
+      account_->setText(q(std::string(text::trim(list.text("uctyn")))));
+      amount = unassignedThousands(list.number("pocetn"));
+    }
+  }
+  amount_->setText(q(amount.toString()));
+  sumValue_ = value + amount;
+  sum_->setText(q(sumValue_.toString()));
+}
+
+void einackam::store(const Decimal& value) {
+  stored_ = storeIntoRememberedCell(session(), value);
+  release(QDialog::Accepted);
+}
+
+int open_E17VYKAZ(Session& s, ScreenHost& host) {
+  E17VYKAZ form(s, host);
+  return host.open(form);
+}
+
+}  // namespace obr::statements::ui
