@@ -41,6 +41,7 @@ class ChartFirm : public FirmFolder {
     for (const char* alias : {"rozvrh", "druhu", "stredi", "denik", "bloky", "doklady", "bucty"}) table(alias);
     table("bloky").setOrder("blok");
     table("doklady").setOrder("druh");
+    rates();
     ownAccounts("12345678");
     add("stredi", {{{"stredisko", "10"}, {"nazev", "Výroba"}}, {{"stredisko", "20"}, {"nazev", "Správa"}}});
   }

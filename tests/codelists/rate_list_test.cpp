@@ -31,11 +31,7 @@ class RateList : public ::testing::Test {
  protected:
   RateList() {
     data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);
-    db::Table& k = firm.table("kurz");
-    const data::TableSpec& layout = *data::Catalogue::instance().find("kurz");
-    db::OpenMode mode;
-    mode.buffered = true;
-    firm.s.data().open(data::tableFile(layout, firm.dir.path()), "kurz1", mode);
+    db::Table& k = firm.rates();
     for (const Rate& r : {Rate{"EUR", "EMU", "1", "25.10", Date::ymd(2024, 3, 1)},
                           Rate{"USD", "USA", "1", "23.20", Date::ymd(2024, 3, 1)},
                           Rate{"EUR", "EMU", "1", "25.30", Date::ymd(2024, 4, 2)},  // later than today

@@ -41,6 +41,19 @@ class FirmFolder {
     return t;
   }
 
+  // The installation's rate table under both aliases the firm opening gives
+  // it (the root tables must exist).
+  db::Table& rates() {
+    db::Table& k = table("kurz");
+    if (!s.data().find("kurz1")) {
+      const data::TableSpec& layout = *data::Catalogue::instance().find("kurz");
+      db::OpenMode mode;
+      mode.buffered = true;
+      data::addCatalogueTags(s.data().open(data::tableFile(layout, dir.path()), "kurz1", mode), layout, 0);
+    }
+    return k;
+  }
+
   // Appends rows, field by field, and stores them.
   void add(const std::string& alias, const std::vector<data::SeedRow>& rows) {
     db::Table& t = table(alias);

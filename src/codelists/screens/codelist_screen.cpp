@@ -9,6 +9,7 @@
 #include "codelists/screens/centre_page.h"
 #include "codelists/screens/chart_page.h"
 #include "codelists/screens/kind_page.h"
+#include "codelists/screens/rate_page.h"
 #include "data/open.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/text.h"
@@ -52,6 +53,12 @@ u17cisel::u17cisel(Session& session, ScreenHost& host, ScreenLinks links, QWidge
     ready_[i + 1] = true;
   }
   for (int n = 6; n <= kPages; ++n) {
+    if (n == 7) {
+      rates_ = new RatePage(session, *this, tabs_);
+      tabs_->addTab(rates_, QString::fromUtf8(kPageInfo[n - 1].caption));
+      ready_[static_cast<std::size_t>(n - 1)] = true;
+      continue;
+    }
     QWidget* p = tabs_->addPage(QStringLiteral("Page%1").arg(n), QString::fromUtf8(kPageInfo[n - 1].caption));
     const int i = tabs_->indexOf(p);
     tabs_->setTabEnabled(i, false);
@@ -99,9 +106,9 @@ void u17cisel::visp(int n) {
 }
 
 void u17cisel::vispAll() {
-  // Pages 6 to 8 have no panel yet.
   visp1tru();
   for (PanelPage* p : panelPages_) p->visp();
+  rates_->visp();
 }
 
 void u17cisel::pzakaz() {
@@ -126,6 +133,7 @@ void u17cisel::pageChosen(int index) {
   if (previous == 0) chart_->left();
   if (index == 0) chart_->activated();
   if (index >= 1 && index <= static_cast<int>(panelPages_.size())) panelPages_[static_cast<std::size_t>(index - 1)]->activated();
+  if (index == 6) rates_->activated();
 }
 
 void u17cisel::done(int result) {

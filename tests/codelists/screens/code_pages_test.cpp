@@ -16,6 +16,8 @@
 #include "codelists/screens/centre_page.h"
 #include "codelists/screens/codelist_screen.h"
 #include "codelists/screens/kind_page.h"
+#include "codelists/screens/rate_list.h"
+#include "codelists/screens/rate_page.h"
 #include "runtime/paths.h"
 #include "runtime/screens/element_guard.h"
 
@@ -394,6 +396,36 @@ TEST_F(CodePages, AStoreRefusedByAnotherUsersChangeKeepsThePanelAndWhatWasTyped)
     EXPECT_EQ(storedTrimmed(c.alias, c.column)[0], "Jiný uživatel");
     c.page->savePair()->storno()->click();
     EXPECT_FALSE(screen.editing());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CodePages, RatePageListsTheRatesAndOpensTheRateListWhichLeavesThemInDateOrder) {
+  firm.add("kurz", {{{"mena", "USD"}, {"datum", Date::ymd(2024, 3, 1)}},
+                    {{"mena", "EUR"}, {"datum", Date::ymd(2024, 2, 1)}},
+                    {{"mena", "GBP"}, {"datum", Date::ymd(2024, 2, 15)}}});
+  firm.table("kurz").setOrder("");
+  for (int right : {2, 3}) {
+    SCOPED_TRACE(right);
+    s.values().set("QPRU2", right);
+    u17cisel screen(s, host, links);
+    screen.start();
+    screen.tabs()->setCurrentIndex(6);
+    RatePage* page = screen.ratePage();
+    EXPECT_EQ(obr::ui::elementName(page->list(), &screen), QStringLiteral("U17CISEL.Zalozky1.Page7.Grid1"));
+    EXPECT_EQ(s.data().selected(), &firm.table("kurz"));
+    EXPECT_EQ(page->editButton()->isEnabled(), right == 3);
+    if (right < 3) {
+      EXPECT_EQ(shown(page->list(), 0), (std::vector<std::string>{"USD", "EUR", "GBP"}));
+      continue;
+    }
+    host.script("KURLIST", [&](obr::ui::formular& f) { static_cast<kurlist&>(f).endButton()->click(); });
+    page->editButton()->click();
+    EXPECT_EQ(host.opened.back(), "KURLIST");
+    EXPECT_EQ(shown(page->list(), 0), (std::vector<std::string>{"EUR", "GBP", "USD"}));
   }
 }
 

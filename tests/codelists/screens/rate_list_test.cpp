@@ -30,11 +30,7 @@ class RateScreens : public ::testing::Test {
     firm.s.values().set("QPRU2", 3);
     firm.s.values().set("qpuloha", std::string("U2"));
     firm.s.values().set("qmutace", std::string("C"));
-    db::Table& k = firm.table("kurz");
-    db::OpenMode mode;
-    mode.buffered = true;
-    const data::TableSpec& layout = *data::Catalogue::instance().find("kurz");
-    data::addCatalogueTags(firm.s.data().open(data::tableFile(layout, firm.dir.path()), "kurz1", mode), layout, 0);
+    db::Table& k = firm.rates();
     struct R {
       const char* mena;
       const char* stat;

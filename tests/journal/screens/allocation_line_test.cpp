@@ -303,6 +303,7 @@ TEST_F(AllocationLineTest, AddAccountOpensTheCodeListsOverThePendingLine) {
   // open, the installation's bank accounts among them.
   data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);
   for (const char* alias : {"druhu", "stredi", "bloky", "doklady", "bucty"}) firm.table(alias);
+  firm.rates();
   prepareLine();
   run([&](u2depr& f) {
     host.script("U17CISEL", [&](formular& lists) { static_cast<codelists::ui::u17cisel&>(lists).endButton()->click(); });

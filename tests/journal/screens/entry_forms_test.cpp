@@ -547,6 +547,7 @@ TEST_F(EntryForms, AddAccountOpensTheCodeListsAndTheRowStaysPending) {
   // open, the installation's bank accounts among them.
   data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);
   for (const char* alias : {"druhu", "stredi", "bloky", "doklady", "bucty"}) firm.table(alias);
+  firm.rates();
   viewAdd("FD");
   viewForm([&](u2dezapf& f) {
     write(f, f.textField(), "rozepsaný");
