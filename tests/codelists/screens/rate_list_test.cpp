@@ -11,6 +11,7 @@
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "data/tables.h"
+#include "runtime/db/error.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/text.h"
 #include "support/firm_folder.h"
@@ -188,6 +189,29 @@ TEST_F(RateScreens, CorrectingInAllRowsRenamesOnlyToAFreeCode) {
   });
   EXPECT_EQ(rows(), (std::vector<std::string>{"USD USA 23.2 1.3", "EUX Eurozóna 25.1 1.3", "EUX Eurozóna 25.3 2.4",
                                               "GBP Británie 29 1.2"}));
+}
+
+TEST_F(RateScreens, AFailedStoreIsReportedAndTheDialogKeepsWhatWasTyped) {
+  firm.io = [](db::IoPoint p, const std::string& path) {
+    if (p == db::IoPoint::Write && text::upper(path).ends_with("KURZ.DBF")) throw db::DbError(db::ErrorKind::Io, path, "Zápis selhal");
+  };
+  onList([&](kurlist& list) {
+    host.script("NEWKUR", [&](obr::ui::formular& f) {
+      auto& e = static_cast<newkur&>(f);
+      type(e.currencyField(), "CHF");
+      type(e.unitField(), "1");
+      type(e.rateField(), "26");
+      e.saveButton()->click();
+      ASSERT_FALSE(firm.dialogs.statuses.empty());
+      EXPECT_TRUE(firm.dialogs.statuses.back().starts_with(kRateNotStored)) << firm.dialogs.statuses.back();
+      EXPECT_FALSE(e.released());
+      EXPECT_EQ(e.currencyField()->text(), QStringLiteral("CHF"));
+      e.cancelButton()->click();
+    });
+    list.addCurrencyButton()->click();
+  });
+  firm.io = nullptr;
+  EXPECT_EQ(rows().size(), 4u);
 }
 
 }  // namespace
