@@ -16,3 +16,19 @@ std::string kindWorkingAccount(std::string_view pracuc) {
 }
 
 }  // namespace obr::codelists
+
+namespace obr::codelists {
+
+std::string registerDeleteQuestion(std::string_view upok, std::string_view unazev) {
+  return "Opravdu chcete smazat pokladnu " + std::string(text::trim(upok)) + " " + std::string(text::trim(unazev)) + "?";
+}
+
+std::string registerEmptyQuestion(std::string_view upok, std::string_view unazev) {
+  return "Opravdu chcete vynulovat pokladnu " + std::string(upok) + " " + std::string(text::trim(unazev)) + "?";
+}
+
+bool emptiedWithRegister(std::string_view oznaceni, std::string_view upok) {
+  return text::upper(text::trim(oznaceni)) == text::upper(text::trim(upok));
+}
+
+}  // namespace obr::codelists

@@ -50,3 +50,15 @@ inline const std::string kKindWorkingAccount = "395.00000";
 std::string kindWorkingAccount(std::string_view pracuc);
 
 }  // namespace obr::codelists
+
+namespace obr::codelists {
+
+// "Opravdu chcete smazat pokladnu " + the trimmed designation, a blank, the trimmed name + "?".
+std::string registerDeleteQuestion(std::string_view upok, std::string_view unazev);
+// "Opravdu chcete vynulovat pokladnu " + the designation as stored, a blank, the trimmed name + "?".
+std::string registerEmptyQuestion(std::string_view upok, std::string_view unazev);
+// Whether a cash document belongs to the register when it is to be emptied:
+// both designations trimmed and compared case-blind.
+bool emptiedWithRegister(std::string_view oznaceni, std::string_view upok);
+
+}  // namespace obr::codelists

@@ -10,6 +10,7 @@
 #include "codelists/screens/chart_page.h"
 #include "codelists/screens/kind_page.h"
 #include "codelists/screens/rate_page.h"
+#include "codelists/screens/register_page.h"
 #include "data/open.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/text.h"
@@ -53,6 +54,12 @@ u17cisel::u17cisel(Session& session, ScreenHost& host, ScreenLinks links, QWidge
     ready_[i + 1] = true;
   }
   for (int n = 6; n <= kPages; ++n) {
+    if (n == 6) {
+      registers_ = new RegisterPage(session, *this, tabs_);
+      tabs_->addTab(registers_, QString::fromUtf8(kPageInfo[n - 1].caption));
+      ready_[static_cast<std::size_t>(n - 1)] = true;
+      continue;
+    }
     if (n == 7) {
       rates_ = new RatePage(session, *this, tabs_);
       tabs_->addTab(rates_, QString::fromUtf8(kPageInfo[n - 1].caption));
@@ -108,6 +115,7 @@ void u17cisel::visp(int n) {
 void u17cisel::vispAll() {
   visp1tru();
   for (PanelPage* p : panelPages_) p->visp();
+  registers_->visp();
   rates_->visp();
 }
 
@@ -133,6 +141,7 @@ void u17cisel::pageChosen(int index) {
   if (previous == 0) chart_->left();
   if (index == 0) chart_->activated();
   if (index >= 1 && index <= static_cast<int>(panelPages_.size())) panelPages_[static_cast<std::size_t>(index - 1)]->activated();
+  if (index == 5) registers_->activated();
   if (index == 6) rates_->activated();
 }
 

@@ -3,10 +3,10 @@
 // `Zalozky1` with a page per code table of the firm, `Page1` to `Page8`.
 // Page 1 is the chart of accounts (chart_page.h), pages 2 to 5 the cost
 // centres, blocks, document kinds and bank accounts (centre_page.h,
-// block_page.h, kind_page.h, bank_account_page.h), page 7 the exchange
-// rates (rate_page.h); the other pages (cash registers, depreciation groups)
-// carry their captions and element names and are disabled with the tooltip
-// "Připravuje se" until the program has them.
+// block_page.h, kind_page.h, bank_account_page.h), page 6 the cash
+// registers (register_page.h), page 7 the exchange rates (rate_page.h);
+// page 8 (depreciation groups) carries its caption and element name and is
+// disabled with the tooltip "Připravuje se" until the program has it.
 //
 // Screens of other subsystems (the banking settings "kbparie") are opened
 // by name through the screen links the caller gives; a name without an
@@ -49,12 +49,14 @@ class BlockPage;
 class KindPage;
 class BankAccountPage;
 class RatePage;
+class RegisterPage;
 class PanelPage;
 
 inline const QString kNotReady = QStringLiteral("Připravuje se");
 
 namespace screen {
 inline const QString kBankingSettings = QStringLiteral("kbparie");  // a bank account's banking settings
+inline const QString kCashRegister = QStringLiteral("u2cipokl");    // a cash register's definition
 }
 
 class u17cisel : public obr::ui::formular {
@@ -89,6 +91,7 @@ class u17cisel : public obr::ui::formular {
   KindPage* kindPage() const { return kinds_; }
   BankAccountPage* bankAccountPage() const { return accounts_; }
   RatePage* ratePage() const { return rates_; }
+  RegisterPage* registerPage() const { return registers_; }
   const obr::ui::ScreenLinks& links() const { return links_; }
   obr::ui::buttonkonec* endButton() const { return end_; }
 
@@ -112,6 +115,7 @@ class u17cisel : public obr::ui::formular {
   KindPage* kinds_;
   BankAccountPage* accounts_;
   RatePage* rates_ = nullptr;
+  RegisterPage* registers_ = nullptr;
   std::vector<PanelPage*> panelPages_;  // pages 2 to 5
   obr::ui::buttonkonec* end_;
   std::vector<bool> ready_;

@@ -18,6 +18,7 @@
 #include "codelists/screens/kind_page.h"
 #include "codelists/screens/rate_list.h"
 #include "codelists/screens/rate_page.h"
+#include "codelists/screens/register_page.h"
 #include "runtime/paths.h"
 #include "runtime/screens/element_guard.h"
 
@@ -427,6 +428,63 @@ TEST_F(CodePages, RatePageListsTheRatesAndOpensTheRateListWhichLeavesThemInDateO
     EXPECT_EQ(host.opened.back(), "KURLIST");
     EXPECT_EQ(shown(page->list(), 0), (std::vector<std::string>{"EUR", "GBP", "USD"}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CodePages, RegisterPageDeletesOnlyAnEmptiedRegisterAndNeedsTheRightsForIt) {
+  firm.add("bpokl", {{{"upok", "P1"}, {"unazev", "Hlavní"}}, {{"upok", "P2"}, {"unazev", "Vedlejší"}},
+                     {{"upok", "P3"}, {"unazev", "Prázdná"}}});
+  firm.add("poklad", {{{"oznaceni", "P1"}, {"poklad", "1"}}, {{"oznaceni", "p1"}, {"poklad", "2"}},
+                      {{"oznaceni", "P2"}, {"poklad", "3"}}});
+  int opened = 0;
+  links.add(screen::kCashRegister, [&](Session& session, obr::ui::ScreenHost&) {
+    ++opened;
+    EXPECT_TRUE(session.values().logical("qpridej"));
+    session.data().get("bpokl").revert(db::Scope::Row);  // "Storno" of the register form
+    return int(QDialog::Rejected);
+  });
+  auto oznaceni = [&] { return storedTrimmed("poklad", "oznaceni"); };
+  for (int right : {1, 2}) {
+    s.values().set("QPRU2", right);
+    u17cisel screen(s, host, links);
+    screen.start();
+    screen.tabs()->setCurrentIndex(5);
+    RegisterPage* page = screen.registerPage();
+    EXPECT_EQ(page->appendButton()->isEnabled(), right >= 2) << right;
+    EXPECT_FALSE(page->editButton()->isEnabled()) << right;
+    EXPECT_FALSE(page->deleteButton()->isEnabled()) << right;
+    EXPECT_FALSE(page->emptyButton()->isEnabled()) << right;
+  }
+  s.values().set("QPRU2", 3);
+  u17cisel screen(s, host, links);
+  screen.start();
+  screen.tabs()->setCurrentIndex(5);
+  RegisterPage* page = screen.registerPage();
+  EXPECT_EQ(obr::ui::elementName(page->emptyButton(), &screen), QStringLiteral("U17CISEL.Zalozky1.Page6.Button1"));
+  EXPECT_EQ(shown(page->list(), 0), (std::vector<std::string>{"P1", "P2", "P3"}));
+  page->appendButton()->click();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(storedTrimmed("bpokl", "upok"), (std::vector<std::string>{"P1", "P2", "P3"}));
+
+  firm.table("bpokl").goTop();
+  firm.dialogs.expect(kRegisterNotEmpty, Icon::Critical, {kOk}, kOk);
+  page->deleteButton()->click();
+  EXPECT_EQ(storedTrimmed("bpokl", "upok"), (std::vector<std::string>{"P1", "P2", "P3"}));
+  firm.dialogs.expect("Opravdu chcete vynulovat pokladnu P1 Hlavní?", Icon::Question, {kYes, kNo, kCancel}, kYes);
+  page->emptyButton()->click();
+  EXPECT_EQ(oznaceni(), (std::vector<std::string>{"P2"}));
+  EXPECT_EQ(text::trim(s.values().text("qpozn")), "P1");
+  firm.table("bpokl").goTop();
+  firm.dialogs.expect("Opravdu chcete smazat pokladnu P1 Hlavní?", Icon::Question, {kYes, kNo, kCancel}, kYes);
+  page->deleteButton()->click();
+  EXPECT_EQ(storedTrimmed("bpokl", "upok"), (std::vector<std::string>{"P2", "P3"}));
+  // A register without documents: "Nulovat" asks nothing.
+  firm.table("bpokl").goBottom();
+  page->emptyButton()->click();
+  EXPECT_EQ(oznaceni(), (std::vector<std::string>{"P2"}));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(CodeListScreen, EightTabsWithTheWorkingPagesAndTheRestToCome) {
     const int i = n - 1;
     EXPECT_EQ(screen.tabs()->tabText(i), QString::fromUtf8(captions[i]));
     EXPECT_EQ(obr::ui::elementName(screen.page(n), &screen), QStringLiteral("U17CISEL.Zalozky1.Page%1").arg(n));
-    const bool working = n <= 5 || n == 7;
+    const bool working = n <= 7;
     EXPECT_EQ(screen.pageReady(n), working);
     EXPECT_EQ(screen.tabs()->isTabEnabled(i), working);
     EXPECT_EQ(screen.tabs()->tabToolTip(i), working ? QString() : QStringLiteral("Připravuje se"));
@@ -171,7 +171,7 @@ TEST_F(CodeListScreen, AnOpenPanelLocksTheListTheActionsAndTheOtherTabs) {
     EXPECT_FALSE(page->editButton()->isEnabled());  // denied, whatever the state says
     EXPECT_TRUE(page->printButton()->isHidden());
     // The tabs unlocked again: the working pages, not those still to come.
-    for (int i = 0; i < u17cisel::kPages; ++i) EXPECT_EQ(screen.tabs()->isTabEnabled(i), i < 5 || i == 6) << i;
+    for (int i = 0; i < u17cisel::kPages; ++i) EXPECT_EQ(screen.tabs()->isTabEnabled(i), i < 7) << i;
   }
   EXPECT_EQ(firm.storedAccounts().size(), 6u);
 }

@@ -302,7 +302,7 @@ TEST_F(AllocationLineTest, AddAccountOpensTheCodeListsOverThePendingLine) {
   // The code lists work on the firm's tables as the firm opening leaves them
   // open, the installation's bank accounts among them.
   data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);
-  for (const char* alias : {"druhu", "stredi", "bloky", "doklady", "bucty"}) firm.table(alias);
+  for (const char* alias : {"druhu", "stredi", "bloky", "doklady", "bucty", "bpokl", "poklad"}) firm.table(alias);
   firm.rates();
   prepareLine();
   run([&](u2depr& f) {

@@ -546,7 +546,7 @@ TEST_F(EntryForms, AddAccountOpensTheCodeListsAndTheRowStaysPending) {
   // The code lists work on the firm's tables as the firm opening leaves them
   // open, the installation's bank accounts among them.
   data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);
-  for (const char* alias : {"druhu", "stredi", "bloky", "doklady", "bucty"}) firm.table(alias);
+  for (const char* alias : {"druhu", "stredi", "bloky", "doklady", "bucty", "bpokl", "poklad"}) firm.table(alias);
   firm.rates();
   viewAdd("FD");
   viewForm([&](u2dezapf& f) {
