@@ -61,6 +61,8 @@ BlockPage::BlockPage(Session& session, u17cisel& screen, QWidget* parent)
   centre_ = place(PanelPage::centrePicker("strediska1"), 5, 1);
   auto* prefix = place(label("Embossedlabel2", "Předčíslí pro VARS - Rok a Blok: (formát VARS bude RRBBxxxxxx:)"), 6, 0);
   prefix->setToolTip(QStringLiteral("2 číslice rok a 2 číslice blok, celkem max.4 znaky "));
+  // The long captions wrap, so that the panel fits a notebook's screen.
+  prefix->setWordWrap(true);
   get* year = place(field("Embossedfield4", "vrok", 2), 6, 1);
   year->setInputMask(QStringLiteral("99"));
   get* block = place(field("Embossedfield3", "vblok", 2), 6, 2);
@@ -73,7 +75,7 @@ BlockPage::BlockPage(Session& session, u17cisel& screen, QWidget* parent)
     accounts_[i] = place(PanelPage::accountPicker(c.name, kBlockAccounts[i].value), row, column + 1);
   }
   accounts_[4]->setToolTip(QStringLiteral("Účet pro evidenci v samostatné pokladně"));
-  place(label("Textnavod1", "Předkontace (vyplněná má přednost před  Doklady)"), 7, 0);
+  place(label("Textnavod1", "Předkontace (vyplněná má přednost před  Doklady)"), 7, 0)->setWordWrap(true);
 
   appendButton()->setAction([this] { add(); });
   editButton()->setAction([this] { correct(); });
