@@ -124,6 +124,10 @@ void newkur::refreshFields() {
   for (get* f : {mena_, stat_, jednotka_, kurz_, datum_}) f->refreshFromSource();
 }
 
+// The entry's refusals wait for a key or a click, so that the user reads
+// them before typing on.
+void newkur::refuse(const std::string& text) { session().dialogs().notice(text); }
+
 void newkur::save() {
   db::Table& k = table();
   db::Table& k1 = session().data().get("kurz1");
@@ -131,7 +135,7 @@ void newkur::save() {
   const std::string stat(text::trim(k.text("stat")));
   if (mode_ == kRateCorrect && all_->isChecked()) {
     if (mena.empty()) {
-      zprava(session(), kRateNoCurrency);
+      refuse(kRateNoCurrency);
       return;
     }
     k.revert(db::Scope::All);
@@ -139,7 +143,7 @@ void newkur::save() {
     const std::string problem = renameCurrency(k1, choices_, stored, mena, stat);
     refreshFields();
     if (!problem.empty()) {
-      zprava(session(), problem);
+      refuse(problem);
       return;
     }
     release(QDialog::Accepted);
@@ -151,12 +155,12 @@ void newkur::save() {
       rateEntryProblem(storedRates(k1), k.recno(), mena, k.date("datum"), k.number("kurz"), k.number("jednotka"));
   if (!problem.empty()) {
     refreshFields();
-    zprava(session(), problem);
+    refuse(problem);
     return;
   }
   const db::CommitResult r = k.commit(db::Scope::All, true);
   if (!r.ok) {
-    zprava(session(), kRateNotStored + r.message);
+    refuse(kRateNotStored + r.message);
     return;
   }
   release(QDialog::Accepted);

@@ -53,6 +53,7 @@ class newkur : public obr::ui::formular {
   db::Table& table() const;
   void pick(int index);    // a currency picked in mode "PK"
   void allRowsToggled();   // unit, rate and date only for a single row
+  void refuse(const std::string& text);
   void save();
   void cancel();
   void refreshFields();

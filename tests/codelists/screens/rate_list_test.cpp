@@ -124,7 +124,7 @@ TEST_F(RateScreens, AddingARateCopiesTheCurrencyAndRefusesADuplicateDate) {
       type(e.rateField(), "25,20");
       type(e.dateField(), "02.04.2024");
       e.saveButton()->click();
-      EXPECT_EQ(firm.dialogs.statuses.back(), kRateDuplicate);
+      EXPECT_EQ(firm.dialogs.notices.back(), kRateDuplicate);
       EXPECT_FALSE(e.released());
       type(e.dateField(), "15.03.2024");
       e.saveButton()->click();
@@ -147,7 +147,7 @@ TEST_F(RateScreens, AddingACurrencyChecksItsValuesAndStoresItUpperCased) {
       type(e.unitField(), "1");
       type(e.rateField(), "0");
       e.saveButton()->click();
-      EXPECT_EQ(firm.dialogs.statuses.back(), kRateNotPositive);
+      EXPECT_EQ(firm.dialogs.notices.back(), kRateNotPositive);
       type(e.rateField(), "23,5");
       e.saveButton()->click();  // USD at a new date: just another rate
       EXPECT_TRUE(e.released());
@@ -158,7 +158,7 @@ TEST_F(RateScreens, AddingACurrencyChecksItsValuesAndStoresItUpperCased) {
       type(e.unitField(), "1");
       type(e.rateField(), "5");
       e.saveButton()->click();
-      EXPECT_EQ(firm.dialogs.statuses.back(), kRateNoCurrency);
+      EXPECT_EQ(firm.dialogs.notices.back(), kRateNoCurrency);
       e.cancelButton()->click();
     });
     list.addCurrencyButton()->click();
@@ -176,7 +176,7 @@ TEST_F(RateScreens, CorrectingInAllRowsRenamesOnlyToAFreeCode) {
       EXPECT_FALSE(e.rateField()->isEnabled());
       type(e.currencyField(), "USD");
       e.saveButton()->click();
-      EXPECT_EQ(firm.dialogs.statuses.back(), kRateRenameTaken);
+      EXPECT_EQ(firm.dialogs.notices.back(), kRateRenameTaken);
       EXPECT_EQ(e.currencyField()->text(), QStringLiteral("EUR"));
       EXPECT_FALSE(e.released());
       type(e.currencyField(), "EUX");
@@ -202,8 +202,8 @@ TEST_F(RateScreens, AFailedStoreIsReportedAndTheDialogKeepsWhatWasTyped) {
       type(e.unitField(), "1");
       type(e.rateField(), "26");
       e.saveButton()->click();
-      ASSERT_FALSE(firm.dialogs.statuses.empty());
-      EXPECT_TRUE(firm.dialogs.statuses.back().starts_with(kRateNotStored)) << firm.dialogs.statuses.back();
+      ASSERT_FALSE(firm.dialogs.notices.empty());
+      EXPECT_TRUE(firm.dialogs.notices.back().starts_with(kRateNotStored)) << firm.dialogs.notices.back();
       EXPECT_FALSE(e.released());
       EXPECT_EQ(e.currencyField()->text(), QStringLiteral("CHF"));
       e.cancelButton()->click();
