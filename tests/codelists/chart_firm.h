@@ -38,7 +38,8 @@ class ChartFirm : public FirmFolder {
     s.values().set("qqrok", std::string("2024"));
     s.values().set("qstre", std::string());
     s.values().set("QEXPORT", true);
-    for (const char* alias : {"rozvrh", "druhu", "stredi", "denik", "bloky", "doklady", "bucty", "bpokl", "poklad"}) table(alias);
+    for (const char* alias : {"rozvrh", "druhu", "stredi", "denik", "bloky", "doklady", "bucty", "bpokl", "poklad", "zpodpis"})
+      table(alias);
     table("bloky").setOrder("blok");
     table("doklady").setOrder("druh");
     rates();

@@ -8,6 +8,7 @@
 #include "codelists/screens/block_page.h"
 #include "codelists/screens/centre_page.h"
 #include "codelists/screens/chart_page.h"
+#include "codelists/screens/depreciation_page.h"
 #include "codelists/screens/kind_page.h"
 #include "codelists/screens/rate_page.h"
 #include "codelists/screens/register_page.h"
@@ -53,23 +54,12 @@ u17cisel::u17cisel(Session& session, ScreenHost& host, ScreenLinks links, QWidge
     tabs_->addTab(panelPages_[i], QString::fromUtf8(kPageInfo[i + 1].caption));
     ready_[i + 1] = true;
   }
-  for (int n = 6; n <= kPages; ++n) {
-    if (n == 6) {
-      registers_ = new RegisterPage(session, *this, tabs_);
-      tabs_->addTab(registers_, QString::fromUtf8(kPageInfo[n - 1].caption));
-      ready_[static_cast<std::size_t>(n - 1)] = true;
-      continue;
-    }
-    if (n == 7) {
-      rates_ = new RatePage(session, *this, tabs_);
-      tabs_->addTab(rates_, QString::fromUtf8(kPageInfo[n - 1].caption));
-      ready_[static_cast<std::size_t>(n - 1)] = true;
-      continue;
-    }
-    QWidget* p = tabs_->addPage(QStringLiteral("Page%1").arg(n), QString::fromUtf8(kPageInfo[n - 1].caption));
-    const int i = tabs_->indexOf(p);
-    tabs_->setTabEnabled(i, false);
-    tabs_->setTabToolTip(i, kNotReady);
+  registers_ = new RegisterPage(session, *this, tabs_);
+  rates_ = new RatePage(session, *this, tabs_);
+  depreciation_ = new DepreciationPage(session, *this, tabs_);
+  for (QWidget* p : std::initializer_list<QWidget*>{registers_, rates_, depreciation_}) {
+    const int i = tabs_->addTab(p, QString::fromUtf8(kPageInfo[tabs_->count()].caption));
+    ready_[static_cast<std::size_t>(i)] = true;
   }
   layout->addWidget(tabs_);
   end_ = new buttonkonec(session, this, QStringLiteral("Buttonkonec1"));
@@ -117,6 +107,7 @@ void u17cisel::vispAll() {
   for (PanelPage* p : panelPages_) p->visp();
   registers_->visp();
   rates_->visp();
+  depreciation_->visp();
 }
 
 void u17cisel::pzakaz() {
@@ -143,6 +134,7 @@ void u17cisel::pageChosen(int index) {
   if (index >= 1 && index <= static_cast<int>(panelPages_.size())) panelPages_[static_cast<std::size_t>(index - 1)]->activated();
   if (index == 5) registers_->activated();
   if (index == 6) rates_->activated();
+  if (index == 7) depreciation_->activated();
 }
 
 void u17cisel::done(int result) {
@@ -151,6 +143,7 @@ void u17cisel::done(int result) {
   // The closing question is about the current page's table.
   if (current_ == 0 && session().data().isOpen("rozvrh")) session().data().select("rozvrh");
   if (current_ >= 1 && current_ <= static_cast<int>(panelPages_.size())) panelPages_[static_cast<std::size_t>(current_ - 1)]->activated();
+  if (current_ == 7) session().data().select("zpodpis");
   formular::done(result);
   session().values().set("qvistru", false);
   vispAll();

@@ -4,9 +4,8 @@
 // Page 1 is the chart of accounts (chart_page.h), pages 2 to 5 the cost
 // centres, blocks, document kinds and bank accounts (centre_page.h,
 // block_page.h, kind_page.h, bank_account_page.h), page 6 the cash
-// registers (register_page.h), page 7 the exchange rates (rate_page.h);
-// page 8 (depreciation groups) carries its caption and element name and is
-// disabled with the tooltip "Připravuje se" until the program has it.
+// registers (register_page.h), page 7 the exchange rates (rate_page.h),
+// page 8 the depreciation groups and rates (depreciation_page.h).
 //
 // Screens of other subsystems (the banking settings "kbparie") are opened
 // by name through the screen links the caller gives; a name without an
@@ -50,6 +49,7 @@ class KindPage;
 class BankAccountPage;
 class RatePage;
 class RegisterPage;
+class DepreciationPage;
 class PanelPage;
 
 inline const QString kNotReady = QStringLiteral("Připravuje se");
@@ -92,6 +92,7 @@ class u17cisel : public obr::ui::formular {
   BankAccountPage* bankAccountPage() const { return accounts_; }
   RatePage* ratePage() const { return rates_; }
   RegisterPage* registerPage() const { return registers_; }
+  DepreciationPage* depreciationPage() const { return depreciation_; }
   const obr::ui::ScreenLinks& links() const { return links_; }
   obr::ui::buttonkonec* endButton() const { return end_; }
 
@@ -116,6 +117,7 @@ class u17cisel : public obr::ui::formular {
   BankAccountPage* accounts_;
   RatePage* rates_ = nullptr;
   RegisterPage* registers_ = nullptr;
+  DepreciationPage* depreciation_ = nullptr;
   std::vector<PanelPage*> panelPages_;  // pages 2 to 5
   obr::ui::buttonkonec* end_;
   std::vector<bool> ready_;

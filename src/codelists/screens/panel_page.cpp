@@ -15,12 +15,12 @@ namespace obr::codelists::ui {
 using namespace obr::ui;
 
 PanelPage::PanelPage(Session& session, u17cisel& screen, QWidget* parent, int number, std::string alias,
-                     std::string report)
+                     std::string report, const QString& listName)
     : QWidget(parent), session_(session), screen_(screen), number_(number), alias_(std::move(alias)),
       report_(std::move(report)) {
   setObjectName(QStringLiteral("Page%1").arg(number_));
   auto* layout = new QVBoxLayout(this);
-  grid_ = new obgrid(table(), this, QStringLiteral("Grid1"));
+  grid_ = new obgrid(table(), this, listName);
   grid_->setMinimumSize(640, 240);
   layout->addWidget(grid_);
   auto* buttons = new QHBoxLayout;
@@ -130,6 +130,7 @@ bool PanelPage::deleteWithQuestion() {
 }
 
 void PanelPage::print() {
+  if (report_.empty()) return;
   session_.values().set("Qnazreport", report_);
   session_.data().select(alias_);
   tiskset dialog(session_, screen_.host());

@@ -34,8 +34,10 @@ inline const std::string kRowChangedMeanwhile = "záznam mezitím změnil jiný 
 class PanelPage : public QWidget {
   Q_OBJECT
  public:
-  // Page `number` of the screen over the table `alias`, printed as `report`.
-  PanelPage(Session& session, u17cisel& screen, QWidget* parent, int number, std::string alias, std::string report);
+  // Page `number` of the screen over the table `alias`, printed as `report`
+  // (no report: "Tisk" does nothing), its list named `listName`.
+  PanelPage(Session& session, u17cisel& screen, QWidget* parent, int number, std::string alias, std::string report,
+            const QString& listName = QStringLiteral("Grid1"));
 
   // The page's share of the screen's methods.
   void visp();              // visp<n>tru

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QHeaderView>
 
 #include "chart_screens.h"
 #include "codelists/code_rows.h"
@@ -15,6 +16,7 @@
 #include "codelists/screens/block_page.h"
 #include "codelists/screens/centre_page.h"
 #include "codelists/screens/codelist_screen.h"
+#include "codelists/screens/depreciation_page.h"
 #include "codelists/screens/kind_page.h"
 #include "codelists/screens/rate_list.h"
 #include "codelists/screens/rate_page.h"
@@ -485,6 +487,126 @@ TEST_F(CodePages, RegisterPageDeletesOnlyAnEmptiedRegisterAndNeedsTheRightsForIt
   firm.table("bpokl").goBottom();
   page->emptyButton()->click();
   EXPECT_EQ(oznaceni(), (std::vector<std::string>{"P2"}));
+}
+
+}  // namespace
+
+namespace {
+
+class DepreciationScreen : public CodePages {
+ protected:
+  DepreciationScreen() {
+    firm.add("zpodpis", {{{"cisloodp", 41}, {"priklad", "Budovy"}, {"oskupina", "  5"}, {"druhodp", "R"}},
+                         {{"cisloodp", 3}, {"priklad", "Auta"}, {"oskupina", "  2"}, {"druhodp", "Z"}},
+                         {{"cisloodp", 12}, {"priklad", "Stroje"}, {"oskupina", "  2"}, {"druhodp", "R"}}});
+  }
+  // A numeric column as stored on disk, in record order.
+  std::vector<std::string> storedNumbers(const char* column) {
+    db::Workspace ws;
+    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find("zpodpis"), dir()), "other");
+    std::vector<std::string> out;
+    t.scan([&](db::Table& r) { out.push_back(r.number(column).toString()); });
+    return out;
+  }
+  std::vector<std::string> numbers() { return storedNumbers("cisloodp"); }
+};
+
+TEST_F(DepreciationScreen, AddingStoresTheNextNumberAtOnceAndCancelRemovesTheEmptyRowAgain) {
+  u17cisel screen(s, host, links);
+  screen.start();
+  screen.tabs()->setCurrentIndex(7);
+  DepreciationPage* page = screen.depreciationPage();
+  EXPECT_EQ(obr::ui::elementName(page->list(), &screen), QStringLiteral("U17CISEL.Zalozky1.Page8.Obgridw1"));
+  EXPECT_EQ(obr::ui::elementName(page->groupField(), &screen), QStringLiteral("U17CISEL.Zalozky1.Page8.skup"));
+  EXPECT_EQ(s.data().selected(), &firm.table("zpodpis"));
+  EXPECT_TRUE(page->frame()->isHidden());
+  const std::vector<std::string> before = {"41", "3", "12"};
+  // "Storno" with nothing typed, and after a name was typed: the row goes again.
+  for (const char* typed : {"", "Počítače"}) {
+    SCOPED_TRACE(typed);
+    page->appendButton()->click();
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"41", "3", "12", "42"}));
+    EXPECT_TRUE(screen.editing());
+    EXPECT_FALSE(page->frame()->isHidden());
+    EXPECT_FALSE(page->list()->isEnabled());
+    EXPECT_FALSE(page->printButton()->isEnabled());
+    for (int i = 0; i < 7; ++i) EXPECT_FALSE(screen.tabs()->isTabEnabled(i)) << i;
+    if (*typed) type(page->nameField(), typed);
+    page->savePair()->storno()->click();
+    EXPECT_FALSE(screen.editing());
+    EXPECT_EQ(numbers(), before);
+    EXPECT_TRUE(page->frame()->isHidden());
+    EXPECT_TRUE(screen.tabs()->isTabEnabled(0));
+  }
+  // Stored with a name and rate: the row stays, also when a later correction is cancelled.
+  page->appendButton()->click();
+  type(page->nameField(), "Počítače");
+  type(page->rateField(), "20,5");
+  type(page->groupField(), "1");
+  EXPECT_TRUE(page->save());
+  page->editButton()->click();
+  type(page->nameField(), "Jiný");
+  page->savePair()->storno()->click();
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"41", "3", "12", "42"}));
+  EXPECT_EQ(storedTrimmed("zpodpis", "priklad").back(), "Počítače");
+  EXPECT_EQ(storedNumbers("sazba").back(), "20.5");
+  EXPECT_EQ(storedTrimmed("zpodpis", "oskupina").back(), "1");
+  firm.table("zpodpis").setOrder("ocisel");
+  firm.table("zpodpis").goTop();  // number 3, "Auta"
+  const std::string question = "Opravdu zrušit odpis:Auta" + std::string(36, ' ') + " ?";  // the name as stored
+  expectQuestion(question, kNo);
+  page->deleteButton()->click();
+  expectQuestion(question, kYes);
+  page->deleteButton()->click();
+  EXPECT_TRUE(firm.dialogs.done());
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"41", "12", "42"}));
+}
+
+TEST_F(DepreciationScreen, HeadersOrderTheListAndChoosingThePageOrdersByGroupAndMethod) {
+  u17cisel screen(s, host, links);
+  screen.start();
+  screen.tabs()->setCurrentIndex(7);
+  DepreciationPage* page = screen.depreciationPage();
+  const std::vector<std::string> byGroup = {"Stroje", "Auta", "Budovy"};
+  EXPECT_EQ(shown(page->list(), 0), byGroup);
+  struct Case {
+    int column;
+    std::vector<std::string> names;
+  };
+  for (const Case& c : {Case{2, {"Auta", "Stroje", "Budovy"}}, Case{0, {"Auta", "Budovy", "Stroje"}}, Case{1, byGroup}}) {
+    SCOPED_TRACE(c.column);
+    emit page->list()->horizontalHeader()->sectionClicked(c.column);
+    EXPECT_EQ(shown(page->list(), 0), c.names);
+  }
+  emit page->list()->horizontalHeader()->sectionClicked(2);
+  screen.tabs()->setCurrentIndex(0);
+  screen.tabs()->setCurrentIndex(7);
+  EXPECT_EQ(shown(page->list(), 0), byGroup);
+}
+
+TEST_F(DepreciationScreen, ARightBelowTheFullOneKeepsTheChangesOff) {
+  struct Case {
+    int right;
+    std::vector<bool> actions;  // Přidat, Oprava, Zrušit
+  };
+  for (const Case& c : {Case{1, {false, false, false}}, Case{2, {true, false, false}}, Case{3, {true, true, true}}}) {
+    SCOPED_TRACE(c.right);
+    s.values().set("QPRU2", c.right);
+    u17cisel screen(s, host, links);
+    screen.start();
+    screen.tabs()->setCurrentIndex(7);
+    DepreciationPage* page = screen.depreciationPage();
+    EXPECT_EQ(actionsEnabled(page), c.actions);
+    if (c.right == 3) continue;
+    // Called past the disabled buttons, the page refuses as well.
+    page->remove();
+    page->correct();
+    EXPECT_FALSE(screen.editing());
+    page->add();
+    EXPECT_EQ(numbers().size(), c.right >= 2 ? 4u : 3u);
+    if (screen.editing()) page->cancel();
+    EXPECT_EQ(numbers().size(), 3u);
+  }
 }
 
 }  // namespace

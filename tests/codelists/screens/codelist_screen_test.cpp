@@ -47,7 +47,7 @@ class CodeListScreen : public test::ChartScreens {
   }
 };
 
-TEST_F(CodeListScreen, EightTabsWithTheWorkingPagesAndTheRestToCome) {
+TEST_F(CodeListScreen, EightWorkingTabsWithTheirCaptionsAndElementNames) {
   s.values().set("qfirma", std::string("Velmi dlouhý název pokusné firmy, s.r.o."));
   u17cisel screen(s, host, obr::ui::ScreenLinks());
   screen.start();
@@ -61,10 +61,9 @@ TEST_F(CodeListScreen, EightTabsWithTheWorkingPagesAndTheRestToCome) {
     const int i = n - 1;
     EXPECT_EQ(screen.tabs()->tabText(i), QString::fromUtf8(captions[i]));
     EXPECT_EQ(obr::ui::elementName(screen.page(n), &screen), QStringLiteral("U17CISEL.Zalozky1.Page%1").arg(n));
-    const bool working = n <= 7;
-    EXPECT_EQ(screen.pageReady(n), working);
-    EXPECT_EQ(screen.tabs()->isTabEnabled(i), working);
-    EXPECT_EQ(screen.tabs()->tabToolTip(i), working ? QString() : QStringLiteral("Připravuje se"));
+    EXPECT_TRUE(screen.pageReady(n));
+    EXPECT_TRUE(screen.tabs()->isTabEnabled(i));
+    EXPECT_EQ(screen.tabs()->tabToolTip(i), QString());
   }
   EXPECT_EQ(screen.tabs()->currentIndex(), 0);
   EXPECT_EQ(s.data().selected(), &firm.table("rozvrh"));
@@ -170,8 +169,8 @@ TEST_F(CodeListScreen, AnOpenPanelLocksTheListTheActionsAndTheOtherTabs) {
     EXPECT_TRUE(page->appendButton()->isEnabled());
     EXPECT_FALSE(page->editButton()->isEnabled());  // denied, whatever the state says
     EXPECT_TRUE(page->printButton()->isHidden());
-    // The tabs unlocked again: the working pages, not those still to come.
-    for (int i = 0; i < u17cisel::kPages; ++i) EXPECT_EQ(screen.tabs()->isTabEnabled(i), i < 7) << i;
+    // The tabs unlocked again.
+    for (int i = 0; i < u17cisel::kPages; ++i) EXPECT_TRUE(screen.tabs()->isTabEnabled(i)) << i;
   }
   EXPECT_EQ(firm.storedAccounts().size(), 6u);
 }
