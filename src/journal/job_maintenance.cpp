@@ -153,6 +153,37 @@ void setCustomer(db::Table& zakazky, const Customer& c) {
   zakazky.set("zczakaz", Value(c.number));
 }
 
+// Journal rows of issued invoices without a job whose credit account is of
+// class 6 take the job of their invoice's header, found by the link key that
+// a document shares with all its journal rows. The rows are stored.
+void giveInvoiceJobs(Session& s, db::Table& denik, db::Table& faktury) {
+  std::map<std::string, std::string> jobOfInvoice;  // by link key, the first header's job
+  {
+    db::KeepPlace keep(faktury);
+    keep.whole();
+    faktury.scan([&](db::Table& t) {
+      const std::string link(text::trim(t.text("vazkli")));
+      if (!link.empty()) jobOfInvoice.emplace(link, std::string(text::trim(t.text("zakazka"))));
+    });
+  }
+  const std::size_t width = static_cast<std::size_t>(denik.structure().field(denik.field("ciszak")).width);
+  std::vector<std::pair<std::int64_t, std::string>> given;
+  {
+    db::KeepPlace keep(denik);
+    keep.whole();
+    denik.scan([&](db::Table& t) {
+      if (!text::trim(t.text("ciszak")).empty() || text::upper(text::trim(t.text("druhdok"))) != "FO" ||
+          !text::trim(t.text("dal")).starts_with('6'))
+        return;
+      const auto it = jobOfInvoice.find(std::string(text::trim(t.text("vazkli"))));
+      if (it != jobOfInvoice.end() && !it->second.empty()) given.emplace_back(t.recno(), text::left(it->second, width));
+    });
+    for (const auto& [recno, job] : given)
+      if (denik.go(recno)) denik.set("ciszak", Value(job));
+  }
+  if (!given.empty()) commitReported(s, denik);
+}
+
 }  // namespace
 
 bool fillJobsFromJournal(Session& s) {
@@ -202,6 +233,7 @@ bool fillJobsFromJournal(Session& s) {
     std::string job, centre, debit, credit;
     Date date;
   };
+  if (vorn) giveInvoiceJobs(s, denik, faktury);
   std::vector<Row> rows;
   {
     db::KeepPlace keep(denik);

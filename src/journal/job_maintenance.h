@@ -36,8 +36,10 @@ long long jobNumberValue(std::string_view job);
 // case) is appended with the row's centre and date; then it gets the job
 // accounts 504.05 (N) and 604.05 (V) where it lacks them, or at the
 // installation `vorn` (which also gives a new job the invoice's customer)
-// the row's accounts of classes 5 (N) and 6 (V) except 699. False when it
-// was called off.
+// the row's accounts of classes 5 (N) and 6 (V) except 699; there, before
+// the pass, an issued invoice's journal row without a job whose credit
+// account is of class 6 takes the job of the invoice's header (same link
+// key `vazkli`) and is stored with it. False when it was called off.
 bool fillJobsFromJournal(Session& s);
 
 }  // namespace obr::journal

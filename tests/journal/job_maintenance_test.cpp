@@ -87,4 +87,31 @@ TEST_F(JobFill, CreatesTheJobsTheJournalNamesWithTheirAccounts) {
   }
 }
 
+TEST_F(JobFill, AtTheMakerAnIssuedInvoiceRowWithoutAJobTakesItsHeadersJob) {
+  add("faktury", {{{"vazkli", T("K1")}, {"zakazka", T("0077")}}, {{"vazkli", T("K2")}, {"zakazka", T("")}}});
+  add("denik", {{{"druhdok", T("FO")}, {"vazkli", T("K1")}, {"md", T("311.00")}, {"dal", T("602.30")}},
+                {{"druhdok", T("FO")}, {"vazkli", T("K1")}, {"md", T("602.30")}, {"dal", T("311.00")}},  // credit class 3
+                {{"druhdok", T("FP")}, {"vazkli", T("K1")}, {"md", T("501.00")}, {"dal", T("602.30")}},  // no issued invoice
+                {{"druhdok", T("FO")}, {"vazkli", T("K2")}, {"md", T("311.00")}, {"dal", T("602.30")}}}); // header without a job
+  auto lastJobs = [&] {
+    std::vector<std::string> all = column("denik", "ciszak");
+    return std::vector<std::string>(all.end() - 4, all.end());
+  };
+  // Elsewhere the rows keep no job.
+  s.values().set("qmain", 0);
+  dialogs.expect(kFillQuestion, Icon::Question, {kYes, kNo, kCancel}, kYes);
+  ASSERT_TRUE(fillJobsFromJournal(s));
+  EXPECT_EQ(lastJobs(), (std::vector<std::string>(4, "")));
+  s.values().set("qmain", data::customer::maker);
+  dialogs.expect(kFillQuestion, Icon::Question, {kYes, kNo, kCancel}, kYes);
+  ASSERT_TRUE(fillJobsFromJournal(s));
+  EXPECT_EQ(lastJobs(), (std::vector<std::string>{"0077", "", "", ""}));
+  EXPECT_FALSE(table("denik").hasChanges());
+  // Then it is filled like the others: the job and its revenue account.
+  EXPECT_EQ(column("zakazky", "zcislo"), (std::vector<std::string>{"0077", "42", "42B", "ZK1"}));
+  const std::vector<std::string> accounts = jobAccounts();
+  EXPECT_NE(std::find(accounts.begin(), accounts.end(), "0077 602.30 V"), accounts.end());
+  EXPECT_EQ(std::count_if(accounts.begin(), accounts.end(), [](const std::string& a) { return a.starts_with("0077"); }), 1);
+}
+
 }  // namespace
