@@ -93,7 +93,7 @@ void upgrade(const Item& item, int qmain) {
   }
   const TableSpec& layout = *item.layout;
   const bool hadLanguage = t.structure().has("jazyk");
-  t.alter(wantedFields(layout, t.structure(), qmain));
+  addMissingColumns(t, layout, qmain);
   if (named(&layout, {"faparam"}) && !hadLanguage && t.goTop()) t.set("jazyk", "C");  // the one row there was is Czech
   if (named(&layout, {"VROZ"})) upgradeBalanceSheetLines(t);
   if (named(&layout, {"ADREPROV"})) deleteWhereBlank(t, "firma");
@@ -159,6 +159,10 @@ bool resyncPartnerCounter(Session& s, db::Table& addressBook, db::Table& counter
                auditLine(s.now(), "MAXID " + kPartnerCounter + ": " + std::to_string(old) + " změněno na " +
                                       std::to_string(highest) + " podle ADRETE"));
   return true;
+}
+
+void addMissingColumns(db::Table& t, const TableSpec& layout, int qmain) {
+  t.alter(wantedFields(layout, t.structure(), qmain));
 }
 
 bool u2rein(Session& s) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/catalogue.h"
 #include "runtime/db/table.h"
 #include "runtime/session.h"
 
@@ -35,6 +36,11 @@ inline constexpr const char* kRepairLog = "Log.txt";
 // installation tables are opened. A second run right after the first changes
 // no file.
 bool u2rein(Session& s);
+
+// The structure upgrade of one table open for exclusive use: the columns of
+// its layout in the installation's edition that it lacks are added and the
+// narrower ones widened, keeping every value.
+void addMissingColumns(db::Table& t, const TableSpec& layout, int qmain);
 
 // Erases the files of the folder whose names begin with a digit: the work
 // tables of screens with their memo and index files. Returns the names

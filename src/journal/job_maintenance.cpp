@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 #include "data/editions.h"
 #include "data/open.h"
+#include "data/tables.h"
+#include "data/upgrade.h"
 #include <map>
 #include <set>
 #include "journal/jobs.h"
@@ -271,6 +274,203 @@ bool fillJobsFromJournal(Session& s) {
   }
   zakazky.goTop();
   return true;
+}
+
+// ---- rebuild of the sort orders ---------------------------------------------
+
+namespace {
+
+constexpr const char* kJobTables[] = {"zakazky", "zakucty", "vzakucty"};
+
+const data::TableSpec& layoutOf(std::string_view alias) { return *data::Catalogue::instance().find(alias); }
+
+// The job tables opened shared again as the firm opening opens them.
+void reopenJobTables(Session& s) {
+  for (const char* alias : kJobTables) data::firmTable(s, alias);
+}
+
+}  // namespace
+
+void rebuildJobOrders(Session& s) {
+  db::KeepSelection keepSelected(s.data());
+  for (const char* alias : kJobTables) s.data().close(alias);
+  const int qmain = data::customerNumber(s);
+  {
+    db::Workspace ws(s.data().options());
+    std::vector<std::pair<db::Table*, const data::TableSpec*>> taken;
+    // Every table is taken before any is changed.
+    try {
+      for (const char* alias : kJobTables) {
+        const data::TableSpec& layout = layoutOf(alias);
+        taken.emplace_back(&ws.open(data::tableFile(layout, s.firmFolder()), std::string("x") + alias,
+                                    db::OpenMode{.exclusive = true}),
+                           &layout);
+      }
+    } catch (const db::DbError&) {
+      ws.closeAll();
+      reopenJobTables(s);
+      throw;
+    }
+    for (const auto& [table, layout] : taken) data::addMissingColumns(*table, *layout, qmain);
+  }
+  reopenJobTables(s);
+  // The orders are built as the tables open; the margin's runs ascending here.
+  db::Table& zakazky = s.data().get("zakazky");
+  for (const data::TagSpec& tag : layoutOf("zakazky").tags) {
+    if (tag.name != "zmarze") continue;
+    db::TagDef def = tag.build(zakazky.structure());
+    def.descending = false;
+    zakazky.addTag(std::move(def));
+  }
+}
+
+// ---- year transfer ------------------------------------------------------------
+
+std::filesystem::path previousYearFolder(const std::filesystem::path& driveRoot, int year) {
+  return driveRoot / "obratin" / "obwin" / std::to_string(year) / "p1";
+}
+
+std::filesystem::path driveRootOf(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path at = std::filesystem::absolute(path, ec);
+  if (ec) return path.root_path();
+  struct stat st {};
+  if (::stat(at.c_str(), &st) != 0) return at.root_path();
+  const dev_t device = st.st_dev;
+  while (at.has_relative_path()) {
+    const std::filesystem::path up = at.parent_path();
+    struct stat above {};
+    if (::stat(up.c_str(), &above) != 0 || above.st_dev != device) break;
+    at = up;
+  }
+  return at;
+}
+
+namespace {
+
+constexpr std::string_view kPreviousTables[][2] = {
+    {"zakucty", kPreviousJobAccounts}, {"denik", kPreviousJournal}, {"zakazky", kPreviousJobs}};
+
+void closePreviousYear(Session& s) {
+  for (const auto& [name, alias] : kPreviousTables) s.data().close(alias);
+}
+
+std::size_t fieldWidth(const db::Table& t, std::string_view field) {
+  return static_cast<std::size_t>(t.structure().field(t.field(field)).width);
+}
+
+// A job carried over: without an accounting close, started before the period.
+bool carried(const db::Table& t, Date periodStart) {
+  return t.date("zdatucuk").isEmpty() && t.date("zdatzah") < periodStart;
+}
+
+// Appends to `to` a copy of the current row of `from`, field by field where
+// `to` has the field, leaving out `skip`.
+void appendCopy(db::Table& from, db::Table& to, std::string_view skip = {}) {
+  to.appendBlank();
+  for (const db::Field& f : from.structure().fields()) {
+    if (!skip.empty() && text::equalNoCase(f.name, skip)) continue;
+    if (to.structure().indexOf(f.name) < 0) continue;
+    to.set(f.name, from.get(f.name));
+  }
+}
+
+}  // namespace
+
+int carryJobsOver(Session& s, const std::filesystem::path& driveRoot) {
+  const Date start = s.values().date("QUCOBDOD");
+  const std::filesystem::path folder = previousYearFolder(driveRoot, start.year() - 1);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    throw db::DbError(db::ErrorKind::NotFound, folder.string(), "Adresář minulého roku neexistuje");
+  closePreviousYear(s);
+  try {
+    for (const auto& [name, alias] : kPreviousTables) {
+      const data::TableSpec& layout = layoutOf(name);
+      const std::filesystem::path file = data::tableFile(layout, folder);
+      if (!std::filesystem::exists(file, ec))
+        throw db::DbError(db::ErrorKind::NotFound, file.string(), "Tabulka minulého roku neexistuje");
+      db::Table& t = s.data().open(file, std::string(alias), db::OpenMode{.buffered = false});
+      data::addCatalogueTags(t, layout, data::customerNumber(s));
+    }
+  } catch (const db::DbError&) {
+    closePreviousYear(s);
+    throw;
+  }
+  db::Table& oldJobs = s.data().get(std::string(kPreviousJobs));
+  db::Table& oldAccounts = s.data().get(std::string(kPreviousJobAccounts));
+  db::Table& oldJournal = s.data().get(std::string(kPreviousJournal));
+  db::Table& zakazky = data::firmTable(s, "zakazky");
+  db::Table& zakucty = data::firmTable(s, "zakucty");
+  const std::size_t jobWidth = fieldWidth(oldAccounts, "zcislo");
+  const JournalActuals actual = journalActuals(oldJournal, jobWidth, fieldWidth(oldAccounts, "zucet"));
+
+  std::vector<std::int64_t> jobs;
+  oldJobs.clearFilter();
+  oldJobs.setOrder("");
+  oldJobs.scan([&](db::Table& t) {
+    if (carried(t, start)) jobs.push_back(t.recno());
+  });
+  oldAccounts.clearFilter();
+  oldAccounts.setOrder("");
+  int count = 0;
+  for (std::int64_t recno : jobs) {
+    oldJobs.go(recno);
+    const std::string job = oldJobs.text("zcislo");
+    for (bool ok = oldAccounts.goTop(); ok; ok = oldAccounts.skip(1)) {
+      if (!jobNumberMatches(oldAccounts.text("zcislo"), job, jobWidth)) continue;
+      const Decimal sum = actual(oldAccounts.text("zcislo"), oldAccounts.text("nakvyn"), oldAccounts.text("zucet"));
+      oldAccounts.set("zskut", Value(sum));
+      appendCopy(oldAccounts, zakucty);
+      zakucty.set("zplanm", oldAccounts.get("zplan"));
+      zakucty.set("zskutm", Value(sum));
+      zakucty.set("zplan", Value(Decimal()));
+      zakucty.set("zskut", Value(Decimal()));
+      commitReported(s, zakucty);
+    }
+    appendCopy(oldJobs, zakazky, "zpoznamka");
+    commitReported(s, zakazky);
+    ++count;
+  }
+  const int zdatucuk = zakazky.field("zdatucuk"), zdatzah = zakazky.field("zdatzah");
+  zakazky.setFilter([zdatucuk, zdatzah, start](const db::Row& r) {
+    return r.get(zdatucuk).date().isEmpty() && r.get(zdatzah).date() < start;
+  });
+  zakazky.goTop();
+  return count;
+}
+
+bool finishJobTransfer(Session& s) {
+  db::Table& zakazky = data::firmTable(s, "zakazky");
+  db::Table* oldAccounts = s.data().find(kPreviousJobAccounts);
+  if (!oldAccounts) return false;
+  const std::size_t jobWidth = fieldWidth(*oldAccounts, "zcislo");
+  struct Sums {
+    Decimal planN, actualN, planV, actualV;
+  };
+  for (bool ok = zakazky.goTop(); ok; ok = zakazky.skip(1)) {
+    const std::string job = zakazky.text("zcislo");
+    Sums sums;
+    oldAccounts->scan([&](db::Table& t) {
+      if (!jobNumberMatches(t.text("zcislo"), job, jobWidth)) return;
+      const std::string kind = text::upper(text::trim(t.text("nakvyn")));
+      if (kind == "N") {
+        sums.planN += t.number("zplanm");
+        sums.actualN += t.number("zskutm");
+      } else if (kind == "V") {
+        sums.planV += t.number("zplanm");
+        sums.actualV += t.number("zskutm");
+      }
+    });
+    zakazky.set("zplanpmn", Value(sums.planN));
+    zakazky.set("zskutpmn", Value(sums.actualN));
+    zakazky.set("zplanpmv", Value(sums.planV));
+    zakazky.set("zskutpmv", Value(sums.actualV));
+  }
+  const bool stored = commitReported(s, zakazky);
+  closePreviousYear(s);
+  zakazky.goTop();
+  return stored;
 }
 
 }  // namespace obr::journal

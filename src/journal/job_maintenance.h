@@ -4,6 +4,7 @@
 // duplicate jobs and job accounts, recorded in the work table `zakchyb` of
 // the firm folder and, when the user says so, deleted with audit lines.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,48 @@ long long jobNumberValue(std::string_view job);
 // account is of class 6 takes the job of the invoice's header (same link
 // key `vazkli`) and is stored with it. False when it was called off.
 bool fillJobsFromJournal(Session& s);
+
+// The rebuild of the job tables' sort orders ("Setřídění zak."): the
+// session's openings of `zakazky`, `zakucty` and `vzakucty` are closed and
+// the three taken for exclusive use, all before any is changed; each gets
+// the columns of its layout that it lacks (the structure upgrade), and the
+// three are opened again shared and buffered, as the firm opening opens
+// them, with their orders built anew; `zmarze` then orders the margin
+// ascending until the firm's tables are next opened. A table another user
+// holds (or a missing one) throws db::DbError with nothing changed, the
+// three opened shared again.
+void rebuildJobOrders(Session& s);
+
+// The year transfer ("přeVod zakázek") of open jobs from the previous year.
+//
+// The previous year's firm folder: `driveRoot`/obratin/obwin/<year>/p1, the
+// year that of `QUCOBDOD` less one.
+std::filesystem::path previousYearFolder(const std::filesystem::path& driveRoot, int year);
+// The root of the file system that holds `path` (the "current drive").
+std::filesystem::path driveRootOf(const std::filesystem::path& path);
+
+// Aliases of the previous year's tables while the transfer runs.
+inline constexpr std::string_view kPreviousJobs = "minzakazky";
+inline constexpr std::string_view kPreviousJobAccounts = "minzakucty";
+inline constexpr std::string_view kPreviousJournal = "mindenik";
+
+// The first part: opens the previous year's `zakucty`, `denik` and
+// `zakazky` shared and unbuffered (a missing folder or table throws
+// db::DbError before anything is changed, none of them left open); for
+// every previous job without an accounting close that started before
+// `QUCOBDOD` writes each job account's actual from the previous journal
+// into its `zskut` and appends a copy of the account to this year's
+// `zakucty` (plan and actual 0, the previous plan and actual as `zplanm`
+// and `zskutm`) and a copy of the job without its note to this year's
+// `zakazky`; then filters this year's jobs to those without an accounting
+// close started before `QUCOBDOD`. Nothing looks for jobs carried before:
+// a second run carries them again. Returns how many jobs were carried.
+int carryJobsOver(Session& s, const std::filesystem::path& driveRoot);
+// The second part, once the carried jobs have been shown: every job of
+// the filtered list takes the sums of `zplanm` and `zskutm` of kinds N and V
+// of the previous year's job accounts with its number as `zplanpmn`,
+// `zskutpmn`, `zplanpmv` and `zskutpmv`; the jobs are stored and the
+// previous year's tables closed. The filter stays.
+bool finishJobTransfer(Session& s);
 
 }  // namespace obr::journal

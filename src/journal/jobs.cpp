@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -124,6 +125,14 @@ bool exportRowMatches(std::string_view journalJob, std::string_view debit, std::
   if (!text::trim(journalJob).starts_with(text::trim(jobNumber))) return false;
   const bool cost = text::upper(text::trim(kind)) == "N";
   return text::trim(cost ? debit : credit).starts_with(text::trim(jobAccount));
+}
+
+JournalActuals journalActuals(db::Table& denik, std::size_t jobWidth, std::size_t accountWidth) {
+  auto sums = std::make_shared<PostingSums>(jobWidth, accountWidth);
+  sumJournal(denik, *sums, jobWidth, nullptr, false, Date(), Date());
+  return [sums](std::string_view job, std::string_view kind, std::string_view account) {
+    return sums->of(job, countedSide(kind, account), account);
+  };
 }
 
 // ---- margin ----------------------------------------------------------------

@@ -15,6 +15,7 @@
 // pending and is reported to the user in Czech (the message names the table
 // and the engine's reason), so nothing is lost unseen.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,13 @@ JobSide listedSide(std::string_view kind, std::string_view account);
 // (every other kind) account, trimmed, begins with the job account, trimmed.
 bool exportRowMatches(std::string_view journalJob, std::string_view debit, std::string_view credit,
                       std::string_view jobNumber, std::string_view jobAccount, std::string_view kind);
+
+// The actuals that one pass over a journal gives (its filter and range not
+// consulted): for a job number, a job account's kind and its account, the
+// sum of the amounts of the journal rows of that job whose side counted for
+// the kind (countedSide) carries the account; 0 for a kind that counts none.
+using JournalActuals = std::function<Decimal(std::string_view job, std::string_view kind, std::string_view account)>;
+JournalActuals journalActuals(db::Table& denik, std::size_t jobWidth, std::size_t accountWidth);
 
 // ---- margin ----------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "data/editions.h"
 #include "data/open.h"
@@ -21,6 +22,7 @@
 #include "journal/screens/journal_links.h"
 #include "journal/screens/small_dialogs.h"
 #include "journal/screens/validation_dialogs.h"
+#include "runtime/db/error.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/labels.h"
 #include "runtime/screens/screen_host.h"
@@ -154,6 +156,12 @@ u2sezak::u2sezak(Session& session, ScreenHost& host, ScreenLinks links, JobRight
     const QString screenName = *what.second;
     auto* b = add(named(new buttonappend(session, this, name), what.first), row2, [this, screenName] {
       links_.open(screenName, this->session(), this->host());
+      // The rebuild has closed the job tables under the register and opened
+      // them anew: the register goes with its old openings.
+      if (screenName == jobscreen::kRebuildOrders) {
+        release(QDialog::Accepted);
+        return;
+      }
       refreshForm();
     });
     needsScreen(b, screenName);
@@ -1329,6 +1337,45 @@ int open_jobDuplicates(Session& s, ScreenHost& host) {
   s.data().select("zakazky");
   return int(QDialog::Accepted);
 }
+
+namespace {
+
+// A step that opens tables another user may hold or that may be missing:
+// the program's error handler reports the failure and says whether to try
+// again; without one the error goes on.
+bool runReported(ScreenHost& host, const std::function<void()>& step) {
+  for (;;) {
+    try {
+      step();
+      return true;
+    } catch (const db::DbError& e) {
+      if (!host.errorAction) throw;
+      const std::string alias = text::lower(std::filesystem::path(e.file()).stem().string());
+      if (!host.errorAction(e, alias, true)) return false;
+    }
+  }
+}
+
+}  // namespace
+
+int open_jobRebuild(Session& s, ScreenHost& host) {
+  const bool done = runReported(host, [&] { rebuildJobOrders(s); });
+  if (s.data().isOpen("zakazky")) s.data().select("zakazky");
+  return done ? int(QDialog::Accepted) : int(QDialog::Rejected);
+}
+
+int runJobTransfer(Session& s, ScreenHost& host, const std::filesystem::path& driveRoot) {
+  if (!runReported(host, [&] { carryJobsOver(s, driveRoot); })) return int(QDialog::Rejected);
+  {
+    JobTableView view(s, host, data::firmTable(s, "zakazky"));
+    host.open(view);
+  }
+  finishJobTransfer(s);
+  s.data().select("zakazky");
+  return int(QDialog::Accepted);
+}
+
+int open_jobTransfer(Session& s, ScreenHost& host) { return runJobTransfer(s, host, driveRootOf(s.firmFolder())); }
 
 int open_u2sezakt(Session& s, ScreenHost& host) {
   u2sezakt form(s, host);

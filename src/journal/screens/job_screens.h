@@ -11,6 +11,7 @@
 // screen has no opener stays disabled and says "Připravuje se".
 
 #include <QLabel>
+#include <filesystem>
 #include <QString>
 
 #include "runtime/screens/buttons.h"
@@ -348,6 +349,17 @@ int open_u2sezakt(Session& s, obr::ui::ScreenHost& host);
 int open_jobDuplicates(Session& s, obr::ui::ScreenHost& host);
 // "Dopln.zak.do deniku": the fill of jobs and job accounts from the journal.
 int open_jobFill(Session& s, obr::ui::ScreenHost& host);
+// "Setřídění zak.": the rebuild of the job tables' orders; the register
+// that opened it closes afterwards. A table another user holds goes to the
+// program's error handler and the rebuild stops.
+int open_jobRebuild(Session& s, obr::ui::ScreenHost& host);
+// "přeVod zakázek": the year transfer from the previous year's folder on
+// the drive of the firm folder; the carried jobs are shown in a plain view
+// before their previous-year sums are set. A missing folder or table goes
+// to the program's error handler and nothing changes.
+int open_jobTransfer(Session& s, obr::ui::ScreenHost& host);
+// The same from the previous year's folder under `driveRoot`.
+int runJobTransfer(Session& s, obr::ui::ScreenHost& host, const std::filesystem::path& driveRoot);
 int open_u2sezakta(Session& s, obr::ui::ScreenHost& host);
 int open_u2pdmduk(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezpozn(Session& s, obr::ui::ScreenHost& host);

@@ -310,6 +310,8 @@ MenuLinks programMenuLinks() {
   links.add(journal::ui::jobscreen::kTemplate, journal::ui::open_u2sezakta);
   links.add(journal::ui::jobscreen::kDuplicates, journal::ui::open_jobDuplicates);
   links.add(journal::ui::jobscreen::kFillFromJournal, journal::ui::open_jobFill);
+  links.add(journal::ui::jobscreen::kRebuildOrders, journal::ui::open_jobRebuild);
+  links.add(journal::ui::jobscreen::kYearTransfer, journal::ui::open_jobTransfer);
   links.add(journal::ui::jobscreen::kConditions, journal::ui::open_u2datkoz);
   links.add(journal::ui::jobscreen::kDateRange, journal::ui::open_u2datkou);
   links.add(invoices::issued::ui::screen::kJobAccount, journal::ui::open_u2zakucp);

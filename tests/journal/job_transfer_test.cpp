@@ -1,0 +1,203 @@
+// The year transfer of open jobs from the previous year's folder, and the
+// rebuild of the job tables' orders with their missing columns.
+#include <gtest/gtest.h>
+
+#include "journal/job_maintenance.h"
+#include "posting_firm.h"
+#include "runtime/db/error.h"
+#include "support/temp_dir.h"
+
+using namespace obr;
+using namespace obr::journal;
+
+namespace {
+
+Value T(const char* s) { return Value(std::string(s)); }
+Value D(const char* s) { return Value(Decimal::parse(s).value()); }
+
+// This year 2025 with two jobs of its own, and a drive whose
+// obratin/obwin/2024/p1 holds last year's jobs, accounts and journal.
+class JobTransfer : public ::testing::Test, public test::PostingFirm {
+ protected:
+  JobTransfer() : PostingFirm({"denik", "zakazky", "zakucty", "vzakucty"}) {
+    s.values().set("QUCOBDOD", Date::ymd(2025, 1, 1));
+    add("zakazky", {{{"zcislo", T("Z8")}, {"zdatzah", Value(Date::ymd(2024, 6, 1))}},    // listed afterwards
+                    {{"zcislo", T("Z9")}, {"zdatzah", Value(Date::ymd(2025, 2, 1))}}});  // started this year
+    last = previousYearFolder(drive.path(), 2024);
+    std::filesystem::create_directories(last);
+    data::createMissingTables(data::Folder::Firm, last, &clock);
+    write("zakazky", {{{"zcislo", T("Z1")}, {"znazev", T("Stavba")}, {"zdatzah", Value(Date::ymd(2024, 3, 1))},
+                       {"zpoznamka", T("jen loni")}},
+                      {{"zcislo", T("Z2")}, {"zdatzah", Value(Date::ymd(2024, 3, 1))},
+                       {"zdatucuk", Value(Date::ymd(2024, 12, 31))}},                         // closed
+                      {{"zcislo", T("Z3")}, {"zdatzah", Value(Date::ymd(2025, 1, 5))}}});     // not before
+    write("zakucty", {{{"zcislo", T("Z1")}, {"zucet", T("501.05")}, {"nakvyn", T("N")}, {"zplan", D("1000")},
+                       {"zplanm", D("100")}, {"zskutm", D("90")}},
+                      {{"zcislo", T("z1")}, {"zucet", T("602.00")}, {"nakvyn", T("V")}, {"zplan", D("5000")},
+                       {"zplanm", D("400")}, {"zskutm", D("380")}},
+                      {{"zcislo", T("Z1")}, {"zucet", T("611.13")}, {"nakvyn", T("N")}},
+                      {{"zcislo", T("Z1")}, {"zucet", T("395.00")}, {"nakvyn", T("X")}, {"zplan", D("7")}},
+                      {{"zcislo", T("Z2")}, {"zucet", T("501.05")}, {"nakvyn", T("N")}}});
+    write("denik", {{{"ciszak", T("z1")}, {"md", T("501.05")}, {"dal", T("321.00")}, {"castka", D("300")}},
+                    {{"ciszak", T("Z1")}, {"md", T("311.00")}, {"dal", T("602.00")}, {"castka", D("2000")}},
+                    {{"ciszak", T("Z1")}, {"md", T("501.05")}, {"dal", T("602.00")}, {"castka", D("50")}},
+                    {{"ciszak", T("Z1")}, {"md", T("521.00")}, {"dal", T("611.13")}, {"castka", D("80")}},
+                    {{"ciszak", T("Z1")}, {"md", T("395.00")}, {"dal", T("395.00")}, {"castka", D("5")}},
+                    {{"ciszak", T("Z2")}, {"md", T("501.05")}, {"dal", T("321.00")}, {"castka", D("999")}}});
+  }
+
+  void write(const char* name, const std::vector<data::SeedRow>& rows) {
+    db::Workspace ws;
+    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find(name), last), "w");
+    for (const data::SeedRow& row : rows) {
+      t.appendBlank();
+      for (const auto& [f, v] : row) t.set(f, v);
+    }
+    ASSERT_TRUE(t.commit().ok);
+  }
+  // Rows of a table on disk as "field field ...", in record order.
+  static std::vector<std::string> rows(const std::filesystem::path& folder, const char* name,
+                                       std::initializer_list<const char*> fields) {
+    db::Workspace ws;
+    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find(name), folder), "r");
+    std::vector<std::string> out;
+    t.scan([&](db::Table& r) {
+      std::string line;
+      for (const char* f : fields) {
+        if (!line.empty()) line += ' ';
+        const Value v = r.get(f);
+        line += v.isNumber() ? v.number().toString() : std::string(text::trim(v.text()));
+      }
+      out.push_back(line);
+    });
+    return out;
+  }
+  std::vector<std::string> accounts() {
+    return rows(dir.path(), "zakucty", {"zcislo", "zucet", "zplan", "zskut", "zplanm", "zskutm"});
+  }
+
+  test::TempDir drive;
+  std::filesystem::path last;
+};
+
+TEST_F(JobTransfer, AnOpenJobStartedBeforeThePeriodArrivesWithItsAccountsAndLastYearsActuals) {
+  EXPECT_EQ(carryJobsOver(s, drive.path()), 1);
+  // Actuals by the counted side: 501.05 debit 300 + 50, 602.00 credit 2000 + 50,
+  // the wage account 611.13 credit 80, another kind nothing.
+  const std::vector<std::string> carried = {"Z1 501.05 0 0 1000 350", "z1 602.00 0 0 5000 2050",
+                                            "Z1 611.13 0 0 0 80", "Z1 395.00 0 0 7 0"};
+  EXPECT_EQ(accounts(), carried);
+  EXPECT_EQ(rows(last, "zakucty", {"zcislo", "zskut"}),
+            (std::vector<std::string>{"Z1 350", "z1 2050", "Z1 80", "Z1 0", "Z2 0"}));
+  // The job without its note; the list shows the open jobs started before the period.
+  EXPECT_EQ(rows(dir.path(), "zakazky", {"zcislo", "znazev", "zpoznamka"}),
+            (std::vector<std::string>{"Z8  ", "Z9  ", "Z1 Stavba "}));
+  EXPECT_EQ(column("zakazky", "zcislo"), (std::vector<std::string>{"Z8", "Z1"}));
+
+  ASSERT_TRUE(finishJobTransfer(s));
+  EXPECT_FALSE(s.data().isOpen(kPreviousJobs));
+  EXPECT_FALSE(s.data().isOpen(kPreviousJobAccounts));
+  EXPECT_FALSE(s.data().isOpen(kPreviousJournal));
+  EXPECT_EQ(column("zakazky", "zcislo"), (std::vector<std::string>{"Z8", "Z1"}));  // the filter stays
+  // Last year's previous-period figures of kinds N and V.
+  EXPECT_EQ(rows(dir.path(), "zakazky", {"zcislo", "zplanpmn", "zskutpmn", "zplanpmv", "zskutpmv"}),
+            (std::vector<std::string>{"Z8 0 0 0 0", "Z9 0 0 0 0", "Z1 100 90 400 380"}));
+
+  // A second run carries them again.
+  EXPECT_EQ(carryJobsOver(s, drive.path()), 1);
+  ASSERT_TRUE(finishJobTransfer(s));
+  std::vector<std::string> twice = carried;
+  twice.insert(twice.end(), carried.begin(), carried.end());
+  EXPECT_EQ(accounts(), twice);
+  EXPECT_EQ(column("zakazky", "zcislo"), (std::vector<std::string>{"Z8", "Z1", "Z1"}));
+}
+
+TEST_F(JobTransfer, WithoutLastYearsFolderOrOneOfItsTablesNothingChanges) {
+  const std::vector<std::string> jobsBefore = rows(dir.path(), "zakazky", {"zcislo"});
+  const std::vector<std::string> lastBefore = rows(last, "zakucty", {"zcislo", "zskut"});
+  test::TempDir empty;
+  EXPECT_THROW(carryJobsOver(s, empty.path()), db::DbError);
+  std::filesystem::remove(data::tableFile(*data::Catalogue::instance().find("zakazky"), last));
+  EXPECT_THROW(carryJobsOver(s, drive.path()), db::DbError);
+  for (std::string_view alias : {kPreviousJobs, kPreviousJobAccounts, kPreviousJournal})
+    EXPECT_FALSE(s.data().isOpen(alias)) << alias;
+  EXPECT_EQ(rows(dir.path(), "zakazky", {"zcislo"}), jobsBefore);
+  EXPECT_TRUE(accounts().empty());
+  EXPECT_EQ(rows(last, "zakucty", {"zcislo", "zskut"}), lastBefore);
+  EXPECT_EQ(column("zakazky", "zcislo"), (std::vector<std::string>{"Z8", "Z9"}));  // no filter
+}
+
+TEST(JobTransferFolder, LastYearLiesUnderTheDriveRoot) {
+  EXPECT_EQ(previousYearFolder("/mnt/data", 2024), std::filesystem::path("/mnt/data/obratin/obwin/2024/p1"));
+  test::TempDir dir;
+  const std::filesystem::path root = driveRootOf(dir.path());
+  // The drive holds the folder, and its root is the folder's own or an ancestor's.
+  EXPECT_TRUE(root.is_absolute());
+  EXPECT_EQ(std::mismatch(root.begin(), root.end(), dir.path().begin()).first, root.end());
+  EXPECT_EQ(driveRootOf("/"), std::filesystem::path("/"));
+}
+
+// ---- rebuild ---------------------------------------------------------------------
+
+class JobRebuild : public ::testing::Test, public test::PostingFirm {
+ protected:
+  JobRebuild() : PostingFirm(std::vector<std::string>{}) {
+    // A jobs table of an earlier release: no `znaklz`.
+    const data::TableSpec& layout = *data::Catalogue::instance().find("zakazky");
+    const std::filesystem::path file = data::tableFile(layout, dir.path());
+    std::filesystem::remove(file);
+    std::filesystem::remove(std::filesystem::path(file).replace_extension(".fpt"));
+    std::vector<db::FieldDef> fields;
+    for (const db::FieldDef& f : layout.fields)
+      if (f.name != "znaklz") fields.push_back(f);
+    {
+      db::Workspace ws;
+      db::Table& t = ws.create(file, fields, "old");
+      for (const char* margin : {"3", "1", "2"}) {
+        t.appendBlank();
+        t.set("zcislo", T(margin));
+        t.set("zmarze", D(margin));
+      }
+      EXPECT_TRUE(t.commit().ok);
+    }
+    for (const char* alias : {"zakazky", "zakucty", "vzakucty"}) table(alias);
+  }
+  std::vector<std::string> byMargin() {
+    db::Table& t = s.data().get("zakazky");
+    t.setOrder("zmarze");
+    return column("zakazky", "zcislo");
+  }
+};
+
+TEST_F(JobRebuild, AddsTheMissingColumnsAndTheMarginSortsAscendingUntilTheNextOpening) {
+  EXPECT_EQ(byMargin(), (std::vector<std::string>{"3", "2", "1"}));
+  rebuildJobOrders(s);
+  db::Table& z = s.data().get("zakazky");
+  EXPECT_TRUE(z.structure().has("znaklz"));
+  EXPECT_TRUE(z.buffered());
+  EXPECT_FALSE(z.exclusive());
+  EXPECT_EQ(byMargin(), (std::vector<std::string>{"1", "2", "3"}));
+  for (const char* tag : {"zcislo", "znazev", "zobjednav", "znzakaz", "zdatzah", "zrozdi", "zvyno", "zmarze"})
+    EXPECT_TRUE(z.hasTag(tag)) << tag;
+  EXPECT_TRUE(s.data().get("zakucty").hasTag("cisuc"));
+  EXPECT_TRUE(s.data().get("vzakucty").hasTag("vucet"));
+  // The firm opening builds the margin descending again.
+  s.data().close("zakazky");
+  table("zakazky");
+  EXPECT_EQ(byMargin(), (std::vector<std::string>{"3", "2", "1"}));
+}
+
+TEST_F(JobRebuild, ATableHeldByAnotherUserStopsItBeforeAnyChange) {
+  db::Workspace other;
+  other.open(data::tableFile(*data::Catalogue::instance().find("vzakucty"), dir.path()), "held");
+  EXPECT_THROW(rebuildJobOrders(s), db::DbError);
+  // The jobs, taken first, were not changed, and all three are open shared again.
+  EXPECT_FALSE(s.data().get("zakazky").structure().has("znaklz"));
+  for (const char* alias : {"zakazky", "zakucty", "vzakucty"}) {
+    ASSERT_TRUE(s.data().isOpen(alias)) << alias;
+    EXPECT_FALSE(s.data().get(alias).exclusive()) << alias;
+  }
+  EXPECT_EQ(byMargin(), (std::vector<std::string>{"3", "2", "1"}));
+}
+
+}  // namespace
