@@ -18,6 +18,9 @@
 #include "runtime/dialogs.h"
 #include "runtime/report_layout.h"
 #include "runtime/screens/tiskset.h"
+#include "support/temp_dir.h"
+#include "journal/job_maintenance.h"
+#include <optional>
 
 using namespace obr;
 using namespace obr::journal::ui;
@@ -647,6 +650,100 @@ TEST_F(JobScreens, DuplicatesAreRecordedAndDeletedOnlyWhenAsked) {
       EXPECT_EQ(audit().find("Hromadné rušení"), std::string::npos);
     }
   }
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// "Setřídění zak.": the job tables taken and opened anew, the register
+// closed, the margin then ascending; a table another user holds goes to
+// the error handler and nothing is rebuilt.
+TEST_F(JobScreens, TheRebuildClosesTheRegisterOrStopsAtAHeldTable) {
+  firm.add("zakazky", {{{"zcislo", T("A")}, {"zmarze", Value(Decimal(3))}},
+                       {{"zcislo", T("B")}, {"zmarze", Value(Decimal(1))}}});
+  obr::ui::ScreenLinks links;
+  links.add(jobscreen::kRebuildOrders, open_jobRebuild);
+  std::vector<std::string> reported;
+  host.errorAction = [&](const std::exception& e, const std::string& alias, bool opening) {
+    EXPECT_TRUE(opening);
+    reported.push_back(alias + ": " + e.what());
+    return false;
+  };
+  auto byMargin = [&] {
+    s.data().get("zakazky").setOrder("zmarze");
+    return firm.column("zakazky", "zcislo");
+  };
+  for (bool held : {true, false}) {
+    SCOPED_TRACE(held);
+    std::optional<db::Workspace> other;
+    if (held) {
+      other.emplace();
+      other->open(data::tableFile(*data::Catalogue::instance().find("zakucty"), firm.dir.path()), "held");
+    }
+    host.script("u2sezak", [&](formular& f) {
+      auto& r = static_cast<u2sezak&>(f);
+      ASSERT_TRUE(r.button("Buttonappend11")->isEnabled());
+      r.button("Buttonappend11")->click();
+      EXPECT_TRUE(f.released());
+    });
+    openRegister({true, false}, links);
+    EXPECT_EQ(reported.size(), held ? 1u : 0u);
+    if (held) EXPECT_TRUE(reported.back().starts_with("zakucty: ")) << reported.back();
+    for (const char* alias : {"zakazky", "zakucty", "vzakucty"}) EXPECT_FALSE(s.data().get(alias).exclusive()) << alias;
+    EXPECT_EQ(byMargin(), (held ? std::vector<std::string>{"A", "B"} : std::vector<std::string>{"B", "A"}));
+    reported.clear();
+  }
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// "přeVod zakázek": last year's open job shown in the plain view, then the
+// register lists the carried jobs; without last year's folder the error
+// handler's message comes and no table changes.
+TEST_F(JobScreens, TheYearTransferShowsTheCarriedJobsOrReportsAMissingYear) {
+  s.values().set("QUCOBDOD", Date::ymd(2025, 1, 1));
+  firm.add("zakazky", {{{"zcislo", T("NOVA")}, {"zdatzah", Value(Date::ymd(2025, 3, 1))}}});
+  test::TempDir drive;
+  const std::filesystem::path last = obr::journal::previousYearFolder(drive.path(), 2024);
+  std::vector<std::string> reported;
+  host.errorAction = [&](const std::exception& e, const std::string&, bool) {
+    reported.push_back(e.what());
+    return false;
+  };
+  obr::ui::ScreenLinks links;
+  links.add(jobscreen::kYearTransfer, [&](Session& session, obr::ui::ScreenHost& h) {
+    return runJobTransfer(session, h, drive.path());
+  });
+  auto press = [&](bool viewShown) {
+    host.script("u2sezak", [&, viewShown](formular& f) {
+      auto& r = static_cast<u2sezak&>(f);
+      ASSERT_TRUE(r.button("Buttonappend7")->isEnabled());
+      if (viewShown)
+        host.script("u2sezakv", [&](formular& v) {
+          EXPECT_EQ(static_cast<JobTableView&>(v).list()->model()->rowCount(), 1);
+          v.findChild<QPushButton*>("Buttonkonec1")->click();
+        });
+      r.button("Buttonappend7")->click();
+      EXPECT_EQ(r.list()->model()->rowCount(), 1);  // NOVA unfiltered, or the carried STARA
+      r.button("Buttonkonec1")->click();
+    });
+    openRegister({false, true}, links);
+  };
+  press(false);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(firm.column("zakazky", "zcislo"), (std::vector<std::string>{"NOVA"}));
+
+  std::filesystem::create_directories(last);
+  data::createMissingTables(data::Folder::Firm, last, &firm.clock);
+  {
+    db::Workspace ws;
+    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find("zakazky"), last), "w");
+    t.appendBlank();
+    t.set("zcislo", T("STARA"));
+    t.set("zdatzah", Value(Date::ymd(2024, 5, 1)));
+    ASSERT_TRUE(t.commit().ok);
+  }
+  press(true);
+  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_EQ(firm.column("zakazky", "zcislo"), (std::vector<std::string>{"STARA"}));  // the carried, filtered
+  EXPECT_EQ(firm.table("zakazky").recordCount(), 2);
   EXPECT_EQ(host.waiting(), 0u);
 }
 

@@ -149,6 +149,9 @@ TEST_F(OutputsFromTheMenu, TheJobsRegisterForAnAdministrator) {
     auto& jobs = dynamic_cast<journal::ui::u2sezak&>(f);
     EXPECT_FALSE(jobs.button("Buttonappend6")->isHidden());
     EXPECT_FALSE(jobs.button("Buttonappend7")->isHidden());
+    // Every maintenance function is linked in the program.
+    for (const char* b : {"Buttonappend8", "Buttonappend11", "Buttonappend12", "Buttonappend7"})
+      EXPECT_TRUE(jobs.button(b)->isEnabled()) << b;
     click(jobs.button("Buttonkonec1"));
   });
   EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
