@@ -188,6 +188,7 @@ TEST_F(JobRebuild, AddsTheMissingColumnsAndTheMarginSortsAscendingUntilTheNextOp
 }
 
 TEST_F(JobRebuild, ATableHeldByAnotherUserStopsItBeforeAnyChange) {
+  // An opening of its own file, as another program's: only the last of the three is held.
   db::Workspace other;
   other.open(data::tableFile(*data::Catalogue::instance().find("vzakucty"), dir.path()), "held");
   EXPECT_THROW(rebuildJobOrders(s), db::DbError);
