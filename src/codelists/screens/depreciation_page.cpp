@@ -6,6 +6,7 @@
 #include "codelists/depreciation_rows.h"
 #include "codelists/row_store.h"
 #include "codelists/screens/codelist_screen.h"
+#include "data/open.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/delete_row.h"
 
@@ -28,10 +29,16 @@ void limitTo(get* f, const char* pattern) {
   f->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), f));
 }
 
+// The page's table, opened as the firm opening opens it when it is not open.
+std::string depreciationTable(Session& s) {
+  data::firmTable(s, "zpodpis");
+  return "zpodpis";
+}
+
 }  // namespace
 
 DepreciationPage::DepreciationPage(Session& session, u17cisel& screen, QWidget* parent)
-    : PanelPage(session, screen, parent, 8, "zpodpis", "", QStringLiteral("Obgridw1")) {
+    : PanelPage(session, screen, parent, 8, depreciationTable(session), "", QStringLiteral("Obgridw1")) {
   for (const auto& [header, column] : kColumns) list()->addColumn(QString::fromUtf8(header), column);
   connect(list()->horizontalHeader(), &QHeaderView::sectionClicked, this, &DepreciationPage::headerClicked);
 
