@@ -88,6 +88,8 @@ class Allocation {
         account_(std::move(clearingAccount)), lines_(std::move(lines)) {}
 
   AllocationResult run();
+  // The expense style over a source given by the document, not read from a row.
+  AllocationResult run(const AllocationSource& source);
 
  private:
   // The issued style allocates as the clearing screens do, on the credit side.
@@ -95,6 +97,8 @@ class Allocation {
   bool issued() const { return style_ == AllocationStyle::Issued; }
   // The revenue style leaves the row alone and moves its credit onwards.
   bool revenue() const { return style_ == AllocationStyle::Revenue; }
+  // The expense style leaves the base alone and moves its debit onwards.
+  bool expense() const { return style_ == AllocationStyle::Expense; }
   Date lineDate() const { return revenue() && !lines_.date.isEmpty() ? lines_.date : src_.datum; }
   std::string lineBlock() const { return revenue() ? lines_.block : src_.blok; }
   bool jobsTracked() const { return v_.logical("Qzakazky"); }
@@ -111,7 +115,11 @@ class Allocation {
   bool writeReturned();
   void nextProposal();
   void endCancelled();
-  void backOnSource() { d_.go(src_.recno); }
+  void backOnSource() {
+    if (src_.recno > 0) d_.go(src_.recno);
+  }
+  // The split loop itself, once the source stands.
+  void split();
 
   Session& s_;
   SharedValues& v_;
@@ -128,6 +136,8 @@ class Allocation {
   std::int64_t line_ = 0;         // the appended line while it is pending
   std::int64_t storedBefore_ = 0; // rows on disk before the line was appended
   AllocationResult result_;
+  Value kindBefore_, jobBefore_;
+  std::string lastDebit_;
 };
 
 AllocationResult Allocation::run() {
@@ -138,7 +148,7 @@ AllocationResult Allocation::run() {
   }
   select();
   src_ = readSource(d_);
-  side_ = issued() || revenue() ? Cleared::Credit : sideOf(src_);
+  side_ = issued() || revenue() ? Cleared::Credit : expense() ? Cleared::Debit : sideOf(src_);
   if (side_ == Cleared::None && clearing()) {
     zprava(s_, allocationRefusedText(), true);
     return result_;
@@ -149,10 +159,12 @@ AllocationResult Allocation::run() {
     return result_;
   }
 
-  const Value kindBefore = v_.get("Qdruhdokl");
-  const Value jobBefore = v_.get("Qzakazka");
+  kindBefore_ = v_.get("Qdruhdokl");
+  jobBefore_ = v_.get("Qzakazka");
 
-  if (revenue()) {
+  if (expense()) {
+    account_ = src_.md;
+  } else if (revenue()) {
     // The lines take the revenue from the row's credit; what they leave stays there.
     account_ = src_.dal;
   } else if (side_ != Cleared::None) {
@@ -163,8 +175,34 @@ AllocationResult Allocation::run() {
     src_.recno = d_.recno();
   }
 
+  split();
+  return result_;
+}
+
+AllocationResult Allocation::run(const AllocationSource& source) {
+  select();
+  src_.datum = source.date;
+  src_.druhdok = source.kind;
+  src_.cisdokl = source.number;
+  src_.popis = source.text;
+  src_.md = src_.dal = account_ = source.debit;
+  src_.stredisko = source.centre;
+  src_.blok = source.block;
+  src_.vars = source.vars;
+  src_.vazkli = source.linkKey;
+  src_.ciszak = source.job;
+  src_.castka = source.amount;
+  // Nothing to split: no question was wrong to ask, so no message either.
+  if (src_.castka.round(2).isZero()) return result_;
+  kindBefore_ = v_.get("Qdruhdokl");
+  jobBefore_ = v_.get("Qzakazka");
+  split();
+  return result_;
+}
+
+void Allocation::split() {
   p_.md = side_ == Cleared::Credit ? account_ : src_.md;
-  p_.dal = side_ == Cleared::Debit ? account_ : revenue() ? std::string() : src_.dal;
+  p_.dal = side_ == Cleared::Debit || expense() ? account_ : revenue() ? std::string() : src_.dal;
   p_.kind = src_.druhdok;
   p_.number = clearing() ? src_.cisdokl : registerNumber(src_.cisdokl);
   p_.centre = src_.stredisko;
@@ -203,6 +241,7 @@ AllocationResult Allocation::run() {
     }
     ++result_.lines;
     remainder_ -= d_.number("castka");
+    lastDebit_ = d_.text("md");
     v_.set("Qcastka", remainder_);
     nextProposal();
   }
@@ -211,11 +250,12 @@ AllocationResult Allocation::run() {
 
   // The job value is the journal screen's job condition as well: the lines
   // must not leave theirs in it.
-  v_.set("Qzakazka", jobBefore);
+  v_.set("Qzakazka", jobBefore_);
   // The clearing screens give the document kind back; the register leaves
   // the last line's kind for its next entry.
-  if (clearing()) v_.set("Qdruhdokl", kindBefore);
-  return result_;
+  if (clearing()) v_.set("Qdruhdokl", kindBefore_);
+  // The caller asks about an asset card by the debit last split to.
+  if (expense()) v_.set("Qmd", result_.lines > 0 ? lastDebit_ : src_.md);
 }
 
 void Allocation::appendLine() {
@@ -258,7 +298,15 @@ bool Allocation::lineStillThere() const {
 
 bool Allocation::writeReturned() {
   try {
-    if (revenue()) {
+    if (expense()) {
+      // The line keeps the document's date, symbol and block; it always credits the base debit.
+      d_.set("datum", src_.datum);
+      d_.set("cisdokl", v_.text("Qcisdokl"));
+      d_.set("vars", src_.vars);
+      d_.set("blok", src_.blok);
+      d_.set("jmeno", v_.text("qloginjm"));
+      d_.set("kdy", s_.now());
+    } else if (revenue()) {
       // The line keeps the document's date and block; it always debits the row's credit.
       d_.set("datum", lineDate());
       d_.set("cisdokl", v_.text("Qcisdokl"));
@@ -285,7 +333,7 @@ bool Allocation::writeReturned() {
     d_.set("castka", v_.number("Qcastka"));
     d_.set("stredisko", v_.text("Qstre"));
     d_.set("md", revenue() ? account_ : v_.text("Qmd"));
-    d_.set("dal", v_.text("Qdal"));
+    d_.set("dal", expense() ? account_ : v_.text("Qdal"));
     d_.set("vazkli", src_.vazkli);
     if (jobsTracked()) d_.set("ciszak", v_.text("Qzakazka"));
     if (atDravoten()) d_.set("cstroje", v_.text("Qcstroje"));
@@ -298,7 +346,7 @@ bool Allocation::writeReturned() {
 
 void Allocation::nextProposal() {
   p_.md = revenue() ? account_ : v_.text("Qmd");
-  p_.dal = v_.text("Qdal");
+  p_.dal = expense() ? account_ : v_.text("Qdal");
   if (!clearing()) {
     // The register proposes the clearing account again on its side.
     if (side_ == Cleared::Debit) p_.dal = account_;
@@ -315,7 +363,7 @@ void Allocation::nextProposal() {
 void Allocation::endCancelled() {
   result_.end = AllocationResult::End::Cancelled;
   backOnSource();
-  if (d_.eof() || side_ == Cleared::None) return;
+  if (expense() || d_.eof() || side_ == Cleared::None) return;
   if (result_.lines == 0 && !issued() && !revenue()) {
     // Nothing was split: the row gets its own accounts back.
     d_.set("md", src_.md);
@@ -343,6 +391,11 @@ AllocationResult allocateCurrentRow(Session& s, db::Table& denik, AllocationStyl
                                     const AllocationLine& openLine, const std::string& clearingAccount,
                                     const LineDefaults& lines) {
   return Allocation(s, denik, style, openLine, clearingAccount, lines).run();
+}
+
+AllocationResult allocateAmount(Session& s, db::Table& denik, const AllocationSource& source,
+                                const AllocationLine& openLine) {
+  return Allocation(s, denik, AllocationStyle::Expense, openLine, source.debit, {}).run(source);
 }
 
 }  // namespace obr::journal

@@ -41,9 +41,12 @@ enum class AllocationStyle {
              // accounts and no message; lines prefilled before the dialog, source date kept, ...
   Issued,    // an issued document's base row: its credit moves to the clearing account given,
              // each line starts debiting it; a cancel, also at the first line, leaves the rest there
-  Revenue    // a foreign issued invoice's base row: the row stays as it is, each line debits its
+  Revenue,   // a foreign issued invoice's base row: the row stays as it is, each line debits its
              // credit (the revenue) to the credit the user chooses, dated and blocked as the
              // options say; a cancel ends the split and the rest stays on the row's credit
+  Expense    // an EU or foreign received invoice's base: the base row (if one was written) stays
+             // as it is, each line credits the base debit and debits the account the user
+             // chooses, dated with the document's date; a cancel ends the split, lines stored stay
 };
 
 // What the revenue style gives its lines in place of the row's date and block.
@@ -57,6 +60,15 @@ struct AllocationResult {
   End end = End::Refused;
   int lines = 0;      // lines stored
   Decimal remainder;  // what was left to allocate when the loop ended
+};
+
+// What the expense style splits: the document's base as its save posted it,
+// whether or not a base row was written for it.
+struct AllocationSource {
+  Date date;                // the lines' date
+  std::string kind, number, text, centre, block, vars, linkKey, job;
+  std::string debit;        // the base debit: every line credits it
+  Decimal amount;           // the base, proposed to the first line
 };
 
 // Opens the allocation line on the pending journal row that is current; returns when it closed.
@@ -100,5 +112,16 @@ AllocationResult allocateCurrentRow(Session& s, db::Table& denik, AllocationStyl
                                     const AllocationLine& openLine,
                                     const std::string& clearingAccount = kClearingAccount,
                                     const LineDefaults& lines = {});
+
+// The expense style's split of `source`: while the remainder is not zero a
+// line is appended (the source's values, the remainder, debit and credit
+// both the base debit), `openLine` edits it, and it is stored with the
+// amount, debit, kind, number, text, centre and job the form returned, its
+// credit always the base debit (a credit typed in the form is not used).
+// A cancelled line is dropped and ends the split; the lines stored stay.
+// `Qdruhdokl` and `Qzakazka` are what they were before; `Qmd` is the debit
+// of the last line stored (the one the caller tests for an asset account).
+AllocationResult allocateAmount(Session& s, db::Table& denik, const AllocationSource& source,
+                                const AllocationLine& openLine);
 
 }  // namespace obr::journal

@@ -7,6 +7,8 @@
 #include "data/open.h"
 #include "runtime/db/keep_place.h"
 #include "invoices/received/new_invoice.h"
+#include "invoices/received/register_filter.h"
+#include "journal/allocation.h"
 #include "journal/entry_rules.h"
 #include "runtime/conversions.h"
 #include "runtime/db/commit_group.h"
@@ -64,6 +66,127 @@ std::string settleNumber(Session& s, db::Table& dofa, const SaveInput& in, bool 
   dofa.set("vazkli", Value(VAZKLIC(s, Value(text::padRight(trimmed(block), 2) + std::to_string(number)))));
   return "Číslo " + std::to_string(was) + " mezitím uložil jiný uživatel, doklad dostal číslo " +
          std::to_string(number) + ".";
+}
+
+// One journal row of the document: its link key, symbol and block `Qblok`, the login and time.
+struct PostedRow {
+  Date date;
+  std::string md, dal, text, centre, kind, number, job;
+  Decimal amount;
+};
+void appendPostedRow(Session& s, db::Table& denik, const db::Table& dofa, const PostedRow& r, const DateTime& now) {
+  const SharedValues& v = s.values();
+  denik.appendBlank();
+  denik.set("datum", r.date);
+  denik.set("druhdok", Value(r.kind));
+  denik.set("cisdokl", Value(trimmed(r.number)));
+  denik.set("popis", Value(r.text));
+  denik.set("castka", r.amount);
+  denik.set("md", Value(r.md));
+  denik.set("dal", Value(r.dal));
+  denik.set("stredisko", Value(r.centre));
+  denik.set("vazkli", Value(trimmed(dofa.text("vazkli"))));
+  denik.set("vars", Value(dofa.text("vars")));
+  denik.set("blok", Value(v.text("Qblok")));
+  if (v.logical("Qzakazky")) denik.set("ciszak", Value(r.job));
+  denik.set("jmeno", Value(v.text("qloginjm")));
+  denik.set("kdy", Value(now));
+}
+
+// The number of the document's journal rows: the document's own for FD and
+// HP; any other kind draws the next of its kind in the block under the
+// journal's lock, which `lock` then holds. Nothing when the lock is refused (said).
+std::optional<std::string> settleJournalNumber(Session& s, db::Table& denik, const std::string& kind, long long number,
+                                               bool posts, std::optional<FileLock>& lock) {
+  const std::string upperKind = text::upper(trimmed(kind));
+  if (upperKind == "FD" || upperKind == "HP") return std::to_string(number);
+  if (!posts) return trimmed(s.values().text("Qcisdokl"));
+  lock.emplace(denik);
+  if (!lock->locked()) {
+    zprava(s, journal::kJournalLocked, true);
+    return std::nullopt;
+  }
+  return nextJournalNumber(denik, kind, s.values().text("Qblok"));
+}
+
+// The cash book's expense row of a paid cash document, in the register current in `bpokl`.
+void appendCashRow(Session& s, db::Table& dofa, db::Table& bpokl, db::Table& poklad) {
+  SharedValues& v = s.values();
+  const std::string reg = text::upper(trimmed(bpokl.text("upok")));
+  v.set("QPOZN", bpokl.text("upok"));
+  v.set("QNAZPOK", bpokl.text("unazev"));
+  long long sequence = 0, expense = 0;
+  {
+    db::KeepPlace keep(poklad);
+    keep.whole();
+    poklad.locate([&](const db::Row& r) {
+      if (text::upper(trimmed(r.text(poklad.field("oznaceni")))) != reg) return false;
+      sequence = std::max(sequence, whole(r.number(poklad.field("porci"))));
+      if (trimmed(r.text(poklad.field("druh"))) == "V")
+        expense = std::max(expense, whole(numericValue(r.raw(poklad.field("cislo")))));
+      return false;
+    });
+  }
+  Decimal total;
+  for (const char* f : {"castka23", "castka5", "castkan", "castka", "dclo", "dandph23", "dandph5", "dandphn"})
+    total += dofa.number(f);
+  poklad.appendBlank();
+  poklad.set("oznaceni", Value(bpokl.text("upok")));
+  poklad.set("porci", Decimal(sequence + 1));
+  poklad.set("cislo", Value(documentNumberText(expense + 1)));
+  poklad.set("druh", Value(std::string("V")));
+  poklad.set("firma", Value(dofa.text("predmet")));
+  poklad.set("polozka", Value(dofa.text("predmet")));
+  poklad.set("pokladnik", Value(std::string("VD")));
+  for (const char* f : {"castka", "castka23", "castka5", "castkan", "dandph23", "dandph5", "dandphn"})
+    poklad.set(f, dofa.number(f));
+  poklad.set("datum", dofa.date("datum"));
+  poklad.set("datvy", dofa.date("datvy"));
+  poklad.set("md", Value(v.text("Qmd")));
+  poklad.set("dal", Value(v.text("Qdal")));
+  poklad.set("celkem", Decimal(0) - total);
+}
+
+// A new asset card of the document's purchase, numbered under the lock the
+// caller holds, as the asset register draws it: two users never share a number.
+void appendAssetCard(db::Table& cards, const db::Table& dofa, Date purchased, const std::string& account,
+                     const std::string& kind, long long number) {
+  const long long evcis = whole(assets::highestRegisterNumber(cards)) + 1;
+  Decimal bases;
+  for (const char* f : {"castka23", "castka", "castka5", "castkan"}) bases += dofa.number(f);
+  cards.appendBlank();
+  cards.set("evcis", Decimal(evcis));
+  cards.set("datporiz", purchased);
+  cards.set("dataktiv", dofa.date("datum"));
+  cards.set("nazev", Value(dofa.text("predmet")));
+  for (const char* f : {"porcena", "porcenau", "zustcenad", "zustcenau"}) cards.set(f, bases);
+  cards.set("ucet", Value(account));
+  cards.set("stredisko", Value(dofa.text("stredisko")));
+  cards.set("cisucdok", Value(text::left(trimmed(kind) + std::to_string(number), 15)));
+  cards.set("invci", Value("IC" + std::to_string(evcis)));
+}
+
+// The next document of the block, appended and pending; `Qcisdokl` its number.
+long long appendNextDocument(Session& s, db::Table& dofa, const std::string& block, bool invoice,
+                             const db::Predicate& admitted) {
+  SharedValues& v = s.values();
+  const int numbering = static_cast<int>(v.number("Qprcifak").toInt64().value_or(1));
+  const long long next =
+      invoice ? nextInvoiceNumber(dofa, block, numbering, admitted) : nextCashDocumentNumber(dofa, block);
+  const Date today = s.today();
+  dofa.appendBlank();
+  dofa.set("porci", Decimal(next));
+  dofa.set("stredisko", Value(trimmed(v.text("Qstre"))));
+  dofa.set("blok", Value(block));
+  for (const char* f : {"datum", "datkh", "datvy", "datspl"}) dofa.set(f, today);
+  dofa.set("zpupla", Value(std::string(invoice ? "U" : "H")));
+  if (!invoice) dofa.set("datzapl", today);
+  dofa.set("vazkli", Value(VAZKLIC(s, Value(text::padRight(block, 2) + std::to_string(next)))));
+  v.set("Qcisdokl", std::to_string(next));
+  v.set("Qucel", std::string(30, ' '));
+  v.set("Qdphroz", std::string(3, ' '));
+  for (const char* f : {"Qsumdph2", "Qsumdph1", "QsumdphN", "Qcelkemz", "Qcelkemd"}) v.set(f, Decimal(0));
+  return next;
 }
 
 }  // namespace
@@ -171,19 +294,9 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
   out.renumbered = settleNumber(s, dofa, in, !invoice, t.document);
   const long long number = whole(dofa.number("porci"));
   const std::string linkKey = trimmed(dofa.text("vazkli"));
-  std::string journalNumber = trimmed(v.text("Qcisdokl"));
-  const std::string upperKind = text::upper(trimmed(kind));
   std::optional<FileLock> journalLock;
-  if (upperKind == "FD" || upperKind == "HP") {
-    journalNumber = std::to_string(number);
-  } else if (writeBase) {
-    journalLock.emplace(denik);
-    if (!journalLock->locked()) {
-      zprava(s, journal::kJournalLocked, true);
-      return out;
-    }
-    journalNumber = nextJournalNumber(denik, kind, v.text("Qblok"));
-  }
+  const std::optional<std::string> journalNumber = settleJournalNumber(s, denik, kind, number, writeBase, journalLock);
+  if (!journalNumber) return out;
   v.set("Qvazkli", linkKey);
   v.set("Qporci", Decimal(number));
 
@@ -191,32 +304,18 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
   auto journalRow = [&](const std::string& md, const std::string& dal, Decimal amount, const std::string& text,
                         const std::string& centre, const std::string& rowKind, const std::string& rowNumber,
                         const std::string& job) {
-    denik.appendBlank();
-    denik.set("datum", v.date("ZDATUM"));
-    denik.set("druhdok", Value(rowKind));
-    denik.set("cisdokl", Value(trimmed(rowNumber)));
-    denik.set("popis", Value(text));
-    denik.set("castka", amount);
-    denik.set("md", Value(md));
-    denik.set("dal", Value(dal));
-    denik.set("stredisko", Value(centre));
-    denik.set("vazkli", Value(linkKey));
-    denik.set("vars", Value(dofa.text("vars")));
-    denik.set("blok", Value(v.text("Qblok")));
-    if (v.logical("Qzakazky")) denik.set("ciszak", Value(job));
-    denik.set("jmeno", Value(v.text("qloginjm")));
-    denik.set("kdy", Value(now));
+    appendPostedRow(s, denik, dofa, {v.date("ZDATUM"), md, dal, text, centre, rowKind, rowNumber, job, amount}, now);
     ++out.journalRows;
   };
   const std::string centre = dofa.text("stredisko");
   if (writeBase) {
     // An allocated base stands on the clearing account; its lines take it off.
     const std::string debit = lines.empty() ? baseDebit : v.text("Qpracuc");
-    journalRow(debit, v.text("Qdal"), v.number("Qcelkemz"), v.text("Qucel"), centre, kind, journalNumber,
+    journalRow(debit, v.text("Qdal"), v.number("Qcelkemz"), v.text("Qucel"), centre, kind, *journalNumber,
                bookOnly ? std::string() : v.text("Qzakazka"));
     if (writeVat)
       journalRow(v.text("Qgmd"), v.text("Qgdal"), v.number("Qcelkemd"), v.text("Qucel1"), std::string(), kind,
-                 journalNumber, std::string());
+                 *journalNumber, std::string());
     for (const AllocationLine& l : lines)
       journalRow(l.debit, l.credit, l.amount, l.text, l.centre, l.kind, l.number, l.job);
   }
@@ -231,20 +330,7 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
       zprava(s, kNotSaved, true);
       return out;
     }
-    // Under the lock, as the asset register draws it: two users never share a number.
-    const long long evcis = whole(assets::highestRegisterNumber(cards)) + 1;
-    Decimal bases;
-    for (const char* f : {"castka23", "castka", "castka5", "castkan"}) bases += dofa.number(f);
-    cards.appendBlank();
-    cards.set("evcis", Decimal(evcis));
-    cards.set("datporiz", v.date("ZDATUM"));
-    cards.set("dataktiv", dofa.date("datum"));
-    cards.set("nazev", Value(dofa.text("predmet")));
-    for (const char* f : {"porcena", "porcenau", "zustcenad", "zustcenau"}) cards.set(f, bases);
-    cards.set("ucet", Value(finalDebit));
-    cards.set("stredisko", Value(centre));
-    cards.set("cisucdok", Value(text::left(trimmed(kind) + std::to_string(number), 15)));
-    cards.set("invci", Value("IC" + std::to_string(evcis)));
+    appendAssetCard(cards, dofa, v.date("ZDATUM"), finalDebit, kind, number);
   }
   if (cashRow) {
     db::Table& bpokl = data::firmTable(s, "bpokl");
@@ -256,39 +342,7 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
       zprava(s, kNotSaved, true);
       return out;
     }
-    const std::string reg = text::upper(trimmed(bpokl.text("upok")));
-    v.set("QPOZN", bpokl.text("upok"));
-    v.set("QNAZPOK", bpokl.text("unazev"));
-    long long sequence = 0, expense = 0;
-    {
-      db::KeepPlace keep(poklad);
-      keep.whole();
-      poklad.locate([&](const db::Row& r) {
-        if (text::upper(trimmed(r.text(poklad.field("oznaceni")))) != reg) return false;
-        sequence = std::max(sequence, whole(r.number(poklad.field("porci"))));
-        if (trimmed(r.text(poklad.field("druh"))) == "V")
-          expense = std::max(expense, whole(numericValue(r.raw(poklad.field("cislo")))));
-        return false;
-      });
-    }
-    Decimal total;
-    for (const char* f : {"castka23", "castka5", "castkan", "castka", "dclo", "dandph23", "dandph5", "dandphn"})
-      total += dofa.number(f);
-    poklad.appendBlank();
-    poklad.set("oznaceni", Value(bpokl.text("upok")));
-    poklad.set("porci", Decimal(sequence + 1));
-    poklad.set("cislo", Value(documentNumberText(expense + 1)));
-    poklad.set("druh", Value(std::string("V")));
-    poklad.set("firma", Value(dofa.text("predmet")));
-    poklad.set("polozka", Value(dofa.text("predmet")));
-    poklad.set("pokladnik", Value(std::string("VD")));
-    for (const char* f : {"castka", "castka23", "castka5", "castkan", "dandph23", "dandph5", "dandphn"})
-      poklad.set(f, dofa.number(f));
-    poklad.set("datum", dofa.date("datum"));
-    poklad.set("datvy", dofa.date("datvy"));
-    poklad.set("md", Value(v.text("Qmd")));
-    poklad.set("dal", Value(v.text("Qdal")));
-    poklad.set("celkem", Decimal(0) - total);
+    appendCashRow(s, dofa, bpokl, poklad);
   }
 
   if (!dofa.go(t.document)) dofa.goBottom();
@@ -315,23 +369,162 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
   if (!out.renumbered.empty()) zprava(s, out.renumbered, true);
 
   // 8.-10. The next document, pending.
-  const int numbering = static_cast<int>(v.number("Qprcifak").toInt64().value_or(1));
-  const long long next =
-      invoice ? nextInvoiceNumber(dofa, block, numbering, in.admitted) : nextCashDocumentNumber(dofa, block);
-  const Date today = s.today();
-  dofa.appendBlank();
-  dofa.set("porci", Decimal(next));
-  dofa.set("stredisko", Value(trimmed(v.text("Qstre"))));
-  dofa.set("blok", Value(block));
-  for (const char* f : {"datum", "datkh", "datvy", "datspl"}) dofa.set(f, today);
-  dofa.set("zpupla", Value(std::string(invoice ? "U" : "H")));
-  if (!invoice) dofa.set("datzapl", today);
-  dofa.set("vazkli", Value(VAZKLIC(s, Value(text::padRight(block, 2) + std::to_string(next)))));
-  v.set("Qcisdokl", std::to_string(next));
-  v.set("Qucel", std::string(30, ' '));
-  v.set("Qdphroz", std::string(3, ' '));
-  for (const char* f : {"Qsumdph2", "Qsumdph1", "QsumdphN", "Qcelkemz", "Qcelkemd"}) v.set(f, Decimal(0));
+  const long long next = appendNextDocument(s, dofa, block, invoice, in.admitted);
   out.nextNumber = next;
+  return out;
+}
+
+SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, const ImportSaveDialogs& dialogs,
+                              const std::string& nextVatKind) {
+  SaveResult out;
+  SharedValues& v = s.values();
+  auto ask = [&](const std::string& q) { return dialogs.ask && dialogs.ask(q); };
+  const std::string kind = v.text("Qdruhdokl");
+  const std::string upperKind = text::upper(trimmed(kind));
+  const bool invoice = !upperKind.empty() && (upperKind[0] == 'F' || upperKind[0] == 'D');
+
+  // 1.-3. The block and centre of the document; the kind and debit come back after the split.
+  const std::string block = trimmed(dofa.text("blok"));
+  v.set("Qblok", block);
+  v.set("Qstre", trimmed(dofa.text("stredisko")));
+  const std::string rememberedKind = kind;
+  const std::string rememberedDebit = v.text("Qmd");
+  if (!invoice) {
+    dofa.set("datzapl", dofa.date("datvy"));
+    dofa.set("datspl", dofa.date("datvy"));
+  }
+  bool advanceBlock = false;
+  std::string blockCredit;
+  {
+    db::Table& bloky = data::firmTable(s, "bloky");
+    db::KeepPlace keep(bloky);
+    keep.whole();
+    if (bloky.locate([&](const db::Row& r) { return trimmed(r.text(bloky.field("blok"))) == block; })) {
+      advanceBlock = bloky.logical("zaloha");
+      blockCredit = trimmed(bloky.text("zavimp"));
+    }
+  }
+  const bool posts = !v.logical("Qjenfak") && (!advanceBlock || v.logical("QFAZDODE")) &&
+                     v.number("Qnenulo") == Decimal(1);
+  // The cash book's question before anything is locked: nobody waits on a lock while the user answers.
+  const bool cashRow = !invoice && v.logical("Qucetpok") && ask(kCashQuestion);
+
+  // 4., 8., 9. Under the book's lock: the number, the journal rows, the document and its payment, as one.
+  db::Table& denik = data::firmTable(s, "denik");
+  Tables t{dofa, denik};
+  t.document = dofa.recno();
+  {
+    const FileLock bookLock(dofa);
+    if (!bookLock.locked()) {
+      zprava(s, kBookLockedForSave, true);
+      return out;
+    }
+    out.renumbered = settleNumber(s, dofa, in, !invoice, t.document);
+    const long long number = whole(dofa.number("porci"));
+    std::optional<FileLock> journalLock;
+    const std::optional<std::string> journalNumber = settleJournalNumber(s, denik, kind, number, posts, journalLock);
+    if (!journalNumber) return out;
+    v.set("Qcisdokl", *journalNumber);
+    const DateTime now = s.now();
+    const Date vatDate = dofa.date("datum");
+    if (posts) {
+      appendPostedRow(s, denik, dofa,
+                      {vatDate, v.text("Qmd"), v.text("Qdal"), v.text("Qucel"), dofa.text("stredisko"), kind,
+                       *journalNumber, v.text("Qzakazka"), v.number("Qcelkemz")},
+                      now);
+      ++out.journalRows;
+      if (!v.number("Qcelkemd").isZero()) {
+        // The self-assessed VAT carries no centre, but at ivb.
+        const std::string centre = data::customerNumber(s) == kCustomerIvb ? dofa.text("stredisko") : std::string();
+        appendPostedRow(s, denik, dofa,
+                        {vatDate, v.text("Qgmd"), v.text("Qgdal"), v.text("Qucel1"), centre, kind, *journalNumber,
+                         std::string(), v.number("Qcelkemd")},
+                        now);
+        ++out.journalRows;
+      }
+    }
+    std::optional<FileLock> cashLock;
+    if (cashRow) {
+      db::Table& poklad = data::firmTable(s, "poklad");
+      t.poklad = &poklad;
+      cashLock.emplace(poklad);
+      if (!cashLock->locked()) {
+        t.takeBack();
+        zprava(s, kNotSaved, true);
+        return out;
+      }
+      appendCashRow(s, dofa, data::firmTable(s, "bpokl"), poklad);
+    }
+    if (!dofa.go(t.document)) dofa.goBottom();
+    const std::string currency = text::upper(trimmed(dofa.text("mena")));
+    if (currency.empty() || currency == "CZK") dofa.set("mencastka", Decimal(0));
+    dofa.set("jmeno", Value(v.text("qloginjm")));
+    dofa.set("kdy", Value(now));
+    std::vector<std::string> aliases{dofa.alias(), denik.alias()};
+    if (t.poklad) aliases.push_back(t.poklad->alias());
+    if (!saveTogether(s, aliases)) {
+      t.takeBack();
+      zprava(s, kNotSaved, true);
+      return out;
+    }
+  }
+  out.ok = true;
+  out.number = whole(dofa.number("porci"));
+  out.linkKey = trimmed(dofa.text("vazkli"));
+  out.cashRow = cashRow;
+  v.set("Qvazkli", out.linkKey);
+  v.set("Qporci", Decimal(out.number));
+  if (!out.renumbered.empty()) zprava(s, out.renumbered, true);
+  if (v.logical("Qzakazky")) v.set("Qzakazka", std::string(journal::kJobWidth, ' '));
+
+  // 5. The split of the base, also when no journal row was written.
+  std::string debit = trimmed(v.text("Qmd"));
+  if (ask(kAllocateQuestion) && dialogs.allocationLine) {
+    const journal::AllocationSource source{dofa.date("datum"), kind, v.text("Qcisdokl"), v.text("Qucel"),
+                                           v.text("Qstre"),     block, dofa.text("vars"),  out.linkKey,
+                                           v.text("Qzakazka"),  debit, v.number("Qcelkemz")};
+    // The line form leaves its own accounts, centre and block behind; the next document keeps the screen's.
+    const char* kept[] = {"Qdal", "Qstre", "Qblok"};
+    std::vector<Value> before;
+    for (const char* n : kept) before.push_back(v.get(n));
+    const journal::AllocationLine openLine = dialogs.allocationLine;
+    out.splitLines = journal::allocateAmount(s, denik, source, openLine).lines;
+    debit = trimmed(v.text("Qmd"));
+    for (std::size_t i = 0; i < before.size(); ++i) v.set(kept[i], before[i]);
+  }
+  s.data().select(dofa.alias());
+
+  // 6. An asset card for a purchase on an asset account, stored for its screen.
+  if (dialogs.assetCardScreen && assetAccount(debit) && ask(kImportAssetQuestion)) {
+    db::Table& cards = data::firmTable(s, "ezakpro");
+    const FileLock assetLock(cards);
+    bool stored = false;
+    if (assetLock.locked()) {
+      appendAssetCard(cards, dofa, dofa.date("datum"), debit, kind, out.number);
+      stored = saveTogether(s, {cards.alias()});
+      if (!stored) cards.revert();
+    }
+    if (!stored) zprava(s, kAssetCardNotSaved, true);
+    out.assetCard = stored;
+    v.set("QVYRAD", false);
+    v.set("qpridej", true);
+    s.data().select(dofa.alias());
+  }
+
+  // 7. The kind and debit as they were; the block's own credit account.
+  v.set("Qdruhdokl", rememberedKind);
+  v.set("Qmd", rememberedDebit);
+  if (!blockCredit.empty()) {
+    v.set("Qdal", blockCredit);
+    v.set("Qdaldph", blockCredit);
+  }
+
+  // 10. The next document, pending.
+  out.nextNumber = appendNextDocument(s, dofa, block, invoice, in.admitted);
+  db::Table* rates = s.data().find("kurz");
+  dofa.set("mena", Value(rates && !rates->eof() ? trimmed(rates->text("mena")) : std::string()));
+  dofa.set("dphrozli", Value(nextVatKind));
+  v.set("ZDATUM", s.today());
   return out;
 }
 

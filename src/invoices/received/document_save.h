@@ -63,6 +63,7 @@ struct SaveResult {
   int journalRows = 0;
   bool assetCard = false;      // an asset card was added (its screen opens on `ezakpro`)
   bool cashRow = false;
+  int splitLines = 0;          // split rows stored after the document (EU and foreign save)
   long long nextNumber = 0;    // of the next document, appended and pending
 };
 
@@ -75,6 +76,37 @@ bool assetAccount(std::string_view account);
 // `Qpracuc`, `Qblok`, `Qnenulo`, ...). On success the next document is
 // appended (pending) and current.
 SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const SaveDialogs& dialogs);
+
+// ---- the save of an EU or foreign received document --------------------------
+//
+// The document's VAT is self-assessed: its journal rows are the base row
+// (`Qmd`/`Qdal`, `Qcelkemz`) and, when `Qcelkemd` is not 0, one VAT row
+// (`Qgmd`/`Qgdal`), both dated with the document's VAT date `datum` (the
+// journal date shown on the screen dates none). They are written unless the
+// document is kept in the book only (`Qnenulo` 2, `Qjenfak`, an advance
+// block without `QFAZDODE`). The document, its journal rows and, for a cash
+// document paid in the cash book, its cash-book row are stored as one unit
+// under the book's lock, the number checked there as the domestic save
+// checks it. Then the split ("Chceš rozúčtovat ?", asked also when no
+// journal rows were written) moves parts of the base from its debit to
+// the accounts chosen, each part stored as it is entered; the base row keeps
+// the whole amount. A debit (the last split's) on an asset account asks for
+// an asset card, stored on its own for its screen. The next document of the
+// block is then appended: VAT kind `nextVatKind`, the currency of the rate
+// list's current row, the rate 0 until a currency is chosen.
+
+inline const std::string kImportAssetQuestion = "Chceš zapsat do evidence DIM ?";
+inline const std::string kAssetCardNotSaved = "Karta majetku nebyla uložena, doklad a jeho zápisy v deníku zůstaly.";
+
+struct ImportSaveDialogs {
+  std::function<bool(const std::string&)> ask;  // a yes/no question (the caller picks the preselected answer)
+  // Opens the allocation line form on the journal's pending line (journal/allocation.h).
+  std::function<void()> allocationLine;
+  bool assetCardScreen = false;  // the asset card can be opened: its question comes
+};
+
+SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, const ImportSaveDialogs& dialogs,
+                              const std::string& nextVatKind);
 
 // "Konec" answered Yes: the bare document row stored, its number checked
 // under the lock as a save checks it; no journal rows, no next document.

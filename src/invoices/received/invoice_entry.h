@@ -26,6 +26,7 @@ struct EntryState {
   Decimal derivedBase; // the base last computed from a band total
   long long partnerDays = 0;
   bool reverseCharge = false;  // VAT kind 368: the VAT stands in the self-assessed fields
+  Decimal shownBases;          // the EU and foreign entry: "Celkem" of the bases as last shown
 };
 
 const char* baseField(Band b);

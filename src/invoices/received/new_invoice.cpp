@@ -121,6 +121,49 @@ NewInvoice appendDomesticInvoice(Session& s, db::Table& dofa, const db::Predicat
   return out;
 }
 
+NewInvoice appendEuInvoice(Session& s, db::Table& dofa, const db::Predicate& admitted) {
+  SharedValues& v = s.values();
+  const std::string block = trimmed(v.text("Qblok"));
+  v.set("QPRIDEJ", true);
+  db::Table& kinds = data::firmTable(s, "dphroz2");
+  kinds.locate([&](const db::Row& r) { return trimmed(r.text(kinds.field("dphroz1"))) == "320"; });
+  // The rates are the installation's, opened with the firm.
+  db::Table* rates = s.data().find("kurz");
+  if (rates)
+    rates->locate([&](const db::Row& r) { return text::upper(trimmed(r.text(rates->field("mena")))) == "EUR"; });
+  v.set("Qdruhdokl", std::string("FD  "));
+  v.set("Qucel1", std::string("DPH na vstupu"));
+  DefaultAccounts a = defaultAccounts(data::firmTable(s, "doklady"), data::firmTable(s, "bloky"), "FD", block);
+  if (block.substr(0, 1) == "U") {
+    // The self-assessed VAT goes from input to output VAT.
+    db::Table& bloky = data::firmTable(s, "bloky");
+    if (bloky.locate([&](const db::Row& r) { return trimmed(r.text(bloky.field("blok"))) == block; })) {
+      a.vatDebit = bloky.text("dpnimp");
+      a.vatCredit = bloky.text("dpvimp");
+    }
+  }
+  setDefaultAccounts(v, a);
+  NewInvoice out;
+  out.number = nextInvoiceNumber(dofa, block, static_cast<int>(v.number("Qprcifak").toInt64().value_or(1)), admitted);
+  const long long number = out.number;
+  const Date today = s.today();
+  dofa.appendBlank();
+  dofa.set("porci", Decimal(number));
+  dofa.set("stredisko", Value(trimmed(v.text("Qstre"))));
+  dofa.set("blok", Value(block));
+  dofa.set("datum", Value(today));
+  dofa.set("datkh", Value(today));
+  dofa.set("zpupla", Value(std::string("U")));
+  dofa.set("datvy", Value(today));
+  dofa.set("datspl", Value(today.addDays(v.number("Qsplpocd").toInt64().value_or(0))));
+  dofa.set("mena", Value(!rates || rates->eof() ? std::string() : rates->text("mena")));
+  if (block.substr(0, 1) == "U") dofa.set("dphrozli", Value(std::string("320")));
+  out.linkKey = VAZKLIC(s, Value(text::padRight(block, 2) + std::to_string(number)));
+  dofa.set("vazkli", Value(out.linkKey));
+  v.set("Qcisdokl", documentNumberText(number));
+  return out;
+}
+
 long long nextCashDocumentNumber(db::Table& dofa, std::string_view block) {
   db::KeepPlace keep(dofa);
   keep.whole();

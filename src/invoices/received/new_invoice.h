@@ -67,6 +67,16 @@ struct NewInvoice {
 // key; `Qcisdokl` the number. `admitted` is the register's filter.
 NewInvoice appendDomesticInvoice(Session& s, db::Table& dofa, const db::Predicate& admitted);
 
+// "Přidat EU" of the received-invoice page in the EU block `Qblok`:
+// `QPRIDEJ`, `Qdruhdokl` "FD  ", `Qucel1`, the default accounts of "FD"
+// and the block (in a block beginning with "U" the VAT row from the block's
+// input VAT `dpnimp` to its output VAT `dpvimp`), the VAT kinds `dphroz2`
+// on "320", the rates `kurz` on "EUR", and a pending row of `dofa` dated
+// today with the block, centre, `zpupla` "U", the currency of the rate
+// list's row, the VAT kind "320" in a "U" block and a new link key;
+// `Qcisdokl` the number. `admitted` is the register's filter.
+NewInvoice appendEuInvoice(Session& s, db::Table& dofa, const db::Predicate& admitted);
+
 // A received cash document, as the cash documents' screen adds one in the
 // block `Qblok` before it opens the entry "a17fap": `QPRIDEJ`, `Qdruhdokl`
 // "HP", `Qucel1`, the default accounts of "HP" and the block, the next

@@ -81,13 +81,13 @@ ScanResult assignScan(db::Table& dofa, const fs::path& firmFolder, const ScanSte
   }
 
   const fs::path target = folder / chosen.filename();
-  std::string keep = target.string();
-  if (keep.size() > kScanPathWidth) keep = "PDFJPG\\" + chosen.filename().string();
-  if (keep.size() > kScanPathWidth) {
+  const std::optional<std::string> fitted = fittedScanPath(target, firmFolder);
+  if (!fitted) {
     tell(kScanPathTooLong + chosen.filename().string());
     out.outcome = ScanOutcome::Refused;
     return out;
   }
+  const std::string keep = *fitted;
   if (fs::exists(target, ec) && !ask("Tento soubor " + target.string() + " existuje, přepsat ?")) {
     out.outcome = ScanOutcome::Declined;
     return out;
@@ -120,6 +120,42 @@ ScanResult assignScan(db::Table& dofa, const fs::path& firmFolder, const ScanSte
   }
   dofa.set("cestapj", keep);
   out.stored = keep;
+  out.outcome = ScanOutcome::Attached;
+  return out;
+}
+
+std::optional<std::string> fittedScanPath(const fs::path& file, const fs::path& firmFolder) {
+  const std::string full = file.string();
+  if (full.size() <= kScanPathWidth) return full;
+  const fs::path relative = file.lexically_normal().lexically_relative(firmFolder.lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+  std::string kept;
+  for (const fs::path& part : relative) kept += (kept.empty() ? "" : "\\") + part.string();
+  if (kept.size() > kScanPathWidth) return std::nullopt;
+  return kept;
+}
+
+fs::path scanStartFolder(const fs::path& firmFolder) {
+  std::error_code ec;
+  const fs::path folder = firmFolder / "PDFJPG";
+  return fs::is_directory(folder, ec) ? folder : firmFolder;
+}
+
+ScanResult recordScanInPlace(db::Table& dofa, const fs::path& firmFolder, const ScanSteps& steps) {
+  ScanResult out;
+  std::optional<fs::path> picked = steps.chooseFile ? steps.chooseFile() : std::nullopt;
+  if (!picked) return out;
+  auto refuse = [&](const std::string& message) {
+    if (steps.tell) steps.tell(message);
+    out.outcome = ScanOutcome::Refused;
+    return out;
+  };
+  if (!pdfOrJpg(*picked)) return refuse(kScanOnlyPdfJpg);
+  const std::optional<std::string> kept = fittedScanPath(*picked, firmFolder);
+  if (!kept) return refuse(kScanPathTooLong + picked->filename().string());
+  if (steps.show) steps.show(*picked, false);
+  dofa.set("cestapj", *kept);
+  out.stored = *kept;
   out.outcome = ScanOutcome::Attached;
   return out;
 }

@@ -56,4 +56,17 @@ bool copyWholeFile(const std::filesystem::path& from, const std::filesystem::pat
 
 ScanResult assignScan(db::Table& dofa, const std::filesystem::path& firmFolder, const ScanSteps& steps);
 
+// How `cestapj` keeps a scan's path: the full path when it fits its 40
+// characters, else the path relative to the firm folder ("\" separators);
+// nothing when even that does not fit (the path is never cut).
+std::optional<std::string> fittedScanPath(const std::filesystem::path& file, const std::filesystem::path& firmFolder);
+
+// Where the file dialog of a scan starts: the firm's `PDFJPG`, the firm folder when it is missing.
+std::filesystem::path scanStartFolder(const std::filesystem::path& firmFolder);
+
+// "Zapsat PDF" of the EU correction: the chosen PDF or JPG shown and its
+// path kept in `cestapj` where it lies; nothing is moved. A file of another
+// kind or a path too long is refused with its message and changes nothing.
+ScanResult recordScanInPlace(db::Table& dofa, const std::filesystem::path& firmFolder, const ScanSteps& steps);
+
 }  // namespace obr::invoices::received

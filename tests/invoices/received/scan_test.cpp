@@ -110,5 +110,49 @@ TEST_F(Scan, CancelledWrongTypeAndTooLongAttachNothing) {
   EXPECT_TRUE(text::trim(dofa().text("cestapj")).empty());
 }
 
+TEST_F(Scan, TheEuCorrectionKeepsTheScanWhereItLiesAndNeverCutsItsPath) {
+  // The dialog starts in PDFJPG, in the firm folder while there is none.
+  EXPECT_EQ(scanStartFolder(firm.dir.path()), firm.dir.path());
+  fs::create_directories(folder());
+  EXPECT_EQ(scanStartFolder(firm.dir.path()), folder());
+
+  struct Case {
+    const char* what;
+    fs::path file;
+    ScanOutcome outcome;
+    std::string stored, told;
+  };
+  const fs::path inFirm = folder() / "F9.jpg";
+  write(inFirm, "jpg");
+  const fs::path deep = firm.dir.path() / std::string(45, 'a') / "F1.pdf";
+  const Case cases[] = {
+      {"inside the firm: relative", inFirm, ScanOutcome::Attached, "PDFJPG\\F9.jpg", ""},
+      {"not a PDF or JPG", elsewhere.path() / "F1.docx", ScanOutcome::Refused, "", kScanOnlyPdfJpg},
+      {"too long even relative", deep, ScanOutcome::Refused, "", kScanPathTooLong + "F1.pdf"},
+      {"elsewhere and too long", elsewhere.path() / (std::string(40, 'b') + ".pdf"), ScanOutcome::Refused, "",
+       kScanPathTooLong + std::string(40, 'b') + ".pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dofa().set("cestapj", std::string());
+    told.clear();
+    shown.clear();
+    steps.chooseFile = [&c]() -> std::optional<fs::path> { return c.file; };
+    const ScanResult r = recordScanInPlace(dofa(), firm.dir.path(), steps);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(text::trim(dofa().text("cestapj")), c.stored);
+    EXPECT_EQ(told, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+    EXPECT_EQ(shown.size(), c.outcome == ScanOutcome::Attached ? 1u : 0u);
+  }
+  // Nothing moves.
+  EXPECT_TRUE(fs::exists(inFirm));
+  EXPECT_TRUE(fs::exists(source));
+  steps.chooseFile = []() -> std::optional<fs::path> { return std::nullopt; };
+  EXPECT_EQ(recordScanInPlace(dofa(), firm.dir.path(), steps).outcome, ScanOutcome::Cancelled);
+  // A short full path is kept as it is.
+  EXPECT_EQ(fittedScanPath("/s/F1.pdf", firm.dir.path()), std::optional<std::string>("/s/F1.pdf"));
+  dofa().revert();
+}
+
 }  // namespace
 }  // namespace obr::invoices::received

@@ -615,43 +615,7 @@ void ReceivedPage::addEu() {
     zprava(s, kNoEuBlockAdd, true);
     return;
   }
-  SharedValues& v = s.values();
-  const std::string block = trimmed(v.text("Qblok"));
-  v.set("QPRIDEJ", true);
-  db::Table& kinds = data::firmTable(s, "dphroz2");
-  kinds.locate([&](const db::Row& r) { return trimmed(r.text(kinds.field("dphroz1"))) == "320"; });
-  // The rates are the installation's, opened with the firm.
-  db::Table* rates = s.data().find("kurz");
-  if (rates)
-    rates->locate([&](const db::Row& r) { return text::upper(trimmed(r.text(rates->field("mena")))) == "EUR"; });
-  v.set("Qdruhdokl", std::string("FD  "));
-  v.set("Qucel1", std::string("DPH na vstupu"));
-  DefaultAccounts a = defaultAccounts(data::firmTable(s, "doklady"), data::firmTable(s, "bloky"), "FD", block);
-  if (block.substr(0, 1) == "U") {
-    // The self-assessed VAT goes from input to output VAT.
-    db::Table& bloky = data::firmTable(s, "bloky");
-    if (bloky.locate([&](const db::Row& r) { return trimmed(r.text(bloky.field("blok"))) == block; })) {
-      a.vatDebit = bloky.text("dpnimp");
-      a.vatCredit = bloky.text("dpvimp");
-    }
-  }
-  setDefaultAccounts(v, a);
-  const long long number =
-      nextInvoiceNumber(table(), block, static_cast<int>(v.number("Qprcifak").toInt64().value_or(1)), table().filter());
-  const Date today = s.today();
-  table().appendBlank();
-  table().set("porci", Decimal(number));
-  table().set("stredisko", db::Value(trimmed(v.text("Qstre"))));
-  table().set("blok", db::Value(block));
-  table().set("datum", db::Value(today));
-  table().set("datkh", db::Value(today));
-  table().set("zpupla", db::Value(std::string("U")));
-  table().set("datvy", db::Value(today));
-  table().set("datspl", db::Value(today.addDays(v.number("Qsplpocd").toInt64().value_or(0))));
-  table().set("mena", db::Value(!rates || rates->eof() ? std::string() : rates->text("mena")));
-  if (block.substr(0, 1) == "U") table().set("dphrozli", db::Value(std::string("320")));
-  table().set("vazkli", db::Value(VAZKLIC(s, db::Value(text::padRight(block, 2) + std::to_string(number)))));
-  v.set("Qcisdokl", documentNumberText(number));
+  appendEuInvoice(s, table(), table().filter());
   frame().links().open(screen::kEuEntry, s, frame().host());
   grid()->refresh();
 }
