@@ -45,8 +45,10 @@ void selfAssessedAmounts(SharedValues& v, const db::Table& dofa, EntryState& e) 
 void selfAssessedBaseLeft(Session& s, db::Table& dofa, EntryState& e, Band b) {
   const Decimal base = dofa.number(baseField(b));
   if (!base.isZero()) dofa.set(vatField(b, true), DPH(s, base, "", bandRate(s.values(), b)));
-  if (dofa.number("kurz") != Decimal(1)) {
-    const Decimal before = e.shownBases;
+  // Only an amount already shown is kept: a first base typed before any
+  // amount would otherwise push its own negative into the next band.
+  const Decimal before = e.shownBases;
+  if (dofa.number("kurz") != Decimal(1) && !before.isZero()) {
     if (b == Band::Basic)
       dofa.set("castka5", before - dofa.number("castka23"));
     else

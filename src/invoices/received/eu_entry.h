@@ -34,8 +34,9 @@ void selfAssessedAmounts(SharedValues& v, const db::Table& dofa, EntryState& e);
 // Leaving a base: a base not 0 gets its VAT at the band's rate. While the
 // rate is not 1 (any currency but crowns, also a rate not yet set) the
 // document's amount stays as shown before: the basic base gives the rest to
-// the reduced one, a reduced base gives it to the exempt one. In crowns
-// every band stands alone. A base set back to 0 keeps its VAT.
+// the reduced one, a reduced base gives it to the exempt one (while no
+// amount is shown yet there is none to keep). In crowns every band stands
+// alone. A base set back to 0 keeps its VAT.
 void selfAssessedBaseLeft(Session& s, db::Table& dofa, EntryState& e, Band b);
 
 // Leaving "Částka v měně": the basic base = rate × currency amount in hundredths.

@@ -42,12 +42,22 @@ class EuEntry : public ::testing::Test {
   db::Table& dofa() { return firm.table("dofa"); }
   SharedValues& v() { return s.values(); }
   std::vector<std::string> journal(const char* field) { return firm.shown("denik", field); }
-  // The trimmed values of a field over the journal rows of one document.
+  // A field over the journal rows of one document: text trimmed, amounts with two places and a decimal comma, dates as yyyymmdd.
   std::vector<std::string> rowsOf(const std::string& key, const char* field) {
     std::vector<std::string> out;
-    const std::vector<std::string> keys = journal("vazkli"), values = journal(field);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      if (keys[i] == key) out.push_back(values[i]);
+    db::Table& d = firm.table("denik");
+    d.refresh();
+    const int f = d.field(field);
+    const db::FieldType type = d.structure().fields()[static_cast<std::size_t>(f)].type;
+    for (bool ok = d.goTop(); ok; ok = d.skip(1)) {
+      if (text::trim(d.text("vazkli")) != key) continue;
+      if (type == db::FieldType::Numeric)
+        out.push_back(d.number(field).format(2, false));
+      else if (type == db::FieldType::Date)
+        out.push_back(d.date(field).toField());
+      else
+        out.emplace_back(text::trim(d.text(field)));
+    }
     return out;
   }
   const Date today = Date::ymd(2024, 3, 15);
@@ -112,6 +122,7 @@ TEST_F(EuEntry, InAForeignCurrencyTheBasesShiftFromBandToBandInCrownsEachStandsA
     std::vector<Step> steps;
   };
   const Case cases[] = {
+      // The first base is typed before any amount is shown: there is none to keep, no band takes a negative rest.
       {"EUR",
        {{Band::Basic, Decimal(25000), Decimal(25000), Decimal(0), Decimal(0), Decimal(5250), Decimal(0)},
         // Lowering the basic base moves the rest into the reduced band ...
@@ -153,8 +164,8 @@ TEST_F(EuEntry, TheSavePostsTheBaseAndTheSelfAssessedVatOnTheVatDate) {
     std::vector<std::string> amounts;
   };
   const Case cases[] = {
-      {"basic band", Decimal(25000), Decimal(0), {"501.00", "343.15"}, {"321.00", "343.25"}, {"25000.00", "5250.00"}},
-      {"exempt base alone", Decimal(0), Decimal(800), {"501.00"}, {"321.00"}, {"800.00"}},
+      {"basic band", Decimal(25000), Decimal(0), {"501.00", "343.15"}, {"321.00", "343.25"}, {"25000,00", "5250,00"}},
+      {"exempt base alone", Decimal(0), Decimal(800), {"501.00"}, {"321.00"}, {"800,00"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,11 +183,11 @@ TEST_F(EuEntry, TheSavePostsTheBaseAndTheSelfAssessedVatOnTheVatDate) {
     EXPECT_EQ(rowsOf(key, "md"), c.md);
     EXPECT_EQ(rowsOf(key, "dal"), c.dal);
     EXPECT_EQ(rowsOf(key, "castka"), c.amounts);
-    const std::size_t n = c.md.size();
-    EXPECT_EQ(rowsOf(key, "vars"), std::vector<std::string>(n, "EU77"));
-    EXPECT_EQ(rowsOf(key, "blok"), std::vector<std::string>(n, "U"));
-    EXPECT_EQ(rowsOf(key, "cisdokl"), std::vector<std::string>(n, std::to_string(r.number)));
-    EXPECT_EQ(rowsOf(key, "datum"), std::vector<std::string>(n, "20240305"));
+    const std::size_t rows = c.md.size();
+    EXPECT_EQ(rowsOf(key, "vars"), std::vector<std::string>(rows, "EU77"));
+    EXPECT_EQ(rowsOf(key, "blok"), std::vector<std::string>(rows, "U"));
+    EXPECT_EQ(rowsOf(key, "cisdokl"), std::vector<std::string>(rows, std::to_string(r.number)));
+    EXPECT_EQ(rowsOf(key, "datum"), std::vector<std::string>(rows, "20240305"));
     dofa().revert();
   }
 }
@@ -193,12 +204,12 @@ TEST_F(EuEntry, TheSplitCreditsTheBaseDebitAndTheBaseRowKeepsTheWholeAmount) {
   const Case cases[] = {
       {"6 000 and the rest", 1, {Decimal(6000), Decimal(4000)}, {Decimal(10000), Decimal(4000)},
        {"501.00", "343.15", "518.00", "518.00"}, {"321.00", "343.25", "501.00", "501.00"},
-       {"10000.00", "2100.00", "6000.00", "4000.00"}},
+       {"10000,00", "2100,00", "6000,00", "4000,00"}},
       {"more than the base", 1, {Decimal(12000), Decimal(-2000)}, {Decimal(10000), Decimal(-2000)},
        {"501.00", "343.15", "518.00", "518.00"}, {"321.00", "343.25", "501.00", "501.00"},
-       {"10000.00", "2100.00", "12000.00", "-2000.00"}},
+       {"10000,00", "2100,00", "12000,00", "-2000,00"}},
       {"book only", 2, {Decimal(6000), Decimal(4000)}, {Decimal(10000), Decimal(4000)},
-       {"518.00", "518.00"}, {"501.00", "501.00"}, {"6000.00", "4000.00"}},
+       {"518.00", "518.00"}, {"501.00", "501.00"}, {"6000,00", "4000,00"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

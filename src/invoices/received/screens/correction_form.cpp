@@ -8,7 +8,12 @@
 #include <QVBoxLayout>
 
 #include "data/open.h"
+#include "invoices/received/eu_entry.h"
 #include "invoices/received/invoice_entry.h"
+#include "invoices/received/register_rules.h"
+#include "invoices/received/scan_assignment.h"
+#include "runtime/db/row.h"
+#include "runtime/screens/shell_open.h"
 #include "invoices/received/screens/entry_form.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/document_views.h"
@@ -38,7 +43,13 @@ const char* kBandCaptions[] = {"qnazsazbyz", "qnazsazbys", "qnazsazbyn"};
 }  // namespace
 
 au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
-    : formular(session, host, "au2fapo", parent), dofa_(data::firmTable(session, "dofa")), links_(std::move(links)) {
+    : au2fapo(session, host, std::move(links), QStringLiteral("au2fapo"), false, parent) {}
+
+au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, const QString& name, bool eu, QWidget* parent)
+    : formular(session, host, name, parent),
+      eu_(eu),
+      dofa_(data::firmTable(session, "dofa")),
+      links_(std::move(links)) {
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
   heading_ = new QLabel(QStringLiteral("Oprava dokladu"), this);
@@ -68,10 +79,15 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   centres_->setTypedText(true);
   connect(centres_, &obcombo::chosen, this, &au2fapo::centreLeft);
   form->addRow(QStringLiteral("Středisko:"), centres_);
-  const char* fields[][2] = {{"predmet", "Předmět"},      {"doduc", "Účet/IBAN dodavatele"},
-                             {"vars", "Var.symbol"},      {"evidcislo", "Evid.č.dokladu"},
-                             {"ss", "SS"},                {"kons", "KS"},
-                             {"dic", "DIČ (vyplňte bez \"CZ\")"}, {"bic", "SWIFT"},
+  const char* fields[][2] = {{"predmet", "Předmět"},
+                             {"doduc", eu ? "Číslo účtu dodavatele" : "Účet/IBAN dodavatele"},
+                             {"vars", eu ? "Var.symbol a evid.č.dokladu" : "Var.symbol"},
+                             {"evidcislo", "Evid.č.dokladu"},
+                             {"ss", "SS"},
+                             {"kons", "KS"},
+                             {"kstatu", "Kód země"},
+                             {"dic", eu ? "VAT ID" : "DIČ (vyplňte bez \"CZ\")"},
+                             {"bic", "SWIFT"},
                              {"komuodkoho", "Vyplaceno komu:"},   {"poznamka", "Poznámka"},
                              {"datum", "Datum  odpočtu DPH"},     {"datkh", "Datum do KH"},
                              {"datvy", "Datum přijetí"},          {"datspl", "Datum splatnosti"},
@@ -79,12 +95,18 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   for (const auto& [name, caption] : fields) add(name, caption);
   fields_["datkh"]->setToolTip(QStringLiteral("Datum uvedené v kontrolním hlášení (DPPD/DUZP)"));
   connect(fields_["datum"], &get::stored, this, &au2fapo::vatDateLeft);
+  showField("kstatu", eu);
+  if (eu) {
+    fields_["kstatu"]->setToolTip(QStringLiteral("Vyplňte dvoumístný kód země, např DE"));
+    fields_["dic"]->setToolTip(QStringLiteral("Vyplňte identifikaci dodavatele (VAT ID) bez kódu země"));
+    connect(fields_["dic"], &get::stored, this, &au2fapo::vatIdLeft);
+  }
   layout->addLayout(form);
 
   // The amounts: base and VAT of each band (the VAT as the kind binds it), the totals shown.
   auto* amounts = new QGridLayout;
   amounts->addWidget(new QLabel(QStringLiteral("Základ"), this), 0, 1);
-  amounts->addWidget(new QLabel(QStringLiteral("Dph"), this), 0, 2);
+  amounts->addWidget(new QLabel(eu ? QStringLiteral("DPH pro EU") : QStringLiteral("Dph"), this), 0, 2);
   amounts->addWidget(new QLabel(QStringLiteral("Celkem"), this), 0, 3);
   auto shown = [this](const QString& name) {
     auto* box = new saysedy(this, name);
@@ -97,15 +119,15 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
     auto* base = new get(this, QString::fromUtf8(baseField(b)));
     // A customs-declaration record keeps its import bases in the self-assessed fields.
     Binding baseValue;
-    baseValue.read = [this, b] { return db::Value(dofa_.number(customs_ ? vatField(b, true) : baseField(b))); };
-    baseValue.write = [this, b](const db::Value& x) { dofa_.set(customs_ ? vatField(b, true) : baseField(b), x); };
+    baseValue.read = [this, b] { return db::Value(dofa_.number(baseOf(b))); };
+    baseValue.write = [this, b](const db::Value& x) { dofa_.set(baseOf(b), x); };
     baseValue.decimals = 2;
     base->bind(baseValue);
     fields_[QString::fromUtf8(baseField(b))] = base;
     connect(base, &get::stored, this, [this, b] {
       // Only while adding does a base give its band's VAT; a correction takes what is typed.
       Session& s = this->session();
-      if (s.values().logical("QPRIDEJ"))
+      if (!eu_ && s.values().logical("QPRIDEJ"))
         dofa_.set(vatField(b, entry_.reverseCharge), DPH(s, dofa_.number(baseField(b)), "", bandRate(s.values(), b)));
       amountLeft();
     });
@@ -217,6 +239,10 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   }
   auto* scan = addButton("cmdZapsatPdf", "Zapsat PDF");
   connect(scan, &QPushButton::clicked, this, [this] {
+    if (eu_) {
+      recordScan();
+      return;
+    }
     assignDocumentScan(this->session(), dofa_);
     this->session().data().select("dofa");
     refreshForm();
@@ -233,7 +259,7 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   auto f = [this](const char* name) -> QWidget* { return field(QString::fromUtf8(name)); };
   auto b = [this](const char* name) -> QWidget* { return buttonNamed(QString::fromUtf8(name)); };
   fixTabOrder({f("porci"),     blocks_,     centres_,     b("cmdDodavatel"), f("predmet"),   f("doduc"),
-               f("vars"),      f("evidcislo"), f("ss"),   f("kons"),         f("dic"),       f("bic"),
+               f("vars"),      f("evidcislo"), f("ss"),   f("kons"),         f("kstatu"),    f("dic"),       f("bic"),
                f("komuodkoho"), f("poznamka"), f("datum"), f("datkh"),       f("datvy"),     f("datspl"),
                f("datzapl"),   f("castka23"), f("txtDph0"), f("castka5"),    f("txtDph1"),   f("castkan"),
                f("txtDph2"),   f("castka"),   f("zaokfa"), kinds_,           codes_,         kratit,
@@ -264,8 +290,8 @@ void au2fapo::init() {
   const bool invoice = trimmed(dofa_.text("zpupla")) != "H";
   setWindowTitle(QString::fromUtf8(invoice ? "Oprava přijatých faktur - " : "Oprava přijatých hot.dokladů - ") +
                  q(trimmed(v.text("qfirma"))));
-  if (trimmed(dofa_.text("blok")) == "U") {
-    zprava(s, kNoEuCorrection, true);
+  if (eu_ ? !euBlock(s, v.text("Qblok")) : trimmed(dofa_.text("blok")) == "U") {
+    zprava(s, eu_ ? kOnlyEuDocuments : kNoEuCorrection, true);
     v.set("qcancel", true);
     setAskOnRelease(false);
     release(QDialog::Rejected);
@@ -276,10 +302,11 @@ void au2fapo::init() {
   heading_->setText(customs_ ? QStringLiteral("Oprava JCD") : QStringLiteral("Oprava dokladu"));
   buttonNamed(QStringLiteral("cmdZapsatPdf"))->setVisible(v.logical("Qfppdf"));
   showField("derozlis", v.logical("Qjenfak") || text::upper(trimmed(v.text("QTYPUCE"))) == "DE");
-  entry_.reverseCharge = trimmed(dofa_.text("dphrozli")) == kReverseChargeKind;
-  codes_->setVisible(entry_.reverseCharge);
+  // An EU document's VAT is the self-assessed one, whatever its kind.
+  entry_.reverseCharge = eu_ || trimmed(dofa_.text("dphrozli")) == kReverseChargeKind;
+  codes_->setVisible(!eu_ && entry_.reverseCharge);
   if (entry_.reverseCharge) codes_->setValue(q(trimmed(dofa_.text("dphroz3"))));
-  b2_->setVisible(!entry_.reverseCharge);
+  b2_->setVisible(!eu_ && !entry_.reverseCharge);
   b2_->setChecked(trimmed(dofa_.text("kamkh")) == "B2");
   kinds_->setValue(q(trimmed(dofa_.text("dphrozli"))));
   v.set("Qstreo", trimmed(dofa_.text("stredisko")));
@@ -287,10 +314,14 @@ void au2fapo::init() {
   centres_->setValue(q(trimmed(dofa_.text("stredisko"))));
   for (const char* f : {"datspl", "datzapl", "jizuhr"}) showField(f, invoice);
   pu_->setVisible(invoice);
-  showField("komuodkoho", v.logical("Qhotdokpv"));
+  showField("komuodkoho", !eu_ && v.logical("Qhotdokpv"));
+  if (eu_) {
+    for (const char* f : {"ss", "derozlis"}) showField(f, false);
+    narrowKinds();
+  }
   showField("poznamka", qmain == 199);
-  showField("zaokfa", qmain == 45);
-  findChild<QLabel*>("lblZaokfa")->setVisible(qmain == 45);
+  showField("zaokfa", !eu_ && qmain == 45);
+  findChild<QLabel*>("lblZaokfa")->setVisible(!eu_ && qmain == 45);
   s.data().select("dofa");
   recount();
 }
@@ -299,7 +330,7 @@ void au2fapo::recount() {
   Decimal bases = dofa_.number("zaokfa"), vat;
   auto show = [this](const QString& name, Decimal value) { fields_[name]->setText(q(value.format(2, false))); };
   for (int i = 0; i < 3; ++i) {
-    const Decimal base = dofa_.number(customs_ ? vatField(kBands[i], true) : baseField(kBands[i])), tax = dofa_.number(vatField(kBands[i], entry_.reverseCharge));
+    const Decimal base = dofa_.number(baseOf(kBands[i])), tax = dofa_.number(vatField(kBands[i], entry_.reverseCharge));
     show(QStringLiteral("txtCelkem%1").arg(i), base + tax);
     bases += base;
     vat += tax;
@@ -323,7 +354,8 @@ void au2fapo::centreLeft() {
   s.values().set("Qstreo", centre);
   dofa_.set("stredisko", db::Value(centre));
   s.data().select("dofa");
-  TUPDATE(s, 1);
+  // The EU correction stores the centre with the rest on "Uložit".
+  if (!eu_) TUPDATE(s, 1);
   refreshForm();
   recount();
 }
@@ -351,6 +383,13 @@ void au2fapo::vatDateLeft() {
 }
 
 void au2fapo::kindLeft() {
+  if (eu_) {
+    // The EU document's VAT stays where it is: the kind only says where it goes in the return.
+    const std::string kind = trimmed(kinds_->value().toStdString());
+    dofa_.set("dphrozli", db::Value(kind));
+    session().values().set("Qdphroz", kind);
+    return;
+  }
   vatKindLeft(session().values(), dofa_, entry_, trimmed(kinds_->value().toStdString()));
   codes_->setVisible(entry_.reverseCharge);
   b2_->setVisible(!entry_.reverseCharge);
@@ -418,6 +457,15 @@ void au2fapo::save() {
       links_.open(screen::kReverseCharge, s, host());
   }
   s.data().select("dofa");
+  if (eu_) {
+    dofa_.set("jmeno", db::Value(s.values().text("qloginjm")));
+    dofa_.set("kdy", db::Value(s.now()));
+    if (!TUPDATE(s, 1)) return;
+    restoreKinds();
+    setAskOnRelease(false);
+    release(QDialog::Accepted);
+    return;
+  }
   dofa_.set("stredisko", db::Value(trimmed(s.values().text("Qstreo"))));
   if (trimmed(dofa_.text("kstatu")).empty()) dofa_.set("kstatu", db::Value(std::string("CZ")));
   dofa_.set("kamkh", db::Value(std::string(b2_->isVisible() && b2_->isChecked() ? "B2" : "  ")));
@@ -434,8 +482,70 @@ void au2fapo::cancel() {
   release(QDialog::Rejected);
 }
 
+const char* au2fapo::baseOf(Band b) const {
+  // The EU correction binds only the basic and reduced bases of a customs record to their import bases.
+  const bool imported = customs_ && (!eu_ || b != Band::SecondReduced);
+  return imported ? vatField(b, true) : baseField(b);
+}
+
+void au2fapo::vatIdLeft() {
+  Session& s = session();
+  db::Table* view = s.data().find("dofa1");
+  std::optional<std::string> question;
+  if (view) question = received::vatIdLeft(s, dofa_, *view, dofa_.text("vars"));
+  s.data().select("dofa");
+  refreshForm();
+  if (question && anone(s, *question) != "A")
+    if (get* f = fields_["porci"]) f->setFocus();
+}
+
+void au2fapo::narrowKinds() {
+  db::Table& dphroz2 = kinds_->table();
+  if (!kindsNarrowed_) kindsFilter_ = dphroz2.filter();
+  kindsNarrowed_ = true;
+  const int flag = dphroz2.field("ep");
+  dphroz2.setFilter([flag](const db::Row& r) { return r.logical(flag); });
+  kinds_->refreshFromSource();
+  kinds_->setValue(q(trimmed(dofa_.text("dphrozli"))));
+}
+
+void au2fapo::restoreKinds() {
+  if (!kindsNarrowed_) return;
+  kinds_->table().setFilter(kindsFilter_);
+  kindsNarrowed_ = false;
+}
+
+au2fapo::~au2fapo() { restoreKinds(); }
+
+void au2fapo::recordScan() {
+  Session& s = session();
+  ScanSteps steps;
+  steps.chooseFile = [&s]() -> std::optional<std::filesystem::path> {
+    const std::optional<std::string> f = s.dialogs().openFile(kEuScanFileDialog, {{"PDF", "PDF"}, {"JPG", "JPG"}},
+                                                              scanStartFolder(s.firmFolder()).string());
+    if (!f) return std::nullopt;
+    return std::filesystem::path(*f);
+  };
+  steps.show = [&s](const std::filesystem::path& p, bool) {
+    const obr::screens::ShellOpenResult r =
+        obr::screens::shellOpen(p, shell::Origin::UserChoice, scanOpenRules(s.firmFolder()));
+    if (!r.opened && !r.error.empty()) zprava(s, r.error, true);
+  };
+  steps.tell = [&s](const std::string& m) { zprava(s, m, true); };
+  const ScanResult r = recordScanInPlace(dofa_, s.firmFolder(), steps);
+  s.data().select("dofa");
+  refreshForm();
+  // No file chosen closes the correction; the base form asks about changes the row holds.
+  if (r.outcome == ScanOutcome::Cancelled) release(QDialog::Rejected);
+}
+
 int open_au2fapo(Session& s, ScreenHost& host) {
   au2fapo form(s, host, programRegisterLinks());
+  return host.open(form);
+}
+
+int open_a17fapeo(Session& s, ScreenHost& host) {
+  a17fapeo form(s, host, programRegisterLinks());
   return host.open(form);
 }
 

@@ -18,12 +18,14 @@
 namespace obr::invoices::received::ui {
 
 inline const std::string kNoEuCorrection = "Nelze opravovat EU faktury";
+inline const std::string kEuScanFileDialog = "Zobrazit fakturu v PDF:";
 
 class au2fapo : public obr::ui::formular {
   Q_OBJECT
  public:
   // `links`: the screens it opens by name (the reverse-charge details "pdp").
   au2fapo(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links = {}, QWidget* parent = nullptr);
+  ~au2fapo() override;
 
   obr::ui::get* field(const QString& name) const;
   obr::ui::obcombo* centreList() const { return centres_; }
@@ -46,15 +48,32 @@ class au2fapo : public obr::ui::formular {
   void pickPartner();
   // "Opravit zápis v deníku": the document's journal rows by its link key.
   void journalRows();
+  // Leaving the VAT number of the EU correction: the duplicate check over the stored rows (the row itself among them).
+  void vatIdLeft();
+  // "Zapsat PDF" of the EU correction: the scan kept where it lies; no file chosen closes the screen.
+  void recordScan();
   void save();
   void cancel();
 
  protected:
+  // The EU correction: the same screen under its own name for the EU block's
+  // documents, their VAT the self-assessed one, edited directly.
+  au2fapo(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, const QString& name, bool eu,
+          QWidget* parent);
+
   void init() override;
 
- private:
   void showField(const char* name, bool shown);
   void recount();
+  // The field a band's base entry edits: a customs-declaration record keeps its import bases in the self-assessed ones.
+  const char* baseOf(Band b) const;
+
+  const bool eu_;
+  // The EU correction offers the EU kinds only; the list's own filter comes back as it closes.
+  void narrowKinds();
+  void restoreKinds();
+  db::Predicate kindsFilter_;
+  bool kindsNarrowed_ = false;
 
   db::Table& dofa_;
   obr::ui::ScreenLinks links_;
@@ -73,5 +92,15 @@ class au2fapo : public obr::ui::formular {
 };
 
 int open_au2fapo(Session& s, obr::ui::ScreenHost& host);
+
+// The correction "a17fapeo" of an EU received document or customs-declaration record.
+class a17fapeo : public au2fapo {
+  Q_OBJECT
+ public:
+  a17fapeo(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links = {}, QWidget* parent = nullptr)
+      : au2fapo(session, host, std::move(links), QStringLiteral("a17fapeo"), true, parent) {}
+};
+
+int open_a17fapeo(Session& s, obr::ui::ScreenHost& host);
 
 }  // namespace obr::invoices::received::ui

@@ -13,6 +13,7 @@
 
 #include "data/open.h"
 #include "invoices/received/document_save.h"
+#include "invoices/received/eu_entry.h"
 #include "invoices/received/register_rules.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/allocation_line.h"
@@ -69,7 +70,12 @@ void openKeepingPosting(const obr::ui::ScreenLinks& links, const QString& name, 
 }
 
 a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, ScreenLinks links, QWidget* parent)
-    : formular(session, host, "a17fap", parent),
+    : a17fap(session, host, std::move(admitted), std::move(links), QStringLiteral("a17fap"), false, parent) {}
+
+a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, ScreenLinks links, const QString& name,
+               bool selfAssessed, QWidget* parent)
+    : formular(session, host, name, parent),
+      selfAssessed_(selfAssessed),
       dofa_(data::firmTable(session, "dofa")),
       admitted_(std::move(admitted)),
       links_(std::move(links)) {
@@ -87,7 +93,12 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   QFormLayout* form = left;
   auto row = [&](const QString& caption, QWidget* w) { form->addRow(caption, w); };
   row(QStringLiteral("Pořadové číslo"), addField("porci", bindField(dofa_, "porci")));
-  connect(fields_["porci"], &get::stored, this, [this] { numberLeft(this->session().values(), dofa_, entry_); });
+  connect(fields_["porci"], &get::stored, this, [this] {
+    // The EU entry's due date is the date received, whatever the partner's days.
+    numberLeft(this->session().values(), dofa_, selfAssessed_ ? EntryState{} : entry_);
+    if (selfAssessed_ && !this->session().values().logical("QVYBDO"))
+      if (get* f = fields_["doduc"]) f->setFocus();
+  });
   auto* block = new saysedy(this, "txtBlok");
   block->bind(bindValue(v, "Qblok"));
   row(QStringLiteral("Blok:"), block);
@@ -104,7 +115,8 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   row(QString(), partner);
   row(QStringLiteral("Předmět"), addField("predmet", bindField(dofa_, "predmet")));
   connect(fields_["predmet"], &get::stored, this, &a17fap::subjectLeft);
-  row(QStringLiteral("Účet/IBAN dodavatele"), addField("doduc", bindField(dofa_, "doduc")));
+  row(selfAssessed ? QStringLiteral("Číslo účtu dodavatele") : QStringLiteral("Účet/IBAN dodavatele"),
+      addField("doduc", bindField(dofa_, "doduc")));
   // The variable symbol starts blank for every document: it is written by its check.
   symbol_ = new get(this, "txtVars");
   symbol_->setMaxLength(10);
@@ -116,7 +128,17 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   form = right;
   row(QStringLiteral("SS"), addField("ss", bindField(dofa_, "ss")));
   row(QStringLiteral("KS"), addField("kons", bindField(dofa_, "kons")));
-  row(QStringLiteral("DIČ (vyplňte bez \"CZ\")"), addField("dic", bindField(dofa_, "dic")));
+  // The EU entry takes the supplier's country beside its VAT number.
+  auto* country = addField("kstatu", bindField(dofa_, "kstatu"));
+  country->setMaxLength(2);
+  country->setToolTip(QStringLiteral("Vyplňte dvoumístný kód země, např DE"));
+  country->setVisible(selfAssessed);
+  auto* vatIdRow = new QHBoxLayout;
+  vatIdRow->addWidget(country);
+  vatIdRow->addWidget(addField("dic", bindField(dofa_, "dic")));
+  if (selfAssessed) fields_["dic"]->setToolTip(QStringLiteral("Vyplňte identifikaci dodavatele (VAT ID) bez kódu země"));
+  form->addRow(selfAssessed ? QStringLiteral("Kód země a VAT ID") : QStringLiteral("DIČ (vyplňte bez \"CZ\")"),
+               vatIdRow);
   connect(fields_["dic"], &get::stored, this, &a17fap::vatIdLeft);
   row(QStringLiteral("SWIFT"), addField("bic", bindField(dofa_, "bic")));
   row(QStringLiteral("Poznámka"), addField("poznamka", bindField(dofa_, "poznamka")));
@@ -125,7 +147,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   row(QStringLiteral("Datum do KH"), addField("datkh", bindField(dofa_, "datkh")));
   row(QStringLiteral("Datum zápisu"), addField("datvy", bindField(dofa_, "datvy")));
   connect(fields_["datvy"], &get::stored, this, [this] {
-    receivedLeft(this->session().values(), dofa_, entry_);
+    receivedLeft(this->session().values(), dofa_, selfAssessed_ ? EntryState{} : entry_);
     refreshForm();
   });
   journal::ui::EntryField* due = addEntryField("datspl", bindField(dofa_, "datspl"));
@@ -138,8 +160,11 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   auto* amounts = new QGridLayout;
   amounts->addWidget(new QLabel(QStringLiteral("Sazba DPH"), this), 0, 1);
   amounts->addWidget(new QLabel(QStringLiteral("Základ"), this), 0, 2);
-  amounts->addWidget(new QLabel(QStringLiteral("Částka DPH"), this), 0, 3);
-  amounts->addWidget(new QLabel(QStringLiteral("Celkem"), this), 0, 4);
+  amounts->addWidget(new QLabel(selfAssessed ? QStringLiteral("DPH pro EU") : QStringLiteral("Částka DPH"), this), 0, 3);
+  // The EU entry computes the VAT from the base: it has no band totals.
+  auto* totalsCaption = new QLabel(QStringLiteral("Celkem"), this);
+  totalsCaption->setVisible(!selfAssessed);
+  amounts->addWidget(totalsCaption, 0, 4);
   const char* rates[] = {"Qsazba2", "Qsazba1", "QsazbaN"};
   for (int i = 0; i < 3; ++i) {
     const Band b = kBands[i];
@@ -171,12 +196,14 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
     amounts->addWidget(totalBox, i + 1, 4);
     const bool hidden = b == Band::SecondReduced && v.number("QsazbaN") == Decimal(99);
     for (QWidget* w : std::initializer_list<QWidget*>{caption, rate, base, vatBox, totalBox}) w->setVisible(!hidden);
+    if (selfAssessed) totalBox->setVisible(false);
   }
   amounts->addWidget(new QLabel(q(trimmed(v.text("qnazsazby0"))), this), 4, 0);
   auto* exempt = addField("castka", bindField(dofa_, "castka"));
   connect(exempt, &get::stored, this, &a17fap::refreshAmounts);
   amounts->addWidget(exempt, 4, 2);
-  amounts->addWidget(new QLabel(QStringLiteral("Částka celkem"), this), 5, 0, 1, 2);
+  amounts->addWidget(new QLabel(selfAssessed ? QStringLiteral("Celkem") : QStringLiteral("Částka celkem"), this), 5, 0,
+                     1, 2);
   auto sum = [&](const char* name, Binding b, int column) {
     b.decimals = 2;
     auto* shown = new saysedy(this, QString::fromUtf8(name));
@@ -189,6 +216,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   Binding total;
   total.read = [&v] { return db::Value(v.number("Qcelkemz") + v.number("Qcelkemd")); };
   sum("txtCelkem", std::move(total), 4);
+  fields_["txtCelkem"]->setVisible(!selfAssessed);
   amounts->setColumnStretch(1, 0);
   for (int c = 2; c <= 4; ++c) amounts->setColumnStretch(c, 1);
   layout->addLayout(amounts);
@@ -385,7 +413,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   auto f = [this](const char* name) -> QWidget* { return field(QString::fromUtf8(name)); };
   auto b = [this](const char* name) -> QWidget* { return buttonNamed(QString::fromUtf8(name)); };
   fixTabOrder({f("porci"),       b("cmdDodavatel"), f("predmet"),     f("doduc"),      f("txtVars"),
-               f("evidcislo"),   f("ss"),           f("kons"),        f("dic"),        f("bic"),
+               f("evidcislo"),   f("ss"),           f("kons"),        f("kstatu"),     f("dic"),        f("bic"),
                f("poznamka"),    centres_,          f("datum"),       f("datkh"),      f("datvy"),
                f("datspl"),      f("castka23"),     f("txtDph0"),     f("txtCelkem23"), f("castka5"),
                f("txtDph1"),     f("txtCelkem5"),   f("castkan"),     f("txtDph2"),    f("txtCelkemN"),
@@ -463,22 +491,27 @@ void a17fap::prepare() {
   SharedValues& v = session().values();
   entry_ = EntryState{};
   entry_.reverseCharge = trimmed(dofa_.text("dphrozli")) == kReverseChargeKind;
-  if (!dofa_.date("datum").isEmpty()) v.set("ZDATUM", dofa_.date("datum"));
   startPostingOption(v);
   v.set("QDPHDAL", v.get("Qdal"));
   v.set("Qgdal", v.get("Qdal"));
-  if (trimmed(v.text("Qucel")).empty()) v.set("Qucel", dofa_.text("predmet"));
-  v.set("Qvazkli", std::string());
-  symbol_->clear();
   codes_->setCurrentIndex(-1);
   codes_->setVisible(entry_.reverseCharge);
   codesCaption_->setVisible(entry_.reverseCharge);
   b2_->setChecked(false);
   if (!dofa_.eof()) dofa_.set("kratit", false);
-  recomputeJournalAmounts(v, dofa_, entry_);
+  showDocument();
+}
+
+void a17fap::showDocument() {
+  SharedValues& v = session().values();
+  if (!dofa_.date("datum").isEmpty()) v.set("ZDATUM", dofa_.date("datum"));
+  if (trimmed(v.text("Qucel")).empty()) v.set("Qucel", dofa_.text("predmet"));
+  v.set("Qvazkli", std::string());
+  symbol_->clear();
+  selfAssessedAmounts(v, dofa_, entry_);
   refreshForm();
   const int qmain = data::customerNumber(session());
-  showWithCaption(fields_["bic"], qmain == 368);
+  showWithCaption(fields_["bic"], selfAssessed_ || qmain == 368);
   showWithCaption(fields_["poznamka"], qmain == 199);
   // A cash document offers the supplier's account and symbols only when the
   // firm chooses suppliers for cash documents. The tax number and the
@@ -558,7 +591,7 @@ void a17fap::narrowVatKinds() {
   db::Table& dphroz2 = kinds_->table();
   if (!kindsNarrowed_) kindsFilter_ = dphroz2.filter();
   kindsNarrowed_ = true;
-  const int flag = dphroz2.field(trimmed(dofa_.text("blok")) == "U" ? "ep" : "tp");
+  const int flag = dphroz2.field(selfAssessed_ || trimmed(dofa_.text("blok")) == "U" ? "ep" : "tp");
   dphroz2.setFilter([flag](const db::Row& r) { return r.logical(flag); });
   kinds_->refreshFromSource();
   kinds_->setValue(q(trimmed(dofa_.text("dphrozli"))));
@@ -603,7 +636,7 @@ void a17fap::vatDateLeft() {
 }
 
 void a17fap::refreshAmounts() {
-  recomputeJournalAmounts(session().values(), dofa_, entry_);
+  selfAssessedAmounts(session().values(), dofa_, entry_);
   refreshForm();
   showJournalSection();
 }
@@ -620,7 +653,12 @@ void a17fap::pickPartner() {
   if (partner != 0) {
     const std::string order = adresys.order();
     adresys.setOrder("dodavatel");
-    if (adresys.seek(db::Value(Decimal(partner)), true)) partnerPicked(s, dofa_, adresys, entry_);
+    if (adresys.seek(db::Value(Decimal(partner)), true)) {
+      if (selfAssessed_)
+        euPartnerPicked(s, dofa_, adresys, entry_);
+      else
+        partnerPicked(s, dofa_, adresys, entry_);
+    }
     adresys.setOrder(order);
   }
   refreshForm();
@@ -752,8 +790,16 @@ void a17fap::accountLeft(const QString& value) {
     dofa_.set("derozlis", account);
   else
     v.set(name, account);
+  if (selfAssessed_) {
+    const PostingAccount which = name == "Qmd"    ? PostingAccount::BaseDebit
+                                 : name == "Qdal" ? PostingAccount::BaseCredit
+                                 : name == "Qgmd" ? PostingAccount::VatDebit
+                                                  : PostingAccount::VatCredit;
+    if (!accrual) takeReportingCode(s, rozvrh, which, account);
+  }
   if (name == "Qdal") {
-    v.set("Qgdal", entry_.reverseCharge ? kReverseChargeCredit : account);
+    // The self-assessed VAT keeps its own credit: the output VAT.
+    if (!selfAssessed_) v.set("Qgdal", entry_.reverseCharge ? kReverseChargeCredit : account);
     if (!journal::checkPair(s, trimmed(v.text("Qmd")), account))
       if (get* f = fields_["Qmd"]) f->setFocus();
   } else if (name == "Qgdal") {
@@ -873,9 +919,11 @@ void a17fap::end() {
   Session& s = session();
   restoreVatKinds();
   Decimal sum;
-  for (const char* f : {"castka23", "castka5", "castkan", "castka", "dandph23", "dandph5", "dandphn", "cast23jcd",
-                        "cast5jcd", "castnjcd", "dclo"})
+  for (const char* f : {"castka23", "castka5", "castkan", "castka", "dandph23", "dandph5", "dandphn", "dclo"})
     sum += dofa_.number(f);
+  // The EU entry's VAT is computed from its bases: without a base there is no document.
+  if (!selfAssessed_)
+    for (const char* f : {"cast23jcd", "cast5jcd", "castnjcd"}) sum += dofa_.number(f);
   if (sum.isZero()) dofa_.revert();
   for (const char* f : {"Qsumdph2", "Qsumdph1", "QsumdphN", "Qcelkemz", "Qcelkemd"}) s.values().set(f, Decimal(0));
   if (dofa_.rowChanged()) {

@@ -59,6 +59,7 @@ class a17fap : public obr::ui::formular {
   // the reverse-charge details "pdp").
   a17fap(Session& session, obr::ui::ScreenHost& host, db::Predicate admitted = {},
          obr::ui::ScreenLinks links = {}, QWidget* parent = nullptr);
+  ~a17fap() override = default;
 
   obr::ui::get* field(const QString& name) const;
   QPushButton* buttonNamed(const QString& name) const;
@@ -70,10 +71,10 @@ class a17fap : public obr::ui::formular {
   void vatIdLeft();
   void subjectLeft();
   void vatDateLeft();
-  void totalLeft(Band b);
-  void baseLeft(Band b);
-  void vatLeft(Band b);
-  void kindLeft();
+  virtual void totalLeft(Band b);
+  virtual void baseLeft(Band b);
+  virtual void vatLeft(Band b);
+  virtual void kindLeft();
   // Leaving "kód PDP": stored for the reverse charge, otherwise refused and blanked.
   void reverseChargeCodeLeft();
   obr::ui::obcombo* vatKindList() const { return kinds_; }
@@ -88,16 +89,16 @@ class a17fap : public obr::ui::formular {
   // leaving it goes on to where the crowns went.
   void currencyAmountStored();
   void currencyAmountClicked();
-  void currencyAmountLeft();
+  virtual void currencyAmountLeft();
   // Leaving or clicking the due date goes on to the basic band's total
   // (not on leaving for customer 199, not on a click for 433).
-  void dueDateLeft();
-  void dueDateClicked();
+  virtual void dueDateLeft();
+  virtual void dueDateClicked();
   // Leaving "Středisko:": the document's centre; the focus goes on to the VAT date.
   void centreLeft();
   obr::ui::obcombo* centreList() const { return centres_; }
   // Leaving the journal's "Doklad": the kind's accounts and number.
-  void journalKindLeft();
+  virtual void journalKindLeft();
   obr::ui::obcombo* journalKindList() const { return journalKinds_; }
   // The journal's "Datum" stored: the date check, then on to "Doklad"; a
   // click into it runs the same check and stays.
@@ -106,17 +107,23 @@ class a17fap : public obr::ui::formular {
   void attachScan();
   // Leaving an account of the journal section (`Qmd`, `Qdal`, `Qgmd`, `Qgdal`) or "Rozlišení" (`derozlis`).
   void accountLeft(const QString& value);
-  void save();
+  virtual void save();
   void cancel();
-  void end();
+  virtual void end();
 
  protected:
+  // The EU entry (and the foreign one after it): the same screen under its
+  // own name, its VAT self-assessed from the bases (eu_entry.h).
+  a17fap(Session& session, obr::ui::ScreenHost& host, db::Predicate admitted, obr::ui::ScreenLinks links,
+         const QString& name, bool selfAssessed, QWidget* parent);
+
   void init() override;
   bool ischanged(const db::Table& t) const override;
 
- private:
   // The document on the screen made ready: after opening and after every save.
-  void prepare();
+  virtual void prepare();
+  // What every document shows as it is made ready, after the entry's own values.
+  void showDocument();
   // One line of an allocation in the allocation line dialog, handed back
   // for the save to store with the document; nothing when it was cancelled.
   std::optional<AllocationLine> allocationLine(const AllocationLine& proposed);
@@ -132,9 +139,10 @@ class a17fap : public obr::ui::formular {
   obr::ui::get* addField(const QString& name, obr::ui::Binding b);
   // A field that also tells when it is clicked and when it is left for another control.
   journal::ui::EntryField* addEntryField(const QString& name, obr::ui::Binding b);
-  // The currency amount in crowns, where it goes; false when there is no amount to convert.
-  bool convertCurrencyAmount(bool typed);
   void checkJournalDate();
+  // The currency amount in crowns, where it goes; false when there is no amount to convert.
+  virtual bool convertCurrencyAmount(bool typed);
+  const bool selfAssessed_;
 
   db::Table& dofa_;
   db::Predicate admitted_;

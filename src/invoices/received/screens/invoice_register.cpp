@@ -15,6 +15,7 @@
 #include "invoices/received/screens/conditions_dialog.h"
 #include "invoices/received/screens/correction_form.h"
 #include "invoices/received/screens/entry_form.h"
+#include "invoices/received/screens/eu_entry_form.h"
 #include "codelists/screens/codelist_screen.h"
 #include "journal/screens/balance_dialogs.h"
 #include "journal/screens/journal_screen.h"
@@ -128,6 +129,8 @@ RegisterLinks programRegisterLinks() {
   links.add(screen::kBalance, journal::ui::open_u2ucdat);
   links.add(screen::kEntry, open_a17fap);
   links.add(screen::kCorrection, open_au2fapo);
+  links.add(screen::kEuEntry, open_a17fape);
+  links.add(screen::kEuCorrection, open_a17fapeo);
   // The entry forms open the new asset card after saving an invoice of an asset account.
   links.add(screen::kAssetCard, assets::ui::open_u2himp);
   // Saving a reverse-charge document asks for its details.

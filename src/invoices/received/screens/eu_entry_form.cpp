@@ -1,0 +1,129 @@
+#include "invoices/received/screens/eu_entry_form.h"
+
+#include <QDialog>
+
+#include "data/open.h"
+#include "invoices/received/eu_entry.h"
+#include "invoices/received/screens/invoice_register.h"
+#include "journal/screens/allocation_line.h"
+#include "runtime/dialogs.h"
+#include "runtime/screens/screen_host.h"
+#include "runtime/text.h"
+
+namespace obr::invoices::received::ui {
+
+using namespace obr::ui;
+
+namespace {
+std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
+}  // namespace
+
+a17fape::a17fape(Session& session, ScreenHost& host, db::Predicate admitted, ScreenLinks links, QWidget* parent)
+    : a17fap(session, host, std::move(admitted), std::move(links), QStringLiteral("a17fape"), true, parent) {
+  // Without the reverse charge's code and the control statement's B2 box.
+  codes_->setVisible(false);
+  codesCaption_->setVisible(false);
+  b2_->setVisible(false);
+}
+
+void a17fape::init() {
+  Session& s = session();
+  if (!euBlock(s, s.values().text("Qblok"))) {
+    zprava(s, kNoEuEntryBlock, true);
+    s.values().set("qcancel", true);
+    // The document the register prepared goes with the screen: nothing is stored.
+    dofa_.revert();
+    setAskOnRelease(false);
+    release(QDialog::Rejected);
+    return;
+  }
+  s.values().set("qcancel", false);
+  a17fap::init();
+}
+
+void a17fape::prepare() {
+  SharedValues& v = session().values();
+  entry_ = selfAssessedEntry();
+  euPostingOption(v);
+  if (v.logical("QPRIDEJ") && v.number("qcheckdph") == Decimal(1)) v.set("Qdphroz", std::string(3, ' '));
+  codes_->setVisible(false);
+  codesCaption_->setVisible(false);
+  showDocument();
+}
+
+void a17fape::baseLeft(Band b) {
+  selfAssessedBaseLeft(session(), dofa_, entry_, b);
+  refreshForm();
+  showJournalSection();
+}
+
+void a17fape::vatLeft(Band) { refreshAmounts(); }
+
+void a17fape::kindLeft() {
+  dofa_.set("dphrozli", db::Value(trimmed(kinds_->value().toStdString())));
+  refreshForm();
+}
+
+bool a17fape::convertCurrencyAmount(bool typed) {
+  if (!typed && dofa_.number("mencastka").isZero()) return false;
+  selfAssessedCurrencyAmountLeft(session().values(), dofa_, entry_);
+  refreshAmounts();
+  return true;
+}
+
+void a17fape::currencyAmountLeft() {
+  const bool typed = std::exchange(currencyAmountTyped_, false);
+  if (!typed && !convertCurrencyAmount(false)) return;
+  // The basic base computes its VAT when it is left.
+  fields_["castka23"]->setFocus();
+}
+
+void a17fape::dueDateLeft() {
+  if (data::customerNumber(session()) != 199) currency_->setFocus();
+}
+
+void a17fape::dueDateClicked() {
+  if (data::customerNumber(session()) != 433) currency_->setFocus();
+}
+
+void a17fape::journalKindLeft() {
+  Session& s = session();
+  euJournalKindLeft(s, dofa_, data::firmTable(s, "doklady"), data::firmTable(s, "bloky"),
+                    data::firmTable(s, "denik"), entry_, journalKinds_->value().toStdString());
+  s.data().select("dofa");
+  refreshForm();
+}
+
+std::string a17fape::nextVatKind() const { return kEuVatKind; }
+
+void a17fape::save() {
+  Session& s = session();
+  SaveInput in;
+  in.entry = entry_;
+  in.proposedNumber = proposed_;
+  in.admitted = admitted_;
+  ImportSaveDialogs d;
+  d.ask = [&s](const std::string& question) {
+    // The cash book's question preselects Yes, the others No.
+    return (question == kCashQuestion ? anone(s, question) : anone1(s, question)) == "A";
+  };
+  d.allocationLine = [this, &s] { journal::ui::open_u2depr(s, host()); };
+  d.assetCardScreen = links_.has(screen::kAssetCard);
+  const SaveResult r = saveImportDocument(s, dofa_, in, d, nextVatKind());
+  s.data().select("dofa");
+  if (!r.ok) {
+    refreshForm();
+    return;
+  }
+  proposed_ = r.nextNumber;
+  if (r.assetCard) openAssetCard();
+  prepare();
+}
+
+int open_a17fape(Session& s, ScreenHost& host) {
+  // The next document is numbered over what the calling list shows.
+  a17fape form(s, host, data::firmTable(s, "dofa").filter(), programRegisterLinks());
+  return host.open(form);
+}
+
+}  // namespace obr::invoices::received::ui
