@@ -95,7 +95,6 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, const QS
   for (const auto& [name, caption] : fields) add(name, caption);
   fields_["datkh"]->setToolTip(QStringLiteral("Datum uvedené v kontrolním hlášení (DPPD/DUZP)"));
   connect(fields_["datum"], &get::stored, this, &au2fapo::vatDateLeft);
-  showField("kstatu", eu);
   if (eu) {
     fields_["kstatu"]->setToolTip(QStringLiteral("Vyplňte dvoumístný kód země, např DE"));
     fields_["dic"]->setToolTip(QStringLiteral("Vyplňte identifikaci dodavatele (VAT ID) bez kódu země"));
@@ -315,6 +314,7 @@ void au2fapo::init() {
   for (const char* f : {"datspl", "datzapl", "jizuhr"}) showField(f, invoice);
   pu_->setVisible(invoice);
   showField("komuodkoho", !eu_ && v.logical("Qhotdokpv"));
+  showField("kstatu", eu_);
   if (eu_) {
     for (const char* f : {"ss", "derozlis"}) showField(f, false);
     narrowKinds();

@@ -163,12 +163,13 @@ TEST_F(RegisterScreens, AddingInABlockOpensTheEntryOnANewNumberedRow) {
 TEST_F(RegisterScreens, ButtonsWhoseScreensAreMissingWaitDisabled) {
   withRegister(
       [&](a17fakt&, ReceivedPage& page) {
-        for (const char* name : {"Buttonappend2", "Buttonedit2", "Buttontisk2",
-                                 "Button2", "Button1", "Button5"}) {
+        for (const char* name : {"Buttontisk2", "Button2", "Button1", "Button5"}) {
           EXPECT_FALSE(page.buttonNamed(name)->isEnabled()) << name;
           EXPECT_EQ(page.buttonNamed(name)->toolTip(), kNotReady) << name;
         }
-        EXPECT_TRUE(page.buttonNamed("Buttonhledej1")->isEnabled());
+        // The EU entry and correction are there.
+        for (const char* name : {"Buttonhledej1", "Buttonappend2", "Buttonedit2"})
+          EXPECT_TRUE(page.buttonNamed(name)->isEnabled()) << name;
         EXPECT_TRUE(page.buttonNamed("Button3")->isEnabled());
       },
       programRegisterLinks());
