@@ -68,6 +68,23 @@ std::string settleNumber(Session& s, db::Table& dofa, const SaveInput& in, bool 
          std::to_string(number) + ".";
 }
 
+// What a save reads of the document's block: whether it takes advances, its own credit account `zavimp`.
+struct BlockSettings {
+  bool advance = false;
+  std::string credit;
+};
+BlockSettings blockSettings(Session& s, const std::string& block) {
+  BlockSettings out;
+  db::Table& bloky = data::firmTable(s, "bloky");
+  db::KeepPlace keep(bloky);
+  keep.whole();
+  if (bloky.locate([&](const db::Row& r) { return trimmed(r.text(bloky.field("blok"))) == block; })) {
+    out.advance = bloky.logical("zaloha");
+    out.credit = trimmed(bloky.text("zavimp"));
+  }
+  return out;
+}
+
 // One journal row of the document: its link key, symbol and block `Qblok`, the login and time.
 struct PostedRow {
   Date date;
@@ -245,14 +262,7 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
   }
   const std::string baseDebit = taxRecords ? dofa.text("derozlis") : v.text("Qmd");
 
-  bool advanceBlock = false;
-  {
-    db::Table& bloky = data::firmTable(s, "bloky");
-    db::KeepPlace keep(bloky);
-    keep.whole();
-    if (bloky.locate([&](const db::Row& r) { return trimmed(r.text(bloky.field("blok"))) == block; }))
-      advanceBlock = bloky.logical("zaloha");
-  }
+  const bool advanceBlock = blockSettings(s, block).advance;
   const bool bookOnly = v.number("Qnenulo") == Decimal(2) || (advanceBlock && !v.logical("QFAZDODE"));
   const bool writeBase = !bookOnly || (!invoice && taxRecords);
   const bool writeVat = !bookOnly && !v.number("Qcelkemd").isZero();
@@ -393,17 +403,9 @@ SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, 
     dofa.set("datzapl", dofa.date("datvy"));
     dofa.set("datspl", dofa.date("datvy"));
   }
-  bool advanceBlock = false;
-  std::string blockCredit;
-  {
-    db::Table& bloky = data::firmTable(s, "bloky");
-    db::KeepPlace keep(bloky);
-    keep.whole();
-    if (bloky.locate([&](const db::Row& r) { return trimmed(r.text(bloky.field("blok"))) == block; })) {
-      advanceBlock = bloky.logical("zaloha");
-      blockCredit = trimmed(bloky.text("zavimp"));
-    }
-  }
+  const BlockSettings settings = blockSettings(s, block);
+  const bool advanceBlock = settings.advance;
+  const std::string& blockCredit = settings.credit;
   const bool posts = !v.logical("Qjenfak") && (!advanceBlock || v.logical("QFAZDODE")) &&
                      v.number("Qnenulo") == Decimal(1);
   // The cash book's question before anything is locked: nobody waits on a lock while the user answers.

@@ -350,5 +350,40 @@ TEST_F(EuEntry, TheEuBlockAndTheIvbReportingCodes) {
   EXPECT_EQ(v().text("qdc8a"), "A1");
 }
 
+TEST_F(EuEntry, TheDuplicateChecksOfTheEuEntry) {
+  firm.addInvoices({{.number = 3, .block = "U", .base = Decimal(400)}});
+  dofa().goTop();
+  dofa().set("vars", std::string("00123"));
+  ASSERT_TRUE(dofa().commit().ok);
+  db::OpenMode unbuffered;
+  unbuffered.buffered = false;
+  db::Table& view = s.data().open(data::tableFile(*data::Catalogue::instance().find("dofa"), firm.dir.path()),
+                                  "dofa1", unbuffered);
+  struct Case {
+    const char* what;
+    int qmain;
+    bool onVatId;  // the check on leaving the VAT number, else the one on leaving the symbol
+    const char* account;
+    const char* symbol;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"lomdar: 00123 is 123", 91, true, "DE11", "123", true},
+      {"others: the symbols differ", 0, true, "", "123", false},
+      {"zitar: the symbol checked with an empty account", 199, false, "", "00123", true},
+      {"others: no check without an account", 0, false, "", "00123", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    v().set("qmain", c.qmain);
+    prepare();
+    dofa().set("doduc", std::string(c.account));
+    const std::optional<std::string> q =
+        c.onVatId ? vatIdLeft(s, dofa(), view, c.symbol) : symbolLeft(s, dofa(), view, c.symbol);
+    EXPECT_EQ(q.has_value(), c.asks);
+    dofa().revert();
+  }
+}
+
 }  // namespace
 }  // namespace obr::invoices::received

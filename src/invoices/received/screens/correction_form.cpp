@@ -72,7 +72,7 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, const QS
   blocks_->addColumn("stredisko");
   blocks_->bind(bindValue(v, "Qbloko"));
   connect(blocks_, &obcombo::chosen, this, &au2fapo::blockLeft);
-  form->addRow(QStringLiteral("Blok:"), blocks_);
+  form->addRow(eu ? QStringLiteral("Blok") : QStringLiteral("Blok:"), blocks_);
   centres_ = new obcombo(data::firmTable(session, "stredi"), this, "strediska1");
   centres_->addColumn("stredisko");
   centres_->addColumn("nazev");
@@ -221,7 +221,7 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, const QS
   };
   auto* partner = addButton("cmdDodavatel", "Dodavatel");
   connect(partner, &QPushButton::clicked, this, &au2fapo::pickPartner);
-  auto* rows = addButton("cmdOpravitDenik", "Opravit zápis v deníku");
+  auto* rows = addButton("cmdOpravitDenik", eu ? "Opravit deník" : "Opravit zápis v deníku");
   connect(rows, &QPushButton::clicked, this, &au2fapo::journalRows);
   for (const auto& [name, caption, screen] :
        {std::tuple{"cmdDenik", "Deník", screen::kJournal}, std::tuple{"cmdPridatUcet", "Přidat účet", screen::kCodeLists}}) {
@@ -317,7 +317,7 @@ void au2fapo::init() {
   showField("kstatu", eu_);
   if (eu_) {
     for (const char* f : {"ss", "derozlis"}) showField(f, false);
-    narrowKinds();
+    kinds_->narrow("ep", q(trimmed(dofa_.text("dphrozli"))));
   }
   showField("poznamka", qmain == 199);
   showField("zaokfa", !eu_ && qmain == 45);
@@ -461,7 +461,7 @@ void au2fapo::save() {
     dofa_.set("jmeno", db::Value(s.values().text("qloginjm")));
     dofa_.set("kdy", db::Value(s.now()));
     if (!TUPDATE(s, 1)) return;
-    restoreKinds();
+    kinds_->restore();
     setAskOnRelease(false);
     release(QDialog::Accepted);
     return;
@@ -499,23 +499,7 @@ void au2fapo::vatIdLeft() {
     if (get* f = fields_["porci"]) f->setFocus();
 }
 
-void au2fapo::narrowKinds() {
-  db::Table& dphroz2 = kinds_->table();
-  if (!kindsNarrowed_) kindsFilter_ = dphroz2.filter();
-  kindsNarrowed_ = true;
-  const int flag = dphroz2.field("ep");
-  dphroz2.setFilter([flag](const db::Row& r) { return r.logical(flag); });
-  kinds_->refreshFromSource();
-  kinds_->setValue(q(trimmed(dofa_.text("dphrozli"))));
-}
-
-void au2fapo::restoreKinds() {
-  if (!kindsNarrowed_) return;
-  kinds_->table().setFilter(kindsFilter_);
-  kindsNarrowed_ = false;
-}
-
-au2fapo::~au2fapo() { restoreKinds(); }
+au2fapo::~au2fapo() { kinds_->restore(); }
 
 void au2fapo::recordScan() {
   Session& s = session();

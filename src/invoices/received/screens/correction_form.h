@@ -69,11 +69,6 @@ class au2fapo : public obr::ui::formular {
   const char* baseOf(Band b) const;
 
   const bool eu_;
-  // The EU correction offers the EU kinds only; the list's own filter comes back as it closes.
-  void narrowKinds();
-  void restoreKinds();
-  db::Predicate kindsFilter_;
-  bool kindsNarrowed_ = false;
 
   db::Table& dofa_;
   obr::ui::ScreenLinks links_;

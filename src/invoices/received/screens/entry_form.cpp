@@ -588,19 +588,25 @@ void a17fap::dueDateClicked() {
 }
 
 void a17fap::narrowVatKinds() {
-  db::Table& dphroz2 = kinds_->table();
-  if (!kindsNarrowed_) kindsFilter_ = dphroz2.filter();
-  kindsNarrowed_ = true;
-  const int flag = dphroz2.field(selfAssessed_ || trimmed(dofa_.text("blok")) == "U" ? "ep" : "tp");
-  dphroz2.setFilter([flag](const db::Row& r) { return r.logical(flag); });
-  kinds_->refreshFromSource();
-  kinds_->setValue(q(trimmed(dofa_.text("dphrozli"))));
+  kinds_->narrow(selfAssessed_ || trimmed(dofa_.text("blok")) == "U" ? "ep" : "tp", q(trimmed(dofa_.text("dphrozli"))));
 }
 
-void a17fap::restoreVatKinds() {
-  if (!kindsNarrowed_) return;
-  kinds_->table().setFilter(kindsFilter_);
-  kindsNarrowed_ = false;
+void a17fap::restoreVatKinds() { kinds_->restore(); }
+
+void VatKindList::narrow(const char* flag, const QString& current) {
+  db::Table& dphroz2 = table();
+  if (!narrowed_) ownFilter_ = dphroz2.filter();
+  narrowed_ = true;
+  const int f = dphroz2.field(flag);
+  dphroz2.setFilter([f](const db::Row& r) { return r.logical(f); });
+  refreshFromSource();
+  setValue(current);
+}
+
+void VatKindList::restore() {
+  if (!narrowed_) return;
+  table().setFilter(ownFilter_);
+  narrowed_ = false;
 }
 
 void a17fap::vatIdLeft() {
@@ -817,10 +823,7 @@ void a17fap::save() {
   in.admitted = admitted_;
   in.b2 = b2_->isChecked();
   SaveDialogs d;
-  d.ask = [&s](const std::string& question) {
-    // The cash book's question preselects Yes, the others No.
-    return (question == kCashQuestion ? anone(s, question) : anone1(s, question)) == "A";
-  };
+  d.ask = [&s](const std::string& question) { return saveAnswer(s, question); };
   d.allocationLine = [this](const AllocationLine& proposed) { return allocationLine(proposed); };
   d.assetCardScreen = links_.has(screen::kAssetCard);
   if (links_.has(screen::kReverseCharge))
@@ -829,8 +832,15 @@ void a17fap::save() {
       links_.open(screen::kReverseCharge, s, host());
       s.data().select("dofa");
     };
-  const SaveResult r = saveDocument(s, dofa_, in, d);
-  s.data().select("dofa");
+  saved(saveDocument(s, dofa_, in, d));
+}
+
+bool a17fap::saveAnswer(Session& s, const std::string& question) {
+  return (question == kCashQuestion ? anone(s, question) : anone1(s, question)) == "A";
+}
+
+void a17fap::saved(const SaveResult& r) {
+  session().data().select("dofa");
   if (!r.ok) {
     refreshForm();
     return;

@@ -45,6 +45,14 @@ class VatKindList : public obr::ui::obcombo {
   std::function<void(bool reverseCharge)> highlightedKind;
   std::function<void()> closed;
   void hidePopup() override;
+  // Offers only the kinds flagged `flag` ("tp" domestic, "ep" EU), on `current`;
+  // `restore` gives the table its own filter back.
+  void narrow(const char* flag, const QString& current);
+  void restore();
+
+ private:
+  db::Predicate ownFilter_;
+  bool narrowed_ = false;
 };
 
 // "Měna" of the entry and the correction: the rate list's lines, currency and
@@ -129,6 +137,10 @@ class a17fap : public obr::ui::formular {
   std::optional<AllocationLine> allocationLine(const AllocationLine& proposed);
   // The new asset card of the saved document, completed in its screen.
   void openAssetCard();
+  // After "Uložit": the next document made ready, or the failed one left on the screen.
+  void saved(const SaveResult& r);
+  // A question of the save: the cash book's preselects Yes, the others No.
+  static bool saveAnswer(Session& s, const std::string& question);
   void refreshAmounts();
   // The journal section, its VAT row, "Zakázka:" and "Rozlišení" shown as the document stands.
   void showJournalSection();
@@ -146,8 +158,6 @@ class a17fap : public obr::ui::formular {
 
   db::Table& dofa_;
   db::Predicate admitted_;
-  db::Predicate kindsFilter_;
-  bool kindsNarrowed_ = false;
   obr::ui::ScreenLinks links_;
   EntryState entry_;
   long long proposed_ = 0;

@@ -28,8 +28,8 @@ a17fape::a17fape(Session& session, ScreenHost& host, db::Predicate admitted, Scr
 
 void a17fape::init() {
   Session& s = session();
-  if (!euBlock(s, s.values().text("Qblok"))) {
-    zprava(s, kNoEuEntryBlock, true);
+  if (!ownBlock(s.values().text("Qblok"))) {
+    zprava(s, refusedBlock(), true);
     s.values().set("qcancel", true);
     // The document the register prepared goes with the screen: nothing is stored.
     dofa_.revert();
@@ -96,6 +96,10 @@ void a17fape::journalKindLeft() {
 
 std::string a17fape::nextVatKind() const { return kEuVatKind; }
 
+bool a17fape::ownBlock(std::string_view block) const { return euBlock(session(), block); }
+
+std::string a17fape::refusedBlock() const { return kNoEuEntryBlock; }
+
 void a17fape::save() {
   Session& s = session();
   SaveInput in;
@@ -103,21 +107,10 @@ void a17fape::save() {
   in.proposedNumber = proposed_;
   in.admitted = admitted_;
   ImportSaveDialogs d;
-  d.ask = [&s](const std::string& question) {
-    // The cash book's question preselects Yes, the others No.
-    return (question == kCashQuestion ? anone(s, question) : anone1(s, question)) == "A";
-  };
+  d.ask = [&s](const std::string& question) { return saveAnswer(s, question); };
   d.allocationLine = [this, &s] { journal::ui::open_u2depr(s, host()); };
   d.assetCardScreen = links_.has(screen::kAssetCard);
-  const SaveResult r = saveImportDocument(s, dofa_, in, d, nextVatKind());
-  s.data().select("dofa");
-  if (!r.ok) {
-    refreshForm();
-    return;
-  }
-  proposed_ = r.nextNumber;
-  if (r.assetCard) openAssetCard();
-  prepare();
+  saved(saveImportDocument(s, dofa_, in, d, nextVatKind()));
 }
 
 int open_a17fape(Session& s, ScreenHost& host) {

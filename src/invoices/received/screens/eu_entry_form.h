@@ -28,6 +28,9 @@ class a17fape : public a17fap {
  protected:
   // The VAT kind the save gives the next document.
   virtual std::string nextVatKind() const;
+  // Whether the screen works in the block, and the message that refuses another.
+  virtual bool ownBlock(std::string_view block) const;
+  virtual std::string refusedBlock() const;
   void init() override;
   void prepare() override;
   bool convertCurrencyAmount(bool typed) override;
