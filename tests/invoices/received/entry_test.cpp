@@ -347,13 +347,8 @@ TEST_F(Entry, TwoUsersSavingInOneBlockNeverStoreOneNumberTwice) {
 
 TEST_F(Entry, AJournalThatCannotBeWrittenLeavesNeitherTheDocumentNorItsRows) {
   const std::string denikFile = firm.table("denik").fileName();
-  db::WorkspaceOptions failing;
-  failing.hook = [denikFile](db::IoPoint point, const std::string& path) {
-    if (point == db::IoPoint::Write && path == denikFile)
-      throw db::DbError(db::ErrorKind::Io, path, "Simulovaná chyba zápisu", EIO);
-  };
   test::ScriptedDialogs dialogs;
-  Session other({.clock = &firm.clock, .dialogs = &dialogs, .data = failing});
+  Session other({.clock = &firm.clock, .dialogs = &dialogs, .data = firm.failingJournal()});
   for (const char* name : {"qroot", "qdirfir", "qmain", "Qprcifak", "Qsazba2", "Qsazba1", "QsazbaN"})
     other.values().set(name, v().get(name));
   other.values().set("Qblok", std::string("1"));

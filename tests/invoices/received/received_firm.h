@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "runtime/db/error.h"
+#include "runtime/db/workspace.h"
 #include "runtime/text.h"
 #include "support/firm_folder.h"
 
@@ -55,6 +58,17 @@ class ReceivedFirm : public FirmFolder {
     }
     ASSERT_TRUE(t.commit().ok);
     t.goTop();
+  }
+
+  // Opening options of a second workstation on this firm whose every write of the journal fails.
+  db::WorkspaceOptions failingJournal() {
+    const std::string denikFile = table("denik").fileName();
+    db::WorkspaceOptions failing;
+    failing.hook = [denikFile](db::IoPoint point, const std::string& path) {
+      if (point == db::IoPoint::Write && path == denikFile)
+        throw db::DbError(db::ErrorKind::Io, path, "Simulovaná chyba zápisu", EIO);
+    };
+    return failing;
   }
 
   // The trimmed values of a field over the rows a table shows, in its order; the table stays where it was.
