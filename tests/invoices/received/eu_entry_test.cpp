@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "data/tables.h"
 #include "invoices/received/document_save.h"
@@ -196,7 +197,7 @@ TEST_F(EuEntry, TheSplitCreditsTheBaseDebitAndTheBaseRowKeepsTheWholeAmount) {
   struct Case {
     const char* what;
     int option;  // Qnenulo
-    std::vector<Decimal> parts;
+    std::vector<std::optional<Decimal>> parts;  // nothing: the line cancelled
     std::vector<Decimal> proposed;
     std::vector<std::string> md, dal;
     std::vector<std::string> amounts;
@@ -210,6 +211,9 @@ TEST_F(EuEntry, TheSplitCreditsTheBaseDebitAndTheBaseRowKeepsTheWholeAmount) {
        {"10000,00", "2100,00", "12000,00", "-2000,00"}},
       {"book only", 2, {Decimal(6000), Decimal(4000)}, {Decimal(10000), Decimal(4000)},
        {"518.00", "518.00"}, {"501.00", "501.00"}, {"6000,00", "4000,00"}},
+      // A cancelled part ends the split; the parts stored stay, the rest stays on the base debit.
+      {"cancelled", 1, {Decimal(6000), std::nullopt}, {Decimal(10000), Decimal(4000)},
+       {"501.00", "343.15", "518.00"}, {"321.00", "343.25", "501.00"}, {"10000,00", "2100,00", "6000,00"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,7 +231,12 @@ TEST_F(EuEntry, TheSplitCreditsTheBaseDebitAndTheBaseRowKeepsTheWholeAmount) {
     d.allocationLine = [&] {
       proposed.push_back(v().number("Qcastka"));
       EXPECT_EQ(text::trim(v().text("Qdal")), "501.00");
-      v().set("Qcastka", c.parts[line++]);
+      const std::optional<Decimal> part = c.parts[line++];
+      if (!part) {
+        v().set("Qstorno", true);
+        return;
+      }
+      v().set("Qcastka", *part);
       v().set("Qmd", std::string("518.00"));
       v().set("Qdal", std::string("999.99"));  // a credit typed in the form is not used
     };
@@ -235,7 +244,7 @@ TEST_F(EuEntry, TheSplitCreditsTheBaseDebitAndTheBaseRowKeepsTheWholeAmount) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(asked, std::vector<std::string>{kAllocateQuestion});
     EXPECT_EQ(proposed, c.proposed);
-    EXPECT_EQ(r.splitLines, 2);
+    EXPECT_EQ(r.splitLines, static_cast<int>(c.md.size()) - (c.option == 1 ? 2 : 0));
     EXPECT_EQ(rowsOf(r.linkKey, "md"), c.md);
     EXPECT_EQ(rowsOf(r.linkKey, "dal"), c.dal);
     EXPECT_EQ(rowsOf(r.linkKey, "castka"), c.amounts);
@@ -378,6 +387,40 @@ TEST_F(EuEntry, TheDuplicateChecksOfTheEuEntry) {
     EXPECT_EQ(q.has_value(), c.asks);
     dofa().revert();
   }
+}
+
+TEST_F(EuEntry, ACashDocumentIsPaidOnItsDateAndItsPaymentStoredWithIt) {
+  firm.add("bpokl", {{{"upok", "P1"}, {"unazev", "Hlavní"}}});
+  firm.table("bpokl").goTop();
+  firm.table("poklad");
+  const NewInvoice n = prepare();
+  v().set("Qdruhdokl", std::string("HP  "));
+  v().set("Qucetpok", true);
+  dofa().set("zpupla", std::string("H"));
+  dofa().set("datvy", Date::ymd(2024, 3, 12));
+  basic(Decimal(1000));
+  std::vector<std::string> asked;
+  ImportSaveDialogs d;
+  d.ask = [&](const std::string& q) {
+    asked.push_back(q);
+    return q == kCashQuestion;
+  };
+  const SaveResult r = saveImportDocument(s, dofa(), {.entry = entry, .proposedNumber = n.number}, d, kEuVatKind);
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(r.cashRow);
+  EXPECT_EQ(asked, (std::vector<std::string>{kCashQuestion, kAllocateQuestion}));
+  // The next document is a cash document again.
+  EXPECT_EQ(text::trim(dofa().text("zpupla")), "H");
+  dofa().revert();
+  db::Workspace ws;
+  db::Table& book = ws.open(dofa().fileName(), "book");
+  ASSERT_TRUE(book.goTop());
+  EXPECT_EQ(book.date("datzapl"), Date::ymd(2024, 3, 12));
+  db::Table& poklad = ws.open(firm.table("poklad").fileName(), "cash");
+  ASSERT_TRUE(poklad.goTop());
+  EXPECT_EQ(poklad.text("cislo"), "     1");
+  EXPECT_EQ(poklad.number("celkem"), Decimal(-1000));
+  EXPECT_EQ(text::trim(poklad.text("md")), "501.00");
 }
 
 }  // namespace
