@@ -126,6 +126,33 @@ std::optional<std::string> settleJournalNumber(Session& s, db::Table& denik, con
   return nextJournalNumber(denik, kind, s.values().text("Qblok"));
 }
 
+// The locks of a document's store: the book's, the number settled under it,
+// and the journal number (drawn under the journal's lock where its kind
+// needs one). `ok()` false: a lock was refused and said so.
+class SaveLocks {
+ public:
+  SaveLocks(Session& s, db::Table& dofa, db::Table& denik, const SaveInput& in, bool cash, std::int64_t own,
+            const std::string& kind, bool posts)
+      : book_(dofa) {
+    if (!book_.locked()) {
+      zprava(s, kBookLockedForSave, true);
+      return;
+    }
+    renumbered = settleNumber(s, dofa, in, cash, own);
+    number = whole(dofa.number("porci"));
+    journalNumber = settleJournalNumber(s, denik, kind, number, posts, journal_);
+  }
+  bool ok() const { return journalNumber.has_value(); }
+
+  std::string renumbered;
+  long long number = 0;
+  std::optional<std::string> journalNumber;
+
+ private:
+  const FileLock book_;
+  std::optional<FileLock> journal_;
+};
+
 // The cash book's expense row of a paid cash document, in the register current in `bpokl`.
 void appendCashRow(Session& s, db::Table& dofa, db::Table& bpokl, db::Table& poklad) {
   SharedValues& v = s.values();
@@ -162,6 +189,22 @@ void appendCashRow(Session& s, db::Table& dofa, db::Table& bpokl, db::Table& pok
   poklad.set("md", Value(v.text("Qmd")));
   poklad.set("dal", Value(v.text("Qdal")));
   poklad.set("celkem", Decimal(0) - total);
+}
+
+// The cash-book row of a paid cash document added to the store under the
+// cash book's lock, which `lock` then holds; false when the lock is refused
+// (the rows added are taken back and the user told).
+bool addCashRow(Session& s, Tables& t, std::optional<FileLock>& lock) {
+  db::Table& poklad = data::firmTable(s, "poklad");
+  t.poklad = &poklad;
+  lock.emplace(poklad);
+  if (!lock->locked()) {
+    t.takeBack();
+    zprava(s, kNotSaved, true);
+    return false;
+  }
+  appendCashRow(s, t.dofa, data::firmTable(s, "bpokl"), poklad);
+  return true;
 }
 
 // A new asset card of the document's purchase, numbered under the lock the
@@ -296,17 +339,12 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
   db::Table& denik = data::firmTable(s, "denik");
   Tables t{dofa, denik};
   t.document = dofa.recno();
-  const FileLock bookLock(dofa);
-  if (!bookLock.locked()) {
-    zprava(s, kBookLockedForSave, true);
-    return out;
-  }
-  out.renumbered = settleNumber(s, dofa, in, !invoice, t.document);
-  const long long number = whole(dofa.number("porci"));
+  const SaveLocks locks(s, dofa, denik, in, !invoice, t.document, kind, writeBase);
+  if (!locks.ok()) return out;
+  out.renumbered = locks.renumbered;
+  const long long number = locks.number;
   const std::string linkKey = trimmed(dofa.text("vazkli"));
-  std::optional<FileLock> journalLock;
-  const std::optional<std::string> journalNumber = settleJournalNumber(s, denik, kind, number, writeBase, journalLock);
-  if (!journalNumber) return out;
+  const std::optional<std::string>& journalNumber = locks.journalNumber;
   v.set("Qvazkli", linkKey);
   v.set("Qporci", Decimal(number));
 
@@ -342,18 +380,7 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
     }
     appendAssetCard(cards, dofa, v.date("ZDATUM"), finalDebit, kind, number);
   }
-  if (cashRow) {
-    db::Table& bpokl = data::firmTable(s, "bpokl");
-    db::Table& poklad = data::firmTable(s, "poklad");
-    t.poklad = &poklad;
-    cashLock.emplace(poklad);
-    if (!cashLock->locked()) {
-      t.takeBack();
-      zprava(s, kNotSaved, true);
-      return out;
-    }
-    appendCashRow(s, dofa, bpokl, poklad);
-  }
+  if (cashRow && !addCashRow(s, t, cashLock)) return out;
 
   if (!dofa.go(t.document)) dofa.goBottom();
   dofa.set("kstatu", Value(std::string("CZ")));
@@ -416,16 +443,10 @@ SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, 
   Tables t{dofa, denik};
   t.document = dofa.recno();
   {
-    const FileLock bookLock(dofa);
-    if (!bookLock.locked()) {
-      zprava(s, kBookLockedForSave, true);
-      return out;
-    }
-    out.renumbered = settleNumber(s, dofa, in, !invoice, t.document);
-    const long long number = whole(dofa.number("porci"));
-    std::optional<FileLock> journalLock;
-    const std::optional<std::string> journalNumber = settleJournalNumber(s, denik, kind, number, posts, journalLock);
-    if (!journalNumber) return out;
+    const SaveLocks locks(s, dofa, denik, in, !invoice, t.document, kind, posts);
+    if (!locks.ok()) return out;
+    out.renumbered = locks.renumbered;
+    const std::optional<std::string>& journalNumber = locks.journalNumber;
     v.set("Qcisdokl", *journalNumber);
     const DateTime now = s.now();
     const Date vatDate = dofa.date("datum");
@@ -446,17 +467,7 @@ SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, 
       }
     }
     std::optional<FileLock> cashLock;
-    if (cashRow) {
-      db::Table& poklad = data::firmTable(s, "poklad");
-      t.poklad = &poklad;
-      cashLock.emplace(poklad);
-      if (!cashLock->locked()) {
-        t.takeBack();
-        zprava(s, kNotSaved, true);
-        return out;
-      }
-      appendCashRow(s, dofa, data::firmTable(s, "bpokl"), poklad);
-    }
+    if (cashRow && !addCashRow(s, t, cashLock)) return out;
     if (!dofa.go(t.document)) dofa.goBottom();
     const std::string currency = text::upper(trimmed(dofa.text("mena")));
     if (currency.empty() || currency == "CZK") dofa.set("mencastka", Decimal(0));
