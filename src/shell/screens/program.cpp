@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <optional>
 
+#include "assets/card_reports.h"
 #include "bank/screens/statement_file_screens.h"
 #include "cash/cash_reports.h"
 #include "checks/check_reports.h"
@@ -95,6 +96,7 @@ void addProgramReports(report::ReportRegistry& registry) {
   vat::addVatReports(registry);
   checks::addCheckReports(registry);
   invoices::addIssuingReports(registry);
+  assets::addAssetReports(registry);
 }
 
 void setUpMainWindow(QMainWindow& window) {
