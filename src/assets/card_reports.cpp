@@ -69,7 +69,7 @@ FormDefinition card(const char* title, const std::vector<Pair>& asset, const std
   report::Section total;
   total.height = 8;
   total.rule(kLeft, 1, kRight, 1);
-  total.text(at(kLeft, 2, 60, 5), "Odpisy celkem").bolded();
+  total.text(at(kLeft, 2, width - 1, 5), "Odpisy celkem").bolded();
   // The summed column is the second one of both cards.
   total.add(at(kLeft + width, 2, width - 1, 5), report::sum(summed)).bolded();
   f.closing.push_back(std::move(total));
