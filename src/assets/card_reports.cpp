@@ -62,7 +62,9 @@ FormDefinition card(const char* title, const std::vector<Pair>& asset, const std
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const double x = kLeft + width * static_cast<double>(i);
     f.columnHeader.text(at(x, 1, width - 1, 5), columns[i].heading).bolded().aligned(report::Align::Right);
-    f.detail.add(at(x, 0, width - 1, 5), field(columns[i].field)).aligned(report::Align::Right);
+    report::FormField& cell = f.detail.add(at(x, 0, width - 1, 5), field(columns[i].field)).aligned(report::Align::Right);
+    // Most years carry no increase.
+    if (std::string_view(columns[i].field) == "zvysc") cell.blankZero();
   }
   f.columnHeader.rule(kLeft, 6.5, kRight, 6.5);
   f.sums = {{summed, field(summed)}};

@@ -187,6 +187,24 @@ TEST_F(PlanCards, RetirementFromTheCardKeepsTheAccountingRows) {
   EXPECT_EQ(firm.stored(2, "D").size(), 3u);
 }
 
+// The register's "Vyřadit" takes the plan rows of both kinds from the date on.
+TEST_F(PlanCards, RetirementFromTheRegisterTakesBothPlans) {
+  host.script("U2HIM", [&](formular& f) {
+    auto& reg = static_cast<u2him&>(f);
+    ASSERT_TRUE(firm.atCard(1));
+    host.script("U2DVYRAZ", [&](formular& d) {
+      auto& dialog = static_cast<u2dvyraz&>(d);
+      enter(dialog.date(), "01.01.2026");
+      dialog.okButton()->click();
+    });
+    reg.command("Command5")->click();
+    reg.command("Buttonkonec1")->click();
+  });
+  open_u2him(s, host);
+  EXPECT_EQ(firm.stored(1, "D").size(), 2u);
+  EXPECT_EQ(firm.stored(1, "U").size(), 21u);  // April 2024 to December 2025
+}
+
 TEST_F(PlanCards, BothCardsArePrintedAsPdf) {
   if (!report::programReports().contains(kTaxCardReport)) addAssetReports(report::programReports());
   const fs::path pdfDir = firm.dir.path() / "pdf";
