@@ -1,5 +1,6 @@
 #pragma once
-// The printed asset cards, forms over the cursor `vycuc` (asset_cards.h):
+// The printed asset cards, forms over a cursor with the columns of `vycuc`
+// (fillCardCursor, asset_cards.h):
 //   tiskmen    the tax card: the asset and its yearly depreciation
 //   tiskmen1   the accounting card: the asset and its monthly depreciation
 // One card a register number, so a cursor of several assets prints one

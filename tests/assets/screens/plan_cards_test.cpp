@@ -157,6 +157,15 @@ TEST_F(PlanCards, TheAccountingCardEditsItsOwnResidualAndDeletesAtOnce) {
     });
     c.command("Buttonappend1")->click();
     EXPECT_EQ(c.grid()->model()->rowCount(), 47);
+    // "Zrušit" there deletes the new row before the same question.
+    host.script("U2HIMKA2U", [&](formular& f) {
+      auto& e = static_cast<PlanRowEditor&>(f);
+      enter(e.field("mesodpis"), "5");
+      firm.dialogs.expect("Chceš uložit změny ? ", Icon::Question, {kYes, kNo}, kYes);
+      e.deleteButton()->click();
+    });
+    c.command("Buttonappend1")->click();
+    EXPECT_EQ(c.grid()->model()->rowCount(), 47);
     c.command("Buttonnavrat1")->click();
   });
   const std::vector<test::PlanRow> rows = firm.stored(1, "U");
