@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <numeric>
 
 #include "assets/asset_firm.h"
+#include "assets/card_reports.h"
+#include "runtime/report_form.h"
 #include "assets/depreciation.h"
 #include "runtime/dialogs.h"
 
@@ -426,6 +429,49 @@ TEST_F(AssetCards, ThePrintCursorHoldsTheStoredRowsWithAnAmount) {
   EXPECT_EQ(s.values().number("qdan"), Decimal(2));
   EXPECT_EQ(s.values().text("qnazreport"), kAccountingCardReport);
   EXPECT_EQ(acc.structure().field(acc.structure().fieldCount() - 1).name, "ZVYSCELU");
+}
+
+}  // namespace
+
+namespace {
+
+// Two assets' rows in one cursor print two cards, each on its own page
+// with its own total.
+TEST_F(AssetCards, TheTaxCardPrintsOneCardAnAsset) {
+  rate(1, "R", 20, 40, "33.3");
+  firm.card({1, "A", 60000, Date::ymd(2024, 3, 15), 1, 0, "R"});
+  firm.card({2, "B", 5000, Date::ymd(2024, 3, 15), 1, 0, "R"});
+  std::vector<db::FieldDef> defs;
+  std::vector<std::vector<db::Value>> rows;
+  for (int evcis : {1, 2}) {
+    ASSERT_TRUE(firm.atCard(evcis));
+    prepareCardTables(s, PlanKind::Tax);
+    ASSERT_TRUE(buildPlan(s, PlanKind::Tax));
+    db::Table& c = fillCardCursor(s, PlanKind::Tax);
+    defs = c.structure().defs();
+    for (bool ok = c.goTop(); ok; ok = c.skip()) {
+      rows.emplace_back();
+      for (int f = 0; f < c.structure().fieldCount(); ++f) rows.back().push_back(c.get(f));
+    }
+    releaseCardTables(s);
+  }
+  db::Table& both = s.data().cursor("obe", defs);
+  for (const auto& r : rows) {
+    both.appendBlank();
+    for (std::size_t f = 0; f < r.size(); ++f) both.set(static_cast<int>(f), r[f]);
+  }
+  report::ReportRegistry registry;
+  addAssetReports(registry);
+  const report::Layout layout = report::layoutForm(*registry.findForm(kTaxCardReport), both, s);
+  ASSERT_EQ(layout.pages.size(), 2u);
+  auto has = [](const report::Page& p, const std::string& text) {
+    return std::any_of(p.texts.begin(), p.texts.end(), [&](const report::TextItem& t) { return t.text == text; });
+  };
+  EXPECT_TRUE(has(layout.pages[0], "Majetek A"));
+  EXPECT_TRUE(has(layout.pages[0], "60 000,00"));
+  EXPECT_TRUE(has(layout.pages[1], "Majetek B"));
+  EXPECT_TRUE(has(layout.pages[1], "5 000,00"));
+  EXPECT_FALSE(has(layout.pages[1], "60 000,00"));
 }
 
 }  // namespace
