@@ -57,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -69,11 +70,14 @@
 #include "bank/gpc.h"
 #include "bank/gpc_file.h"
 #include "assets/asset_card.h"
+#include "assets/asset_cards.h"
+#include "assets/card_reports.h"
 #include "assets/depreciation.h"
 #include "cash/cash_book.h"
 #include "cash/cash_entry.h"
 #include "cash/registers.h"
 #include "data/catalogue.h"
+#include "runtime/report_form.h"
 #include "data/installation.h"
 #include "data/open.h"
 #include "data/tables.h"
@@ -904,6 +908,25 @@ YearOutput runYear(const fs::path& base) {
     EXPECT_EQ(tax, (std::vector<Decimal>{11000, 22250, 22250, 22250, 22250}));
     EXPECT_EQ(months, 60);
     EXPECT_EQ(accounting, Decimal(100000));
+
+    // Its cards printed at the year's end: the tax card's five years and
+    // the accounting card's sixty months, 100 000 written off on each.
+    report::ReportRegistry forms;
+    assets::addAssetReports(forms);
+    for (const assets::PlanKind kind : {assets::PlanKind::Tax, assets::PlanKind::Accounting}) {
+      const bool taxCard = kind == assets::PlanKind::Tax;
+      EXPECT_TRUE(cards.goTop());
+      assets::prepareCardTables(y.s, kind);
+      db::Table& printed = assets::fillCardCursor(y.s, kind);
+      EXPECT_EQ(printed.countVisible(), taxCard ? 5u : 60u);
+      const report::Layout card = report::layoutForm(
+          *forms.findForm(taxCard ? assets::kTaxCardReport : assets::kAccountingCardReport), printed, y.s);
+      EXPECT_FALSE(card.pages.empty());
+      const std::vector<report::TextItem> last = card.pages.empty() ? std::vector<report::TextItem>{} : card.pages.back().texts;
+      EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const report::TextItem& t) { return t.text == "100 000,00"; }));
+      y.s.data().close(assets::kCardCursor);
+      assets::releaseCardTables(y.s);
+    }
   }
 
   // The pairing marked exactly the invoices the statements paid.
