@@ -4,6 +4,7 @@
 
 #include "ledger/book_table.h"
 #include "ledger/screens/book_conditions_form.h"
+#include "ledger/screens/book_screen.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
 
@@ -54,6 +55,11 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   obr::ui::ScreenLinks links = others;
   links.add(kConditionsScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eipdmfap(s, host, others); });
   links.add(kComputation, open_eivyfa1);
+  // A book screen `others` name (a test's stand-in) stays theirs.
+  if (!others.has(kReceivedBookScreen))
+    links.add(kReceivedBookScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivyfa1p(s, host, others); });
+  if (!others.has(kIssuedBookScreen))
+    links.add(kIssuedBookScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivyfa1v(s, host, others); });
   return links;
 }
 

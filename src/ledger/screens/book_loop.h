@@ -22,7 +22,8 @@ int open_eivyfa1(Session& s, obr::ui::ScreenHost& host);
 // ends the loop.
 int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book);
 
-// The ledger's screens by name, with the partner picker and book screens of `others`.
+// The ledger's screens by name: the conditions, the computation and the two
+// book screens, which open the partner picker and the VAT summary of `others`.
 obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others);
 
 }  // namespace obr::ledger::ui
