@@ -119,14 +119,14 @@ InvoiceBookScreen::InvoiceBookScreen(Session& session, ScreenHost& host, Book bo
   std::vector<bool> colourColumn;
   for (const std::string& f : fields_) colourColumn.push_back(coloured(book, f));
   grid_->tableModel().setStyler([this, fPaid, fDue, colourColumn](const db::Row& r, int column) {
-    CellStyle style;
-    if (column < 0 || static_cast<std::size_t>(column) >= colourColumn.size() || !colourColumn[column]) return style;
+    obr::ui::CellStyle look;
+    if (column < 0 || static_cast<std::size_t>(column) >= colourColumn.size() || !colourColumn[column]) return look;
     switch (rowShade(r.date(fPaid), r.date(fDue), this->session().values().date("datdo"))) {
-      case RowShade::Overdue: style.background = kOverdue; break;
-      case RowShade::Pending: style.background = kPending; break;
-      case RowShade::Settled: style.background = kSettled; break;
+      case RowShade::Overdue: look.background = kOverdue; break;
+      case RowShade::Pending: look.background = kPending; break;
+      case RowShade::Settled: look.background = kSettled; break;
     }
-    return style;
+    return look;
   });
   connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &InvoiceBookScreen::headingClicked);
   connect(grid_, &QTableView::clicked, this, &InvoiceBookScreen::cellClicked);

@@ -12,6 +12,7 @@
 #include "data/open.h"
 #include "invoices/issuing/invoice_forms.h"
 #include "journal/journal_reports.h"
+#include "ledger/ledger_reports.h"
 #include "outputs/output_reports.h"
 #include "payments/payables.h"
 #include "runtime/report.h"
@@ -97,6 +98,7 @@ void addProgramReports(report::ReportRegistry& registry) {
   checks::addCheckReports(registry);
   invoices::addIssuingReports(registry);
   assets::addAssetReports(registry);
+  ledger::addLedgerReports(registry);
 }
 
 void setUpMainWindow(QMainWindow& window) {
