@@ -21,19 +21,19 @@ report::ReportDefinition invoiceBook(Book book, bool currency) {
   d.header = {{"Období", report::period("datod", "datdo")},
               {"Středisko", report::sharedText("qstredi")},
               {"Blok", report::sharedText("qnazblok")}};
-  d.columns = {Column::ofField("porci", "Číslo", Width::chars(9)).withoutThousands(),
+  d.columns = {Column::ofField("porci", "Číslo", Width::chars(8)).withoutThousands(),
                Column::ofField("blok", "Blok", Width::chars(4)),
-               Column::ofField("predmet", "Předmět", Width::chars(28)),
-               Column::ofField("celkem", "Celkem", Width::chars(14)),
+               Column::ofField("predmet", "Předmět", Width::chars(22)),
+               Column::ofField("celkem", "Celkem", Width::chars(12)),
                Column::ofField("datvy", received ? "Přijetí" : "Vystavení", Width::chars(10)),
                Column::ofField("datzapl", "Zaplacení", Width::chars(10)),
                Column::ofField("datspl", "Splatnost", Width::chars(10)),
-               Column::ofField("uhra", "Uhrazeno", Width::chars(14)),
-               Column::ofField("mauhr", "Má uhradit", Width::chars(14))};
+               Column::ofField("uhra", "Uhrazeno", Width::chars(12)),
+               Column::ofField("mauhr", "Má uhradit", Width::chars(12))};
   if (currency) {
     d.columns.push_back(Column::ofField("mena", "Měna", Width::chars(4)));
-    d.columns.push_back(Column::ofField("mencastka", "Částka v měně", Width::chars(14)));
-    d.columns.push_back(Column::ofField("menmauhr", "Má uhr. v měně", Width::chars(14)));
+    d.columns.push_back(Column::ofField("mencastka", "Částka v měně", Width::chars(12)));
+    d.columns.push_back(Column::ofField("menmauhr", "Má uhr. v měně", Width::chars(12)));
   } else {
     d.columns.push_back(Column::ofField("stredisko", "Stř.", Width::chars(4)));
   }

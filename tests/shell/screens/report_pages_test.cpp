@@ -16,6 +16,8 @@
 #include "data/tables.h"
 #include "journal/journal_reports.h"
 #include "journal/journal_vouchers.h"
+#include "ledger/book_table.h"
+#include "ledger/book_view.h"
 #include "outputs/account_book.h"
 #include "outputs/balance_sheet.h"
 #include "outputs/details.h"
@@ -226,9 +228,22 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
     journal::collectVouchers(denik, kind, Decimal(0), Decimal(99999), w);
     return &w;
   };
+  // The invoice books of the demo period, every block, as their screens print them.
+  const auto invoiceBook = [&](const char* parameter) {
+    fresh("soubor");
+    s.values().set("datod", demo.from);
+    s.values().set("datdo", demo.to);
+    s.values().set("qdrblok", 3);
+    s.data().select(parameter[0] == 'V' ? "odfa" : "dofa");
+    return ledger::computeInvoiceBook(s.data(), folder, s.values(), parameter, 0);
+  };
   computed.insert(
       computed.end(),
       {
+          {ledger::kReceivedBookReport, [&] { return invoiceBook("P"); }},
+          {ledger::kReceivedBookCurrencyReport, [&] { return invoiceBook("P"); }},
+          {ledger::kIssuedBookReport, [&] { return invoiceBook("V"); }},
+          {ledger::kIssuedBookCurrencyReport, [&] { return invoiceBook("V"); }},
           {vat::kListReport, [&] { return vatList(vat::RecordsList::DomesticInput, false); }},
           {vat::kListReport, [&] { return vatList(vat::RecordsList::DomesticOutput, false); }},
           {vat::kSummaryReport, [&] { return vatList(vat::RecordsList::DomesticOutput, true); }},
