@@ -5,7 +5,6 @@
 #include "ledger/book_table.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
-#include "runtime/dialogs.h"
 #include "runtime/text.h"
 
 namespace obr::ledger::ui {
@@ -39,12 +38,10 @@ int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenL
     s.data().select(alias(book));
     computeInvoiceBook(s.data(), s.firmFolder(), v, book == Book::Issued ? "V" : "P", qmainOf(v));
     v.set("OpakVyber", false);
-    if (!links.has(screen)) {
-      s.dialogs().ask(Question{"Připravuje se", "Kniha faktur", Icon::Information, {kOk}, 0, 0});
-      s.data().close("soubor");
-      break;
-    }
-    links.open(screen, s, host);
+    // The book screen the links name (a caller's own), else the ledger's.
+    if (links.has(screen)) links.open(screen, s, host);
+    else if (book == Book::Issued) open_eivyfa1v(s, host, links);
+    else open_eivyfa1p(s, host, links);
     if (s.data().isOpen("soubor")) s.data().close("soubor");
   } while (v.logical("OpakVyber"));
   s.data().select(alias(book));

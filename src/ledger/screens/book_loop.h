@@ -17,9 +17,9 @@ inline const QString kOlderConditions = QStringLiteral("eipdmfav");
 // The computation over the current book ("P" for `dofa`, "V" for `odfa`).
 int open_eivyfa1(Session& s, obr::ui::ScreenHost& host);
 
-// Runs the loop over `book`; `links` name the partner picker and the book
-// screens. A book screen the program lacks is told with "Připravuje se" and
-// ends the loop.
+// Runs the loop over `book`; `links` name the partner picker and what the
+// book screens open (the VAT summary); a book screen they name stands in
+// for the ledger's own.
 int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book);
 
 // The ledger's screens by name: the conditions, the computation and the two
