@@ -88,6 +88,8 @@
 #include "invoices/received/document_save.h"
 #include "invoices/received/invoice_entry.h"
 #include "invoices/received/new_invoice.h"
+#include "ledger/book_table.h"
+#include "ledger/book_view.h"
 #include "outputs/balance_sheet.h"
 #include "payments/bank_files.h"
 #include "payments/order_items.h"
@@ -1143,6 +1145,31 @@ YearOutput runYear(const fs::path& base) {
       });
       EXPECT_EQ(carried, (std::string(book) == "dofa" ? Carried{{"M", 7}, {"M", 13}} : Carried{{"2", 1}, {"M", 12}}))
           << book;
+    }
+    // The new year's books against the old year's: every carried invoice is
+    // there, unpaid with the same remainder, so nothing is marked. The old
+    // received book holds two unpaid invoices (December's and the
+    // machine's), both domestic, and both are carried.
+    for (const ledger::Book book : {ledger::Book::Received, ledger::Book::Issued}) {
+      const bool received = book == ledger::Book::Received;
+      t.values().set("datdo", Date::ymd(2025, 1, 3));
+      t.values().set("qdrblok", 3);
+      t.data().select(received ? "dofa" : "odfa");
+      db::Table* w = ledger::computeInvoiceBook(t.data(), t.firmFolder(), t.values(), received ? "P" : "V", 0);
+      EXPECT_NE(w, nullptr);
+      if (!w) break;
+      EXPECT_EQ(w->countVisible(), 2u);
+      const ledger::PreviousYearRun run = ledger::runPreviousYearComparison(
+          t.data(), *w, book, t.values().text("qroot"), t.firmFolder(), Date::ymd(2025, 1, 3));
+      EXPECT_TRUE(run.ok) << run.error;
+      w->scan([&](db::Table& r) { EXPECT_NE(r.text("predmet").substr(0, 2), "##") << r.text("predmet"); });
+      if (received) {
+        EXPECT_EQ(run.counts.oldDomestic, 2);
+        EXPECT_EQ(run.counts.oldForeign, 0);
+        EXPECT_EQ(run.counts.newDomestic, 2);
+        EXPECT_EQ(run.counts.newForeign, 0);
+      }
+      t.data().close("soubor");
     }
     std::map<std::string, Decimal> openings;
     data::firmTable(t, "rozvrh").scan([&](db::Table& c) { openings[std::string(text::trim(c.text("ucet")))] = c.number("zustatek"); });

@@ -226,7 +226,7 @@ InvoiceBookScreen::InvoiceBookScreen(Session& session, ScreenHost& host, Book bo
             refreshShown();
           });
   const bool issuedJournalCzech = issued;  // the issued screen keeps "Deník" in Czech
-  connect(plain("cmdDenik", issuedJournalCzech ? QStringLiteral("D&eník") : tr("D&eník", "&Booking"),
+  connect(plain("cmdDenik", issuedJournalCzech ? QStringLiteral("&Deník") : tr("&Deník", "&Booking"),
                 QStringLiteral("Ukáže z deníku všechny zápisy o faktuře")),
           &QPushButton::clicked, this, [this] {
             db::Table& t = this->session().data().get("soubor");
