@@ -91,9 +91,10 @@ InvoiceBookScreen::InvoiceBookScreen(Session& session, ScreenHost& host, Book bo
   setAskOnRelease(false);
 
   // The invoice screens work in the invoice window's size.
-  if (QWidget* main = host.base()) {
+  const int width = whole(v, "qsirkaoknaf"), height = whole(v, "qvyskaoknaf");
+  if (QWidget* main = host.base(); main && width > 0 && height > 0) {
     mainSize_ = main->size();
-    main->resize(whole(v, "qsirkaoknaf"), whole(v, "qvyskaoknaf"));
+    main->resize(width, height);
   }
 
   auto* layout = new QVBoxLayout(this);

@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "../../support/firm_folder.h"
+#include "data/catalogue.h"
+#include "data/tables.h"
 #include "ledger/book_table.h"
 #include "ledger/book_view.h"
 #include "ledger/ledger_reports.h"
@@ -281,6 +283,40 @@ TEST_F(BookScreen, ThePrintsTakeTheirTemplatesAndTheMailedListPutsItsSettingsBac
   EXPECT_EQ(v.text("qmailsubj"), "Faktury");
   EXPECT_FALSE(v.exists("qpdftisk"));
   EXPECT_EQ(host.waiting(), 0u);
+}
+
+TEST_F(BookScreen, TheReceivedComparisonTellsItsFourCountsAndKeepsTheUnpaid) {
+  add("dofa", 1, 100, kEnd);
+  add("dofa", 2, 200, kEnd);
+  add("dofa", 3, 300, kEnd, Date::ymd(2025, 3, 2));
+  // This year's root and, beside it, last year's with this firm's book.
+  const std::filesystem::path root = firm.dir / "U2_2025";
+  std::filesystem::create_directories(root);
+  s.values().set("qroot", root.string() + "/");
+  const std::filesystem::path previous = firm.dir / "U2_2024" / "U2_2025";
+  std::filesystem::create_directories(previous);
+  {
+    db::Workspace ws;
+    const auto& layout = *data::Catalogue::instance().find("dofa");
+    db::Table& old = ws.create(data::tableFile(layout, previous), layout.fields, "old");
+    for (const auto& [key, block] : {std::pair{"K1", "1"}, std::pair{"K9", "2"}}) {
+      old.appendBlank();
+      old.set("vazkli", key);
+      old.set("blok", block);
+      old.set("castka", Decimal(100));
+    }
+    ASSERT_TRUE(old.commit());
+  }
+  for (const char* line : {"Počet staré tuzemské nezaplacené :         1", "Počet staré zahraniční nezaplacené :         1",
+                           "Počet nové tuzemské převedené :         2", "Počet nové zahraniční převedené :         0"})
+    expectMessage(line);
+  run(Book::Received, [&](InvoiceBookScreen& b) {
+    b.buttonNamed("cmdMblokpor")->click();
+    EXPECT_EQ(b.grid()->tableModel().rowCount(), 2);
+    EXPECT_EQ(b.grid()->tableModel().data(cell(b, 2, "predmet")).toString().trimmed(), QStringLiteral("##Dodávka 2"));
+    EXPECT_EQ(b.grid()->tableModel().data(cell(b, 1, "predmet")).toString().trimmed(), QStringLiteral("Dodávka 1"));
+  });
+  EXPECT_FALSE(s.data().isOpen("dofa_minuly"));
 }
 
 }  // namespace
