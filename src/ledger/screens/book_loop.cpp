@@ -3,8 +3,11 @@
 #include <QDialog>
 
 #include "ledger/book_table.h"
+#include "ledger/partner_ledger_table.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
+#include "ledger/screens/ledger_conditions_form.h"
+#include "runtime/dialogs.h"
 #include "runtime/text.h"
 
 namespace obr::ledger::ui {
@@ -24,6 +27,12 @@ int open_eivyfa1(Session& s, obr::ui::ScreenHost&) {
   return computeInvoiceBook(s.data(), s.firmFolder(), s.values(), issued ? "V" : "P", qmainOf(s.values()))
              ? int(QDialog::Accepted)
              : int(QDialog::Rejected);
+}
+
+int open_eivydh1(Session& s, obr::ui::ScreenHost&) {
+  const std::string kind = s.values().exists("qprivy") ? s.values().text("qprivy") : std::string();
+  computePartnerLedger(s, text::trim(kind) == "P" ? "P" : "V");
+  return int(QDialog::Accepted);
 }
 
 int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book) {
@@ -57,6 +66,8 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
     links.add(kReceivedBookScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivyfa1p(s, host, others); });
   if (!others.has(kIssuedBookScreen))
     links.add(kIssuedBookScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivyfa1v(s, host, others); });
+  links.add(kLedgerConditionsScreen, open_eipmdhv1);
+  links.add(kLedgerComputation, open_eivydh1);
   return links;
 }
 
