@@ -90,6 +90,7 @@
 #include "invoices/received/new_invoice.h"
 #include "ledger/book_table.h"
 #include "ledger/book_view.h"
+#include "ledger/partner_ledger_table.h"
 #include "outputs/balance_sheet.h"
 #include "payments/bank_files.h"
 #include "payments/order_items.h"
@@ -971,6 +972,45 @@ YearOutput runYear(const fs::path& base) {
   EXPECT_EQ(bs.assetTotal, Decimal(873020));
   EXPECT_EQ(bs.liabilityTotal, Decimal(873020));
   EXPECT_EQ(bs.result, pl.result());
+
+  // The suppliers' ledger at the year end, summed by subject, by total.
+  // "Mouka": twelve times 13 220 = 158 640; eleven paid on the 25th, six days
+  // after their due day (the 5th + 14): 145 420 paid, 66 days late over 11
+  // invoices, weighted 6 × 145 420 = 872 520; December's, due 19.12., is 12
+  // days overdue: 13 220 in the band 1-29. The machine, due 22.06., is 192
+  // days overdue: 121 000 in the bands 90-364 and 180-364. Left open 134 220,
+  // the payables of the balance sheet.
+  {
+    SharedValues& v = y.s.values();
+    v.set("datod", Date());
+    v.set("datdo", Date::ymd(2024, 12, 31));
+    v.set("qciucd", std::string());
+    v.set("qstredi", std::string(4, ' '));
+    v.set("qsetrid", 2);
+    v.set("qdrsuma", 2);
+    v.set("qvybvse", 4);
+    db::Table& ledger = ledger::computePartnerLedger(y.s, "P");
+    EXPECT_EQ(ledger.recordCount(), 2u);
+    struct Row {
+      const char* firma;
+      long long celkem, nzapl, nezapl, kpospl, ke31, ke361, ke365, odchp, pocodch, odchf, pocodchf;
+    };
+    const Row rows[] = {{"Mouka", 158640, 145420, 13220, 13220, 13220, 0, 0, 66, 11, 872520, 145420},
+                        {"Hnětací stroj", 121000, 0, 121000, 121000, 0, 121000, 121000, 0, 0, 0, 0}};
+    ledger.goTop();
+    for (const Row& r : rows) {
+      EXPECT_EQ(text::trim(ledger.text("firma")), r.firma);
+      const std::pair<const char*, long long> sums[] = {
+          {"celkem", r.celkem}, {"nzapl", r.nzapl}, {"nezapl", r.nezapl}, {"kpospl", r.kpospl},
+          {"ke31", r.ke31},     {"ke361", r.ke361}, {"ke365", r.ke365},   {"odchp", r.odchp},
+          {"pocodch", r.pocodch}, {"odchf", r.odchf}, {"pocodchf", r.pocodchf}, {"njizuhr", 0}};
+      for (const auto& [field, amount] : sums) EXPECT_EQ(ledger.number(field), Decimal(amount)) << r.firma << field;
+      ledger.skip(1);
+    }
+    EXPECT_EQ(v.number("cdluzi"), Decimal(279640));
+    EXPECT_EQ(v.number("cnezapl"), Decimal(134220));
+    y.s.data().close("soubor");
+  }
   y.s.data().closeAll();
   YearOutput out = y.output(filings);
 
