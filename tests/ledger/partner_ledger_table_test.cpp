@@ -73,8 +73,19 @@ TEST_F(LedgerTable, OneRowAPartnerWithItsColumnsTagsAndTotals) {
   invoice("dofa", 3, "1000.00");
   invoice("dofa", 3, "9999.00", "", "H");  // a cash document
   invoice("odfa", 1, "50.00");             // the other book
+  invoice("dofa", 1, "7000.00");
+  db::Table& book = f.table("dofa");
+  ASSERT_TRUE(book.goBottom());
+  book.deleteRow();  // deleted: not in the ledger
+  ASSERT_TRUE(book.commit().ok);
+  // A list's view of the book: the ledger reads past it and puts it back.
+  const int fPorci = book.field("porci");
+  book.setFilter([fPorci](const db::Row& r) { return r.number(fPorci) == Decimal(3); });
+  ASSERT_TRUE(book.goTop());
 
   db::Table& w = computePartnerLedger(f.s, "P");
+  EXPECT_EQ(book.countVisible(), 1u);
+  EXPECT_EQ(book.number("porci"), Decimal(3));
   EXPECT_EQ(f.s.data().selected(), &w);
   EXPECT_EQ(f.s.values().text("soubor"), std::filesystem::path(w.fileName()).stem().string());
   EXPECT_EQ(std::filesystem::path(w.fileName()).parent_path(), f.s.firmFolder());
