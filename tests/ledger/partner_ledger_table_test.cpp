@@ -147,10 +147,8 @@ TEST_F(LedgerTable, ByRegistrationNumberTheBookTakesTheAddressBooksNumbersOnce) 
   invoice("dofa", 9, "4.00", "77777777");    // no partner: left alone
   f.s.values().set("qdrsuma", 3);
 
-  // Below the data-entry right the book is not written; the ledger is the same.
-  f.s.values().set("QPRU2", 1);
-  std::string before = bookBytes();
-  {
+  // Whatever the book holds, the rows are the address book's.
+  auto expectLedger = [&] {
     db::Table& w = computePartnerLedger(f.s, "P");
     ASSERT_EQ(w.recordCount(), 2u);
     w.goTop();
@@ -161,16 +159,34 @@ TEST_F(LedgerTable, ByRegistrationNumberTheBookTakesTheAddressBooksNumbersOnce) 
     EXPECT_EQ(text::trim(w.text("ico")), "");
     EXPECT_EQ(text::trim(w.text("firma")), "Gama");
     f.s.data().close("soubor");
-  }
+  };
+
+  // Below the data-entry right the book is not written.
+  f.s.values().set("QPRU2", 1);
+  std::string before = bookBytes();
+  expectLedger();
   EXPECT_EQ(bookBytes(), before);
 
+  // Another user holds the stale invoice while editing it: it stays theirs,
+  // and nobody is asked anything.
   f.s.values().set("QPRU2", 2);
-  computePartnerLedger(f.s, "P");
-  f.s.data().close("soubor");
+  db::Workspace other;
+  db::Table& theirs = other.open(f.dir / "dofa.dbf", "dofa_jinde");
+  theirs.go(1);
+  ASSERT_TRUE(theirs.lockRecord());
+  theirs.set("predmet", "Rozpracováno");
+  expectLedger();
+  EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"99999999", "12345678", "", "77777777"}));
+  EXPECT_TRUE(f.dialogs.asked.empty());
+
+  // Once they have saved, the next run brings the number; the run after it
+  // finds nothing to write.
+  ASSERT_TRUE(theirs.commit().ok);
+  theirs.unlockRecord();
+  expectLedger();
   EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"12345678", "12345678", "", "77777777"}));
-  // A second run finds nothing to write.
   before = bookBytes();
-  computePartnerLedger(f.s, "P");
+  expectLedger();
   EXPECT_EQ(bookBytes(), before);
 }
 
