@@ -6,6 +6,7 @@
 #include "checks/customers.h"
 #include "data/emptying.h"
 #include "data/saving.h"
+#include "runtime/db/image_writer.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/text.h"
 
@@ -360,30 +361,67 @@ void writeFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& f
   appendFindings(s, u2txtch, findings);
 }
 
+namespace {
+
+// The fields of U2TXTCH a finding fills, by their place in the opened file.
+struct FindingFields {
+  explicit FindingFields(const db::Structure& st)
+      : popis1(st.require("popis1")),
+        dnvazkli(st.require("dnvazkli")),
+        dncastka(st.require("dncastka")),
+        dnpopis(st.require("dnpopis")),
+        dndatum(st.require("dndatum")),
+        dndruhdok(st.require("dndruhdok")),
+        dncisdokl(st.require("dncisdokl")),
+        dnmd(st.require("dnmd")),
+        dndal(st.require("dndal")),
+        dnblok(st.require("dnblok")),
+        docastka(st.require("docastka")),
+        doporci(st.require("doporci")),
+        dozpupla(st.require("dozpupla")) {}
+
+  // Writes the finding through `set(field, value)`.
+  template <typename Set>
+  void write(const Finding& f, Set set) const {
+    set(popis1, db::Value(f.popis1));
+    set(dnvazkli, db::Value(f.dnvazkli));
+    if (f.dncastka) set(dncastka, db::Value(*f.dncastka));
+    set(dnpopis, db::Value(f.dnpopis));
+    set(dndatum, db::Value(f.dndatum));
+    set(dndruhdok, db::Value(f.dndruhdok));
+    set(dncisdokl, db::Value(f.dncisdokl));
+    set(dnmd, db::Value(f.dnmd));
+    set(dndal, db::Value(f.dndal));
+    set(dnblok, db::Value(f.dnblok));
+    if (f.docastka) set(docastka, db::Value(*f.docastka));
+    if (f.doporci) set(doporci, db::Value(*f.doporci));
+    set(dozpupla, db::Value(f.dozpupla));
+  }
+
+  int popis1, dnvazkli, dncastka, dnpopis, dndatum, dndruhdok, dncisdokl, dnmd, dndal, dnblok, docastka, doporci,
+      dozpupla;
+};
+
+}  // namespace
+
 void appendFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings) {
-  const db::Structure& st = u2txtch.structure();
-  const int popis1 = st.require("popis1"), dnvazkli = st.require("dnvazkli"), dncastka = st.require("dncastka"),
-            dnpopis = st.require("dnpopis"), dndatum = st.require("dndatum"), dndruhdok = st.require("dndruhdok"),
-            dncisdokl = st.require("dncisdokl"), dnmd = st.require("dnmd"), dndal = st.require("dndal"),
-            dnblok = st.require("dnblok"), docastka = st.require("docastka"), doporci = st.require("doporci"),
-            dozpupla = st.require("dozpupla");
+  const FindingFields fields(u2txtch.structure());
   for (const Finding& f : findings) {
     u2txtch.appendBlank();
-    u2txtch.set(popis1, db::Value(f.popis1));
-    u2txtch.set(dnvazkli, db::Value(f.dnvazkli));
-    u2txtch.set(dncastka, db::Value(f.dncastka));
-    u2txtch.set(dnpopis, db::Value(f.dnpopis));
-    u2txtch.set(dndatum, db::Value(f.dndatum));
-    u2txtch.set(dndruhdok, db::Value(f.dndruhdok));
-    u2txtch.set(dncisdokl, db::Value(f.dncisdokl));
-    u2txtch.set(dnmd, db::Value(f.dnmd));
-    u2txtch.set(dndal, db::Value(f.dndal));
-    u2txtch.set(dnblok, db::Value(f.dnblok));
-    if (f.docastka) u2txtch.set(docastka, db::Value(*f.docastka));
-    if (f.doporci) u2txtch.set(doporci, db::Value(*f.doporci));
-    u2txtch.set(dozpupla, db::Value(f.dozpupla));
+    fields.write(f, [&](int field, const db::Value& v) { u2txtch.set(field, v); });
   }
   data::saveAll(s, u2txtch);
+  u2txtch.goTop();
+}
+
+void storeFindings(db::Table& u2txtch, const std::vector<Finding>& findings) {
+  const FindingFields fields(u2txtch.structure());
+  db::ImageWriter out(u2txtch);
+  for (const Finding& f : findings) {
+    out.add();
+    fields.write(f, [&](int field, const db::Value& v) { out.set(field, v); });
+  }
+  out.finish();
   u2txtch.goTop();
 }
 

@@ -62,7 +62,7 @@ struct BookRow {
 // One row of U2TXTCH as a check writes it.
 struct Finding {
   std::string popis1, dnvazkli, dnpopis, dndruhdok, dncisdokl, dnmd, dndal, dnblok, dozpupla;
-  Decimal dncastka;
+  std::optional<Decimal> dncastka;  // empty in the journal rows of the checks by document
   std::optional<Decimal> docastka;  // empty in the findings of modes 1 and 2
   Date dndatum;
   std::optional<long long> doporci;
@@ -92,6 +92,9 @@ std::vector<BookRow> readBookAsShown(db::Table& book);
 void writeFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings);
 // Adds the findings after the rows U2TXTCH holds and stores them.
 void appendFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings);
+// The same for long lists: the rows stored as whole record images a batch
+// at a time; the table must have no pending changes. Left on its first row.
+void storeFindings(db::Table& u2txtch, const std::vector<Finding>& findings);
 
 // `u2pordph(funk)`: the inputs from the shared values, the session's
 // `denik` and `dofa` or `odfa`, the findings into `u2txtch` (which must be
