@@ -125,7 +125,8 @@ Comparison compareDocuments(Settlement s, const DocumentCheckInputs& in, const s
     } else {
       for (const JournalRow* r : rows->second) {
         out.rows.push_back(journalRow(*r));
-        const bool plus = s == Settlement::Receivables ? beginsWith(r->md, side.account) : beginsWith(r->dal, side.account);
+        const bool plus =
+            s == Settlement::Receivables ? beginsWith(r->md, side.account) : beginsWith(r->dal, side.account);
         balance += plus ? r->castka : -r->castka;
       }
     }
@@ -133,8 +134,7 @@ Comparison compareDocuments(Settlement s, const DocumentCheckInputs& in, const s
     if (addTotal) balance += total;
     const Decimal unpaid = unpaidPerBook(d);
     const Decimal wholeBalance = balance.truncate(0);
-    const bool difference =
-        wholeBalance != unpaid.truncate(0) || (!hasPaymentDate(d) && wholeBalance.isZero());
+    const bool difference = wholeBalance != unpaid.truncate(0) || (!hasPaymentDate(d) && wholeBalance.isZero());
     // Offset documents settle against each other: never a difference.
     if (difference && d.predmet.find("*-") == std::string::npos) {
       Finding f = invoiceRow(side, d);

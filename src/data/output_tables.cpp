@@ -131,12 +131,12 @@ TagSpec absoluteAmount(std::string field) {
 // The findings of the data checks: the journal side (dn...) and the document side (do...).
 std::vector<FieldDef> findingFields() {
   return {{"popis1", C, 60},     {"dnvazkli", C, 20},   {"dncastka", N, 14, 2},  {"dnpopis", C, 50},
-                 {"dndatum", D},        {"dndruhdok", C, 6},   {"dncisdokl", C, 10},    {"dnmd", C, 10},
-                 {"dndal", C, 10},      {"dnblok", C, 2},      {"dnstredisk", C, 4},    {"dopredmet", C, 50},
-                 {"doporci", N, 6},     {"dodatum", D},        {"dodatvy", D},          {"docastka", N, 14, 2},
-                 {"docastka23", N, 12, 2}, {"docastka5", N, 12, 2}, {"dodandph23", N, 12, 2}, {"dodandph5", N, 12, 2},
-                 {"dodatspl", D},       {"dodatzapl", D},      {"doblok", C, 2},        {"dostredisk", C, 4},
-                 {"dovazkli", C, 20},   {"dozpupla", C, 1}};
+          {"dndatum", D},        {"dndruhdok", C, 6},   {"dncisdokl", C, 10},    {"dnmd", C, 10},
+          {"dndal", C, 10},      {"dnblok", C, 2},      {"dnstredisk", C, 4},    {"dopredmet", C, 50},
+          {"doporci", N, 6},     {"dodatum", D},        {"dodatvy", D},          {"docastka", N, 14, 2},
+          {"docastka23", N, 12, 2}, {"docastka5", N, 12, 2}, {"dodandph23", N, 12, 2}, {"dodandph5", N, 12, 2},
+          {"dodatspl", D},       {"dodatzapl", D},      {"doblok", C, 2},        {"dostredisk", C, 4},
+          {"dovazkli", C, 20},   {"dozpupla", C, 1}};
 }
 
 void addChecks(Catalogue& c) {

@@ -102,9 +102,9 @@ TEST(DocumentChecks, PostedAndPaidInvoiceWithTotals) {
   BookRow other = invoice("V2", 16);
   other.jizuhr = dec("10.00");
   r = compareDocuments(Settlement::Receivables, period(), paid, {d, other});
-  EXPECT_EQ(rows(r.rows), (std::vector<std::string>{"FO|15|V1|1210.00|-", "||V1|-|1000.00", "||V1|-|210.00",
-                                                    "||V1|-|1210.00", "XX|15|V1|1210.00|0.00", "FO|16|V2|1210.00|-",
-                                                    "XX|16|V2|1200.00|0.00"}));
+  EXPECT_EQ(rows(r.rows),
+            (std::vector<std::string>{"FO|15|V1|1210.00|-", "||V1|-|1000.00", "||V1|-|210.00", "||V1|-|1210.00",
+                                      "XX|15|V1|1210.00|0.00", "FO|16|V2|1210.00|-", "XX|16|V2|1200.00|0.00"}));
   EXPECT_EQ(r.totals.count, 2u);
   EXPECT_EQ(r.totals.documents, dec("2420.00"));
   EXPECT_EQ(r.totals.unpaid, dec("2410.00"));
@@ -195,15 +195,16 @@ TEST(DocumentChecks, BlocksAndAccountLists) {
 TEST(DocumentChecks, JournalRowsWithoutInvoice) {
   const std::vector<BookRow> book = {invoice("V1"), invoice("")};
   const std::vector<JournalRow> journal = {
-      posting("100.00", "311.00", "602.00", ""),     // no key, though an invoice has none either
-      posting("200.00", "311.00", "602.00", "V1"),   // the invoice's
-      posting("300.00", "221.00", "311.10", "X9"),   // a key of no invoice
-      posting("400.00", "221.00", "602.00", "X8"),   // not on 311
-      posting("500.00", "   ", "311", "X7"),         // a blank debit is no account
+      posting("100.00", "311.00", "602.00", ""),    // no key, though an invoice has none either
+      posting("200.00", "311.00", "602.00", "V1"),  // the invoice's
+      posting("300.00", "221.00", "311.10", "X9"),  // a key of no invoice
+      posting("400.00", "221.00", "602.00", "X8"),  // not on 311
+      posting("500.00", "   ", "311", "X7"),        // a blank debit is no account
   };
   const Unmatched u = journalWithoutInvoice("311;", journal, book);
   EXPECT_EQ(u.examined, 4u);
-  EXPECT_EQ(rows(u.rows), (std::vector<std::string>{"XXFV|77||-|100.00", "XXFV|77|X9|-|300.00", "XXFV|77|X7|-|500.00"}));
+  EXPECT_EQ(rows(u.rows),
+            (std::vector<std::string>{"XXFV|77||-|100.00", "XXFV|77|X9|-|300.00", "XXFV|77|X7|-|500.00"}));
   EXPECT_EQ(u.rows[0].dnblok, "1");
   EXPECT_EQ(u.rows[0].dnmd, "311.00");
   EXPECT_EQ(journalWithoutInvoice("321;", journal, book).examined, 0u);
