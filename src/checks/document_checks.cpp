@@ -5,6 +5,7 @@
 
 #include "data/catalogue.h"
 #include "data/emptying.h"
+#include "data/saving.h"
 #include "data/tables.h"
 #include "runtime/db/error.h"
 #include "runtime/db/image_writer.h"
@@ -115,6 +116,7 @@ Comparison compareDocuments(Settlement s, const DocumentCheckInputs& in, const s
     if (!r.vazkli.empty() && rowBelongs(s, in, r)) byKey[r.vazkli].push_back(&r);
   const bool addTotal = yearEnd(in) && !text::trim(in.accounts).empty();
   Comparison out;
+  out.rows.reserve(journal.size() + book.size());
   for (const BookRow& d : book) {
     if (!invoiceTaken(in, d)) continue;
     out.rows.push_back(invoiceRow(side, d));
@@ -185,10 +187,15 @@ std::string unpostedText(const BookRow& d) {
 
 Comparison runComparison(Session& s, Settlement side) {
   const DocumentCheckInputs in = readDocumentCheckInputs(s.values());
-  const std::vector<JournalRow> journal = readJournal(s.data().get("denik"));
   const std::vector<BookRow> book = readBook(s.data().get(sideOf(side).book));
+  // Only the rows of the compared invoices' keys are read.
+  std::unordered_set<std::string> keys;
+  for (const BookRow& d : book)
+    if (!d.vazkli.empty() && invoiceTaken(in, d)) keys.insert(d.vazkli);
+  const std::vector<JournalRow> journal = readJournalOfKeys(s.data().get("denik"), keys);
   Comparison c = compareDocuments(side, in, journal, book);
   db::Table& list = s.data().get("u2txtch");
+  data::saveAll(s, list);
   storeFindings(list, c.rows);
   return c;
 }

@@ -290,17 +290,22 @@ std::vector<Finding> reconcile(int funk, const CheckInputs& in, const std::vecto
   return funk <= 2 ? onePostingOneDocument(funk, in, rows, documents) : documentSums(funk, in, rows, documents);
 }
 
-std::vector<JournalRow> readJournal(db::Table& denik) {
-  db::KeepPlace keep(denik);
-  keep.whole();
-  const db::Structure& st = denik.structure();
-  const int datum = st.require("datum"), castka = st.require("castka"), md = st.require("md"),
-            dal = st.require("dal"), blok = st.require("blok"), popis = st.require("popis"),
-            cisdokl = st.require("cisdokl"), druhdok = st.require("druhdok"), vazkli = st.require("vazkli");
-  std::vector<JournalRow> rows;
-  rows.reserve(denik.recordCount());
-  for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
-    const db::Row r = denik.row();
+namespace {
+
+// The fields of a journal row, by their place in the opened file.
+struct JournalFields {
+  explicit JournalFields(const db::Structure& st)
+      : datum(st.require("datum")),
+        castka(st.require("castka")),
+        md(st.require("md")),
+        dal(st.require("dal")),
+        blok(st.require("blok")),
+        popis(st.require("popis")),
+        cisdokl(st.require("cisdokl")),
+        druhdok(st.require("druhdok")),
+        vazkli(st.require("vazkli")) {}
+
+  JournalRow read(const db::Row& r) const {
     JournalRow j;
     j.datum = r.date(datum);
     j.castka = r.number(castka);
@@ -311,7 +316,40 @@ std::vector<JournalRow> readJournal(db::Table& denik) {
     j.cisdokl = r.text(cisdokl);
     j.druhdok = r.text(druhdok);
     j.vazkli = std::string(text::trimRight(r.text(vazkli)));
-    rows.push_back(std::move(j));
+    return j;
+  }
+
+  int datum, castka, md, dal, blok, popis, cisdokl, druhdok, vazkli;
+};
+
+}  // namespace
+
+std::vector<JournalRow> readJournal(db::Table& denik) {
+  db::KeepPlace keep(denik);
+  keep.whole();
+  const JournalFields fields(denik.structure());
+  std::vector<JournalRow> rows;
+  rows.reserve(denik.recordCount());
+  for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) rows.push_back(fields.read(denik.row()));
+  return rows;
+}
+
+std::vector<JournalRow> readJournalOfKeys(db::Table& denik, const std::unordered_set<std::string>& keys) {
+  db::KeepPlace keep(denik);
+  keep.whole();
+  const JournalFields fields(denik.structure());
+  std::vector<JournalRow> rows;
+  std::string key;
+  for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
+    const db::Row r = denik.row();
+    // A key of plain letters and digits is its stored bytes: the others
+    // are decoded.
+    const std::string_view raw = text::trimRight(r.raw(fields.vazkli));
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      key.assign(raw);
+    else
+      key = text::trimRight(r.text(fields.vazkli));
+    if (keys.count(key)) rows.push_back(fields.read(r));
   }
   return rows;
 }
@@ -380,22 +418,22 @@ struct FindingFields {
         doporci(st.require("doporci")),
         dozpupla(st.require("dozpupla")) {}
 
-  // Writes the finding through `set(field, value)`.
-  template <typename Set>
-  void write(const Finding& f, Set set) const {
-    set(popis1, db::Value(f.popis1));
-    set(dnvazkli, db::Value(f.dnvazkli));
+  // Writes the finding through `set(field, value)` and `text(field, text)`.
+  template <typename Set, typename Text>
+  void write(const Finding& f, Set set, Text text) const {
+    text(popis1, f.popis1);
+    text(dnvazkli, f.dnvazkli);
     if (f.dncastka) set(dncastka, db::Value(*f.dncastka));
-    set(dnpopis, db::Value(f.dnpopis));
+    text(dnpopis, f.dnpopis);
     set(dndatum, db::Value(f.dndatum));
-    set(dndruhdok, db::Value(f.dndruhdok));
-    set(dncisdokl, db::Value(f.dncisdokl));
-    set(dnmd, db::Value(f.dnmd));
-    set(dndal, db::Value(f.dndal));
-    set(dnblok, db::Value(f.dnblok));
+    text(dndruhdok, f.dndruhdok);
+    text(dncisdokl, f.dncisdokl);
+    text(dnmd, f.dnmd);
+    text(dndal, f.dndal);
+    text(dnblok, f.dnblok);
     if (f.docastka) set(docastka, db::Value(*f.docastka));
     if (f.doporci) set(doporci, db::Value(*f.doporci));
-    set(dozpupla, db::Value(f.dozpupla));
+    text(dozpupla, f.dozpupla);
   }
 
   int popis1, dnvazkli, dncastka, dnpopis, dndatum, dndruhdok, dncisdokl, dnmd, dndal, dnblok, docastka, doporci,
@@ -408,7 +446,8 @@ void appendFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& 
   const FindingFields fields(u2txtch.structure());
   for (const Finding& f : findings) {
     u2txtch.appendBlank();
-    fields.write(f, [&](int field, const db::Value& v) { u2txtch.set(field, v); });
+    const auto set = [&](int field, const db::Value& v) { u2txtch.set(field, v); };
+    fields.write(f, set, [&](int field, const std::string& v) { set(field, db::Value(v)); });
   }
   data::saveAll(s, u2txtch);
   u2txtch.goTop();
@@ -419,7 +458,9 @@ void storeFindings(db::Table& u2txtch, const std::vector<Finding>& findings) {
   db::ImageWriter out(u2txtch);
   for (const Finding& f : findings) {
     out.add();
-    fields.write(f, [&](int field, const db::Value& v) { out.set(field, v); });
+    fields.write(
+        f, [&](int field, const db::Value& v) { out.set(field, v); },
+        [&](int field, const std::string& v) { out.setString(field, v); });
   }
   out.finish();
   u2txtch.goTop();

@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "checks/check_rules.h"
@@ -83,6 +84,9 @@ std::vector<Finding> reconcile(int funk, const CheckInputs& in, const std::vecto
 // Every row of a journal or book table, whatever its narrowing (deleted
 // rows excepted); the table's narrowing and row are put back.
 std::vector<JournalRow> readJournal(db::Table& denik);
+// The same for the rows whose link key (trimmed at the right) is one of
+// `keys`: the others are passed over without being decoded.
+std::vector<JournalRow> readJournalOfKeys(db::Table& denik, const std::unordered_set<std::string>& keys);
 std::vector<BookRow> readBook(db::Table& book);
 // The rows a book shows, in its order and narrowing; its row is put back.
 std::vector<BookRow> readBookAsShown(db::Table& book);

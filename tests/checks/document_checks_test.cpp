@@ -223,6 +223,19 @@ TEST(DocumentChecks, PayablesSignAndTheUnpostedMessage) {
   EXPECT_EQ(fixedAmount(dec("-1234.5"), 14), "      -1234.50");
 }
 
+TEST(DocumentChecks, JournalRowsOfTheComparedKeysOnly) {
+  test::FirmFolder firm;
+  firm.add("denik", {{{"vazkli", "V10"}, {"castka", dec("1")}},
+                     {{"vazkli", "Č1"}, {"castka", dec("2")}},
+                     {{"vazkli", "V1"}, {"castka", dec("3")}},
+                     {{"vazkli", ""}, {"castka", dec("4")}},
+                     {{"vazkli", "Č1"}, {"castka", dec("5")}}});
+  const std::vector<JournalRow> r = readJournalOfKeys(firm.table("denik"), {"Č1", "V1"});
+  std::vector<std::string> read;
+  for (const JournalRow& j : r) read.push_back(j.vazkli + "=" + j.castka.toString(0));
+  EXPECT_EQ(read, (std::vector<std::string>{"Č1=2", "V1=3", "Č1=5"}));
+}
+
 class SavedList : public ::testing::Test {
  protected:
   SavedList() { firm.table("u2txtch"); }
