@@ -66,6 +66,7 @@
 
 #include "checks/day_checks.h"
 #include "checks/day_table.h"
+#include "checks/document_checks.h"
 #include "checks/reconciliation.h"
 #include "bank/gpc.h"
 #include "bank/gpc_file.h"
@@ -77,6 +78,7 @@
 #include "cash/cash_entry.h"
 #include "cash/registers.h"
 #include "data/catalogue.h"
+#include "data/emptying.h"
 #include "runtime/report_form.h"
 #include "data/installation.h"
 #include "data/open.h"
@@ -852,6 +854,38 @@ YearOutput runYear(const fs::path& base) {
     v.set("datod", Date());
     checks::u2pordph(y.s, 5);
     EXPECT_EQ(y.s.data().get("u2txtch").countVisible(), 2u);  // December's and the machine
+    // Invoice by invoice over the year (31 December: year-end mode). Issued:
+    // the twelve of block 1 (26 440 each) and E (25 000), 342 280; unpaid
+    // December's and E, 51 440, which is what 311 holds for them: no
+    // difference. Received: the twelve R (13 220 each) and the machine
+    // (121 000), 279 640; unpaid December's and the machine, 134 220. With
+    // the list "311;" only the payments count and each total is added:
+    // 342 280 - 11 x 26 440 = 51 440 again, and the two unpaid invoices
+    // have no row of their own.
+    v.set("datod", Date::ymd(2024, 1, 1));
+    v.set("Qciucd", std::string());
+    for (const char* accounts : {"", "311;"}) {
+      SCOPED_TRACE(accounts);
+      v.set("Qucty", std::string(accounts));
+      data::emptyTable(y.s, y.s.data().get("u2txtch"));
+      const checks::Comparison c = checks::runComparison(y.s, checks::Settlement::Receivables);
+      EXPECT_EQ(c.totals.count, 13u);
+      EXPECT_EQ(c.totals.documents, Decimal(342280));
+      EXPECT_EQ(c.totals.unpaid, Decimal(51440));
+      EXPECT_EQ(c.totals.balance, Decimal(51440));
+      EXPECT_EQ(c.unposted.size(), *accounts ? 2u : 0u);
+      for (const checks::Finding& f : c.rows) EXPECT_NE(f.dndruhdok, "XX") << f.dncisdokl << " " << f.dnblok;
+    }
+    v.set("Qucty", std::string());
+    const checks::Comparison payables = checks::runComparison(y.s, checks::Settlement::Payables);
+    EXPECT_EQ(payables.totals.count, 13u);
+    EXPECT_EQ(payables.totals.documents, Decimal(279640));
+    EXPECT_EQ(payables.totals.unpaid, Decimal(134220));
+    EXPECT_EQ(payables.totals.difference(), Decimal(0));
+    // Every 311 row belongs to an invoice: 11 x 3 of the paid, 2 of December's, 1 of E.
+    const checks::Unmatched extra = checks::runJournalWithoutInvoice(y.s, checks::Settlement::Receivables);
+    EXPECT_EQ(extra.examined, 36u);
+    EXPECT_TRUE(extra.rows.empty());
     y.s.data().close("u2txtch");
   }
   // The day check of 311 over the year's 366 days, blocks "1AL": debits
