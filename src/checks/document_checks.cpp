@@ -9,6 +9,7 @@
 #include "data/tables.h"
 #include "runtime/db/error.h"
 #include "runtime/db/image_writer.h"
+#include "runtime/db/keep_place.h"
 #include "runtime/text.h"
 
 namespace obr::checks {
@@ -187,11 +188,17 @@ std::string unpostedText(const BookRow& d) {
 
 Comparison runComparison(Session& s, Settlement side) {
   const DocumentCheckInputs in = readDocumentCheckInputs(s.values());
-  const std::vector<BookRow> book = readBook(s.data().get(sideOf(side).book));
-  // Only the rows of the compared invoices' keys are read.
+  // Only the compared invoices, and the journal rows of their keys, are read.
+  db::Table& invoices = s.data().get(sideOf(side).book);
+  std::vector<BookRow> book;
+  {
+    db::KeepPlace keep(invoices);
+    keep.whole();
+    book = readBookWhere(invoices, [&](const BookRow& d) { return invoiceTaken(in, d); });
+  }
   std::unordered_set<std::string> keys;
   for (const BookRow& d : book)
-    if (!d.vazkli.empty() && invoiceTaken(in, d)) keys.insert(d.vazkli);
+    if (!d.vazkli.empty()) keys.insert(d.vazkli);
   const std::vector<JournalRow> journal = readJournalOfKeys(s.data().get("denik"), keys);
   Comparison c = compareDocuments(side, in, journal, book);
   db::Table& list = s.data().get("u2txtch");

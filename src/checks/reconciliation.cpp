@@ -1,6 +1,7 @@
 #include "checks/reconciliation.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "checks/customers.h"
@@ -361,6 +362,10 @@ std::vector<BookRow> readBook(db::Table& book) {
 }
 
 std::vector<BookRow> readBookAsShown(db::Table& book) {
+  return readBookWhere(book, [](const BookRow&) { return true; });
+}
+
+std::vector<BookRow> readBookWhere(db::Table& book, const std::function<bool(const BookRow&)>& taken) {
   db::KeepPlace keep(book);
   const db::Structure& st = book.structure();
   // Fields a book may lack (the issued book has no duty) read as 0.
@@ -379,13 +384,14 @@ std::vector<BookRow> readBookAsShown(db::Table& book) {
     BookRow d;
     d.blok = r.text(blok);
     d.datum = r.date(datum);
+    d.zpupla = r.text(zpupla);
+    if (!taken(d)) continue;
     d.datvy = r.date(datvy);
     d.datzapl = r.date(datzapl);
     d.amounts = {number(r, castka),   number(r, castka23), number(r, castka5), number(r, castkan),
                  number(r, dandph23), number(r, dandph5),  number(r, dandphn), number(r, dclo)};
     d.jizuhr = number(r, jizuhr);
     d.predmet = r.text(predmet);
-    d.zpupla = r.text(zpupla);
     d.vazkli = std::string(text::trimRight(r.text(vazkli)));
     d.porci = r.number(porci).toInt64().value_or(0);
     d.porcifa = porcifa < 0 ? 0 : r.number(porcifa).toInt64().value_or(0);

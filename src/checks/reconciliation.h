@@ -18,6 +18,7 @@
 // work tables of a run are lists in memory. Matching finds a document's
 // journal rows through a map of link keys.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -90,6 +91,10 @@ std::vector<JournalRow> readJournalOfKeys(db::Table& denik, const std::unordered
 std::vector<BookRow> readBook(db::Table& book);
 // The rows a book shows, in its order and narrowing; its row is put back.
 std::vector<BookRow> readBookAsShown(db::Table& book);
+// The same, only the rows `taken` accepts when it is shown a row with its
+// block, VAT date and kind `zpupla` read (the other fields still empty):
+// the rest is decoded for the rows taken only.
+std::vector<BookRow> readBookWhere(db::Table& book, const std::function<bool(const BookRow&)>& taken);
 
 // Replaces every row of U2TXTCH (whatever its filter) by the findings and
 // stores them.
