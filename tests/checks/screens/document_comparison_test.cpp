@@ -13,6 +13,7 @@
 #include "checks/screens/launcher.h"
 #include "data/tables.h"
 #include "invoices/issued/screens/recording_form.h"
+#include "invoices/received/screens/correction_form.h"
 #include "runtime/screens/report_render.h"
 #include "runtime/screens/tiskset.h"
 
@@ -174,6 +175,10 @@ TEST_F(DocumentComparisonScreen, TypedBlocksAndAccountsAndRowsWithoutInvoice) {
 }
 
 TEST_F(DocumentComparisonScreen, PayablesStopAtAnInvoiceWithoutJournalRows) {
+  // The correction form's tables, the rates among them from the installation.
+  for (const char *root : {"ADRETE", "KURZ"})
+    data::createTable(*data::Catalogue::instance().find(root), firm.dir.path(), &firm.clock);
+  for (const char *alias : {"dphroz2", "kurz", "adresys", "stredi"}) firm.table(alias);
   firm.add("dofa", {invoice("K1", 17, "2"), invoice("K2", 18, "2")});
   firm.add("denik", {posting("1210.00", "501.00", "321.00", "K1")});
   host.script("u2porvyn2", [&](obr::ui::formular &f) {
@@ -183,11 +188,23 @@ TEST_F(DocumentComparisonScreen, PayablesStopAtAnInvoiceWithoutJournalRows) {
     firm.dialogs.expect("        18 2 Odběratel s.r.o.      1210.00  nenasel v deniku", Icon::Information, {kOk}, kOk);
     click(screen.command("cmdPorovnat"));
     EXPECT_EQ(listed(), (std::vector<std::string>{"XX|18|1210.00|0.00"}));
+    // "Částka FD" opens the received invoice's correction on it.
+    standOn("XX", "K2");
+    host.script("au2fapo", [&](obr::ui::formular &form) {
+      db::Table &dofa = firm.s.data().get("dofa");
+      EXPECT_EQ(dofa.countVisible(), 1u);
+      EXPECT_EQ(text::trim(dofa.text("vazkli")), "K2");
+      EXPECT_EQ(firm.s.values().text("Qdruhdokl"), "FD");
+      form.release();
+    });
+    screen.doubleClicked(DocumentCheckScreen::kDocumentAmount);
+    EXPECT_FALSE(firm.s.data().get("dofa").filter());
     click(screen.command("cmdNavic"));
     EXPECT_EQ(firm.s.values().text("Qucet"), "321.;");
     EXPECT_EQ(firm.s.values().text("Qretez"), "321;");
     click(screen.command("cmdKonec"));
   });
+  links.add(screen::kReceivedCorrection, invoices::received::ui::open_au2fapo);
   open_u2porvyn2(firm.s, host, links);
   EXPECT_EQ(host.waiting(), 0u);
 }
