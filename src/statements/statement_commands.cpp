@@ -39,7 +39,7 @@ db::Table& startKind(Session& s, int kind) {
 
 // The eight sums after a fill, profit and loss first.
 FillOutcome sumBoth(Session& s) {
-  const std::pair<int, std::initializer_list<const char*>> runs[] = {
+  const std::pair<int, std::vector<const char*>> runs[] = {
       {2, {"csledo", "cminul"}}, {4, {"cbrutto", "ckorekce", "cnetto", "cmbrutto", "cmkorekce", "cmnetto"}}};
   for (const auto& [kind, columns] : runs) {
     startKind(s, kind);

@@ -408,8 +408,8 @@ void E17VYKAZ::addUnassigned() {
   // crowns, the sums and the comparison; then no cell is remembered.
   const SumsOutcome o = leaveCell(s, cell, record, stored);
   if (!o.done && !o.message.empty()) s.dialogs().ask(Question{o.message, "Výkazy", Icon::Critical, {kOk}, 0, 0});
-  s.values().set("qrecnos", 0);
   restore(place());
+  s.values().set("qrecnos", 0);
 }
 
 // ---- the commands ----------------------------------------------------------------
