@@ -226,6 +226,26 @@ TEST_F(Commands, TheAbbreviatedLayoutsTakeTheFullLinesNamedByRadekplne) {
   for (const char* v : {"brutto", "netto", "cnetto"}) EXPECT_EQ(stored.number(v), Decimal(0)) << v;
 }
 
+TEST_F(Commands, TheEarlierResultLinesAreRecords60And84) {
+  db::Table& pl = s.data().get(kProfitAndLossAlias);
+  while (pl.recordCount() < 60) pl.appendBlank();
+  for (const auto& [record, value] : {std::pair{55, 5}, std::pair{60, 6}}) {
+    pl.go(record);
+    pl.set("sledo", db::Value(Decimal(value)));
+  }
+  db::Table& sheet = s.data().get(kBalanceSheetAlias);
+  for (const auto& [record, value] : {std::pair{99, 9}, std::pair{84, 8}}) {
+    sheet.go(record);
+    sheet.set("netto", db::Value(Decimal(value)));
+  }
+  readComparison(s, 60, 84);
+  EXPECT_EQ(s.values().number("sledo1"), Decimal(6));
+  EXPECT_EQ(s.values().number("netto1"), Decimal(8));
+  readComparison(s);
+  EXPECT_EQ(s.values().number("sledo1"), Decimal(5));
+  EXPECT_EQ(s.values().number("netto1"), Decimal(9));
+}
+
 TEST_F(Commands, ThePrintCursorHoldsTheArraysInRecordOrder) {
   db::Table& sheet = s.data().get(kBalanceSheetAlias);
   sheet.setFilter([f = sheet.field("aktiva")](const db::Row& r) { return !r.logical(f); });
