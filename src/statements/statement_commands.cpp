@@ -55,7 +55,9 @@ FillOutcome sumBoth(Session& s) {
 }
 
 // Runs both fills and the sums; `qdrvyka` and the selected table as before.
-FillOutcome fillBoth(Session& s, FillOutcome (*fill)(Session&)) {
+// `untouched` tells whether the profit and loss's fill stopped, so that
+// neither statement has changed.
+FillOutcome fillBoth(Session& s, FillOutcome (*fill)(Session&), bool* untouched = nullptr) {
   SharedValues& v = s.values();
   const db::Value kind = v.get("qdrvyka");
   db::KeepSelection keep(s.data());
@@ -63,11 +65,23 @@ FillOutcome fillBoth(Session& s, FillOutcome (*fill)(Session&)) {
   for (int k : {2, 4}) {
     startKind(s, k);
     o = fill(s);
-    if (!o.done) break;
+    if (!o.done) {
+      if (untouched) *untouched = k == 2;
+      break;
+    }
   }
   if (o.done) o = sumBoth(s);
   v.set("qdrvyka", kind);
   return o;
+}
+
+std::vector<Unassigned> listRows(db::Table& list) {
+  db::KeepPlace keep(list);
+  keep.whole();
+  std::vector<Unassigned> rows;
+  for (bool ok = list.goTop(); ok; ok = list.skip(1))
+    rows.push_back({std::string(text::trimRight(list.text("uctyn"))), list.number("pocetn")});
+  return rows;
 }
 
 void rewriteAll(db::Table& t, const std::function<void()>& line) {
@@ -81,9 +95,25 @@ void rewriteAll(db::Table& t, const std::function<void()>& line) {
 }  // namespace
 
 FillOutcome fillStatements(Session& s) {
-  if (s.data().isOpen(kUnassignedAlias)) s.data().get(kUnassignedAlias).zap();
-  FillOutcome o = fillBoth(s, e17vyknapl);
-  if (!o.done) return o;
+  db::Table& list = s.data().isOpen(kUnassignedAlias) ? s.data().get(kUnassignedAlias) : openUnassignedList(s);
+  const std::vector<Unassigned> before = listRows(list);
+  list.zap();
+  bool untouched = false;
+  FillOutcome o = fillBoth(s, e17vyknapl, &untouched);
+  if (!o.done) {
+    // A fill stopped before anything was written says that the list stayed
+    // as it was: it gets its accounts back.
+    if (untouched) {
+      list.zap();
+      for (const Unassigned& u : before) {
+        list.appendBlank();
+        list.set("uctyn", db::Value(u.uctyn));
+        list.set("pocetn", db::Value(u.balance));
+      }
+      if (list.buffered()) list.commit();
+    }
+    return o;
+  }
   const db::Value until(s.values().date("datdo"));
   db::Table& sheet = s.data().get(kBalanceSheetAlias);
   rewriteAll(sheet, [&] {

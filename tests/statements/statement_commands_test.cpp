@@ -115,6 +115,21 @@ TEST_F(Commands, AFillStampsTheDateKeepsTheFilledThousandsAsShadowsAndStartsTheL
   EXPECT_EQ(s.values().number("netto1"), Decimal(18));
 }
 
+TEST_F(Commands, AFillStoppedInItsQuestionKeepsTheLinesTheDatesAndTheList) {
+  addAccounts(firm, {{"501", "N", 0}, {"602", "V", 0}});
+  addPostings(firm, {{Date::ymd(2024, 8, 15), "501", "602", 1000}, {Date::ymd(2024, 8, 16), "999", "602", 5}});
+  db::Table& list = s.data().get(kUnassignedAlias);
+  list.appendBlank();
+  list.set("uctyn", db::Value("S888"));
+  list.set("pocetn", db::Value(Decimal(3)));
+  dialogs.expect("Účet 999        není v účtovém rozvrhu, nebude započítán", Icon::Question, {kOk, kCancel}, kCancel);
+  dialogs.expect(kFillStopped, Icon::Information, {kOk}, kOk, kInfoTitle);
+  EXPECT_FALSE(fillStatements(s).done);
+  EXPECT_EQ(unassigned(), (std::vector<Unassigned>{{"S888", 3}}));
+  EXPECT_EQ(profitLoss("  5", "csledo"), Decimal(0));
+  EXPECT_TRUE(line(kBalanceSheetAlias, "001").date("kdatu").isEmpty());
+}
+
 TEST_F(Commands, ClearingZeroesTheCurrentValuesOnlyOnYes) {
   s.values().set("datdo", Date::ymd(2024, 12, 31));
   everyLine([](db::Table& t) {
