@@ -48,7 +48,7 @@ FormValue title(bool abbreviated) {
   const std::string extent = abbreviated ? "ve zkráceném rozsahu" : "v plném rozsahu";
   return [extent](const FormContext& c) {
     const char p = partOf(c);
-    if (p == 'Z') return db::Value("VÝKAZ ZISKU A ZTRÁTY " + extent + " (druhové členění)");
+    if (p == 'Z') return db::Value("VÝKAZ ZISKU A ZTRÁTY " + extent);
     return db::Value("ROZVAHA " + extent + (p == 'A' ? " – AKTIVA" : " – PASIVA"));
   };
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,10 @@
 #include "data/tables.h"
 #include "fill_firm.h"
 #include "runtime/dialogs.h"
+#include "runtime/report_form.h"
+#include "runtime/report_layout.h"
 #include "statements/statement_cells.h"
+#include "statements/statement_reports.h"
 
 namespace obr::statements {
 namespace {
@@ -281,6 +286,62 @@ TEST_F(Commands, ThePrintCursorHoldsTheArraysInRecordOrder) {
   ASSERT_TRUE(c.go(144));
   EXPECT_EQ(text::trim(c.text("cradku")), "1");
   EXPECT_EQ(c.text("cast"), "Z");
+}
+
+}  // namespace
+}  // namespace obr::statements
+
+namespace obr::statements {
+namespace {
+
+// Both full statements printed once: the assets, the liabilities and the
+// profit and loss each on pages of their own under the firm and the date.
+TEST_F(Commands, ThePrintOfBothStatementsPutsEachPartOnItsOwnPages) {
+  s.values().set("qfirma1", std::string("Alfa a syn, s.r.o."));
+  s.values().set("qico", std::string("12345678"));
+  s.values().set("qulice", std::string("Dlouhá 5"));
+  s.values().set("qpsc", std::string("110 00"));
+  s.values().set("qobec", std::string("Praha 1"));
+  s.values().set("datdo", Date::ymd(2024, 12, 31));
+  line(kBalanceSheetAlias, "001").set("brutto", db::Value(Decimal(1234567)));
+  line(kProfitAndLossAlias, "55").set("sledo", db::Value(Decimal(-89)));
+  const PrintArray rc = printArray(s.data().get(kBalanceSheetAlias));
+  const PrintArray zc = printArray(s.data().get(kProfitAndLossAlias));
+  db::Table& cursor = printCursor(s, {&rc, &zc});
+  report::ReportRegistry registry;
+  addStatementReports(registry);
+  const report::NamedLayout printed = report::layoutNamedReport(registry, kBothFullReport, &cursor, s);
+  ASSERT_TRUE(printed) << printed.error;
+  const std::string titles[] = {"ROZVAHA v plném rozsahu – AKTIVA", "ROZVAHA v plném rozsahu – PASIVA",
+                                "VÝKAZ ZISKU A ZTRÁTY v plném rozsahu"};
+  std::vector<int> partOfPage;
+  bool total = false, result = false;
+  for (const report::Page& p : printed.layout->pages) {
+    int part = -1;
+    std::set<std::string> texts;
+    for (const report::TextItem& t : p.texts) {
+      texts.insert(t.text);
+      for (int i = 0; i < 3; ++i)
+        if (t.text == titles[i]) {
+          EXPECT_EQ(part, -1) << "two titles on a page";
+          part = i;
+        }
+    }
+    EXPECT_TRUE(texts.contains("Alfa a syn, s.r.o.") && texts.contains("IČO: 12345678") &&
+                texts.contains("Dlouhá 5, 110 00 Praha 1") && texts.contains("ke dni 31.12.2024") &&
+                texts.contains("v celých tisících Kč"));
+    // Each part's lines on its own pages: an asset line never under another title.
+    if (part != 0) EXPECT_FALSE(texts.contains("Dlouhodobý nehmotný majetek"));
+    if (part == 0 && texts.contains("1 234 567")) total = true;
+    if (part == 2 && texts.contains("-89")) result = true;
+    partOfPage.push_back(part);
+  }
+  EXPECT_TRUE(std::is_sorted(partOfPage.begin(), partOfPage.end()));
+  EXPECT_EQ(partOfPage.front(), 0);
+  EXPECT_EQ(partOfPage.back(), 2);
+  EXPECT_NE(std::find(partOfPage.begin(), partOfPage.end(), 1), partOfPage.end());
+  EXPECT_TRUE(total);
+  EXPECT_TRUE(result);
 }
 
 }  // namespace
