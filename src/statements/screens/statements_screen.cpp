@@ -127,7 +127,7 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
           &QPushButton::clicked, this, [this] { saveAs(); });
   connect(addCommand(this, "cmdNezarazene", QStringLiteral("Účty nezařazené")), &QPushButton::clicked, this,
           [this] { rebuildUnassigned(); });
-  connect(addCommand(this, "cmdUctyTisk", QStringLiteral("Ú&čty tisk"), QStringLiteral("Vytiskne nezařazené účty")),
+  connect(addCommand(this, "cmdUctyTisk", QStringLiteral("&Účty tisk"), QStringLiteral("Vytiskne nezařazené účty"), true),
           &QPushButton::clicked, this, [this] { print(Print::Unassigned); });
   // Kept for the earlier layout's checks; nothing shows them.
   const std::pair<const char*, const char*> hidden[] = {
@@ -198,7 +198,7 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
     auto* row = new QHBoxLayout;
     row->addWidget(new obr::ui::text(w, QStringLiteral("lblTisk%1").arg(p + 1), QString::fromUtf8(printLabels[p])));
     for (const PagePrint& pp : prints[p]) {
-      QPushButton* b = addCommand(w, pp.name, QString::fromUtf8(pp.caption), QString::fromUtf8(pp.tip));
+      QPushButton* b = addCommand(w, pp.name, QString::fromUtf8(pp.caption), QString::fromUtf8(pp.tip), true);
       const Print which = pp.print;
       connect(b, &QPushButton::clicked, this, [this, which] { print(which); });
       row->addWidget(b);
@@ -227,8 +227,16 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
   });
 }
 
-QPushButton* E17VYKAZ::addCommand(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
-  auto* b = new tlacitko(parent, QString::fromLatin1(name), caption);
+QPushButton* E17VYKAZ::addCommand(QWidget* parent, const char* name, const QString& caption, const QString& tip,
+                                   bool print) {
+  QPushButton* b = nullptr;
+  if (print) {
+    // Of the print-button class, which element security knows; the caption is the command's.
+    b = new buttontisk(session(), parent, QString::fromLatin1(name));
+    b->setText(caption);
+  } else {
+    b = new tlacitko(parent, QString::fromLatin1(name), caption);
+  }
   if (!tip.isEmpty()) b->setToolTip(tip);
   return b;
 }

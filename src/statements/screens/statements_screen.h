@@ -95,7 +95,8 @@ class E17VYKAZ : public obr::ui::formular {
   };
   Place place() const;
   void restore(const Place& p, bool firstLine = false);
-  QPushButton* addCommand(QWidget* parent, const char* name, const QString& caption, const QString& tip = {});
+  QPushButton* addCommand(QWidget* parent, const char* name, const QString& caption, const QString& tip = {},
+                          bool print = false);
 
   obr::ui::zalozky* pages_;
   std::array<obr::ui::obgrid*, 3> grids_{};

@@ -537,6 +537,14 @@ TEST_F(StatementsScreen, TheDropDownAddsAnUnassignedAccountToTheRememberedCell) 
     emit f.unassignedList()->activated(0);
     EXPECT_EQ(at(ss, kBalanceSheetAlias, 5, "brutto"), Decimal(0));
 
+    // The list printed, and the balance sheet selected again.
+    printTo(kUnassignedReport, "nezarazene.pdf");
+    f.command("cmdUctyTisk")->click();
+    const std::string printed = pdfText(firm / "nezarazene.pdf");
+    EXPECT_NE(printed.find("501.20"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("1 000,00"), std::string::npos) << printed;
+    EXPECT_EQ(ss.data().selected(), &ss.data().get(kBalanceSheetAlias));
+
     // The account added to a line's list: the rebuilt list no longer has it.
     pl.go(5);
     pl.set("tsledo", db::Value(std::string(text::trim(pl.text("tsledo"))) + "501.20;"));
