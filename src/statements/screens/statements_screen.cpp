@@ -131,9 +131,9 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
           &QPushButton::clicked, this, [this] { print(Print::Unassigned); });
   // Kept for the earlier layout's checks; nothing shows them.
   const std::pair<const char*, const char*> hidden[] = {
-      {"cmdNacteni", "Nacteni&"}, {"cmdUkaz", "Ukaž"}, {"cmdR8460", "Ř84-60&"}};
+      {"cmdNacteni", "Nacteni"}, {"cmdUkaz", "Ukaž"}, {"cmdR8460", "Ř84-60"}};
   for (const auto& [name, caption] : hidden) {
-    QPushButton* b = addCommand(this, name, QString::fromUtf8(caption).replace(QStringLiteral("&"), QString()));
+    QPushButton* b = addCommand(this, name, QString::fromUtf8(caption));
     b->setVisible(false);
     b->setEnabled(false);
   }

@@ -66,8 +66,9 @@ class E17VYKAZ : public obr::ui::formular {
   // Opens the journal lines behind the line the page's grid stands on, for
   // the amount column `column`; false when that column has no journal view.
   bool showJournalLines(Page page, int column);
-  // Opens the popup for the unassigned account `Qpraso` stands on; nothing
-  // when no cell is remembered.
+  // The drop-down's choice: the popup for the unassigned account `Qpraso`
+  // stands on, the remembered cell then left as the user leaves it and
+  // forgotten; nothing when no cell is remembered.
   void addUnassigned();
   // Re-reads and re-colours the result comparison and colours the
   // drop-down of unassigned accounts.
