@@ -11,6 +11,7 @@
 #include "runtime/text.h"
 #include "statements/one_commit.h"
 #include "statements/statement_cells.h"
+#include "statements/statement_reports.h"
 #include "statements/statement_sums.h"
 #include "statements/working_tables.h"
 
@@ -305,6 +306,52 @@ db::Table& printCursor(Session& s, const std::vector<const PrintArray*>& arrays)
   if (t.buffered()) t.commit();
   t.goTop();
   return t;
+}
+
+PreparedPrint preparePrint(Session& s, StatementPrint which) {
+  PrintArray sheet, profitLoss;
+  std::vector<const PrintArray*> arrays;
+  PreparedPrint out{"", true};
+  auto full = [&](PrintArray& a, const char* alias) { a = printArray(s.data().get(alias)); };
+  switch (which) {
+    case StatementPrint::BothFull:
+      full(sheet, kBalanceSheetAlias);
+      full(profitLoss, kProfitAndLossAlias);
+      arrays = {&sheet, &profitLoss};
+      out.report = kBothFullReport;
+      break;
+    case StatementPrint::BothAbbreviated:
+      profitLoss = printArray(prepareAbbreviatedProfitLoss(s));
+      closeAbbreviatedLayout(s);
+      sheet = printArray(prepareAbbreviatedBalanceSheet(s));
+      arrays = {&sheet, &profitLoss};
+      out.report = kBothAbbreviatedReport;
+      break;
+    case StatementPrint::BalanceSheetFull:
+      full(sheet, kBalanceSheetAlias);
+      arrays = {&sheet};
+      out.report = kBalanceSheetFullReport;
+      break;
+    case StatementPrint::BalanceSheetAbbreviated:
+      sheet = printArray(prepareAbbreviatedBalanceSheet(s));
+      arrays = {&sheet};
+      out.report = kBalanceSheetAbbreviatedReport;
+      break;
+    case StatementPrint::ProfitLossAbbreviated:
+      profitLoss = printArray(prepareAbbreviatedProfitLoss(s));
+      arrays = {&profitLoss};
+      out.report = kProfitLossAbbreviatedReport;
+      out.finished = false;
+      break;
+    case StatementPrint::ProfitLossFull:
+      full(profitLoss, kProfitAndLossAlias);
+      arrays = {&profitLoss};
+      out.report = kProfitLossFullReport;
+      break;
+  }
+  printCursor(s, arrays);
+  s.data().select(kPrintAlias);
+  return out;
 }
 
 }  // namespace obr::statements

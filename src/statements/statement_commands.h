@@ -106,4 +106,23 @@ inline constexpr const char* kPrintAlias = "vykaztisk";
 std::vector<db::FieldDef> printFields();
 db::Table& printCursor(Session& s, const std::vector<const PrintArray*>& arrays);
 
+// The statement prints of the screen's buttons: the arrays each takes (the
+// abbreviated ones prepared first, the profit and loss's `pomoc` closed
+// before the balance sheet's is opened for a print of both), copied into
+// the print cursor and that cursor selected. `pomoc` is left open for the
+// caller to close once the print dialog has closed.
+enum class StatementPrint {
+  BothFull,
+  BothAbbreviated,
+  BalanceSheetFull,
+  BalanceSheetAbbreviated,
+  ProfitLossAbbreviated,
+  ProfitLossFull
+};
+struct PreparedPrint {
+  std::string report;  // the template, for `qnazreport`
+  bool finished;       // "Dokončeno" is shown once the dialog has closed
+};
+PreparedPrint preparePrint(Session& s, StatementPrint which);
+
 }  // namespace obr::statements

@@ -128,7 +128,7 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
   connect(addCommand(this, "cmdNezarazene", QStringLiteral("Účty nezařazené")), &QPushButton::clicked, this,
           [this] { rebuildUnassigned(); });
   connect(addCommand(this, "cmdUctyTisk", QStringLiteral("&Účty tisk"), QStringLiteral("Vytiskne nezařazené účty"), true),
-          &QPushButton::clicked, this, [this] { print(Print::Unassigned); });
+          &QPushButton::clicked, this, [this] { print(std::nullopt); });
   // Kept for the earlier layout's checks; nothing shows them.
   const std::pair<const char*, const char*> hidden[] = {
       {"cmdNacteni", "Nacteni"}, {"cmdUkaz", "Ukaž"}, {"cmdR8460", "Ř84-60"}};
@@ -183,23 +183,23 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
       const char* name;
       const char* caption;
       const char* tip;
-      Print print;
+      StatementPrint print;
     };
     static const PagePrint prints[3][2] = {
         {{"cmdTiskObaC", "Výkazy v plném rozsahu", "Kompletní tisk obou výkazů (VZZ a Rozvaha) v plném rozsahu",
-          Print::BothFull},
+          StatementPrint::BothFull},
          {"cmdTiskObaZ", "Výkazy ve zkráceném rozsahu",
-          "Kompletní tisk obou výkazů (VZZ a Rozvaha) ve zkráceném rozsahu", Print::BothAbbreviated}},
-        {{"cmdTiskRozvC", "Rozvaha v plném rozsahu", "", Print::BalanceSheetFull},
-         {"cmdTiskRozvZ", "Rozvaha ve zkráceném rozsahu", "", Print::BalanceSheetAbbreviated}},
-        {{"cmdTiskVzzZ", "Zisk a ztráta ve zkráceném rozsahu", "", Print::ProfitLossAbbreviated},
-         {"cmdTiskVzzC", "Zisk a ztráta v plném rozsahu", "", Print::ProfitLossFull}}};
+          "Kompletní tisk obou výkazů (VZZ a Rozvaha) ve zkráceném rozsahu", StatementPrint::BothAbbreviated}},
+        {{"cmdTiskRozvC", "Rozvaha v plném rozsahu", "", StatementPrint::BalanceSheetFull},
+         {"cmdTiskRozvZ", "Rozvaha ve zkráceném rozsahu", "", StatementPrint::BalanceSheetAbbreviated}},
+        {{"cmdTiskVzzZ", "Zisk a ztráta ve zkráceném rozsahu", "", StatementPrint::ProfitLossAbbreviated},
+         {"cmdTiskVzzC", "Zisk a ztráta v plném rozsahu", "", StatementPrint::ProfitLossFull}}};
     const char* printLabels[] = {"Tisk obou výkazů:", "Tisk rozvahy:", "Tisk VZZ:"};
     auto* row = new QHBoxLayout;
     row->addWidget(new obr::ui::text(w, QStringLiteral("lblTisk%1").arg(p + 1), QString::fromUtf8(printLabels[p])));
     for (const PagePrint& pp : prints[p]) {
       QPushButton* b = addCommand(w, pp.name, QString::fromUtf8(pp.caption), QString::fromUtf8(pp.tip), true);
-      const Print which = pp.print;
+      const StatementPrint which = pp.print;
       connect(b, &QPushButton::clicked, this, [this, which] { print(which); });
       row->addWidget(b);
     }
@@ -502,71 +502,27 @@ void E17VYKAZ::rebuildUnassigned() {
   restore(place());
 }
 
-void E17VYKAZ::print(Print which) {
+void E17VYKAZ::print(std::optional<StatementPrint> which) {
   leaveCurrentCell();
   Session& s = session();
   const Place here = place();
-  const char* report = nullptr;
-  bool finished = true;  // "Dokončeno" afterwards
-  PrintArray sheet, profitLoss;
-  std::vector<const PrintArray*> arrays;
-  switch (which) {
-    case Print::BothFull:
-      sheet = printArray(s.data().get(kBalanceSheetAlias));
-      profitLoss = printArray(s.data().get(kProfitAndLossAlias));
-      arrays = {&sheet, &profitLoss};
-      report = kBothFullReport;
-      break;
-    case Print::BothAbbreviated:
-      profitLoss = printArray(prepareAbbreviatedProfitLoss(s));
-      closeAbbreviatedLayout(s);
-      sheet = printArray(prepareAbbreviatedBalanceSheet(s));
-      arrays = {&sheet, &profitLoss};
-      report = kBothAbbreviatedReport;
-      break;
-    case Print::BalanceSheetFull:
-      sheet = printArray(s.data().get(kBalanceSheetAlias));
-      arrays = {&sheet};
-      report = kBalanceSheetFullReport;
-      break;
-    case Print::BalanceSheetAbbreviated:
-      sheet = printArray(prepareAbbreviatedBalanceSheet(s));
-      arrays = {&sheet};
-      report = kBalanceSheetAbbreviatedReport;
-      break;
-    case Print::ProfitLossAbbreviated:
-      profitLoss = printArray(prepareAbbreviatedProfitLoss(s));
-      arrays = {&profitLoss};
-      report = kProfitLossAbbreviatedReport;
-      finished = false;
-      break;
-    case Print::ProfitLossFull:
-      profitLoss = printArray(s.data().get(kProfitAndLossAlias));
-      arrays = {&profitLoss};
-      report = kProfitLossFullReport;
-      break;
-    case Print::Unassigned:
-      report = kUnassignedReport;
-      finished = false;
-      break;
-  }
-  s.values().set("qnazreport", std::string(report));
-  if (which == Print::Unassigned) {
+  PreparedPrint prepared{kUnassignedReport, false};
+  if (which) {
+    prepared = preparePrint(s, *which);
+  } else {
     s.data().get(kUnassignedAlias).goTop();
     s.data().select(kUnassignedAlias);
-  } else {
-    printCursor(s, arrays);
-    s.data().select(kPrintAlias);
   }
+  s.values().set("qnazreport", prepared.report);
   {
     tiskset dialog(s, host());
     host().open(dialog);
   }
-  if (finished) s.dialogs().notice("Dokončeno");
+  if (prepared.finished) s.dialogs().notice("Dokončeno");
   if (s.data().isOpen(kPrintAlias)) s.data().close(kPrintAlias);
   closeAbbreviatedLayout(s);
-  if (which == Print::Unassigned) s.data().select(kBalanceSheetAlias);
-  restore(here, which == Print::ProfitLossFull);
+  if (!which) s.data().select(kBalanceSheetAlias);
+  restore(here, which == StatementPrint::ProfitLossFull);
 }
 
 void E17VYKAZ::fillOlder() {

@@ -26,6 +26,7 @@
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/zalozky.h"
 #include "statements/statement_cells.h"
+#include "statements/statement_commands.h"
 
 namespace obr::statements::ui {
 
@@ -49,10 +50,8 @@ class E17VYKAZ : public obr::ui::formular {
   // The drop-down of unassigned accounts over `Qpraso`.
   obr::ui::obcombo* unassignedList() const { return unassigned_; }
 
-  // The prints of the page buttons and "Účty tisk".
-  enum class Print { BothFull, BothAbbreviated, BalanceSheetFull, BalanceSheetAbbreviated, ProfitLossAbbreviated,
-                     ProfitLossFull, Unassigned };
-  void print(Print which);
+  // A print of the page buttons, or of the unassigned accounts ("Účty tisk").
+  void print(std::optional<StatementPrint> which);
   // The commands of the hidden buttons: the earlier layout's fill, the
   // entries written twice, the comparison of the earlier result lines.
   void fillOlder();
