@@ -105,6 +105,7 @@
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
 #include "statements/pair_files.h"
+#include "statements/statement_commands.h"
 #include "statements/statement_fill.h"
 #include "statements/statement_sums.h"
 #include "statements/working_tables.h"
@@ -1067,14 +1068,18 @@ YearOutput runYear(const fs::path& base) {
       // payables 134 220, capital 520 000. VAT (343) is 48 900 debit less
       // 55 800 credit: −6 900 on the asset line 064, cleared, and 6 900 on
       // the liabilities line 138. Every account with a balance is on a line.
+      // The screen's fill: the previous year's folder proposed beside this
+      // root, then both statements filled, summed and stamped at once.
       statements::setStatementPeriod(y.s.values());
-      y.s.values().set("qqcestam", (base / "U2_2023" / "P1").string());
+      const std::string previous = statements::proposedPreviousFolder(
+          y.s.values().text("qroot"), y.firm.string() + "/", y.s.values().date("datod"));
+      EXPECT_EQ(previous, (base / "U2_2023" / "P1").string() + "/");
+      y.s.values().set("qqcestam", previous);
       statements::openUnassignedList(y.s);
-      for (int kind : {2, 4}) {
-        y.s.values().set("qdrvyka", kind);
-        const statements::FillOutcome filled = statements::e17vyknapl(y.s);
-        EXPECT_TRUE(filled.done) << filled.message;
-      }
+      y.s.values().set("qdrvyka", 2);
+      const statements::FillOutcome filled = statements::fillStatements(y.s);
+      EXPECT_TRUE(filled.done) << filled.message;
+      EXPECT_EQ(y.s.values().number("qdrvyka"), Decimal(2));
       auto line = [&](const char* alias, const char* number, const char* field) {
         db::Table& t = y.s.data().get(alias);
         const int f = t.field("cradku");
@@ -1093,7 +1098,7 @@ YearOutput runYear(const fs::path& base) {
       }
       EXPECT_EQ(y.s.data().get(statements::kUnassignedAlias).countVisible(), 0u);
 
-      // The sums of every crowns column. Profit and loss: line 3 (A.) the
+      // The fill summed every crowns column. Profit and loss: line 3 (A.) the
       // costs 138 000, the operating result 30 and every result below it down
       // to line 55: 301 000 − 138 000 = 163 000; line 56 the net turnover
       // 301 000. Balance sheet: cash 27 260 + bank 645 420 = 672 680 on line
@@ -1101,14 +1106,6 @@ YearOutput runYear(const fs::path& base) {
       // 001 824 120 (VAT stands on the liabilities side); liabilities 123
       // 134 220 + 6 900 = 141 120, so line 099 is 824 120 − 520 000 −
       // 141 120 = 163 000, the profit and loss's result, and 078 824 120.
-      for (int kind : {2, 4}) {
-        y.s.values().set("qdrvyka", kind);
-        y.s.data().select(kind == 2 ? statements::kProfitAndLossAlias : statements::kBalanceSheetAlias);
-        for (const char* column : kind == 2 ? std::vector<const char*>{"csledo", "cminul"}
-                                            : std::vector<const char*>{"cbrutto", "ckorekce", "cnetto", "cmbrutto",
-                                                                       "cmkorekce", "cmnetto"})
-          EXPECT_TRUE(statements::e17sumavyk(y.s, column).done) << column;
-      }
       struct Summed {
         const char* alias;
         const char* number;
@@ -1133,6 +1130,27 @@ YearOutput runYear(const fs::path& base) {
       EXPECT_EQ(y.s.values().number("netto1"), Decimal(163));
       EXPECT_EQ(y.s.values().number("minul1"), Decimal(0));
       EXPECT_EQ(y.s.values().number("mnetto1"), Decimal(0));
+      // Every line stamped with the period's end; the shadows keep the
+      // filled thousands (the bank 645, the total 824).
+      for (const char* alias : {pl, bs}) {
+        db::Table& t = y.s.data().get(alias);
+        for (bool ok = t.goTop(); ok; ok = t.skip(1))
+          EXPECT_EQ(t.date("kdatu"), Date::ymd(2024, 12, 31)) << alias << t.text("cradku");
+      }
+      EXPECT_EQ(line(bs, "073", "netto2"), Decimal(645));
+      EXPECT_EQ(line(bs, "001", "brutto2"), Decimal(824));
+      // The abbreviated balance sheet as its print takes it: C.IV. the money
+      // of line 071, 673; A.V. the result of line 099, 163; assets 824.
+      {
+        db::Table& shortSheet = statements::prepareAbbreviatedBalanceSheet(y.s);
+        std::map<std::string, Decimal> net;
+        for (bool ok = shortSheet.goTop(); ok; ok = shortSheet.skip(1))
+          net[std::string(text::trim(shortSheet.text("radekplne")))] = shortSheet.number("netto");
+        EXPECT_EQ(net["071"], Decimal(673));
+        EXPECT_EQ(net["099"], Decimal(163));
+        EXPECT_EQ(net["001"], Decimal(824));
+        statements::closeAbbreviatedLayout(y.s);
+      }
       y.s.data().close(statements::kUnassignedAlias);
       EXPECT_TRUE(statements::savePair(y.s, y.firm.string(), "2024").done);
     }

@@ -23,6 +23,7 @@
 #include "shell/screens/main_menu.h"
 #include "shell/screens/screen_helpers.h"
 #include "shell/startup.h"
+#include "statements/statement_reports.h"
 #include "vat/vat_reports.h"
 
 namespace obr::shell::ui {
@@ -99,6 +100,7 @@ void addProgramReports(report::ReportRegistry& registry) {
   invoices::addIssuingReports(registry);
   assets::addAssetReports(registry);
   ledger::addLedgerReports(registry);
+  statements::addStatementReports(registry);
 }
 
 void setUpMainWindow(QMainWindow& window) {
