@@ -3,7 +3,8 @@
 // journal rows (each document's VAT, its recording and its payment), and
 // "Kontrola 321 A" over the demo firm's million-row journal, and the full
 // day run of 311 over the 366 days of 2024 with one day's drill-down fill
-// over a firm of a million journal rows.
+// over a firm of a million journal rows, and the receivables check by
+// document over 100 000 of that firm's invoices.
 //
 // The firms are written once per run into temporary folders and removed
 // when the program ends.
@@ -18,9 +19,11 @@
 #include "bench_firm.h"
 #include "checks/day_checks.h"
 #include "checks/day_table.h"
+#include "checks/document_checks.h"
 #include "checks/payables_claims.h"
 #include "checks/reconciliation.h"
 #include "data/demo_firm.h"
+#include "data/emptying.h"
 #include "data/open.h"
 
 namespace {
@@ -223,5 +226,32 @@ void BM_DrillDownFillOfAMillionRows(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_DrillDownFillOfAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The invoices of 1 January to 26 May (100 423 of them) against the
+// million-row journal, the list written into U2TXTCH each time anew.
+void BM_ReceivablesByDocumentOfAMillionRows(benchmark::State& state) {
+  obr::bench::SilentDialogs dialogs;
+  auto s = dayCheckSession(dialogs);
+  const obr::data::TableSpec& layout = *obr::data::Catalogue::instance().find("U2TXTCH");
+  obr::db::Table& list =
+      s->data().open(obr::data::tableFile(layout, dayCheckFirm()), layout.alias, obr::db::OpenMode{.exclusive = true});
+  obr::data::addCatalogueTags(list, layout, 0);
+  obr::SharedValues& v = s->values();
+  v.set("datod", Date::ymd(2024, 1, 1));
+  v.set("datdo", Date::ymd(2024, 5, 26));
+  v.set("Qciucd", std::string());
+  v.set("Qucty", std::string());
+  obr::checks::Comparison c;
+  for (auto _ : state) {
+    state.PauseTiming();
+    obr::data::emptyTable(*s, list);
+    state.ResumeTiming();
+    c = obr::checks::runComparison(*s, obr::checks::Settlement::Receivables);
+  }
+  state.counters["invoices"] = static_cast<double>(c.totals.count);
+  state.counters["rows"] = static_cast<double>(c.rows.size());
+  obr::data::emptyTable(*s, list);
+}
+BENCHMARK(BM_ReceivablesByDocumentOfAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

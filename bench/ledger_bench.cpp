@@ -8,6 +8,12 @@
 // 100 000 invoices, when every number is current and when twenty partners'
 // numbers changed: under half a second a pass.
 //
+// And the partner ledger over 100 000 received invoices of 5 000 partners,
+// for each way of summing them (by partner, by subject, by registration
+// number): the book and the address book read, the invoices selected,
+// grouped, aged and written into the work table with its five tags, each
+// tag then built. The target is under one second a run.
+//
 // The book is written once per run into a temporary folder and removed when
 // the program ends.
 
@@ -19,6 +25,7 @@
 
 #include "data/catalogue.h"
 #include "ledger/book_table.h"
+#include "ledger/partner_ledger_table.h"
 #include "outputs/partner_numbers.h"
 #include "runtime/session.h"
 
@@ -172,5 +179,86 @@ void BM_PartnerNumbersOfTwentyPartnersChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PartnerNumbersOfTwentyPartnersChanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+constexpr int kLedgerPartners = 5000;
+
+// The received book and the address book of the partner ledger, current
+// numbers in both, opened in a session of the firm folder.
+struct LedgerFirm {
+  fs::path dir = fs::temp_directory_path() / ("obratin-partner-ledger-bench-" + std::to_string(std::random_device{}()));
+  SilentDialogs dialogs;
+  obr::Session s{{.dialogs = &dialogs}};
+  LedgerFirm() {
+    fs::create_directories(dir);
+    obr::SharedValues& v = s.values();
+    v.set("qroot", dir.string());
+    v.set("qdirfir", std::string());
+    v.set("qpuloha", std::string("U2"));
+    v.set("QPRU2", 2);
+    obr::db::Table& partners =
+        s.data().create(dir / "adresys.dbf", obr::data::Catalogue::instance().find("adresys")->fields, "adresys");
+    partners.setBuffered(true);
+    for (int p = 1; p <= kLedgerPartners; ++p) {
+      partners.appendBlank();
+      partners.set("dodavatel", Decimal(p));
+      partners.set("firma", "Dodavatel " + std::to_string(p));
+      partners.set("ico", icoOf(p % 4000));  // some partners share a number
+      if (p % 1000 == 0) partners.commit();
+    }
+    partners.commit();
+    obr::db::Table& book =
+        s.data().create(dir / "dofa.dbf", obr::data::Catalogue::instance().find("dofa")->fields, "dofa");
+    book.setBuffered(true);
+    std::mt19937 rng(11);
+    const Date start = Date::ymd(2024, 1, 1);
+    for (int i = 1; i <= kInvoices; ++i) {
+      const int partner = static_cast<int>(rng() % kLedgerPartners) + 1;
+      book.appendBlank();
+      book.set("zpupla", "U");
+      book.set("blok", i % 5 == 0 ? "2" : "1");
+      book.set("porci", Decimal(i));
+      book.set("dodal", Decimal(partner));
+      book.set("ico", icoOf(partner % 4000));
+      book.set("predmet", "Dodavatel " + std::to_string(partner));
+      const Date issued = start.addDays(static_cast<int>(rng() % 365));
+      book.set("datvy", issued);
+      book.set("datspl", issued.addDays(14));
+      if (rng() % 3 == 0) {
+        book.set("datzapl", issued.addDays(static_cast<int>(rng() % 40)));
+        book.set("jizuhr", Decimal::fromUnits(121'000, 2));
+      }
+      book.set("castka23", Decimal::fromUnits(100'000, 2));
+      book.set("dandph23", Decimal::fromUnits(21'000, 2));
+      if (i % 1000 == 0) book.commit();
+    }
+    book.commit();
+    v.set("datod", Date());
+    v.set("datdo", Date::ymd(2024, 12, 31));
+    v.set("qciucd", std::string());
+    v.set("qstredi", std::string(4, ' '));
+    v.set("qsetrid", 3);
+    v.set("qvybvse", 4);
+  }
+  ~LedgerFirm() {
+    s.data().closeAll();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+void BM_PartnerLedger(benchmark::State& state) {
+  static LedgerFirm firm;
+  firm.s.values().set("qdrsuma", static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    obr::db::Table& w = obr::ledger::computePartnerLedger(firm.s, "P");
+    for (const std::string& tag : w.tagNames()) {
+      w.setOrder(tag);
+      benchmark::DoNotOptimize(w.goTop());
+    }
+    firm.s.data().close("soubor");
+  }
+  state.counters["invoices"] = kInvoices;
+}
+BENCHMARK(BM_PartnerLedger)->ArgName("cumulation")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

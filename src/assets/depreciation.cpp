@@ -20,39 +20,26 @@ db::Table& plans(Session& s) { return s.data().get("zakpro"); }
 
 std::string trimmed(std::string_view t) { return std::string(text::trim(t)); }
 
-// `zakpro` narrowed to one asset's rows of one kind, in date order, for
-// the time of a walk; the caller's order, key range and filter come back.
-class PlanRows {
- public:
-  PlanRows(db::Table& t, Decimal evcis, char kind)
-      : t_(t), order_(t.order()), descending_(t.orderDescending()), range_(t.keyRange()), filter_(t.filter()) {
-    t.clearFilter();
-    t.setOrder("datodpisu");
-    const std::string key = numberText(evcis, 5) + kind;
-    t.setKeyRange({key, key});
-  }
-  ~PlanRows() {
-    t_.setKeyRange(range_);
-    if (order_.empty())
-      t_.setOrder("");
-    else
-      t_.setOrder(order_, descending_);
-    t_.setFilter(filter_);
-  }
-  PlanRows(const PlanRows&) = delete;
-  PlanRows& operator=(const PlanRows&) = delete;
+}  // namespace
 
- private:
-  db::Table& t_;
-  std::string order_;
-  bool descending_;
-  db::KeyRange range_;
-  db::Predicate filter_;
-};
+PlanRows::PlanRows(db::Table& t, Decimal evcis, char kind)
+    : t_(t), order_(t.order()), descending_(t.orderDescending()), range_(t.keyRange()), filter_(t.filter()) {
+  t.clearFilter();
+  t.setOrder("datodpisu");
+  const std::string key = numberText(evcis, 5) + kind;
+  t.setKeyRange({key, key});
+}
 
-// The rate row numbered `number` among the visible rows of `zpodpis` (the
-// caller may have narrowed it to the kinds of a card); its row is kept.
-std::optional<RateRow> findRate(Session& s, Decimal number) {
+PlanRows::~PlanRows() {
+  t_.setKeyRange(range_);
+  if (order_.empty())
+    t_.setOrder("");
+  else
+    t_.setOrder(order_, descending_);
+  t_.setFilter(filter_);
+}
+
+std::optional<RateRow> findRateRow(Session& s, Decimal number) {
   db::Table& t = s.data().get("zpodpis");
   const std::int64_t at = t.recno();
   const bool atEnd = t.eof();
@@ -60,7 +47,7 @@ std::optional<RateRow> findRate(Session& s, Decimal number) {
   std::optional<RateRow> rate;
   if (t.locate([f, number](const db::Row& r) { return r.number(f) == number; }))
     rate = RateRow{t.number("cisloodp"), trimmed(t.text("druhodp")), t.number("sazba"), t.number("sazba1"),
-                   t.text("priklad")};
+                   t.text("priklad"), t.number("sazba2")};
   if (atEnd) {
     t.goBottom();
     t.skip(1);
@@ -69,6 +56,8 @@ std::optional<RateRow> findRate(Session& s, Decimal number) {
   }
   return rate;
 }
+
+namespace {
 
 void set(db::Table& t, const char* field, const db::Value& v) { t.set(field, v); }
 
@@ -198,6 +187,13 @@ std::optional<std::string> rateRowRefusal(const RateRow& rate, const AssetPrices
   return std::nullopt;
 }
 
+std::optional<std::string> increaseRateRefusal(const RateRow& rate) {
+  if (rate.druhodp == "Z" && rate.sazba2 <= Decimal(0))
+    return rateName(rate) + "koeficient pro zvýšenou cenu musí být větší než 0";
+  if (rate.druhodp == "R" && rate.sazba2 < Decimal(0)) return rateName(rate) + "sazba pro zvýšenou cenu nesmí být záporná";
+  return std::nullopt;
+}
+
 Decimal taxAmount(const RateRow& rate, const AssetPrices& asset, Decimal residual, int written) {
   const Decimal p = asset.price;
   Decimal amount;
@@ -240,7 +236,7 @@ void u2odpisd(Session& s) {
   db::Table& card = cards(s);
   s.data().select("ezakpro");
   if (card.eof()) return;
-  const std::optional<RateRow> rate = findRate(s, card.number("cisloodp"));
+  const std::optional<RateRow> rate = findRateRow(s, card.number("cisloodp"));
   switch (checkStart(s, card, rate, false)) {
     case Start::Refuse:
       return;
@@ -322,7 +318,7 @@ void u2odpisu(Session& s) {
   db::Table& card = cards(s);
   s.data().select("ezakpro");
   if (card.eof()) return;
-  const std::optional<RateRow> rate = findRate(s, card.number("cisloodpu"));
+  const std::optional<RateRow> rate = findRateRow(s, card.number("cisloodpu"));
   switch (checkStart(s, card, rate, true)) {
     case Start::Refuse:
       return;

@@ -23,10 +23,29 @@
 #include <string_view>
 
 #include "runtime/date.h"
+#include "runtime/db/table.h"
 #include "runtime/decimal.h"
 #include "runtime/session.h"
 
 namespace obr::assets {
+
+// `zakpro` narrowed to one asset's rows of one kind ('D' or 'U'), in date
+// order, for the time of a walk; the caller's order, key range and filter
+// come back.
+class PlanRows {
+ public:
+  PlanRows(db::Table& t, Decimal evcis, char kind);
+  ~PlanRows();
+  PlanRows(const PlanRows&) = delete;
+  PlanRows& operator=(const PlanRows&) = delete;
+
+ private:
+  db::Table& t_;
+  std::string order_;
+  bool descending_;
+  db::KeyRange range_;
+  db::Predicate filter_;
+};
 
 // INT(q + 0.9999): 18.75 gives 19, 20 gives 20, 20.00005 gives 20.
 Decimal roundUp(Decimal q);
@@ -37,7 +56,14 @@ struct RateRow {
   std::string druhodp;  // "R" straight-line, "Z" accelerated, "U" accounting
   Decimal sazba, sazba1;
   std::string priklad;  // the label the pickers show
+  // For a price increase: the percentage ("R") or the coefficient ("Z")
+  // that the increased price is written off by.
+  Decimal sazba2;
 };
+
+// The rate row numbered `number` among the visible rows of `zpodpis` (a
+// card narrows it to its kinds); the table's current row is kept.
+std::optional<RateRow> findRateRow(Session& s, Decimal number);
 
 // The accelerated method's first-year bonus from the label: 0.10 with
 // "10%" in it, else 0.15 with "15%", else 0.20 with "20%", else 0.
@@ -53,6 +79,10 @@ struct AssetPrices {
 // or amounts below zero), as the message names it; nothing when it can.
 // `accounting`: the row serves the accounting plan.
 std::optional<std::string> rateRowRefusal(const RateRow& rate, const AssetPrices& asset, bool accounting);
+
+// The same for writing off an increased price: a coefficient of 0 or
+// below ("Z") or a percentage below 0 ("R") never ends.
+std::optional<std::string> increaseRateRefusal(const RateRow& rate);
 
 // The tax amount of a year: `written` years are written already (0 for the
 // first), `residual` is left before this one. Cut to the residual.

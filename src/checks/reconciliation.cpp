@@ -1,11 +1,13 @@
 #include "checks/reconciliation.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "checks/customers.h"
 #include "data/emptying.h"
 #include "data/saving.h"
+#include "runtime/db/image_writer.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/text.h"
 
@@ -289,17 +291,22 @@ std::vector<Finding> reconcile(int funk, const CheckInputs& in, const std::vecto
   return funk <= 2 ? onePostingOneDocument(funk, in, rows, documents) : documentSums(funk, in, rows, documents);
 }
 
-std::vector<JournalRow> readJournal(db::Table& denik) {
-  db::KeepPlace keep(denik);
-  keep.whole();
-  const db::Structure& st = denik.structure();
-  const int datum = st.require("datum"), castka = st.require("castka"), md = st.require("md"),
-            dal = st.require("dal"), blok = st.require("blok"), popis = st.require("popis"),
-            cisdokl = st.require("cisdokl"), druhdok = st.require("druhdok"), vazkli = st.require("vazkli");
-  std::vector<JournalRow> rows;
-  rows.reserve(denik.recordCount());
-  for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
-    const db::Row r = denik.row();
+namespace {
+
+// The fields of a journal row, by their place in the opened file.
+struct JournalFields {
+  explicit JournalFields(const db::Structure& st)
+      : datum(st.require("datum")),
+        castka(st.require("castka")),
+        md(st.require("md")),
+        dal(st.require("dal")),
+        blok(st.require("blok")),
+        popis(st.require("popis")),
+        cisdokl(st.require("cisdokl")),
+        druhdok(st.require("druhdok")),
+        vazkli(st.require("vazkli")) {}
+
+  JournalRow read(const db::Row& r) const {
     JournalRow j;
     j.datum = r.date(datum);
     j.castka = r.number(castka);
@@ -310,7 +317,40 @@ std::vector<JournalRow> readJournal(db::Table& denik) {
     j.cisdokl = r.text(cisdokl);
     j.druhdok = r.text(druhdok);
     j.vazkli = std::string(text::trimRight(r.text(vazkli)));
-    rows.push_back(std::move(j));
+    return j;
+  }
+
+  int datum, castka, md, dal, blok, popis, cisdokl, druhdok, vazkli;
+};
+
+}  // namespace
+
+std::vector<JournalRow> readJournal(db::Table& denik) {
+  db::KeepPlace keep(denik);
+  keep.whole();
+  const JournalFields fields(denik.structure());
+  std::vector<JournalRow> rows;
+  rows.reserve(denik.recordCount());
+  for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) rows.push_back(fields.read(denik.row()));
+  return rows;
+}
+
+std::vector<JournalRow> readJournalOfKeys(db::Table& denik, const std::unordered_set<std::string>& keys) {
+  db::KeepPlace keep(denik);
+  keep.whole();
+  const JournalFields fields(denik.structure());
+  std::vector<JournalRow> rows;
+  std::string key;
+  for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
+    const db::Row r = denik.row();
+    // A key of plain letters and digits is its stored bytes: the others
+    // are decoded.
+    const std::string_view raw = text::trimRight(r.raw(fields.vazkli));
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      key.assign(raw);
+    else
+      key = text::trimRight(r.text(fields.vazkli));
+    if (keys.count(key)) rows.push_back(fields.read(r));
   }
   return rows;
 }
@@ -322,6 +362,10 @@ std::vector<BookRow> readBook(db::Table& book) {
 }
 
 std::vector<BookRow> readBookAsShown(db::Table& book) {
+  return readBookWhere(book, [](const BookRow&) { return true; });
+}
+
+std::vector<BookRow> readBookWhere(db::Table& book, const std::function<bool(const BookRow&)>& taken) {
   db::KeepPlace keep(book);
   const db::Structure& st = book.structure();
   // Fields a book may lack (the issued book has no duty) read as 0.
@@ -340,13 +384,14 @@ std::vector<BookRow> readBookAsShown(db::Table& book) {
     BookRow d;
     d.blok = r.text(blok);
     d.datum = r.date(datum);
+    d.zpupla = r.text(zpupla);
+    if (!taken(d)) continue;
     d.datvy = r.date(datvy);
     d.datzapl = r.date(datzapl);
     d.amounts = {number(r, castka),   number(r, castka23), number(r, castka5), number(r, castkan),
                  number(r, dandph23), number(r, dandph5),  number(r, dandphn), number(r, dclo)};
     d.jizuhr = number(r, jizuhr);
     d.predmet = r.text(predmet);
-    d.zpupla = r.text(zpupla);
     d.vazkli = std::string(text::trimRight(r.text(vazkli)));
     d.porci = r.number(porci).toInt64().value_or(0);
     d.porcifa = porcifa < 0 ? 0 : r.number(porcifa).toInt64().value_or(0);
@@ -360,30 +405,70 @@ void writeFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& f
   appendFindings(s, u2txtch, findings);
 }
 
+namespace {
+
+// The fields of U2TXTCH a finding fills, by their place in the opened file.
+struct FindingFields {
+  explicit FindingFields(const db::Structure& st)
+      : popis1(st.require("popis1")),
+        dnvazkli(st.require("dnvazkli")),
+        dncastka(st.require("dncastka")),
+        dnpopis(st.require("dnpopis")),
+        dndatum(st.require("dndatum")),
+        dndruhdok(st.require("dndruhdok")),
+        dncisdokl(st.require("dncisdokl")),
+        dnmd(st.require("dnmd")),
+        dndal(st.require("dndal")),
+        dnblok(st.require("dnblok")),
+        docastka(st.require("docastka")),
+        doporci(st.require("doporci")),
+        dozpupla(st.require("dozpupla")) {}
+
+  // Writes the finding through `set(field, value)` and `text(field, text)`.
+  template <typename Set, typename Text>
+  void write(const Finding& f, Set set, Text text) const {
+    text(popis1, f.popis1);
+    text(dnvazkli, f.dnvazkli);
+    if (f.dncastka) set(dncastka, db::Value(*f.dncastka));
+    text(dnpopis, f.dnpopis);
+    set(dndatum, db::Value(f.dndatum));
+    text(dndruhdok, f.dndruhdok);
+    text(dncisdokl, f.dncisdokl);
+    text(dnmd, f.dnmd);
+    text(dndal, f.dndal);
+    text(dnblok, f.dnblok);
+    if (f.docastka) set(docastka, db::Value(*f.docastka));
+    if (f.doporci) set(doporci, db::Value(*f.doporci));
+    text(dozpupla, f.dozpupla);
+  }
+
+  int popis1, dnvazkli, dncastka, dnpopis, dndatum, dndruhdok, dncisdokl, dnmd, dndal, dnblok, docastka, doporci,
+      dozpupla;
+};
+
+}  // namespace
+
 void appendFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings) {
-  const db::Structure& st = u2txtch.structure();
-  const int popis1 = st.require("popis1"), dnvazkli = st.require("dnvazkli"), dncastka = st.require("dncastka"),
-            dnpopis = st.require("dnpopis"), dndatum = st.require("dndatum"), dndruhdok = st.require("dndruhdok"),
-            dncisdokl = st.require("dncisdokl"), dnmd = st.require("dnmd"), dndal = st.require("dndal"),
-            dnblok = st.require("dnblok"), docastka = st.require("docastka"), doporci = st.require("doporci"),
-            dozpupla = st.require("dozpupla");
+  const FindingFields fields(u2txtch.structure());
   for (const Finding& f : findings) {
     u2txtch.appendBlank();
-    u2txtch.set(popis1, db::Value(f.popis1));
-    u2txtch.set(dnvazkli, db::Value(f.dnvazkli));
-    u2txtch.set(dncastka, db::Value(f.dncastka));
-    u2txtch.set(dnpopis, db::Value(f.dnpopis));
-    u2txtch.set(dndatum, db::Value(f.dndatum));
-    u2txtch.set(dndruhdok, db::Value(f.dndruhdok));
-    u2txtch.set(dncisdokl, db::Value(f.dncisdokl));
-    u2txtch.set(dnmd, db::Value(f.dnmd));
-    u2txtch.set(dndal, db::Value(f.dndal));
-    u2txtch.set(dnblok, db::Value(f.dnblok));
-    if (f.docastka) u2txtch.set(docastka, db::Value(*f.docastka));
-    if (f.doporci) u2txtch.set(doporci, db::Value(*f.doporci));
-    u2txtch.set(dozpupla, db::Value(f.dozpupla));
+    const auto set = [&](int field, const db::Value& v) { u2txtch.set(field, v); };
+    fields.write(f, set, [&](int field, const std::string& v) { set(field, db::Value(v)); });
   }
   data::saveAll(s, u2txtch);
+  u2txtch.goTop();
+}
+
+void storeFindings(db::Table& u2txtch, const std::vector<Finding>& findings) {
+  const FindingFields fields(u2txtch.structure());
+  db::ImageWriter out(u2txtch);
+  for (const Finding& f : findings) {
+    out.add();
+    fields.write(
+        f, [&](int field, const db::Value& v) { out.set(field, v); },
+        [&](int field, const std::string& v) { out.setString(field, v); });
+  }
+  out.finish();
   u2txtch.goTop();
 }
 

@@ -18,8 +18,10 @@
 // work tables of a run are lists in memory. Matching finds a document's
 // journal rows through a map of link keys.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "checks/check_rules.h"
@@ -62,7 +64,7 @@ struct BookRow {
 // One row of U2TXTCH as a check writes it.
 struct Finding {
   std::string popis1, dnvazkli, dnpopis, dndruhdok, dncisdokl, dnmd, dndal, dnblok, dozpupla;
-  Decimal dncastka;
+  std::optional<Decimal> dncastka;  // empty in the journal rows of the checks by document
   std::optional<Decimal> docastka;  // empty in the findings of modes 1 and 2
   Date dndatum;
   std::optional<long long> doporci;
@@ -83,15 +85,25 @@ std::vector<Finding> reconcile(int funk, const CheckInputs& in, const std::vecto
 // Every row of a journal or book table, whatever its narrowing (deleted
 // rows excepted); the table's narrowing and row are put back.
 std::vector<JournalRow> readJournal(db::Table& denik);
+// The same for the rows whose link key (trimmed at the right) is one of
+// `keys`: the others are passed over without being decoded.
+std::vector<JournalRow> readJournalOfKeys(db::Table& denik, const std::unordered_set<std::string>& keys);
 std::vector<BookRow> readBook(db::Table& book);
 // The rows a book shows, in its order and narrowing; its row is put back.
 std::vector<BookRow> readBookAsShown(db::Table& book);
+// The same, only the rows `taken` accepts when it is shown a row with its
+// block, VAT date and kind `zpupla` read (the other fields still empty):
+// the rest is decoded for the rows taken only.
+std::vector<BookRow> readBookWhere(db::Table& book, const std::function<bool(const BookRow&)>& taken);
 
 // Replaces every row of U2TXTCH (whatever its filter) by the findings and
 // stores them.
 void writeFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings);
 // Adds the findings after the rows U2TXTCH holds and stores them.
 void appendFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings);
+// The same for long lists: the rows stored as whole record images a batch
+// at a time; the table must have no pending changes. Left on its first row.
+void storeFindings(db::Table& u2txtch, const std::vector<Finding>& findings);
 
 // `u2pordph(funk)`: the inputs from the shared values, the session's
 // `denik` and `dofa` or `odfa`, the findings into `u2txtch` (which must be

@@ -128,19 +128,30 @@ TagSpec absoluteAmount(std::string field) {
   return t;
 }
 
+// The findings of the data checks: the journal side (dn...) and the document side (do...).
+std::vector<FieldDef> findingFields() {
+  return {{"popis1", C, 60},     {"dnvazkli", C, 20},   {"dncastka", N, 14, 2},  {"dnpopis", C, 50},
+          {"dndatum", D},        {"dndruhdok", C, 6},   {"dncisdokl", C, 10},    {"dnmd", C, 10},
+          {"dndal", C, 10},      {"dnblok", C, 2},      {"dnstredisk", C, 4},    {"dopredmet", C, 50},
+          {"doporci", N, 6},     {"dodatum", D},        {"dodatvy", D},          {"docastka", N, 14, 2},
+          {"docastka23", N, 12, 2}, {"docastka5", N, 12, 2}, {"dodandph23", N, 12, 2}, {"dodandph5", N, 12, 2},
+          {"dodatspl", D},       {"dodatzapl", D},      {"doblok", C, 2},        {"dostredisk", C, 4},
+          {"dovazkli", C, 20},   {"dozpupla", C, 1}};
+}
+
 void addChecks(Catalogue& c) {
   c.add({
       .name = "U2TXTCH",
       .alias = "u2txtch",
-      .fields = {{"popis1", C, 60},     {"dnvazkli", C, 20},   {"dncastka", N, 14, 2},  {"dnpopis", C, 50},
-                 {"dndatum", D},        {"dndruhdok", C, 6},   {"dncisdokl", C, 10},    {"dnmd", C, 10},
-                 {"dndal", C, 10},      {"dnblok", C, 2},      {"dnstredisk", C, 4},    {"dopredmet", C, 50},
-                 {"doporci", N, 6},     {"dodatum", D},        {"dodatvy", D},          {"docastka", N, 14, 2},
-                 {"docastka23", N, 12, 2}, {"docastka5", N, 12, 2}, {"dodandph23", N, 12, 2}, {"dodandph5", N, 12, 2},
-                 {"dodatspl", D},       {"dodatzapl", D},      {"doblok", C, 2},        {"dostredisk", C, 4},
-                 {"dovazkli", C, 20},   {"dozpupla", C, 1}},
+      .fields = findingFields(),
       .tags = {absoluteAmount("dncastka"), absoluteAmount("docastka")},
       .note = "nálezy kontrol dat: strana deníku (dn...) a strana dokladu (do...)",
+  });
+  c.add({
+      .name = "U2TXTCH1",
+      .alias = "u2txtch1",
+      .fields = findingFields(),
+      .note = "uchovaný výpis nálezů kontrol dokladů, jeden pro všechny uživatele firmy",
   });
   std::vector<FieldDef> day = {{"datum", D}};
   for (const char* v : {"md", "vyszap", "rozdm", "rozdmdc", "dal", "zappri", "rozdd", "rozddc", "rozdcel", "fsaldo",

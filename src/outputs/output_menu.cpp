@@ -134,7 +134,7 @@ void unlinkIssuedBook(Session& s) {
   if (db::Table* headers = s.data().find("faktury")) headers->clearRelations();
 }
 
-void addKestapLedgerTags(db::Table& soubor) {
+void addLedgerTags(db::Table& soubor) {
   auto number = [&soubor](const char* name) {
     const int f = soubor.field(name);
     return [f](const db::Row& r) { return db::key::number(r.number(f)); };
@@ -153,6 +153,11 @@ void addKestapLedgerTags(db::Table& soubor) {
                        return db::key::number(sum);
                      },
                  .descending = true});
+  soubor.setOrder("");
+}
+
+void addKestapLedgerTags(db::Table& soubor) {
+  addLedgerTags(soubor);
   soubor.setOrder("pospls");
 }
 

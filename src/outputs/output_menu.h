@@ -58,9 +58,11 @@ int qmainOf(const SharedValues& v);
 void linkIssuedBook(Session& s);
 void unlinkIssuedBook(Session& s);
 
-// The customer ledger of `kestap`: the sort tags of its screen on the work
-// table, `firmas`, `castkas`, `nezapls`, `vespls` and `pospls` (the overdue
-// sum), the last in force.
+// The sort tags of a partner ledger's work table, in this order: `firmas`
+// (name), `castkas` (total), `nezapls` (unpaid), `vespls` (not yet due) and
+// `pospls` (the overdue sum), all but the first descending; none in force.
+void addLedgerTags(db::Table& soubor);
+// The customer ledger of `kestap`: the same tags, the last in force.
 void addKestapLedgerTags(db::Table& soubor);
 
 }  // namespace obr::outputs

@@ -92,16 +92,18 @@ PartnerNumberCopy copyPartnerNumbers(Session& s, db::Table& book, db::Table& par
   return out;
 }
 
+db::Table& addressBook(Session& s) {
+  if (db::Table* partners = s.data().find("adresys")) return *partners;
+  db::KeepSelection keep(s.data());
+  const data::TableSpec& layout = *data::Catalogue::instance().find("adresys");
+  db::Table& partners = s.data().open(data::tableFile(layout, s.root()), layout.alias);
+  data::addCatalogueTags(partners, layout, data::customerNumber(s));
+  return partners;
+}
+
 PartnerNumberCopy copyPartnerNumbers(Session& s, const std::string& bookAlias) {
   db::Table& book = data::firmTable(s, bookAlias);
-  db::Table* partners = s.data().find("adresys");
-  if (!partners) {
-    db::KeepSelection keep(s.data());
-    const data::TableSpec& layout = *data::Catalogue::instance().find("adresys");
-    partners = &s.data().open(data::tableFile(layout, s.root()), layout.alias);
-    data::addCatalogueTags(*partners, layout, data::customerNumber(s));
-  }
-  const PartnerNumberCopy out = copyPartnerNumbers(s, book, *partners);
+  const PartnerNumberCopy out = copyPartnerNumbers(s, book, addressBook(s));
   s.data().select(book.alias());
   return out;
 }

@@ -30,4 +30,8 @@ PartnerNumberCopy copyPartnerNumbers(Session& s, db::Table& book, db::Table& par
 // address book (opened when it is not), the book made current afterwards.
 PartnerNumberCopy copyPartnerNumbers(Session& s, const std::string& bookAlias);
 
+// The installation's address book `adresys`, opened with its tags when it is
+// not open; the selected table stays selected.
+db::Table& addressBook(Session& s);
+
 }  // namespace obr::outputs

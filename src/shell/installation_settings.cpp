@@ -79,6 +79,8 @@ SettingsResult parse(std::string_view content, const std::filesystem::path& file
       r.settings.consolidationLogins = splitLogins(value);
     } else if (key == "dennipocatek") {
       r.settings.dailyOpeningLogins = splitLogins(value);
+    } else if (key == "podpis") {
+      r.settings.signer = std::string(text::trim(value));
     }
   }
   if (!validKey(r.settings.key)) {
@@ -97,7 +99,8 @@ std::string format(const InstallationSettings& s) {
          "zakspravci=" + loginList(s.jobMaintainers) + "\n" +
          "pokladni=" + std::string(text::trim(s.cashierLogin)) + "\n" +
          (s.consolidationLogins ? "konsolidace=" + loginList(*s.consolidationLogins) + "\n" : std::string()) +
-         (s.dailyOpeningLogins ? "dennipocatek=" + loginList(*s.dailyOpeningLogins) + "\n" : std::string());
+         (s.dailyOpeningLogins ? "dennipocatek=" + loginList(*s.dailyOpeningLogins) + "\n" : std::string()) +
+         (text::trim(s.signer).empty() ? std::string() : "podpis=" + std::string(text::trim(s.signer)) + "\n");
 }
 
 bool goodLogin(std::string_view l) {
@@ -222,6 +225,8 @@ std::string saveSettings(const std::filesystem::path& root, const InstallationSe
       if (!goodLogin(l)) return failureText(file, "nelze uložit: chybné přihlašovací jméno v seznamu");
   if (settings.cashierLogin.find_first_of("\r\n") != std::string::npos)
     return failureText(file, "nelze uložit: chybné přihlašovací jméno pokladní");
+  if (settings.signer.find_first_of("\r\n") != std::string::npos)
+    return failureText(file, "nelze uložit: jméno podepisujícího má více řádků");
   std::string error;
   std::filesystem::path tmp = writeTemporary(file, format(settings), error);
   if (tmp.empty()) return error;
@@ -258,6 +263,7 @@ void publishSettings(Session& s, const InstallationSettings& settings) {
   s.values().set("QKONSOLID", loginList(settings.consolidationLogins.value_or(
                                   defaultConsolidationLogins(settings.customer))));
   s.values().set("QDENNIPOC", loginList(settings.dailyOpeningLogins.value_or(kDefaultDailyOpeningLogins)));
+  s.values().set("QPODPIS", std::string(text::trim(settings.signer)));
 }
 
 std::vector<std::string> defaultConsolidationLogins(long long customer) {

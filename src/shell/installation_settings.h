@@ -16,7 +16,8 @@
 // zakaznik (the customer number), spravci and zakspravci (logins separated
 // by commas), pokladni (the privileged cashier login; empty grants nothing,
 // "KORB" until the file says otherwise), konsolidace and dennipocatek (login
-// lists, see below). Blank lines, lines beginning with "#" and unknown keys are
+// lists, see below) and podpis (the name that signs the mailed list of
+// issued invoices, `QPODPIS`; empty until set). Blank lines, lines beginning with "#" and unknown keys are
 // ignored. A year transfer must copy it with the users table, whose rows it
 // seals.
 
@@ -44,6 +45,7 @@ struct InstallationSettings {
   // the installations have always used (defaultConsolidationLogins).
   std::optional<std::vector<std::string>> consolidationLogins;
   std::optional<std::vector<std::string>> dailyOpeningLogins;
+  std::string signer;  // QPODPIS
 };
 
 // MISTR and KTELMUSAR; at the customer ivb also TUMENOSK and KVOTELA.
@@ -76,7 +78,7 @@ bool listed(const std::vector<std::string>& logins, std::string_view login);
 std::string loginList(const std::vector<std::string>& logins);
 
 // Publishes `qmain`, `QSPRAVCI`, `QZAKSPRAV`, `QKORB`, `QKONSOLID` and
-// `QDENNIPOC`. The key is never put into
+// `QDENNIPOC` and `QPODPIS`. The key is never put into
 // a shared value.
 void publishSettings(Session& s, const InstallationSettings& settings);
 

@@ -147,7 +147,7 @@ SumsOutcome leaveCell(Session& s, AmountCell cell, std::int64_t record, bool cha
   return o;
 }
 
-void readComparison(Session& s) {
+void readComparison(Session& s, std::int64_t profitLossRecord, std::int64_t balanceSheetRecord) {
   SharedValues& v = s.values();
   auto read = [&](const char* alias, std::int64_t record, const char* current, const char* currentField,
                   const char* previous, const char* previousField) {
@@ -160,8 +160,8 @@ void readComparison(Session& s) {
     }
     t.go(here);
   };
-  read(kProfitAndLossAlias, 55, "sledo1", "sledo", "minul1", "minul");
-  read(kBalanceSheetAlias, 99, "netto1", "netto", "mnetto1", "mnetto");
+  read(kProfitAndLossAlias, profitLossRecord, "sledo1", "sledo", "minul1", "minul");
+  read(kBalanceSheetAlias, balanceSheetRecord, "netto1", "netto", "mnetto1", "mnetto");
 }
 
 ComparisonColours comparisonColours(const SharedValues& v) {

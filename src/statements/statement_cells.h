@@ -53,8 +53,9 @@ enum class Page { Assets, Liabilities, ProfitLoss };
 const char* pageMemory(Page page);
 
 // The comparison values read again from profit-and-loss record 55 and
-// balance-sheet record 99 (thousands, by record position).
-void readComparison(Session& s);
+// balance-sheet record 99 (thousands, by record position); the earlier
+// layout's result lines are records 60 and 84.
+void readComparison(Session& s, std::int64_t profitLossRecord = 55, std::int64_t balanceSheetRecord = 99);
 
 // Whether the current pair (`sledo1` against `netto1`) and the previous pair
 // (`minul1` against `mnetto1`) differ: such a pair shows `qsvetcer`, else

@@ -141,6 +141,18 @@ namespace {
 
 enum class Layout { Current, Older };
 
+void appendUnassigned(Session& s, const std::vector<Unassigned>& unassigned) {
+  if (unassigned.empty()) return;
+  db::Table& list = s.data().isOpen(kUnassignedAlias) ? s.data().get(kUnassignedAlias) : openUnassignedList(s);
+  for (const Unassigned& u : unassigned) {
+    list.appendBlank();
+    list.set("uctyn", db::Value(u.uctyn));
+    list.set("pocetn", db::Value(u.balance));
+  }
+  if (list.buffered()) list.commit();
+}
+
+
 // The lines as the fill reads and writes them.
 struct Line {
   std::int64_t recno = 0;
@@ -252,53 +264,73 @@ FillOutcome stopped(Session& s, const std::string& message) {
   return {false, message};
 }
 
+// The charts of the current year and of the previous one (from `qqcestam`),
+// each after its journal summary; `stop` when a summary was cancelled or the
+// previous year's tables cannot be opened. No previous chart when the folder
+// is empty or lacks "ROZVRH.dbf" or "DENIK.dbf".
+struct Charts {
+  std::optional<FillOutcome> stop;
+  std::optional<ChartBalances> current, previous;
+};
+
+Charts readCharts(Session& s, Layout layout, bool wantCurrent, bool wantPrevious) {
+  SharedValues& v = s.values();
+  const Date from = v.date("datod"), to = v.date("datdo");
+  const bool consolidated = layout == Layout::Older && v.logical("centralni");
+  Charts out;
+  if (wantCurrent) {
+    db::Table& rozvrh = data::firmTable(s, "rozvrh");
+    db::Table& denik = data::firmTable(s, "denik");
+    const outputs::SumOutcome summed =
+        layout == Layout::Current
+            ? e17sumde(s, rozvrh, denik, periodMonths(from, to, denik.structure()))
+            : eisumdeb(s, rozvrh, denik, to, consolidated, fs::path(v.text("qroot")));
+    denik.clearFilter();
+    if (summed == outputs::SumOutcome::Cancelled) {
+      out.stop = stopped(s, kFillStopped);
+      return out;
+    }
+    out.current = ChartBalances::read(rozvrh);
+    keepTurnovers(rozvrh);
+  }
+  // The previous year, from its own folder; its chart's work columns are summed there.
+  const std::string folder(text::trim(v.text("qqcestam")));
+  if (!wantPrevious || folder.empty()) return out;
+  const fs::path chartFile = db::findNoCase(folder, "ROZVRH.dbf"), journalFile = db::findNoCase(folder, "DENIK.dbf");
+  std::error_code ec;
+  if (!fs::is_regular_file(chartFile, ec) || !fs::is_regular_file(journalFile, ec)) return out;
+  db::Workspace ws(s.data().options());
+  try {
+    db::Table& chart = ws.open(chartFile, "rozvrh");
+    data::addCatalogueTags(chart, *data::Catalogue::instance().find("rozvrh"), data::customerNumber(s));
+    db::Table& journal = ws.open(journalFile, "denik", db::OpenMode{.readOnly = true});
+    const outputs::SumOutcome before = layout == Layout::Current
+                                           ? e17sumde(s, chart, journal, nullptr)
+                                           : eisumdeb(s, chart, journal, to, consolidated, fs::path(folder).parent_path());
+    if (before == outputs::SumOutcome::Cancelled) {
+      out.stop = stopped(s, kFillStopped);
+      return out;
+    }
+    out.previous = ChartBalances::read(chart);
+    keepTurnovers(chart);
+  } catch (const db::DbError& e) {
+    out.stop =
+        stopped(s, "Data minulého období v adresáři " + folder + " nelze otevřít (" + e.what() + "), výkaz nebyl naplněn.");
+  }
+  return out;
+}
+
 FillOutcome fill(Session& s, Layout layout) {
   SharedValues& v = s.values();
   const long long kind = v.number("qdrvyka").toInt64().value_or(0);
   const bool profitLoss = kind == 1 || kind == 2;
   if (!profitLoss && kind != 3 && kind != 4) return stopped(s, "Neznámý druh výkazu, výkaz nebyl naplněn.");
-  const Date from = v.date("datod"), to = v.date("datdo");
-  const bool consolidated = layout == Layout::Older && v.logical("centralni");
-  db::Table& rozvrh = data::firmTable(s, "rozvrh");
-  db::Table& denik = data::firmTable(s, "denik");
   db::Table& lineTable = s.data().get(profitLoss ? kProfitAndLossAlias : kBalanceSheetAlias);
   db::KeepSelection keepSelection(s.data());
-
-  // The current year.
-  const outputs::SumOutcome summed =
-      layout == Layout::Current
-          ? e17sumde(s, rozvrh, denik, periodMonths(from, to, denik.structure()))
-          : eisumdeb(s, rozvrh, denik, to, consolidated, fs::path(v.text("qroot")));
-  denik.clearFilter();
-  if (summed == outputs::SumOutcome::Cancelled) return stopped(s, kFillStopped);
-  const ChartBalances current = ChartBalances::read(rozvrh);
-  keepTurnovers(rozvrh);
-
-  // The previous year, from its own folder; its chart's work columns are summed there.
-  std::optional<ChartBalances> previous;
-  const std::string folder(text::trim(v.text("qqcestam")));
-  if (!folder.empty()) {
-    const fs::path chartFile = db::findNoCase(folder, "ROZVRH.dbf"), journalFile = db::findNoCase(folder, "DENIK.dbf");
-    std::error_code ec;
-    if (fs::is_regular_file(chartFile, ec) && fs::is_regular_file(journalFile, ec)) {
-      db::Workspace ws(s.data().options());
-      try {
-        db::Table& chart = ws.open(chartFile, "rozvrh");
-        data::addCatalogueTags(chart, *data::Catalogue::instance().find("rozvrh"), data::customerNumber(s));
-        db::Table& journal = ws.open(journalFile, "denik", db::OpenMode{.readOnly = true});
-        const outputs::SumOutcome before =
-            layout == Layout::Current
-                ? e17sumde(s, chart, journal, nullptr)
-                : eisumdeb(s, chart, journal, to, consolidated, fs::path(folder).parent_path());
-        if (before == outputs::SumOutcome::Cancelled) return stopped(s, kFillStopped);
-        previous = ChartBalances::read(chart);
-        keepTurnovers(chart);
-      } catch (const db::DbError& e) {
-        return stopped(s, "Data minulého období v adresáři " + folder + " nelze otevřít (" + e.what() +
-                              "), výkaz nebyl naplněn.");
-      }
-    }
-  }
+  Charts charts = readCharts(s, layout, true, true);
+  if (charts.stop) return *charts.stop;
+  const ChartBalances& current = *charts.current;
+  const std::optional<ChartBalances>& previous = charts.previous;
 
   std::vector<Line> lines = readLines(lineTable, !profitLoss);
   std::vector<Unassigned> unassigned;
@@ -333,21 +365,38 @@ FillOutcome fill(Session& s, Layout layout) {
   } catch (const db::DbError& e) {
     return stopped(s, std::string("Řádky výkazu nelze uložit (") + e.what() + "), výkaz nebyl naplněn.");
   }
-  if (!unassigned.empty()) {
-    db::Table& list = s.data().isOpen(kUnassignedAlias) ? s.data().get(kUnassignedAlias) : openUnassignedList(s);
-    for (const Unassigned& u : unassigned) {
-      list.appendBlank();
-      list.set("uctyn", db::Value(u.uctyn));
-      list.set("pocetn", db::Value(u.balance));
-    }
-    if (list.buffered()) list.commit();
-  }
+  appendUnassigned(s, unassigned);
   return {true, {}};
 }
 
 }  // namespace
 
 FillOutcome e17vyknapl(Session& s) { return fill(s, Layout::Current); }
+
+FillOutcome eiuckontq(Session& s, std::string_view kind, std::string_view period) {
+  if (text::trim(kind) != "N") return {false, "Neznámý druh výkazu, seznam nezařazených účtů nebyl změněn."};
+  const std::string_view mark = text::trim(period);
+  if (mark != "S" && mark != "M") return {false, "Neznámé období, seznam nezařazených účtů nebyl změněn."};
+  const bool current = mark == "S";
+  db::KeepSelection keepSelection(s.data());
+  Charts charts = readCharts(s, Layout::Current, current, !current);
+  if (charts.stop) return *charts.stop;
+  const std::string lists = allLists(s);
+  std::vector<Unassigned> kept;
+  db::Table& list = s.data().isOpen(kUnassignedAlias) ? s.data().get(kUnassignedAlias) : openUnassignedList(s);
+  list.clearFilter();
+  for (bool ok = list.goTop(); ok; ok = list.skip(1)) {
+    std::string uctyn(text::trim(list.text("uctyn")));
+    if (!uctyn.starts_with(mark)) kept.push_back({std::move(uctyn), list.number("pocetn")});
+  }
+  const std::optional<ChartBalances>& chart = current ? charts.current : charts.previous;
+  if (chart)
+    for (Unassigned& u : eiuckont(*chart, lists, mark.front())) kept.push_back(std::move(u));
+  list.zap();
+  appendUnassigned(s, kept);
+  list.goTop();
+  return {true, {}};
+}
 
 FillOutcome eivyknapq(Session& s) { return fill(s, Layout::Older); }
 

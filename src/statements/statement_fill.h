@@ -109,6 +109,16 @@ FillOutcome e17vyknapl(Session& s);
 // `centralni` is set, and no line corrected.
 FillOutcome eivyknapq(Session& s);
 
+// The unassigned-account list rebuilt for one period against the account
+// lists as they now stand: `period` "S" the period under review (the
+// current year's chart over the period's months), "M" the previous one
+// (the chart in `qqcestam`; none there leaves that period without
+// entries). The list's rows of the other period stay; the charts' work
+// columns are summed as the fill sums them; nothing else changes. `kind`
+// is the statement layout, "N" the full one (the only one there is). A
+// cancelled summary changes nothing.
+FillOutcome eiuckontq(Session& s, std::string_view kind, std::string_view period);
+
 inline const std::string kFillStopped =
     "Plnění výkazu bylo přerušeno, řádky výkazu a seznam nezařazených účtů zůstaly beze změny.";
 

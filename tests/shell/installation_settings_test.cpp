@@ -90,6 +90,14 @@ TEST(InstallationSettings, OutputLoginListsHaveTheirDefaultsUntilSet) {
   publishSettings(s, back.settings);
   EXPECT_EQ(s.values().text("QKONSOLID"), "UCETNI");
   EXPECT_EQ(s.values().text("QDENNIPOC"), "");
+  EXPECT_EQ(s.values().text("QPODPIS"), "");  // nobody signs until set
+
+  r.settings.signer = "Jana Malá";
+  ASSERT_EQ(saveSettings(d.path(), r.settings), "");
+  publishSettings(s, loadSettings(d.path()).settings);
+  EXPECT_EQ(s.values().text("QPODPIS"), "Jana Malá");
+  r.settings.signer = "Jana\nzakaznik=91";
+  EXPECT_NE(saveSettings(d.path(), r.settings), "");
 }
 
 TEST(InstallationSettings, AFileOthersCouldReadOrChangeIsRefused) {

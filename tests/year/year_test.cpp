@@ -57,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -65,15 +66,20 @@
 
 #include "checks/day_checks.h"
 #include "checks/day_table.h"
+#include "checks/document_checks.h"
 #include "checks/reconciliation.h"
 #include "bank/gpc.h"
 #include "bank/gpc_file.h"
 #include "assets/asset_card.h"
+#include "assets/asset_cards.h"
+#include "assets/card_reports.h"
 #include "assets/depreciation.h"
 #include "cash/cash_book.h"
 #include "cash/cash_entry.h"
 #include "cash/registers.h"
 #include "data/catalogue.h"
+#include "data/emptying.h"
+#include "runtime/report_form.h"
 #include "data/installation.h"
 #include "data/open.h"
 #include "data/tables.h"
@@ -84,6 +90,9 @@
 #include "invoices/received/document_save.h"
 #include "invoices/received/invoice_entry.h"
 #include "invoices/received/new_invoice.h"
+#include "ledger/book_table.h"
+#include "ledger/book_view.h"
+#include "ledger/partner_ledger_table.h"
 #include "outputs/balance_sheet.h"
 #include "payments/bank_files.h"
 #include "payments/order_items.h"
@@ -96,6 +105,7 @@
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
 #include "statements/pair_files.h"
+#include "statements/statement_commands.h"
 #include "statements/statement_fill.h"
 #include "statements/statement_sums.h"
 #include "statements/working_tables.h"
@@ -845,6 +855,38 @@ YearOutput runYear(const fs::path& base) {
     v.set("datod", Date());
     checks::u2pordph(y.s, 5);
     EXPECT_EQ(y.s.data().get("u2txtch").countVisible(), 2u);  // December's and the machine
+    // Invoice by invoice over the year (31 December: year-end mode). Issued:
+    // the twelve of block 1 (26 440 each) and E (25 000), 342 280; unpaid
+    // December's and E, 51 440, which is what 311 holds for them: no
+    // difference. Received: the twelve R (13 220 each) and the machine
+    // (121 000), 279 640; unpaid December's and the machine, 134 220. With
+    // the list "311;" only the payments count and each total is added:
+    // 342 280 - 11 x 26 440 = 51 440 again, and the two unpaid invoices
+    // have no row of their own.
+    v.set("datod", Date::ymd(2024, 1, 1));
+    v.set("Qciucd", std::string());
+    for (const char* accounts : {"", "311;"}) {
+      SCOPED_TRACE(accounts);
+      v.set("Qucty", std::string(accounts));
+      data::emptyTable(y.s, y.s.data().get("u2txtch"));
+      const checks::Comparison c = checks::runComparison(y.s, checks::Settlement::Receivables);
+      EXPECT_EQ(c.totals.count, 13u);
+      EXPECT_EQ(c.totals.documents, Decimal(342280));
+      EXPECT_EQ(c.totals.unpaid, Decimal(51440));
+      EXPECT_EQ(c.totals.balance, Decimal(51440));
+      EXPECT_EQ(c.unposted.size(), *accounts ? 2u : 0u);
+      for (const checks::Finding& f : c.rows) EXPECT_NE(f.dndruhdok, "XX") << f.dncisdokl << " " << f.dnblok;
+    }
+    v.set("Qucty", std::string());
+    const checks::Comparison payables = checks::runComparison(y.s, checks::Settlement::Payables);
+    EXPECT_EQ(payables.totals.count, 13u);
+    EXPECT_EQ(payables.totals.documents, Decimal(279640));
+    EXPECT_EQ(payables.totals.unpaid, Decimal(134220));
+    EXPECT_EQ(payables.totals.difference(), Decimal(0));
+    // Every 311 row belongs to an invoice: 11 x 3 of the paid, 2 of December's, 1 of E.
+    const checks::Unmatched extra = checks::runJournalWithoutInvoice(y.s, checks::Settlement::Receivables);
+    EXPECT_EQ(extra.examined, 36u);
+    EXPECT_TRUE(extra.rows.empty());
     y.s.data().close("u2txtch");
   }
   // The day check of 311 over the year's 366 days, blocks "1AL": debits
@@ -904,6 +946,25 @@ YearOutput runYear(const fs::path& base) {
     EXPECT_EQ(tax, (std::vector<Decimal>{11000, 22250, 22250, 22250, 22250}));
     EXPECT_EQ(months, 60);
     EXPECT_EQ(accounting, Decimal(100000));
+
+    // Its cards printed at the year's end: the tax card's five years and
+    // the accounting card's sixty months, 100 000 written off on each.
+    report::ReportRegistry forms;
+    assets::addAssetReports(forms);
+    for (const assets::PlanKind kind : {assets::PlanKind::Tax, assets::PlanKind::Accounting}) {
+      const bool taxCard = kind == assets::PlanKind::Tax;
+      EXPECT_TRUE(cards.goTop());
+      assets::prepareCardTables(y.s, kind);
+      db::Table& printed = assets::fillCardCursor(y.s, kind);
+      EXPECT_EQ(printed.countVisible(), taxCard ? 5u : 60u);
+      const report::Layout card = report::layoutForm(
+          *forms.findForm(taxCard ? assets::kTaxCardReport : assets::kAccountingCardReport), printed, y.s);
+      EXPECT_FALSE(card.pages.empty());
+      const std::vector<report::TextItem> last = card.pages.empty() ? std::vector<report::TextItem>{} : card.pages.back().texts;
+      EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const report::TextItem& t) { return t.text == "100 000,00"; }));
+      y.s.data().close(assets::kCardCursor);
+      assets::releaseCardTables(y.s);
+    }
   }
 
   // The pairing marked exactly the invoices the statements paid.
@@ -946,6 +1007,45 @@ YearOutput runYear(const fs::path& base) {
   EXPECT_EQ(bs.assetTotal, Decimal(873020));
   EXPECT_EQ(bs.liabilityTotal, Decimal(873020));
   EXPECT_EQ(bs.result, pl.result());
+
+  // The suppliers' ledger at the year end, summed by subject, by total.
+  // "Mouka": twelve times 13 220 = 158 640; eleven paid on the 25th, six days
+  // after their due day (the 5th + 14): 145 420 paid, 66 days late over 11
+  // invoices, weighted 6 × 145 420 = 872 520; December's, due 19.12., is 12
+  // days overdue: 13 220 in the band 1-29. The machine, due 22.06., is 192
+  // days overdue: 121 000 in the bands 90-364 and 180-364. Left open 134 220,
+  // the payables of the balance sheet.
+  {
+    SharedValues& v = y.s.values();
+    v.set("datod", Date());
+    v.set("datdo", Date::ymd(2024, 12, 31));
+    v.set("qciucd", std::string());
+    v.set("qstredi", std::string(4, ' '));
+    v.set("qsetrid", 2);
+    v.set("qdrsuma", 2);
+    v.set("qvybvse", 4);
+    db::Table& ledger = ledger::computePartnerLedger(y.s, "P");
+    EXPECT_EQ(ledger.recordCount(), 2u);
+    struct Row {
+      const char* firma;
+      long long celkem, nzapl, nezapl, kpospl, ke31, ke361, ke365, odchp, pocodch, odchf, pocodchf;
+    };
+    const Row rows[] = {{"Mouka", 158640, 145420, 13220, 13220, 13220, 0, 0, 66, 11, 872520, 145420},
+                        {"Hnětací stroj", 121000, 0, 121000, 121000, 0, 121000, 121000, 0, 0, 0, 0}};
+    ledger.goTop();
+    for (const Row& r : rows) {
+      EXPECT_EQ(text::trim(ledger.text("firma")), r.firma);
+      const std::pair<const char*, long long> sums[] = {
+          {"celkem", r.celkem}, {"nzapl", r.nzapl}, {"nezapl", r.nezapl}, {"kpospl", r.kpospl},
+          {"ke31", r.ke31},     {"ke361", r.ke361}, {"ke365", r.ke365},   {"odchp", r.odchp},
+          {"pocodch", r.pocodch}, {"odchf", r.odchf}, {"pocodchf", r.pocodchf}, {"njizuhr", 0}};
+      for (const auto& [field, amount] : sums) EXPECT_EQ(ledger.number(field), Decimal(amount)) << r.firma << field;
+      ledger.skip(1);
+    }
+    EXPECT_EQ(v.number("cdluzi"), Decimal(279640));
+    EXPECT_EQ(v.number("cnezapl"), Decimal(134220));
+    y.s.data().close("soubor");
+  }
   y.s.data().closeAll();
   YearOutput out = y.output(filings);
 
@@ -968,14 +1068,18 @@ YearOutput runYear(const fs::path& base) {
       // payables 134 220, capital 520 000. VAT (343) is 48 900 debit less
       // 55 800 credit: −6 900 on the asset line 064, cleared, and 6 900 on
       // the liabilities line 138. Every account with a balance is on a line.
+      // The screen's fill: the previous year's folder proposed beside this
+      // root, then both statements filled, summed and stamped at once.
       statements::setStatementPeriod(y.s.values());
-      y.s.values().set("qqcestam", (base / "U2_2023" / "P1").string());
+      const std::string previous = statements::proposedPreviousFolder(
+          y.s.values().text("qroot"), y.firm.string() + "/", y.s.values().date("datod"));
+      EXPECT_EQ(previous, (base / "U2_2023" / "P1").string() + "/");
+      y.s.values().set("qqcestam", previous);
       statements::openUnassignedList(y.s);
-      for (int kind : {2, 4}) {
-        y.s.values().set("qdrvyka", kind);
-        const statements::FillOutcome filled = statements::e17vyknapl(y.s);
-        EXPECT_TRUE(filled.done) << filled.message;
-      }
+      y.s.values().set("qdrvyka", 2);
+      const statements::FillOutcome filled = statements::fillStatements(y.s);
+      EXPECT_TRUE(filled.done) << filled.message;
+      EXPECT_EQ(y.s.values().number("qdrvyka"), Decimal(2));
       auto line = [&](const char* alias, const char* number, const char* field) {
         db::Table& t = y.s.data().get(alias);
         const int f = t.field("cradku");
@@ -994,7 +1098,7 @@ YearOutput runYear(const fs::path& base) {
       }
       EXPECT_EQ(y.s.data().get(statements::kUnassignedAlias).countVisible(), 0u);
 
-      // The sums of every crowns column. Profit and loss: line 3 (A.) the
+      // The fill summed every crowns column. Profit and loss: line 3 (A.) the
       // costs 138 000, the operating result 30 and every result below it down
       // to line 55: 301 000 − 138 000 = 163 000; line 56 the net turnover
       // 301 000. Balance sheet: cash 27 260 + bank 645 420 = 672 680 on line
@@ -1002,14 +1106,6 @@ YearOutput runYear(const fs::path& base) {
       // 001 824 120 (VAT stands on the liabilities side); liabilities 123
       // 134 220 + 6 900 = 141 120, so line 099 is 824 120 − 520 000 −
       // 141 120 = 163 000, the profit and loss's result, and 078 824 120.
-      for (int kind : {2, 4}) {
-        y.s.values().set("qdrvyka", kind);
-        y.s.data().select(kind == 2 ? statements::kProfitAndLossAlias : statements::kBalanceSheetAlias);
-        for (const char* column : kind == 2 ? std::vector<const char*>{"csledo", "cminul"}
-                                            : std::vector<const char*>{"cbrutto", "ckorekce", "cnetto", "cmbrutto",
-                                                                       "cmkorekce", "cmnetto"})
-          EXPECT_TRUE(statements::e17sumavyk(y.s, column).done) << column;
-      }
       struct Summed {
         const char* alias;
         const char* number;
@@ -1034,6 +1130,27 @@ YearOutput runYear(const fs::path& base) {
       EXPECT_EQ(y.s.values().number("netto1"), Decimal(163));
       EXPECT_EQ(y.s.values().number("minul1"), Decimal(0));
       EXPECT_EQ(y.s.values().number("mnetto1"), Decimal(0));
+      // Every line stamped with the period's end; the shadows keep the
+      // filled thousands (the bank 645, the total 824).
+      for (const char* alias : {pl, bs}) {
+        db::Table& t = y.s.data().get(alias);
+        for (bool ok = t.goTop(); ok; ok = t.skip(1))
+          EXPECT_EQ(t.date("kdatu"), Date::ymd(2024, 12, 31)) << alias << t.text("cradku");
+      }
+      EXPECT_EQ(line(bs, "073", "netto2"), Decimal(645));
+      EXPECT_EQ(line(bs, "001", "brutto2"), Decimal(824));
+      // The abbreviated balance sheet as its print takes it: C.IV. the money
+      // of line 071, 673; A.V. the result of line 099, 163; assets 824.
+      {
+        db::Table& shortSheet = statements::prepareAbbreviatedBalanceSheet(y.s);
+        std::map<std::string, Decimal> net;
+        for (bool ok = shortSheet.goTop(); ok; ok = shortSheet.skip(1))
+          net[std::string(text::trim(shortSheet.text("radekplne")))] = shortSheet.number("netto");
+        EXPECT_EQ(net["071"], Decimal(673));
+        EXPECT_EQ(net["099"], Decimal(163));
+        EXPECT_EQ(net["001"], Decimal(824));
+        statements::closeAbbreviatedLayout(y.s);
+      }
       y.s.data().close(statements::kUnassignedAlias);
       EXPECT_TRUE(statements::savePair(y.s, y.firm.string(), "2024").done);
     }
@@ -1120,6 +1237,31 @@ YearOutput runYear(const fs::path& base) {
       });
       EXPECT_EQ(carried, (std::string(book) == "dofa" ? Carried{{"M", 7}, {"M", 13}} : Carried{{"2", 1}, {"M", 12}}))
           << book;
+    }
+    // The new year's books against the old year's: every carried invoice is
+    // there, unpaid with the same remainder, so nothing is marked. The old
+    // received book holds two unpaid invoices (December's and the
+    // machine's), both domestic, and both are carried.
+    for (const ledger::Book book : {ledger::Book::Received, ledger::Book::Issued}) {
+      const bool received = book == ledger::Book::Received;
+      t.values().set("datdo", Date::ymd(2025, 1, 3));
+      t.values().set("qdrblok", 3);
+      t.data().select(received ? "dofa" : "odfa");
+      db::Table* w = ledger::computeInvoiceBook(t.data(), t.firmFolder(), t.values(), received ? "P" : "V", 0);
+      EXPECT_NE(w, nullptr);
+      if (!w) break;
+      EXPECT_EQ(w->countVisible(), 2u);
+      const ledger::PreviousYearRun run = ledger::runPreviousYearComparison(
+          t.data(), *w, book, t.values().text("qroot"), t.firmFolder(), Date::ymd(2025, 1, 3));
+      EXPECT_TRUE(run.ok) << run.error;
+      w->scan([&](db::Table& r) { EXPECT_NE(r.text("predmet").substr(0, 2), "##") << r.text("predmet"); });
+      if (received) {
+        EXPECT_EQ(run.counts.oldDomestic, 2);
+        EXPECT_EQ(run.counts.oldForeign, 0);
+        EXPECT_EQ(run.counts.newDomestic, 2);
+        EXPECT_EQ(run.counts.newForeign, 0);
+      }
+      t.data().close("soubor");
     }
     std::map<std::string, Decimal> openings;
     data::firmTable(t, "rozvrh").scan([&](db::Table& c) { openings[std::string(text::trim(c.text("ucet")))] = c.number("zustatek"); });

@@ -9,6 +9,7 @@
 #include "assets/depreciation.h"
 #include "assets/register.h"
 #include "assets/screens/asset_card.h"
+#include "assets/screens/plan_cards.h"
 #include "assets/screens/plan_dialogs.h"
 #include "runtime/db/table.h"
 #include "runtime/dialogs.h"
@@ -75,6 +76,9 @@ db::Table& cards(Session& s) { return s.data().get("ezakpro"); }
 obr::ui::ScreenLinks programAssetLinks() {
   ScreenLinks links;
   links.add(screen::kNewCard, open_u2himp);
+  links.add(screen::kTaxCard, open_u2himkar);
+  links.add(screen::kAccountingCard, open_u2himkaru);
+  links.add(screen::kRetirement, open_u2dvyraz);
   return links;
 }
 
@@ -145,9 +149,11 @@ u2him::u2him(Session& s, ScreenHost& host, ScreenLinks links, QWidget* parent)
   place(row1, konec, "&Konec");
 
   auto* taxCard = new button(this, QStringLiteral("Command2"));
+  connect(taxCard, &QPushButton::clicked, this, [this] { openCard(PlanKind::Tax); });
   place(row2, taxCard, "Kmenová karta daňová", "Zobrazení kmenové karty daňové zvoleného DIM, možnost úprav");
   needsScreen(taxCard, screen::kTaxCard);
   auto* accCard = new button(this, QStringLiteral("Command3"));
+  connect(accCard, &QPushButton::clicked, this, [this] { openCard(PlanKind::Accounting); });
   place(row2, accCard, "Kmenová karta účetní", "Zobrazení kmenové karty účetní zvoleného DIM, možnost úprav");
   needsScreen(accCard, screen::kAccountingCard);
   auto* update = new button(this, QStringLiteral("Command4"));
@@ -258,6 +264,15 @@ void u2him::retire() {
   if (session().right() < kEditRight) return;
   links_.open(screen::kRetirement, session(), host());
   retirePlans(session());
+  refreshForm();
+}
+
+void u2him::openCard(PlanKind kind) {
+  Session& s = session();
+  if (cards(s).eof()) return;
+  prepareCardTables(s, kind);
+  links_.open(kind == PlanKind::Tax ? screen::kTaxCard : screen::kAccountingCard, s, host());
+  releaseCardTables(s);
   refreshForm();
 }
 

@@ -4,12 +4,13 @@
 // "u2himfil", adding through the new asset card "u2himp" and the tax plan,
 // deleting with the plan rows, retirement, the period refresh and the
 // deletion of depreciation followed by the recomputation of the year.
-// Screens of later work (the tax and accounting cards, the retirement
-// dialog, the printouts) are opened by name and wait with "Připravuje se".
+// The tax and accounting cards and the retirement dialog are opened by
+// name; the printouts, of later work, wait with "Připravuje se".
 
 #include <QPushButton>
 #include <vector>
 
+#include "assets/asset_cards.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/formular.h"
 #include "runtime/screens/inputs.h"
@@ -28,7 +29,8 @@ inline const QString kPrintouts = QStringLiteral("u2himtis");
 inline const QString kNewCard = QStringLiteral("u2himp");
 }  // namespace screen
 
-// What the register opens by name: the new asset card now.
+// What the register opens by name: the new asset card, the tax and
+// accounting cards and the retirement dialog.
 obr::ui::ScreenLinks programAssetLinks();
 
 class u2him : public obr::ui::formular {
@@ -46,6 +48,8 @@ class u2him : public obr::ui::formular {
   void search();
   void all();
   void retire();
+  // A card over the current asset, the tables narrowed for it meanwhile.
+  void openCard(PlanKind kind);
   void refreshPlans();
   void deletePlans();
   void finish();

@@ -22,6 +22,8 @@ inline const QString kPayableDays = QStringLiteral("u2porzp5");      // 321 day 
 inline const QString kPayables321 = QStringLiteral("u2porzp7");      // 321 by received invoice
 inline const QString kRevenues = QStringLiteral("u2porvyn1");        // issued invoices against their postings
 inline const QString kCosts = QStringLiteral("u2porvyn2");           // received invoices against their postings
+inline const QString kIssuedCorrection = QStringLiteral("au2favo");   // correcting an issued document
+inline const QString kReceivedCorrection = QStringLiteral("au2fapo"); // correcting a received document
 }  // namespace screen
 
 inline const QString kNotReady = QStringLiteral("Připravuje se");

@@ -6,6 +6,8 @@
 
 #include "checks/check_reports.h"
 #include "checks/findings_runs.h"
+#include "checks/screens/check_links.h"
+#include "checks/screens/document_check.h"
 #include "data/saving.h"
 #include "journal/screens/balance_dialogs.h"
 #include "journal/screens/document_views.h"
@@ -20,27 +22,9 @@ using namespace obr::ui;
 
 namespace {
 
-constexpr std::pair<const char*, const char*> kColumns[] = {
-    {"Druh dokladu", "dndruhdok"}, {"Číslo dokladu", "dncisdokl"}, {"Popis ", "dnpopis"},
-    {"Dnblok", "dnblok"},          {"Datum  DPH", "dndatum"},      {"Částka FD", "dncastka"},
-    {"Částka Dn", "docastka"},     {"MD Dn", "dnmd"},              {"DAL Dn", "dndal"},
-    {"Doblok", "doblok"},          {"Dnstredisko", "dnstredisk"},  {"Dopredmet", "dopredmet"},
-    {"Doporci", "doporci"},        {"Dodatum", "dodatum"},         {"Dodatvy", "dodatvy"},
-    {"Docastka23", "docastka23"},  {"Docastka5", "docastka5"},     {"Dodandph23", "dodandph23"},
-    {"Dodandph5", "dodandph5"},    {"Dodatspl", "dodatspl"},       {"Dodatzapl", "dodatzapl"},
-    {"Dostredisko", "dostredisk"}, {"Dovazkli", "dovazkli"},       {"Dozpupla", "dozpupla"},
-    {"Popis chyby", "popis1"},     {"Vazkli", "dnvazkli"}};
-
 constexpr int kDescription = 2, kAmountFd = 5, kAmountDn = 6;
 
 const QString kOriginal = QStringLiteral("Původni nastavení");
-
-// The book limited to the link key, on its first row; false when none has it.
-bool limitToKey(db::Table& book, const std::string& key) {
-  const int vazkli = book.field("vazkli");
-  book.setFilter([vazkli, key](const db::Row& r) { return text::trim(r.text(vazkli)) == key; });
-  return book.goTop();
-}
 
 }  // namespace
 
@@ -69,7 +53,7 @@ u2kon321::u2kon321(Session& session, ScreenHost& host, ScreenLinks links, QWidge
   layout->addLayout(figures);
 
   grid_ = new obgrid(session.data().get("u2txtch"), this, "grdNalezy");
-  for (const auto& [caption, field] : kColumns) grid_->addColumn(QString::fromUtf8(caption), field);
+  addFindingColumns(grid_, QStringLiteral("Datum  DPH"), QStringLiteral("Částka FD"), QStringLiteral("Částka Dn"));
   connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { doubleClicked(i.column()); });
   layout->addWidget(grid_, 1);
 
@@ -199,10 +183,7 @@ void u2kon321::openJournal(const char* alias) {
   if (t.eof()) return;
   const std::string key(text::trim(t.text("dnvazkli")));
   db::Table& book = s.data().get(alias);
-  const db::Predicate kept = book.filter();
-  const bool found = !key.empty() && limitToKey(book, key);
-  if (!found) {
-    book.setFilter(kept);
+  if (!narrowToInvoice(book, key)) {
     s.dialogs().ask(Question{std::string(alias) == "odfa" ? kIssuedNotFound : kReceivedNotFound, "",
                              Icon::Information, {kOk}, 0, 0});
     activate();
@@ -221,10 +202,8 @@ void u2kon321::openCorrection() {
   if (t.eof()) return;
   const std::string key(text::trim(t.text("dnvazkli")));
   db::Table& dofa = s.data().get("dofa");
-  const db::Predicate kept = dofa.filter();
-  if (!links_.has(QStringLiteral("au2fapo"))) return;
-  if (key.empty() || !limitToKey(dofa, key)) {
-    dofa.setFilter(kept);
+  if (!links_.has(screen::kReceivedCorrection)) return;
+  if (!narrowToInvoice(dofa, key)) {
     s.dialogs().ask(Question{kReceivedNotFound, "", Icon::Information, {kOk}, 0, 0});
     activate();
     return;
@@ -233,7 +212,7 @@ void u2kon321::openCorrection() {
   s.values().set("Qdruhdokl", std::string("FD"));
   s.values().set("Qdphroz", dofa.text("dphrozli"));
   s.data().select("dofa");
-  links_.open(QStringLiteral("au2fapo"), s, host());
+  links_.open(screen::kReceivedCorrection, s, host());
   dofa.clearFilter();
   activate();
 }

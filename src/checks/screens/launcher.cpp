@@ -6,6 +6,7 @@
 #include "checks/day_table.h"
 #include "checks/screens/account_check.h"
 #include "checks/screens/day_check.h"
+#include "checks/screens/document_comparison.h"
 #include "checks/screens/payables_check.h"
 #include "checks/screens/vat_check.h"
 #include "data/catalogue.h"
@@ -20,8 +21,11 @@ using namespace obr::ui;
 
 namespace {
 
-// The check screens of this folder, by name.
-int openOwn(Session& s, ScreenHost& host, const QString& screen) {
+// The check screens of this folder, by name; the checks by document follow
+// their rows into the screens of other subsystems through the links.
+int openOwn(Session& s, ScreenHost& host, const QString& screen, const CheckLinks& links) {
+  if (screen == screen::kRevenues) return open_u2porvyn1(s, host, links);
+  if (screen == screen::kCosts) return open_u2porvyn2(s, host, links);
   if (screen == screen::kRecorded) return open_u2porzp(s, host);
   if (screen == screen::kPaid) return open_u2porzp1(s, host);
   if (screen == screen::kUnpaid) return open_u2porzp2(s, host);
@@ -32,7 +36,7 @@ int openOwn(Session& s, ScreenHost& host, const QString& screen) {
 
 bool isOwn(const QString& screen) {
   for (const QString& own : {screen::kRecorded, screen::kPaid, screen::kUnpaid, screen::kVatCheck, screen::kPayables321,
-                             screen::kReceivableDays, screen::kPayableDays})
+                             screen::kReceivableDays, screen::kPayableDays, screen::kRevenues, screen::kCosts})
     if (screen == own) return true;
   return false;
 }
@@ -157,7 +161,7 @@ void u2vyodm1::start(Preparation p, const QString& screen) {
 }
 
 int u2vyodm1::openCheck(const QString& screen) {
-  if (isOwn(screen)) return openOwn(session(), host(), screen);
+  if (isOwn(screen)) return openOwn(session(), host(), screen, links_);
   return links_.open(screen, session(), host());
 }
 

@@ -3,7 +3,10 @@
 #include <QDialog>
 
 #include "ledger/book_table.h"
+#include "ledger/partner_ledger_table.h"
 #include "ledger/screens/book_conditions_form.h"
+#include "ledger/screens/book_screen.h"
+#include "ledger/screens/ledger_conditions_form.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
 
@@ -26,6 +29,12 @@ int open_eivyfa1(Session& s, obr::ui::ScreenHost&) {
              : int(QDialog::Rejected);
 }
 
+int open_eivydh1(Session& s, obr::ui::ScreenHost&) {
+  const std::string kind = s.values().exists("qprivy") ? s.values().text("qprivy") : std::string();
+  computePartnerLedger(s, text::trim(kind) == "P" ? "P" : "V");
+  return int(QDialog::Accepted);
+}
+
 int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book) {
   SharedValues& v = s.values();
   const QString screen = book == Book::Issued ? kIssuedBookScreen : kReceivedBookScreen;
@@ -38,12 +47,10 @@ int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenL
     s.data().select(alias(book));
     computeInvoiceBook(s.data(), s.firmFolder(), v, book == Book::Issued ? "V" : "P", qmainOf(v));
     v.set("OpakVyber", false);
-    if (!links.has(screen)) {
-      s.dialogs().ask(Question{"Připravuje se", "Kniha faktur", Icon::Information, {kOk}, 0, 0});
-      s.data().close("soubor");
-      break;
-    }
-    links.open(screen, s, host);
+    // The book screen the links name (a caller's own), else the ledger's.
+    if (links.has(screen)) links.open(screen, s, host);
+    else if (book == Book::Issued) open_eivyfa1v(s, host, links);
+    else open_eivyfa1p(s, host, links);
     if (s.data().isOpen("soubor")) s.data().close("soubor");
   } while (v.logical("OpakVyber"));
   s.data().select(alias(book));
@@ -54,6 +61,13 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   obr::ui::ScreenLinks links = others;
   links.add(kConditionsScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eipdmfap(s, host, others); });
   links.add(kComputation, open_eivyfa1);
+  // A book screen `others` name (a test's stand-in) stays theirs.
+  if (!others.has(kReceivedBookScreen))
+    links.add(kReceivedBookScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivyfa1p(s, host, others); });
+  if (!others.has(kIssuedBookScreen))
+    links.add(kIssuedBookScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivyfa1v(s, host, others); });
+  links.add(kLedgerConditionsScreen, open_eipmdhv1);
+  links.add(kLedgerComputation, open_eivydh1);
   return links;
 }
 

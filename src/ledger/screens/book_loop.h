@@ -13,16 +13,22 @@ inline const QString kComputation = QStringLiteral("eivyfa1");
 inline const QString kReceivedBookScreen = QStringLiteral("eivyfa1p");
 inline const QString kIssuedBookScreen = QStringLiteral("eivyfa1v");
 inline const QString kOlderConditions = QStringLiteral("eipdmfav");
+inline const QString kLedgerComputation = QStringLiteral("eivydh1");
 
 // The computation over the current book ("P" for `dofa`, "V" for `odfa`).
 int open_eivyfa1(Session& s, obr::ui::ScreenHost& host);
 
-// Runs the loop over `book`; `links` name the partner picker and the book
-// screens. A book screen the program lacks is told with "Připravuje se" and
-// ends the loop.
+// The partner ledger over the book `qprivy` names ("P" received, else issued).
+int open_eivydh1(Session& s, obr::ui::ScreenHost& host);
+
+// Runs the loop over `book`; `links` name the partner picker and what the
+// book screens open (the VAT summary); a book screen they name stands in
+// for the ledger's own.
 int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book);
 
-// The ledger's screens by name, with the partner picker and book screens of `others`.
+// The ledger's screens by name: the invoice books' conditions, computation and
+// two book screens, which open the partner picker and the VAT summary of
+// `others`, and the partner ledger's conditions and computation.
 obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others);
 
 }  // namespace obr::ledger::ui

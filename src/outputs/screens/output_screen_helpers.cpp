@@ -9,7 +9,6 @@
 #include "runtime/dialogs.h"
 #include "runtime/screens/binding.h"
 #include "runtime/screens/labels.h"
-#include "runtime/screens/shell_open.h"
 #include "runtime/text.h"
 
 namespace obr::outputs::ui {
@@ -37,27 +36,6 @@ QString outputCaption(const SharedValues& v, const std::string& czech, const std
   // The firm's name is stored padded to its width; trimmed, a blank keeps
   // it apart from the year.
   return q((english(v) ? englishCaption : czech) + firm + " " + year);
-}
-
-std::filesystem::path sheetFile(Session& s, const std::string& name) {
-  const std::string folder(text::trim(s.values().text("QDIREXPORT")));
-  std::error_code ec;
-  if (!folder.empty() && std::filesystem::is_directory(folder, ec)) return std::filesystem::path(folder) / name;
-  return s.firmFolder() / name;
-}
-
-void showSheet(Session& s, const WriteResult& written, const WorkbookViewer& viewer) {
-  if (!written) {
-    zprava(s, written.error, true);
-    return;
-  }
-  if (viewer) viewer(s, written.file);
-  zprava(s, english(s.values()) ? kSpreadsheetShownEnglish : kSpreadsheetShown, true);
-}
-
-void openInDesktop(Session& s, const std::filesystem::path& file) {
-  const auto r = screens::shellOpen(file, shell::Origin::UserChoice, {});
-  if (!r) zprava(s, r.error, true);
 }
 
 PeriodGroup periodGroup(Session& s, QWidget* form) {

@@ -10,13 +10,17 @@
 #include "runtime/decimal.h"
 #include "runtime/screens/cntdatumovka.h"
 #include "runtime/screens/inputs.h"
+#include "runtime/screens/sheet_view.h"
 #include "runtime/session.h"
-#include "runtime/spreadsheet.h"
 
 namespace obr::outputs::ui {
 
-inline const std::string kSpreadsheetShown = "Po stisku klávesy se ukončí excel a program bude pokračovat.";
-inline const std::string kSpreadsheetShownEnglish = "After press key excel end and program will be continued.";
+using obr::ui::kSpreadsheetShown;
+using obr::ui::kSpreadsheetShownEnglish;
+using obr::ui::openInDesktop;
+using obr::ui::sheetFile;
+using obr::ui::showSheet;
+using obr::ui::WorkbookViewer;
 
 bool english(const SharedValues& v);
 QString q(const std::string& s);
@@ -29,14 +33,6 @@ void setChildCaption(QWidget& parent, const char* name, const char* caption);
 int accountFieldWidth(Session& s);
 // "<caption>" + firm + year, or the English caption, firm, a blank and year.
 QString outputCaption(const SharedValues& v, const std::string& czech, const std::string& english);
-// A sheet's file: `name` in the export folder `QDIREXPORT` when it exists,
-// otherwise in the firm folder.
-std::filesystem::path sheetFile(Session& s, const std::string& name);
-// Shows a written sheet in the desktop's spreadsheet program and waits for
-// the user with the outputs' message; a failed write is told instead.
-using WorkbookViewer = std::function<void(Session&, const std::filesystem::path&)>;
-void showSheet(Session& s, const WriteResult& written, const WorkbookViewer& viewer);
-void openInDesktop(Session& s, const std::filesystem::path& file);
 
 // The period group of the outputs' conditions forms: "K datumu" / "Za
 // období" into `qoddo` (the from-date enabled only for the period), the

@@ -65,6 +65,16 @@ vat::ui::VatLinks vatLinks() {
   return links;
 }
 
+// The invoice book's loop as the register and the statements run it: the
+// partner picker, the book screens and what they open (the VAT summary).
+obr::ui::ScreenLinks invoiceBookLinks() {
+  MenuLinks others = programMenuLinks();
+  others.add(ledger::ui::kPartnerPicker, [](Session& s, obr::ui::ScreenHost& host) {
+    return partners::ui::open_crm1(s, host, db::Value(true));
+  });
+  return ledger::ui::ledgerLinks(others);
+}
+
 }  // namespace
 
 MenuLinks programMenuLinks() {
@@ -163,10 +173,7 @@ MenuLinks programMenuLinks() {
     MenuLinks further = programMenuLinks();
     // "Hledat podrobně": the invoice book of the page's book, with the partner picker.
     further.add(bank::ui::screen::kBook, [](Session& s, obr::ui::ScreenHost& host) {
-      obr::ui::ScreenLinks bookLinks;
-      bookLinks.add(ledger::ui::kPartnerPicker, [](Session& s, obr::ui::ScreenHost& host) {
-        return partners::ui::open_crm1(s, host, db::Value(true));
-      });
+      const obr::ui::ScreenLinks bookLinks = invoiceBookLinks();
       const db::Table* selected = s.data().selected();
       const bool issued = selected && selected->alias() == "odfa";
       return ledger::ui::runInvoiceBook(s, host, bookLinks, issued ? ledger::Book::Issued : ledger::Book::Received);
@@ -194,10 +201,7 @@ MenuLinks programMenuLinks() {
     invoices::received::ui::RegisterLinks register_ = invoices::received::ui::programRegisterLinks();
     // "hLedat podrobně": the received book's loop, with the partner picker.
     register_.add(invoices::received::ui::screen::kBook, [](Session& s, obr::ui::ScreenHost& host) {
-      obr::ui::ScreenLinks bookLinks;
-      bookLinks.add(ledger::ui::kPartnerPicker, [](Session& s, obr::ui::ScreenHost& host) {
-        return partners::ui::open_crm1(s, host, db::Value(true));
-      });
+      const obr::ui::ScreenLinks bookLinks = invoiceBookLinks();
       return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Received);
     });
     // "Přidat účet" of the entry forms: the code lists with the program's links.
@@ -207,10 +211,7 @@ MenuLinks programMenuLinks() {
     });
     // "hledat podrobně" of the issued page: the issued book's loop.
     register_.add(issued::screen::kIssuedBook, [](Session& s, obr::ui::ScreenHost& host) {
-      obr::ui::ScreenLinks bookLinks;
-      bookLinks.add(ledger::ui::kPartnerPicker, [](Session& s, obr::ui::ScreenHost& host) {
-        return partners::ui::open_crm1(s, host, db::Value(true));
-      });
+      const obr::ui::ScreenLinks bookLinks = invoiceBookLinks();
       return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Issued);
     });
     // The issued page starts and corrects printable invoices in the issuing form.

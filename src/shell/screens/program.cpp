@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <optional>
 
+#include "assets/card_reports.h"
 #include "bank/screens/statement_file_screens.h"
 #include "cash/cash_reports.h"
 #include "checks/check_reports.h"
@@ -11,6 +12,7 @@
 #include "data/open.h"
 #include "invoices/issuing/invoice_forms.h"
 #include "journal/journal_reports.h"
+#include "ledger/ledger_reports.h"
 #include "outputs/output_reports.h"
 #include "payments/payables.h"
 #include "runtime/report.h"
@@ -21,6 +23,7 @@
 #include "shell/screens/main_menu.h"
 #include "shell/screens/screen_helpers.h"
 #include "shell/startup.h"
+#include "statements/statement_reports.h"
 #include "vat/vat_reports.h"
 
 namespace obr::shell::ui {
@@ -95,6 +98,9 @@ void addProgramReports(report::ReportRegistry& registry) {
   vat::addVatReports(registry);
   checks::addCheckReports(registry);
   invoices::addIssuingReports(registry);
+  assets::addAssetReports(registry);
+  ledger::addLedgerReports(registry);
+  statements::addStatementReports(registry);
 }
 
 void setUpMainWindow(QMainWindow& window) {

@@ -4,9 +4,15 @@
 #include <QGridLayout>
 #include <QItemSelectionModel>
 
+#include "runtime/dialogs.h"
 #include "runtime/screens/labels.h"
+#include "runtime/screens/tiskset.h"
 #include "runtime/text.h"
+#include "statements/screens/period_folder.h"
+#include "statements/screens/statement_files.h"
+#include "statements/statement_commands.h"
 #include "statements/statement_fill.h"
+#include "statements/statement_reports.h"
 #include "statements/working_tables.h"
 
 namespace obr::statements::ui {
@@ -101,12 +107,54 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
                    3 + (i / 2) * 2);
     top->addWidget(f, 1 + i % 2, 4 + (i / 2) * 2);
   }
-  return_ = new tlacitko(this, "cmdNavrat", QStringLiteral("\\<Návrat"));
+  return_ = new tlacitko(this, "cmdNavrat", QStringLiteral("&Návrat"));
+  return_->setToolTip(QStringLiteral("návrat na předchozí formulář bez uložení"));
   top->addWidget(return_, 0, 7);
   connect(return_, &QPushButton::clicked, this, [this] {
     leaveCurrentCell();
     release(QDialog::Accepted);
   });
+
+  // The commands and the drop-down of unassigned accounts. The list is made
+  // before the drop-down that shows it and lives as long as the screen.
+  auto* commands = new QHBoxLayout;
+  layout->addLayout(commands);
+  connect(addCommand(this, "cmdNaplnit", QStringLiteral("N&aplnit"), QStringLiteral("naplní výkazy z nastavených adresářů")),
+          &QPushButton::clicked, this, [this] { fill(); });
+  connect(addCommand(this, "cmdVyprazdnit", QStringLiteral("Vyprázdnit")), &QPushButton::clicked, this, [this] { clear(); });
+  connect(addCommand(this, "cmdUlozit", QStringLiteral("&Uložit jako:"),
+                     QStringLiteral("umožní uložit výkazy pod zvoleným jménem a vrátit se na předchozí formulář")),
+          &QPushButton::clicked, this, [this] { saveAs(); });
+  connect(addCommand(this, "cmdNezarazene", QStringLiteral("Účty nezařazené")), &QPushButton::clicked, this,
+          [this] { rebuildUnassigned(); });
+  connect(addCommand(this, "cmdUctyTisk", QStringLiteral("&Účty tisk"), QStringLiteral("Vytiskne nezařazené účty"), true),
+          &QPushButton::clicked, this, [this] { print(std::nullopt); });
+  // Kept for the earlier layout's checks; nothing shows them.
+  const std::pair<const char*, const char*> hidden[] = {
+      {"cmdNacteni", "Nacteni"}, {"cmdUkaz", "Ukaž"}, {"cmdR8460", "Ř84-60"}};
+  for (const auto& [name, caption] : hidden) {
+    QPushButton* b = addCommand(this, name, QString::fromUtf8(caption));
+    b->setVisible(false);
+    b->setEnabled(false);
+  }
+  connect(command("cmdNacteni"), &QPushButton::clicked, this, [this] { fillOlder(); });
+  connect(command("cmdUkaz"), &QPushButton::clicked, this, [this] { showRepeated(); });
+  connect(command("cmdR8460"), &QPushButton::clicked, this, [this] { compareOlder(); });
+  for (const char* name : {"cmdNaplnit", "cmdVyprazdnit", "cmdUlozit", "cmdNezarazene", "cmdUctyTisk", "cmdNacteni",
+                           "cmdUkaz", "cmdR8460"})
+    commands->addWidget(command(name));
+  commands->addStretch(1);
+  auto* labels = new QVBoxLayout;
+  labels->addWidget(new obr::ui::text(this, "lblUcty", QStringLiteral("Účty")));
+  labels->addWidget(new obr::ui::text(this, "lblNezarazene", QStringLiteral("nezařazené")));
+  commands->addLayout(labels);
+  unassigned_ = new obcombo(openUnassignedList(session), this, "cboNezarazene");
+  unassigned_->addColumn("uctyn");
+  unassigned_->addColumn("pocetn");
+  unassigned_->setToolTip(QStringLiteral("šedá barva - prázdné,  červená - seznam nezařazených účtů"));
+  unassigned_->setMinimumWidth(160);
+  commands->addWidget(unassigned_);
+  connect(unassigned_, &obcombo::chosen, this, [this] { addUnassigned(); });
 
   pages_ = new zalozky(this, "pgfVykazy");
   layout->addWidget(pages_, 1);
@@ -130,6 +178,41 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
     });
     box->addWidget(g);
     grids_[static_cast<std::size_t>(p)] = g;
+    // The page's prints and the export of the lines it lists.
+    struct PagePrint {
+      const char* name;
+      const char* caption;
+      const char* tip;
+      StatementPrint print;
+    };
+    static const PagePrint prints[3][2] = {
+        {{"cmdTiskObaC", "Výkazy v plném rozsahu", "Kompletní tisk obou výkazů (VZZ a Rozvaha) v plném rozsahu",
+          StatementPrint::BothFull},
+         {"cmdTiskObaZ", "Výkazy ve zkráceném rozsahu",
+          "Kompletní tisk obou výkazů (VZZ a Rozvaha) ve zkráceném rozsahu", StatementPrint::BothAbbreviated}},
+        {{"cmdTiskRozvC", "Rozvaha v plném rozsahu", "", StatementPrint::BalanceSheetFull},
+         {"cmdTiskRozvZ", "Rozvaha ve zkráceném rozsahu", "", StatementPrint::BalanceSheetAbbreviated}},
+        {{"cmdTiskVzzZ", "Zisk a ztráta ve zkráceném rozsahu", "", StatementPrint::ProfitLossAbbreviated},
+         {"cmdTiskVzzC", "Zisk a ztráta v plném rozsahu", "", StatementPrint::ProfitLossFull}}};
+    const char* printLabels[] = {"Tisk obou výkazů:", "Tisk rozvahy:", "Tisk VZZ:"};
+    auto* row = new QHBoxLayout;
+    row->addWidget(new obr::ui::text(w, QStringLiteral("lblTisk%1").arg(p + 1), QString::fromUtf8(printLabels[p])));
+    for (const PagePrint& pp : prints[p]) {
+      QPushButton* b = addCommand(w, pp.name, QString::fromUtf8(pp.caption), QString::fromUtf8(pp.tip), true);
+      const StatementPrint which = pp.print;
+      connect(b, &QPushButton::clicked, this, [this, which] { print(which); });
+      row->addWidget(b);
+    }
+    row->addStretch(1);
+    auto* exp = new buttonexport(session, w, QStringLiteral("cmdExport%1").arg(p + 1));
+    exp->setAction([this, page, exp] {
+      leaveCurrentCell();
+      // The page's own lines: the balance sheet narrowed to its side on either balance-sheet page.
+      this->session().data().select(aliasOf(page));
+      exp->defaultAction();
+    });
+    row->addWidget(exp);
+    box->addLayout(row);
     connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this, page](const QModelIndex& now, const QModelIndex& before) {
               if (busy_) return;
@@ -143,6 +226,22 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
     if (!busy_) showPage(index);
   });
 }
+
+QPushButton* E17VYKAZ::addCommand(QWidget* parent, const char* name, const QString& caption, const QString& tip,
+                                   bool print) {
+  QPushButton* b = nullptr;
+  if (print) {
+    // Of the print-button class, which element security knows; the caption is the command's.
+    b = new buttontisk(session(), parent, QString::fromLatin1(name));
+    b->setText(caption);
+  } else {
+    b = new tlacitko(parent, QString::fromLatin1(name), caption);
+  }
+  if (!tip.isEmpty()) b->setToolTip(tip);
+  return b;
+}
+
+QPushButton* E17VYKAZ::command(const char* name) const { return findChild<QPushButton*>(QString::fromLatin1(name)); }
 
 int E17VYKAZ::columnOf(AmountCell cell) {
   switch (cell) {
@@ -184,7 +283,6 @@ void E17VYKAZ::init() {
     const int w = v.number("qsirkaoknav").toInt64().value_or(0), h = v.number("qvyskaoknav").toInt64().value_or(0);
     if (w > 0 && h > 0) main->resize(w, h);
   }
-  openUnassignedList(s);
   for (const char* remembered : {"qpamrakt", "qpamrpas", "qpamrzis"})
     if (!v.exists(remembered)) v.set(remembered, 0);
   if (!v.exists("qrecnos")) v.set("qrecnos", 0);
@@ -260,12 +358,17 @@ void E17VYKAZ::leaveCurrentCell() {
 }
 
 void E17VYKAZ::compare() {
+  readComparison(session());
+  colourComparison();
+}
+
+void E17VYKAZ::colourComparison() {
   Session& s = session();
-  readComparison(s);
   const ComparisonColours k = comparisonColours(s.values());
   const QColor red = colourOf(s, "qsvetcer", QColor(244, 100, 115));
   const QColor grey = colourOf(s, "qpozadi1", QColor(192, 192, 192));
   for (int i = 0; i < 4; ++i) paint(comparison_[static_cast<std::size_t>(i)], (i < 2 ? k.currentDiffers : k.previousDiffers) ? red : grey);
+  paint(unassigned_, hasUnassigned(s) ? red : grey);
   refreshForm();
 }
 
@@ -309,15 +412,135 @@ void E17VYKAZ::addUnassigned() {
     host().open(popup);
     stored = popup.stored();
   }
-  if (stored) {
-    const SumsOutcome o = leaveCell(s, cell, record, true);
-    if (!o.done && !o.message.empty()) s.dialogs().ask(Question{o.message, "Výkazy", Icon::Critical, {kOk}, 0, 0});
+  // The cell is left as the user leaves it, so a stored value reaches its
+  // crowns, the sums and the comparison; then no cell is remembered.
+  const SumsOutcome o = leaveCell(s, cell, record, stored);
+  if (!o.done && !o.message.empty()) s.dialogs().ask(Question{o.message, "Výkazy", Icon::Critical, {kOk}, 0, 0});
+  restore(place());
+  s.values().set("qrecnos", 0);
+}
+
+// ---- the commands ----------------------------------------------------------------
+
+E17VYKAZ::Place E17VYKAZ::place() const {
+  Place p;
+  p.page = pages_->currentIndex();
+  const obgrid* g = grids_[static_cast<std::size_t>(p.page)];
+  const QModelIndex i = g->currentIndex();
+  if (i.isValid()) {
+    p.recno = g->tableModel().recnoAt(i.row());
+    p.column = i.column();
   }
-  const Page page = static_cast<Page>(pages_->currentIndex());
+  return p;
+}
+
+void E17VYKAZ::restore(const Place& p, bool firstLine) {
+  const Page page = static_cast<Page>(p.page);
+  Session& s = session();
+  // The page's own lines again, on the line it stood on.
+  db::Table& t = s.data().get(aliasOf(page));
+  if (page != Page::ProfitLoss) {
+    const bool assets = page == Page::Assets;
+    const int f = t.field("aktiva");
+    t.setFilter([f, assets](const db::Row& r) { return r.logical(f) == assets; });
+  } else {
+    t.clearFilter();
+  }
+  s.data().select(aliasOf(page));
+  obgrid* g = grid(page);
   busy_ = true;
-  grid(page)->refresh();
+  unassigned_->refreshFromSource();
+  g->refresh();
+  int row = firstLine || p.recno <= 0 ? 0 : g->tableModel().rowOf(p.recno);
+  if (row < 0) row = 0;
+  g->setCurrentIndex(g->model()->index(row, p.column));
+  const std::int64_t recno = g->tableModel().recnoAt(row);
+  if (recno > 0) t.go(recno);
   busy_ = false;
-  compare();
+  entered(page, g->currentIndex());
+  colourComparison();
+}
+
+void E17VYKAZ::fill() {
+  leaveCurrentCell();
+  Session& s = session();
+  SharedValues& v = s.values();
+  const db::Value kind = v.get("qdrvyka");
+  v.set("pstorno", false);
+  {
+    E17VYKCEST folder(s, host());
+    host().open(folder);
+  }
+  const Place here = place();
+  if (!v.logical("pstorno")) fillStatements(s);
+  v.set("qdrvyka", kind);
+  restore(here);
+}
+
+void E17VYKAZ::clear() {
+  leaveCurrentCell();
+  const Place here = place();
+  clearStatements(session());
+  restore(here);
+}
+
+void E17VYKAZ::saveAs() {
+  leaveCurrentCell();
+  {
+    vybcestc save(session(), host());
+    host().open(save);
+  }
+  release(QDialog::Accepted);
+}
+
+void E17VYKAZ::rebuildUnassigned() {
+  Session& s = session();
+  for (const char* period : {"S", "M"}) {
+    const FillOutcome o = eiuckontq(s, "N", period);
+    if (!o.done) break;
+  }
+  restore(place());
+}
+
+void E17VYKAZ::print(std::optional<StatementPrint> which) {
+  leaveCurrentCell();
+  Session& s = session();
+  const Place here = place();
+  PreparedPrint prepared{kUnassignedReport, false};
+  if (which) {
+    prepared = preparePrint(s, *which);
+  } else {
+    s.data().get(kUnassignedAlias).goTop();
+    s.data().select(kUnassignedAlias);
+  }
+  s.values().set("qnazreport", prepared.report);
+  {
+    tiskset dialog(s, host());
+    host().open(dialog);
+  }
+  if (prepared.finished) s.dialogs().notice("Dokončeno");
+  if (s.data().isOpen(kPrintAlias)) s.data().close(kPrintAlias);
+  closeAbbreviatedLayout(s);
+  if (!which) s.data().select(kBalanceSheetAlias);
+  restore(here, which == StatementPrint::ProfitLossFull);
+}
+
+void E17VYKAZ::fillOlder() {
+  Session& s = session();
+  const Place here = place();
+  fillOlderStatements(s);
+  readComparison(s);
+  restore(here);
+}
+
+void E17VYKAZ::showRepeated() {
+  for (const std::string& entry : repeatedEntries(session()))
+    if (!entry.empty()) session().dialogs().notice(entry);
+}
+
+void E17VYKAZ::compareOlder() {
+  readComparison(session(), 60, 84);
+  colourComparison();
 }
 
 void E17VYKAZ::done(int result) {

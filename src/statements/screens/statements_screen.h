@@ -5,7 +5,11 @@
 // Every amount typed is on disk at once; leaving a cell runs what
 // statements/statement_cells.h says. A double-click on a current amount
 // opens the journal lines behind the line ("EIVYKADE"); "einackam" adds an
-// unassigned account to the remembered cell.
+// unassigned account to the remembered cell, chosen in the drop-down of
+// unassigned accounts. The commands fill both statements (after the
+// previous period's folder is chosen in "E17VYKCEST"), clear them, save them
+// as a pair, print each in the full and abbreviated layout, export a page's
+// lines and rebuild or print the unassigned-account list.
 
 #include <QString>
 
@@ -17,10 +21,12 @@
 #include "runtime/screens/formular.h"
 #include "runtime/screens/inputs.h"
 #include "runtime/screens/labels.h"
+#include "runtime/screens/obcombo.h"
 #include "runtime/screens/obgrid.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/zalozky.h"
 #include "statements/statement_cells.h"
+#include "statements/statement_commands.h"
 
 namespace obr::statements::ui {
 
@@ -39,6 +45,18 @@ class E17VYKAZ : public obr::ui::formular {
   obr::ui::saybily* comparison(int i) const { return comparison_[static_cast<std::size_t>(i)]; }
   obr::ui::get* dateField() const { return date_; }
   obr::ui::tlacitko* returnButton() const { return return_; }
+  // A command button by its object name ("cmdNaplnit", "cmdTiskRozvZ", ...).
+  QPushButton* command(const char* name) const;
+  // The drop-down of unassigned accounts over `Qpraso`.
+  obr::ui::obcombo* unassignedList() const { return unassigned_; }
+
+  // A print of the page buttons, or of the unassigned accounts ("Účty tisk").
+  void print(std::optional<StatementPrint> which);
+  // The commands of the hidden buttons: the earlier layout's fill, the
+  // entries written twice, the comparison of the earlier result lines.
+  void fillOlder();
+  void showRepeated();
+  void compareOlder();
 
   // The grid column of an amount cell, -1 when it has none.
   static int columnOf(AmountCell cell);
@@ -47,10 +65,12 @@ class E17VYKAZ : public obr::ui::formular {
   // Opens the journal lines behind the line the page's grid stands on, for
   // the amount column `column`; false when that column has no journal view.
   bool showJournalLines(Page page, int column);
-  // Opens the popup for the unassigned account `Qpraso` stands on; nothing
-  // when no cell is remembered.
+  // The drop-down's choice: the popup for the unassigned account `Qpraso`
+  // stands on, the remembered cell then left as the user leaves it and
+  // forgotten; nothing when no cell is remembered.
   void addUnassigned();
-  // Re-reads and re-colours the result comparison.
+  // Re-reads and re-colours the result comparison and colours the
+  // drop-down of unassigned accounts.
   void compare();
 
  protected:
@@ -62,12 +82,28 @@ class E17VYKAZ : public obr::ui::formular {
   void entered(Page page, const QModelIndex& index);
   void left(Page page, const QModelIndex& index);
   std::optional<AmountCell> cellAt(Page page, int column) const;
+  void fill();
+  void clear();
+  void saveAs();
+  void rebuildUnassigned();
+  void colourComparison();
+  // The page and the line and column its grid stands on, and back there.
+  struct Place {
+    int page = 0;
+    std::int64_t recno = 0;
+    int column = 3;
+  };
+  Place place() const;
+  void restore(const Place& p, bool firstLine = false);
+  QPushButton* addCommand(QWidget* parent, const char* name, const QString& caption, const QString& tip = {},
+                          bool print = false);
 
   obr::ui::zalozky* pages_;
   std::array<obr::ui::obgrid*, 3> grids_{};
   std::array<obr::ui::saybily*, 4> comparison_{};
   obr::ui::get* date_;
   obr::ui::tlacitko* return_;
+  obr::ui::obcombo* unassigned_ = nullptr;
   QSize mainSize_;
   // The value the current amount cell had when it was entered.
   db::Value enteredValue_;

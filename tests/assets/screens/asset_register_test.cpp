@@ -149,7 +149,7 @@ TEST_F(AssetScreens, RightsOfTheCommandsAndTheMasterLogin) {
     s.values().set("qloginjm", std::string(c.login));
     register_([&](u2him& reg) {
       EXPECT_EQ(reg.command("Command4")->isEnabled(), c.edits) << c.right;  // Aktualizovat
-      EXPECT_FALSE(reg.command("Command5")->isEnabled());                   // Vyřadit waits for its dialog
+      EXPECT_EQ(reg.command("Command5")->isEnabled(), c.edits);             // Vyřadit
       EXPECT_EQ(reg.grid()->editTriggers() != QAbstractItemView::NoEditTriggers, c.edits);
       EXPECT_EQ(!reg.command("Command6")->isHidden(), c.deleteShown) << c.login;
       EXPECT_EQ(reg.command("Command6")->isEnabled(), c.deleteShown && c.edits);

@@ -40,12 +40,7 @@ TEST_F(Launcher, CaptionButtonsAndTheVatCheck) {
   host.script("u2vyodm1", [&](obr::ui::formular& f) {
     auto& launcher = dynamic_cast<u2vyodm1&>(f);
     EXPECT_EQ(launcher.windowTitle().toStdString(), "KONTROLY DAT 24");
-    // Screens the program has no opener for wait.
-    for (const char* name : {"cmdVynosy", "cmdNaklady"}) {
-      EXPECT_FALSE(launcher.command(name)->isEnabled()) << name;
-      EXPECT_EQ(launcher.command(name)->toolTip(), kNotReady);
-    }
-    for (const char* name : {"cmd311", "cmd311Datum", "cmd321", "cmd321Datum"})
+    for (const char* name : {"cmd311", "cmd311Datum", "cmd321", "cmd321Datum", "cmdVynosy", "cmdNaklady"})
       EXPECT_TRUE(launcher.command(name)->isEnabled()) << name;
     for (const char* name : {"cmdDos", "cmdSpec", "cmdVynosyZak", "cmdCash", "cmdPrevodZav", "cmdPrevodPoh"}) {
       EXPECT_FALSE(launcher.command(name)->isEnabled()) << name;

@@ -53,11 +53,11 @@ TEST_F(OutputsFromTheMenu, ProfitAndLossAndBackToTheMainMenu) {
   host.script("e17menu", [&](formular& f) {
     auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
     EXPECT_EQ(outputs.windowTitle().toStdString(), "OBRATIN   VÝSTUPY -  " + s().values().text("qfirma"));
-    // Without the book screens the invoice books wait.
+    // The invoice books are ready.
     click(outputs.command("cmdFaktury"));
     click(outputs.command("cmdPrijate"));
-    EXPECT_FALSE(outputs.command("cmdKnihaPrijatych")->isEnabled());
-    EXPECT_EQ(outputs.command("cmdKnihaPrijatych")->toolTip(), outputs::ui::kNotReady);
+    EXPECT_TRUE(outputs.command("cmdKnihaPrijatych")->isEnabled());
+    EXPECT_NE(outputs.command("cmdKnihaPrijatych")->toolTip(), outputs::ui::kNotReady);
     click(outputs.command("cmdVysledovka"));
     EXPECT_TRUE(outputs.isVisible());
     ASSERT_TRUE(outputs.command("cmdDph")->isEnabled());

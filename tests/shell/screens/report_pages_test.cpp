@@ -16,6 +16,8 @@
 #include "data/tables.h"
 #include "journal/journal_reports.h"
 #include "journal/journal_vouchers.h"
+#include "ledger/book_table.h"
+#include "ledger/book_view.h"
 #include "outputs/account_book.h"
 #include "outputs/balance_sheet.h"
 #include "outputs/details.h"
@@ -29,6 +31,9 @@
 #include "runtime/report_layout.h"
 #include "runtime/screens/report_render.h"
 #include "shell/screens/program.h"
+#include "statements/statement_commands.h"
+#include "statements/statement_fill.h"
+#include "statements/statement_reports.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "vat/records_lists.h"
@@ -226,9 +231,22 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
     journal::collectVouchers(denik, kind, Decimal(0), Decimal(99999), w);
     return &w;
   };
+  // The invoice books of the demo period, every block, as their screens print them.
+  const auto invoiceBook = [&](const char* parameter) {
+    fresh("soubor");
+    s.values().set("datod", demo.from);
+    s.values().set("datdo", demo.to);
+    s.values().set("qdrblok", 3);
+    s.data().select(parameter[0] == 'V' ? "odfa" : "dofa");
+    return ledger::computeInvoiceBook(s.data(), folder, s.values(), parameter, 0);
+  };
   computed.insert(
       computed.end(),
       {
+          {ledger::kReceivedBookReport, [&] { return invoiceBook("P"); }},
+          {ledger::kReceivedBookCurrencyReport, [&] { return invoiceBook("P"); }},
+          {ledger::kIssuedBookReport, [&] { return invoiceBook("V"); }},
+          {ledger::kIssuedBookCurrencyReport, [&] { return invoiceBook("V"); }},
           {vat::kListReport, [&] { return vatList(vat::RecordsList::DomesticInput, false); }},
           {vat::kListReport, [&] { return vatList(vat::RecordsList::DomesticOutput, false); }},
           {vat::kSummaryReport, [&] { return vatList(vat::RecordsList::DomesticOutput, true); }},
@@ -258,6 +276,40 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
           {journal::kVoucherReport, [&] { return journalVouchers("P"); }},
           {journal::kVoucherReport, [&] { return journalVouchers("V"); }},
           {journal::kVoucherReport, [&] { return journalVouchers("HP"); }},
+      });
+  // The statements' prints over the demo firm's line tables, each amount as
+  // wide as the statements' thousands get, and its unassigned accounts.
+  const auto statementLines = [&](std::vector<const char*> aliases) {
+    std::vector<statements::PrintArray> arrays;
+    for (const char* alias : aliases) {
+      arrays.push_back(statements::printArray(s.data().get(alias)));
+      for (statements::PrintLine& l : arrays.back())
+        for (Decimal* d : {&l.brutto, &l.korekce, &l.netto, &l.mnetto, &l.sledo, &l.minul}) *d = Decimal(-123456789);
+    }
+    std::vector<const statements::PrintArray*> pointers;
+    for (const statements::PrintArray& a : arrays) pointers.push_back(&a);
+    return &statements::printCursor(s, pointers);
+  };
+  s.values().set("datdo", demo.to);
+  computed.insert(
+      computed.end(),
+      {
+          {statements::kBothFullReport, [&] { return statementLines({"u2rozvcwq", "u2ziskcwq"}); }},
+          {statements::kBothAbbreviatedReport, [&] { return statementLines({"vrozz", "vzzz"}); }},
+          {statements::kBalanceSheetFullReport, [&] { return statementLines({"u2rozvcwq"}); }},
+          {statements::kBalanceSheetAbbreviatedReport, [&] { return statementLines({"vrozz"}); }},
+          {statements::kProfitLossAbbreviatedReport, [&] { return statementLines({"vzzz"}); }},
+          {statements::kProfitLossFullReport, [&] { return statementLines({"u2ziskcwq"}); }},
+          {statements::kUnassignedReport,
+           [&] {
+             db::Table& list = statements::openUnassignedList(s);
+             for (const char* account : {"S501.20", "M999"}) {
+               list.appendBlank();
+               list.set("uctyn", db::Value(account));
+               list.set("pocetn", db::Value(Decimal(-123456789)));
+             }
+             return &list;
+           }},
       });
   for (const auto& [name, prepare] : computed) {
     db::Table* t = prepare();

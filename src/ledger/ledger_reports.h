@@ -1,0 +1,13 @@
+#pragma once
+// The printed reports of the invoice books and partner ledger.
+
+#include "runtime/report.h"
+
+namespace obr::ledger {
+
+// The received and issued books ("eifap", "eifapza", "eifav", "eifavza")
+// over the work table `soubor` in its order and filter: the period, centre
+// and block under the title, the book's totals and ageing after the rows.
+void addLedgerReports(report::ReportRegistry& registry);
+
+}  // namespace obr::ledger

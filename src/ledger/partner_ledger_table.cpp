@@ -1,0 +1,194 @@
+#include "ledger/partner_ledger_table.h"
+
+#include <algorithm>
+
+#include "data/open.h"
+#include "outputs/output_menu.h"
+#include "outputs/partner_numbers.h"
+#include "runtime/db/image_writer.h"
+#include "runtime/db/keep_place.h"
+#include "runtime/text.h"
+
+namespace obr::ledger {
+namespace {
+
+using db::FieldType;
+
+db::FieldDef money(const char* name, int width = 15) { return {name, FieldType::Numeric, width, 2}; }
+
+// The book's own definition of a field, or the given one when it lacks it.
+db::FieldDef asInBook(const db::Structure& book, const char* name, db::FieldDef otherwise) {
+  for (const auto& d : book.defs())
+    if (text::equalNoCase(d.name, name)) {
+      db::FieldDef out = d;
+      out.name = name;
+      return out;
+    }
+  return otherwise;
+}
+
+long long wholeOf(const db::Row& r, int f) { return f < 0 ? 0 : r.number(f).toInt64().value_or(0); }
+
+// Takes the "please wait" window away however the computation ends.
+struct BusyWindow {
+  Session& s;
+  BusyWindow(Session& session, const std::string& text) : s(session) { s.dialogs().busy(text); }
+  ~BusyWindow() { s.dialogs().busy(std::string()); }
+};
+
+}  // namespace
+
+std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind) {
+  db::KeepPlace keep(book);
+  keep.whole();
+  const db::Structure& s = book.structure();
+  auto f = [&](const char* n) { return s.indexOf(n); };
+  const int fDodal = f("dodal"), fPorci = f("porci"), fDatvy = f("datvy"), fDatspl = f("datspl"),
+            fDatzapl = f("datzapl"), fJizuhr = f("jizuhr"), fZpupla = f("zpupla"), fDruhvyd = f("druhvyd"),
+            fBlok = f("blok"), fStred = f("stredisko"), fPredmet = f("predmet"), fVars = f("vars"), fIco = f("ico"),
+            fC = f("castka"), fC23 = f("castka23"), fC5 = f("castka5"), fCn = f("castkan"), fD23 = f("dandph23"),
+            fD5 = f("dandph5"), fDn = f("dandphn"), fDclo = f("dclo"), fZaok = f("zaokfa");
+  std::vector<LedgerInvoice> out;
+  out.reserve(book.recordCount());
+  for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
+    if (book.isDeleted()) continue;
+    const db::Row r = book.row();
+    auto t = [&](int i) { return i < 0 ? std::string() : r.text(i); };
+    auto n = [&](int i) { return i < 0 ? Decimal() : r.number(i); };
+    auto d = [&](int i) { return i < 0 ? Date() : r.date(i); };
+    LedgerInvoice inv;
+    inv.dodal = wholeOf(r, fDodal);
+    inv.porci = wholeOf(r, fPorci);
+    inv.datvy = d(fDatvy);
+    inv.datspl = d(fDatspl);
+    inv.datzapl = d(fDatzapl);
+    inv.jizuhr = n(fJizuhr);
+    inv.amount = ledgerAmount(kind, {.castka = n(fC),
+                                     .castka23 = n(fC23),
+                                     .castka5 = n(fC5),
+                                     .castkan = n(fCn),
+                                     .dandph23 = n(fD23),
+                                     .dandph5 = n(fD5),
+                                     .dandphn = n(fDn),
+                                     .dclo = n(fDclo),
+                                     .zaokfa = n(fZaok)});
+    inv.zpupla = t(fZpupla);
+    inv.druhvyd = t(fDruhvyd);
+    inv.blok = t(fBlok);
+    inv.stredisko = t(fStred);
+    inv.predmet = t(fPredmet);
+    inv.vars = t(fVars);
+    inv.ico = t(fIco);
+    out.push_back(std::move(inv));
+  }
+  return out;
+}
+
+PartnerDirectory readPartners(db::Table& adresys) {
+  db::KeepPlace keep(adresys);
+  keep.whole();
+  const int fNumber = adresys.field("dodavatel"), fName = adresys.field("firma"), fIco = adresys.field("ico");
+  PartnerDirectory out;
+  out.reserve(adresys.recordCount());
+  for (bool ok = adresys.goTop(); ok; ok = adresys.skip(1)) {
+    if (adresys.isDeleted()) continue;
+    const db::Row r = adresys.row();
+    out.try_emplace(wholeOf(r, fNumber),
+                    Partner{std::string(text::trimRight(r.text(fName))), std::string(text::trim(r.text(fIco)))});
+  }
+  return out;
+}
+
+std::vector<db::FieldDef> ledgerTableFields(Cumulation c, const db::Structure& book) {
+  // The name column holds the partner's name, or the whole subject.
+  const db::FieldDef subject = asInBook(book, "predmet", {"predmet", FieldType::Character, 30});
+  std::vector<db::FieldDef> f{asInBook(book, "dodal", {"dodal", FieldType::Numeric, 5}),
+                              {"datvy", FieldType::Date},
+                              {"blok", FieldType::Character, 1},
+                              {"stredisko", FieldType::Character, 4},
+                              {"firma", FieldType::Character, std::max(40, subject.width)}};
+  if (c != Cumulation::Subject) f.push_back({"ico", FieldType::Character, 10});
+  const std::vector<db::FieldDef> sums{money("nezapl"), money("nzapl"),  {"odchp", FieldType::Numeric, 10},
+                                       {"pocodch", FieldType::Numeric, 10}, money("odchf", 20), money("pocodchf"),
+                                       money("njizuhr"), money("celkem"), money("kednesku"), money("kpospl"),
+                                       money("ke31"),    money("ke60"),   money("ke90"),     money("ke361"),
+                                       money("ke120"),   money("ke150"),  money("ke180"),    money("ke365"),
+                                       money("pres361")};
+  f.insert(f.end(), sums.begin(), sums.end());
+  f.push_back({"datzapl", FieldType::Date});
+  f.push_back({"vars", FieldType::Character, 10});
+  f.push_back(asInBook(book, "porci", {"porci", FieldType::Numeric, 6}));
+  f.push_back(money("jizuhr", 12));
+  return f;
+}
+
+db::Table& writeLedgerTable(db::Workspace& ws, const std::filesystem::path& dir, std::string_view alias, Cumulation c,
+                            const db::Structure& book, const std::vector<LedgerRow>& rows) {
+  db::Table& w = ws.workTable(dir, std::string(alias), ledgerTableFields(c, book));
+  auto col = [&w](const char* name) { return w.field(name); };
+  const int fDodal = col("dodal"), fDatvy = col("datvy"), fBlok = col("blok"), fStred = col("stredisko"),
+            fFirma = col("firma"), fIco = c == Cumulation::Subject ? -1 : col("ico"), fDatzapl = col("datzapl"),
+            fVars = col("vars"), fPorci = col("porci"), fJizuhr = col("jizuhr");
+  struct Sum {
+    int field;
+    const Decimal LedgerFigures::* value;
+  };
+  const Sum sums[] = {{col("nezapl"), &LedgerFigures::nezapl},   {col("nzapl"), &LedgerFigures::nzapl},
+                      {col("odchf"), &LedgerFigures::odchf},     {col("pocodchf"), &LedgerFigures::pocodchf},
+                      {col("njizuhr"), &LedgerFigures::njizuhr}, {col("celkem"), &LedgerFigures::celkem},
+                      {col("kednesku"), &LedgerFigures::kednesku}, {col("kpospl"), &LedgerFigures::kpospl},
+                      {col("ke31"), &LedgerFigures::ke31},       {col("ke60"), &LedgerFigures::ke60},
+                      {col("ke90"), &LedgerFigures::ke90},       {col("ke361"), &LedgerFigures::ke361},
+                      {col("ke120"), &LedgerFigures::ke120},     {col("ke150"), &LedgerFigures::ke150},
+                      {col("ke180"), &LedgerFigures::ke180},     {col("ke365"), &LedgerFigures::ke365},
+                      {col("pres361"), &LedgerFigures::pres361}};
+  const int fOdchp = col("odchp"), fPocodch = col("pocodch");
+  {
+    db::ImageWriter out(w);
+    for (const LedgerRow& r : rows) {
+      out.add();
+      out.set(fDodal, db::Value(r.dodal));
+      out.set(fDatvy, db::Value(r.datvy));
+      out.setString(fBlok, " ");
+      out.setText(fStred, r.stredisko);
+      out.setText(fFirma, r.firma);
+      if (fIco >= 0) out.setText(fIco, r.ico);
+      for (const Sum& s : sums) out.set(s.field, db::Value(r.figures.*s.value));
+      out.set(fOdchp, db::Value(r.figures.odchp));
+      out.set(fPocodch, db::Value(r.figures.pocodch));
+      out.set(fDatzapl, db::Value(r.datzapl));
+      out.setText(fVars, r.vars);
+      out.set(fPorci, db::Value(r.porci));
+      out.set(fJizuhr, db::Value(r.jizuhr));
+    }
+    out.finish();
+  }
+  w.refresh();
+  outputs::addLedgerTags(w);
+  w.goTop();
+  return w;
+}
+
+db::Table& computePartnerLedger(Session& s, std::string_view kind) {
+  const Book book = text::trim(kind) == "P" ? Book::Received : Book::Issued;
+  const std::string alias = book == Book::Received ? "dofa" : "odfa";
+  SharedValues& v = s.values();
+  const BusyWindow busy(s, "Čekej prosím počítám .... ");
+  v.set("qhotovost", false);
+  const LedgerConditions c = readLedgerConditions(v, book);
+  // The ledger groups by the address book's numbers whatever the book holds;
+  // the book takes them over for the partner's invoice detail, which finds a
+  // group's invoices by them.
+  if (c.cumulation == Cumulation::RegistrationNumber) outputs::copyPartnerNumbers(s, alias);
+  db::Table& invoices = data::firmTable(s, alias);
+  const PartnerDirectory partners = readPartners(outputs::addressBook(s));
+  const std::vector<LedgerRow> rows = computeLedger(c, readLedgerInvoices(invoices, book), partners);
+  if (s.data().isOpen("soubor")) s.data().close("soubor");
+  db::Table& w = writeLedgerTable(s.data(), s.firmFolder(), "soubor", c.cumulation, invoices.structure(), rows);
+  storeTotals(v, totalsOf(rows));
+  v.set("soubor", std::filesystem::path(w.fileName()).stem().string());
+  s.data().select("soubor");
+  return w;
+}
+
+}  // namespace obr::ledger

@@ -1,0 +1,43 @@
+#pragma once
+// "E17VYKCEST", the choice of the previous period's data folder before the
+// statements are filled: it shows the folder of the period under review
+// (`qqcestas`) and proposes the same firm in the previous year's root
+// (`qqcestam`, statement_commands.h), which the user may change through the
+// folder picker. "Storno" gives back the folder shown before the last
+// change and sets `pstorno`: the statements are then not filled.
+
+#include "runtime/screens/buttons.h"
+#include "runtime/screens/formular.h"
+#include "runtime/screens/inputs.h"
+#include "runtime/screens/labels.h"
+#include "runtime/screens/screen_host.h"
+
+namespace obr::statements::ui {
+
+inline const std::string kFolderKept = "Nebyla změněna cesta, bude použita původní cesta";
+
+class E17VYKCEST : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  E17VYKCEST(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+
+  obr::ui::saybily* currentField() const { return current_; }
+  obr::ui::saybily* previousField() const { return previous_; }
+  obr::ui::tlacitko* changeButton() const { return change_; }
+  obr::ui::tlacitko* okButton() const { return ok_; }
+  obr::ui::tlacitko* cancelButton() const { return cancel_; }
+
+ protected:
+  void init() override;
+
+ private:
+  void change();
+
+  obr::ui::saybily* current_;
+  obr::ui::saybily* previous_;
+  obr::ui::tlacitko* change_;
+  obr::ui::tlacitko* ok_;
+  obr::ui::tlacitko* cancel_;
+};
+
+}  // namespace obr::statements::ui

@@ -1,0 +1,126 @@
+// The invoice books as a user reaches them through the program's own links:
+// the register's detailed search on its received and issued pages and the
+// outputs menu's two books, each through its conditions to its book screen.
+#include <QPushButton>
+
+#include "data/open.h"
+#include "invoices/received/screens/invoice_register.h"
+#include "ledger/screens/book_conditions_form.h"
+#include "ledger/screens/book_screen.h"
+#include "outputs/screens/output_menu.h"
+#include "program_fixture.h"
+#include "shell/screens/login_screens.h"
+#include "shell/screens/main_menu.h"
+#include "shell/screens/program.h"
+
+using namespace obr;
+using namespace obr::shell::ui;
+using obr::ui::formular;
+
+namespace {
+
+class InvoiceBooksFromTheMenu : public test::ProgramTest {
+ protected:
+  InvoiceBooksFromTheMenu() {
+    addFirm("P1", {{"qfirma1", "Alfa s.r.o."}});
+    addUsers();
+    host.script("u2login", [this](formular& f) {
+      auto& login = dynamic_cast<u2login&>(f);
+      type(login.loginField(), test::kAdmin);
+      type(login.passwordField(), test::kAdminPassword);
+      click(login.logInButton());
+    });
+  }
+  // The conditions, accepted; `check` sees the values they open with.
+  void conditions(ledger::Book book, const std::function<void()>& check = {}) {
+    host.script("eipdmfap", [this, book, check](formular& f) {
+      auto& form = dynamic_cast<ledger::ui::eipdmfap&>(f);
+      EXPECT_EQ(form.book(), book);
+      if (check) check();
+      form.accepted();
+    });
+  }
+  // The book screen, left by the button named.
+  void bookScreen(ledger::Book book, const char* leave, std::size_t rows) {
+    host.script(book == ledger::Book::Issued ? "eivyfa1v" : "eivyfa1p", [this, leave, rows, book](formular& f) {
+      auto& screen = dynamic_cast<ledger::ui::InvoiceBookScreen&>(f);
+      EXPECT_EQ(screen.book(), book);
+      EXPECT_EQ(s().data().get("soubor").countVisible(), rows);
+      EXPECT_TRUE(screen.buttonNamed("cmdDphSuma")->isEnabled());
+      click(screen.buttonNamed(leave));
+    });
+  }
+  void addDocument(const char* book, long long n) {
+    db::Table& t = data::firmTable(s(), book);
+    t.appendBlank();
+    t.set("porci", Decimal(n));
+    t.set("blok", std::string("1"));
+    t.set("zpupla", std::string("U"));
+    t.set("datvy", s().today());
+    t.set("castka", Decimal(100));
+    ASSERT_TRUE(t.commit().ok);
+  }
+};
+
+TEST_F(InvoiceBooksFromTheMenu, TheRegistersDetailedSearchOnBothPages) {
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdFaktury"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("a17fakt", [&](formular& f) {
+    auto& frame = dynamic_cast<invoices::received::ui::a17fakt&>(f);
+    addDocument("dofa", 1);
+    addDocument("odfa", 7);
+    auto* received = frame.page(1);
+    ASSERT_TRUE(received->buttonNamed("Button2")->isEnabled());
+    click(received->buttonNamed("Button2"));
+    frame.showTab(2);
+    auto* issued = frame.page(2);
+    ASSERT_TRUE(issued->buttonNamed("Button2")->isEnabled());
+    click(issued->buttonNamed("Button2"));
+    frame.finish();
+  });
+  // Received: the book, "Návrat" back to the conditions with their values, the book again, "Konec".
+  conditions(ledger::Book::Received, [this] { s().values().set("qporcido", 5); });
+  bookScreen(ledger::Book::Received, "cmdNavrat", 1);
+  conditions(ledger::Book::Received, [this] { EXPECT_EQ(s().values().number("qporcido"), Decimal(5)); });
+  bookScreen(ledger::Book::Received, "cmdKonec", 1);
+  conditions(ledger::Book::Issued, [this] { s().values().set("qporcido", 999999); });
+  bookScreen(ledger::Book::Issued, "cmdKonec", 1);
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_EQ(host.waiting(), 0u);
+  EXPECT_TRUE(host.unscripted.empty());
+  const std::vector<QString> tail(host.opened.end() - 8, host.opened.end());
+  EXPECT_EQ(tail, (std::vector<QString>{"u17menu", "a17fakt", "eipdmfap", "eivyfa1p", "eipdmfap", "eivyfa1p",
+                                        "eipdmfap", "eivyfa1v"}));
+}
+
+TEST_F(InvoiceBooksFromTheMenu, TheOutputsMenusTwoBooks) {
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    addDocument("dofa", 1);
+    addDocument("odfa", 7);
+    click(outputs.command("cmdFaktury"));
+    click(outputs.command("cmdPrijate"));
+    ASSERT_TRUE(outputs.command("cmdKnihaPrijatych")->isEnabled());
+    click(outputs.command("cmdKnihaPrijatych"));
+    click(outputs.command("cmdVystavene"));
+    ASSERT_TRUE(outputs.command("cmdKnihaVystavenych")->isEnabled());
+    click(outputs.command("cmdKnihaVystavenych"));
+    click(outputs.command("cmdKonec"));
+  });
+  conditions(ledger::Book::Received);
+  bookScreen(ledger::Book::Received, "cmdKonec", 1);
+  conditions(ledger::Book::Issued);
+  bookScreen(ledger::Book::Issued, "cmdKonec", 1);
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_EQ(host.waiting(), 0u);
+  const std::vector<QString> tail(host.opened.end() - 6, host.opened.end());
+  EXPECT_EQ(tail, (std::vector<QString>{"u17menu", "e17menu", "eipdmfap", "eivyfa1p", "eipdmfap", "eivyfa1v"}));
+}
+
+}  // namespace
