@@ -38,9 +38,24 @@ LedgerConditions readLedgerConditions(const SharedValues& v, Book book) {
   return c;
 }
 
-Decimal ledgerAmount(Book book, const InvoiceAmounts& a) {
+LedgerConditions readAgedLedgerConditions(const SharedValues& v, Book book, Date today) {
+  LedgerConditions c = readLedgerConditions(v, book);
+  c.centre.clear();
+  c.paymentState = 0;
+  c.byVatDate = whole(v, "qdrdatum", 1) != 1;
+  if (book == Book::Issued) {
+    c.agedAt = today;
+    c.openness = Openness::UntilPaid;
+  }
+  return c;
+}
+
+Decimal ledgerAmount(Book book, const InvoiceAmounts& a, Rounding rounding) {
   Decimal sum = a.castka + a.castka23 + a.castka5 + a.castkan + a.dandph23 + a.dandph5 + a.dandphn;
-  if (book == Book::Received) sum += a.dclo + a.zaokfa;
+  if (book == Book::Received) {
+    sum += a.dclo;
+    if (rounding == Rounding::Counted) sum += a.zaokfa;
+  }
   return sum;
 }
 
@@ -59,9 +74,16 @@ bool centreSelected(std::string_view centre, std::string_view invoiceCentre) {
 
 bool openAt(const LedgerInvoice& inv, Date day) { return inv.datzapl.isEmpty() || inv.datzapl > day; }
 
+bool isOpen(const LedgerInvoice& inv, Date day, Openness openness) {
+  return openness == Openness::UntilPaid ? inv.datzapl.isEmpty() : openAt(inv, day);
+}
+
+Date selectionDate(const LedgerInvoice& inv, bool byVatDate) { return byVatDate ? inv.datum : inv.datvy; }
+
 bool invoiceSelected(const LedgerConditions& c, const LedgerInvoice& inv) {
   if (text::trim(inv.zpupla) != "U" || text::trim(inv.druhvyd) == "H") return false;
-  if (inv.datvy < c.from || inv.datvy > c.to) return false;
+  const Date date = selectionDate(inv, c.byVatDate);
+  if (date < c.from || date > c.to) return false;
   if (!c.blocks.empty() && !blockSelected(c.blocks, inv.blok)) return false;
   if (!c.centre.empty() && !centreSelected(c.centre, inv.stredisko)) return false;
   if (c.paymentState == 2 && !(openAt(inv, c.to) && inv.datspl < c.to)) return false;
@@ -87,11 +109,11 @@ LateBand lateBand(Date datspl, Date day) {
   return LateBand::Upto364;
 }
 
-void LedgerFigures::add(const LedgerInvoice& inv, Date day) {
+void LedgerFigures::add(const LedgerInvoice& inv, Date day, Openness openness) {
   const Decimal& a = inv.amount;
   celkem += a;
   if (inv.datzapl.isEmpty()) njizuhr += inv.jizuhr;
-  if (!openAt(inv, day)) {
+  if (!isOpen(inv, day, openness)) {
     nzapl += a;
     if (inv.datspl < inv.datzapl) {
       const long long late = inv.datspl.isEmpty() ? 0 : daysBetween(inv.datzapl, inv.datspl);
@@ -147,6 +169,7 @@ std::vector<LedgerRow> computeLedger(const LedgerConditions& c, const std::vecto
                                      const PartnerDirectory& partners) {
   std::vector<LedgerRow> rows;
   std::unordered_map<std::string, std::size_t> at;
+  const Date day = c.ageingDay();
   for (const LedgerInvoice& inv : invoices) {
     if (!invoiceSelected(c, inv)) continue;
     const GroupKey g = groupKeyOf(c.cumulation, inv, partners);
@@ -154,9 +177,16 @@ std::vector<LedgerRow> computeLedger(const LedgerConditions& c, const std::vecto
     const auto [it, added] = at.try_emplace(g.key, rows.size());
     if (added) rows.emplace_back();
     LedgerRow& row = rows[it->second];
-    row.figures.add(inv, c.to);
+    row.figures.add(inv, day, c.openness);
+    if (isOpen(inv, day, c.openness)) {
+      row.datu1 = std::max(row.datu1, inv.datu1);
+      row.datu2 = std::max(row.datu2, inv.datu2);
+      row.datu3 = std::max(row.datu3, inv.datu3);
+    }
     row.dodal = inv.dodal;
     row.datvy = inv.datvy;
+    row.datum = inv.datum;
+    row.blok = inv.blok;
     row.stredisko = inv.stredisko;
     row.datzapl = inv.datzapl;
     row.vars = inv.vars;
@@ -164,6 +194,7 @@ std::vector<LedgerRow> computeLedger(const LedgerConditions& c, const std::vecto
     row.jizuhr = inv.jizuhr;
     if (c.cumulation == Cumulation::Subject) {
       row.firma = inv.predmet;
+      row.ico = std::string(text::trim(inv.ico));
     } else {
       row.firma = g.partner->firma;
       row.ico = g.partner->ico;

@@ -7,7 +7,10 @@
 // conditions come from the shared values into a struct and are compared
 // with each invoice in code, nothing typed becomes part of a filter text.
 // The customers' ledger aged to the run date, the ledger screens, their
-// prints and exports use the same selection, grouping and bands.
+// prints and exports use the same selection, grouping and bands: the aged
+// ledger is the same computation with three of its conditions set apart
+// (which date the range is of, the day the open amounts are aged at, and
+// whether a payment after the end date still leaves the invoice open).
 
 #include <cstddef>
 #include <string>
@@ -25,6 +28,10 @@ namespace obr::ledger {
 // How invoices are gathered into the ledger's rows (`qdrsuma`).
 enum class Cumulation { Partner = 1, Subject = 2, RegistrationNumber = 3 };
 
+// Whether an invoice is open: as at a day (paid in full after it still
+// counts as open), or while it has no payment date whatever day it is.
+enum class Openness { AsAtDay, UntilPaid };
+
 struct LedgerConditions {
   Book book = Book::Received;
   Date from, to;          // `datod`, `datdo`; `to` is also the day the ledger is judged at
@@ -33,24 +40,41 @@ struct LedgerConditions {
   Cumulation cumulation = Cumulation::Partner;
   int order = 1;          // `qsetrid`: 2 by total, 3 by overdue amount, anything else by name
   int paymentState = 0;   // `qvybvse`: 2 keeps what is open and overdue at `to`
+  bool byVatDate = false;  // the range is of the VAT date `datum`, not of `datvy`
+  Date agedAt;            // the day the open amounts are aged at; empty: `to`
+  Openness openness = Openness::AsAtDay;
+
+  Date ageingDay() const { return agedAt.isEmpty() ? to : agedAt; }
 };
 LedgerConditions readLedgerConditions(const SharedValues& v, Book book);
+// The customers' ledger as it stands on the day of the run: issued invoices
+// are open while they have no payment date and are aged against `today`,
+// received ones are judged as at `datdo`; the range is of the date kind
+// `qdrdatum` (1 `datvy`, else `datum`); no centre and no payment-state
+// condition.
+LedgerConditions readAgedLedgerConditions(const SharedValues& v, Book book, Date today);
 
 // One invoice as the ledger reads it.
 struct LedgerInvoice {
   long long dodal = 0, porci = 0;
-  Date datvy, datspl, datzapl;
+  Date datvy, datum, datspl, datzapl;
+  Date datu1, datu2, datu3;  // reminders (issued invoices)
   Decimal amount;  // the invoice total a full payment writes into `jizuhr`
   Decimal jizuhr;
   std::string zpupla, druhvyd, blok, stredisko, predmet, vars, ico;
+  // Only for a partner's invoice detail.
+  std::string vazkli, mena;
+  Decimal mencastka, menjizuhr, kurz;
 };
 
 // The ledger amount of an invoice from its stored amounts: the bases and VAT
-// of every band, on received invoices also customs duty and rounding.
+// of every band, on received invoices also customs duty and, unless left
+// out, rounding.
 struct InvoiceAmounts {
   Decimal castka, castka23, castka5, castkan, dandph23, dandph5, dandphn, dclo, zaokfa;
 };
-Decimal ledgerAmount(Book book, const InvoiceAmounts& a);
+enum class Rounding { Counted, LeftOut };
+Decimal ledgerAmount(Book book, const InvoiceAmounts& a, Rounding rounding = Rounding::Counted);
 
 // The block filter: the invoice's trimmed block code occurs in the typed
 // codes ("1U" keeps "1", "U" and "1U"); an empty code never does.
@@ -61,8 +85,12 @@ bool blockSelected(std::string_view blocks, std::string_view blockCode);
 bool centreSelected(std::string_view centre, std::string_view invoiceCentre);
 // Open at `day`: not paid in full, or paid in full after it.
 bool openAt(const LedgerInvoice& inv, Date day);
-// Every condition but the partner's: the range of `datvy`, blocks, centre,
-// the payment state, and invoices only (no cash document, no kind "H").
+bool isOpen(const LedgerInvoice& inv, Date day, Openness openness);
+// The date the range is of.
+Date selectionDate(const LedgerInvoice& inv, bool byVatDate);
+// Every condition but the partner's: the range of `datvy` (or `datum`),
+// blocks, centre, the payment state, and invoices only (no cash document,
+// no kind "H").
 bool invoiceSelected(const LedgerConditions& c, const LedgerInvoice& inv);
 
 // The ageing band of an overdue amount d = day - due date: 0 not yet due,
@@ -85,10 +113,11 @@ struct LedgerFigures {
   Decimal ke31, ke60, ke90, ke361, pres361;  // kpospl by age
   Decimal ke120, ke150, ke180, ke365;        // ke361 by age
 
-  // Adds one invoice as at `day`. A paid invoice whose due date is empty is
-  // late-paid (an empty date is earlier than every date) with no days late,
-  // as there is no day to count from.
-  void add(const LedgerInvoice& inv, Date day);
+  // Adds one invoice as at `day`: open as `openness` says, aged at `day`. A
+  // paid invoice whose due date is empty is late-paid (an empty date is
+  // earlier than every date) with no days late, as there is no day to count
+  // from.
+  void add(const LedgerInvoice& inv, Date day, Openness openness = Openness::AsAtDay);
 };
 
 // The address book's partners by number: the first row of each number.
@@ -101,11 +130,14 @@ using PartnerDirectory = std::unordered_map<long long, Partner>;
 // invoice of the group the computation read.
 struct LedgerRow {
   long long dodal = 0;
-  Date datvy;
-  std::string stredisko;
+  Date datvy, datum;
+  std::string blok, stredisko;
   std::string firma;  // the partner's name, or with cumulation 2 the subject
-  std::string ico;    // the partner's registration number (cumulations 1 and 3)
+  // The partner's registration number (cumulations 1 and 3), with
+  // cumulation 2 the one stored on the invoice.
+  std::string ico;
   LedgerFigures figures;
+  Date datu1, datu2, datu3;  // the latest reminders of the group's open invoices
   Date datzapl;
   std::string vars;
   long long porci = 0;
@@ -124,8 +156,8 @@ struct GroupKey {
 };
 GroupKey groupKeyOf(Cumulation c, const LedgerInvoice& inv, const PartnerDirectory& partners);
 
-// One pass over the invoices: selected, grouped, summed as at `c.to`, in the
-// order `c.order` asks for.
+// One pass over the invoices: selected, grouped, summed as at `c.to` (aged
+// at `c.ageingDay()`), in the order `c.order` asks for.
 std::vector<LedgerRow> computeLedger(const LedgerConditions& c, const std::vector<LedgerInvoice>& invoices,
                                      const PartnerDirectory& partners);
 // Orders the rows: 2 by `celkem`, 3 by `kpospl` (both descending), anything

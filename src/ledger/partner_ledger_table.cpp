@@ -38,16 +38,18 @@ struct BusyWindow {
 
 }  // namespace
 
-std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind) {
+std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind, InvoiceReading reading) {
   db::KeepPlace keep(book);
   keep.whole();
   const db::Structure& s = book.structure();
   auto f = [&](const char* n) { return s.indexOf(n); };
-  const int fDodal = f("dodal"), fPorci = f("porci"), fDatvy = f("datvy"), fDatspl = f("datspl"),
-            fDatzapl = f("datzapl"), fJizuhr = f("jizuhr"), fZpupla = f("zpupla"), fDruhvyd = f("druhvyd"),
+  const int fDodal = f("dodal"), fPorci = f("porci"), fDatvy = f("datvy"), fDatum = f("datum"),
+            fDatspl = f("datspl"), fDatzapl = f("datzapl"), fDatu1 = f("datu1"), fDatu2 = f("datu2"),
+            fDatu3 = f("datu3"), fJizuhr = f("jizuhr"), fZpupla = f("zpupla"), fDruhvyd = f("druhvyd"),
             fBlok = f("blok"), fStred = f("stredisko"), fPredmet = f("predmet"), fVars = f("vars"), fIco = f("ico"),
             fC = f("castka"), fC23 = f("castka23"), fC5 = f("castka5"), fCn = f("castkan"), fD23 = f("dandph23"),
-            fD5 = f("dandph5"), fDn = f("dandphn"), fDclo = f("dclo"), fZaok = f("zaokfa");
+            fD5 = f("dandph5"), fDn = f("dandphn"), fDclo = f("dclo"), fZaok = f("zaokfa"), fVazkli = f("vazkli"),
+            fMena = f("mena"), fMencastka = f("mencastka"), fMenjizuhr = f("menjizuhr"), fKurz = f("kurz");
   std::vector<LedgerInvoice> out;
   out.reserve(book.recordCount());
   for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
@@ -60,18 +62,24 @@ std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind) {
     inv.dodal = wholeOf(r, fDodal);
     inv.porci = wholeOf(r, fPorci);
     inv.datvy = d(fDatvy);
+    inv.datum = d(fDatum);
     inv.datspl = d(fDatspl);
     inv.datzapl = d(fDatzapl);
+    inv.datu1 = d(fDatu1);
+    inv.datu2 = d(fDatu2);
+    inv.datu3 = d(fDatu3);
     inv.jizuhr = n(fJizuhr);
-    inv.amount = ledgerAmount(kind, {.castka = n(fC),
-                                     .castka23 = n(fC23),
-                                     .castka5 = n(fC5),
-                                     .castkan = n(fCn),
-                                     .dandph23 = n(fD23),
-                                     .dandph5 = n(fD5),
-                                     .dandphn = n(fDn),
-                                     .dclo = n(fDclo),
-                                     .zaokfa = n(fZaok)});
+    inv.amount = ledgerAmount(kind,
+                              {.castka = n(fC),
+                               .castka23 = n(fC23),
+                               .castka5 = n(fC5),
+                               .castkan = n(fCn),
+                               .dandph23 = n(fD23),
+                               .dandph5 = n(fD5),
+                               .dandphn = n(fDn),
+                               .dclo = n(fDclo),
+                               .zaokfa = n(fZaok)},
+                              reading.rounding);
     inv.zpupla = t(fZpupla);
     inv.druhvyd = t(fDruhvyd);
     inv.blok = t(fBlok);
@@ -79,6 +87,13 @@ std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind) {
     inv.predmet = t(fPredmet);
     inv.vars = t(fVars);
     inv.ico = t(fIco);
+    if (reading.detail) {
+      inv.vazkli = t(fVazkli);
+      inv.mena = t(fMena);
+      inv.mencastka = n(fMencastka);
+      inv.menjizuhr = n(fMenjizuhr);
+      inv.kurz = n(fKurz);
+    }
     out.push_back(std::move(inv));
   }
   return out;
@@ -122,13 +137,15 @@ std::vector<db::FieldDef> ledgerTableFields(Cumulation c, const db::Structure& b
   return f;
 }
 
-db::Table& writeLedgerTable(db::Workspace& ws, const std::filesystem::path& dir, std::string_view alias, Cumulation c,
-                            const db::Structure& book, const std::vector<LedgerRow>& rows) {
-  db::Table& w = ws.workTable(dir, std::string(alias), ledgerTableFields(c, book));
-  auto col = [&w](const char* name) { return w.field(name); };
-  const int fDodal = col("dodal"), fDatvy = col("datvy"), fBlok = col("blok"), fStred = col("stredisko"),
-            fFirma = col("firma"), fIco = c == Cumulation::Subject ? -1 : col("ico"), fDatzapl = col("datzapl"),
-            fVars = col("vars"), fPorci = col("porci"), fJizuhr = col("jizuhr");
+namespace {
+
+// Fills whichever of the ledger's columns the work table has; a block
+// column is written blank unless `names` gives the blocks' names.
+void fillLedgerTable(db::Table& w, const std::vector<LedgerRow>& rows, const BlockNames* names) {
+  auto col = [&w](const char* name) { return w.structure().indexOf(name); };
+  const int fDodal = col("dodal"), fDatvy = col("datvy"), fDatum = col("datum"), fBlok = col("blok"),
+            fNazblok = col("nazblok"), fStred = col("stredisko"), fFirma = col("firma"), fIco = col("ico"),
+            fDatzapl = col("datzapl"), fVars = col("vars"), fPorci = col("porci"), fJizuhr = col("jizuhr");
   struct Sum {
     int field;
     const Decimal LedgerFigures::* value;
@@ -142,53 +159,131 @@ db::Table& writeLedgerTable(db::Workspace& ws, const std::filesystem::path& dir,
                       {col("ke120"), &LedgerFigures::ke120},     {col("ke150"), &LedgerFigures::ke150},
                       {col("ke180"), &LedgerFigures::ke180},     {col("ke365"), &LedgerFigures::ke365},
                       {col("pres361"), &LedgerFigures::pres361}};
+  struct Reminder {
+    int field;
+    Date LedgerRow::* value;
+  };
+  const Reminder reminders[] = {
+      {col("datu1"), &LedgerRow::datu1}, {col("datu2"), &LedgerRow::datu2}, {col("datu3"), &LedgerRow::datu3}};
   const int fOdchp = col("odchp"), fPocodch = col("pocodch");
-  {
-    db::ImageWriter out(w);
-    for (const LedgerRow& r : rows) {
-      out.add();
-      out.set(fDodal, db::Value(r.dodal));
-      out.set(fDatvy, db::Value(r.datvy));
+  db::ImageWriter out(w);
+  for (const LedgerRow& r : rows) {
+    out.add();
+    out.set(fDodal, db::Value(r.dodal));
+    out.set(fDatvy, db::Value(r.datvy));
+    if (fDatum >= 0) out.set(fDatum, db::Value(r.datum));
+    if (names) {
+      const std::string code(text::trim(r.blok));
+      out.setText(fBlok, code);
+      if (fNazblok >= 0)
+        if (const auto it = names->find(code); it != names->end()) out.setText(fNazblok, it->second);
+    } else {
       out.setString(fBlok, " ");
-      out.setText(fStred, r.stredisko);
-      out.setText(fFirma, r.firma);
-      if (fIco >= 0) out.setText(fIco, r.ico);
-      for (const Sum& s : sums) out.set(s.field, db::Value(r.figures.*s.value));
-      out.set(fOdchp, db::Value(r.figures.odchp));
-      out.set(fPocodch, db::Value(r.figures.pocodch));
-      out.set(fDatzapl, db::Value(r.datzapl));
-      out.setText(fVars, r.vars);
-      out.set(fPorci, db::Value(r.porci));
-      out.set(fJizuhr, db::Value(r.jizuhr));
     }
-    out.finish();
+    out.setText(fStred, r.stredisko);
+    out.setText(fFirma, r.firma);
+    if (fIco >= 0) out.setText(fIco, r.ico);
+    for (const Sum& s : sums)
+      if (s.field >= 0) out.set(s.field, db::Value(r.figures.*s.value));
+    out.set(fOdchp, db::Value(r.figures.odchp));
+    out.set(fPocodch, db::Value(r.figures.pocodch));
+    for (const Reminder& d : reminders)
+      if (d.field >= 0) out.set(d.field, db::Value(r.*d.value));
+    out.set(fDatzapl, db::Value(r.datzapl));
+    out.setText(fVars, r.vars);
+    out.set(fPorci, db::Value(r.porci));
+    out.set(fJizuhr, db::Value(r.jizuhr));
   }
+  out.finish();
+}
+
+}  // namespace
+
+db::Table& writeLedgerTable(db::Workspace& ws, const std::filesystem::path& dir, std::string_view alias, Cumulation c,
+                            const db::Structure& book, const std::vector<LedgerRow>& rows) {
+  db::Table& w = ws.workTable(dir, std::string(alias), ledgerTableFields(c, book));
+  fillLedgerTable(w, rows, nullptr);
   w.refresh();
   outputs::addLedgerTags(w);
   w.goTop();
   return w;
 }
 
-db::Table& computePartnerLedger(Session& s, std::string_view kind) {
+std::vector<db::FieldDef> agedLedgerTableFields(Book kind, const db::Structure& book, const db::Structure* blocks) {
+  const bool issued = kind == Book::Issued;
+  const db::FieldDef subject = asInBook(book, "predmet", {"predmet", FieldType::Character, 30});
+  db::FieldDef blockName{"nazblok", FieldType::Character, 30};
+  if (blocks) blockName = asInBook(*blocks, "nazblok", blockName);
+  std::vector<db::FieldDef> f{asInBook(book, "dodal", {"dodal", FieldType::Numeric, 5}), {"datvy", FieldType::Date}};
+  if (issued) f.push_back({"datum", FieldType::Date});
+  f.push_back({"blok", FieldType::Character, 2});
+  if (issued) f.push_back(blockName);
+  const std::vector<db::FieldDef> rest{{"stredisko", FieldType::Character, 4},
+                                       {"firma", FieldType::Character, std::max(40, subject.width)},
+                                       {"ico", FieldType::Character, 10},
+                                       money("nezapl"), money("nzapl"), {"odchp", FieldType::Numeric, 10},
+                                       {"pocodch", FieldType::Numeric, 10}, money("odchf", 20), money("pocodchf"),
+                                       money("njizuhr"), money("celkem"), money("kednesku"), money("kpospl"),
+                                       money("ke31"), money("ke60"), money("ke90"), money("ke361"),
+                                       money("pres361"), money("ke120"), money("ke150"), money("ke180"),
+                                       money("ke365")};
+  f.insert(f.end(), rest.begin(), rest.end());
+  if (issued)
+    for (const char* name : {"datu1", "datu2", "datu3"}) f.push_back({name, FieldType::Date});
+  f.push_back({"datzapl", FieldType::Date});
+  f.push_back({"vars", FieldType::Character, 10});
+  f.push_back(asInBook(book, "porci", {"porci", FieldType::Numeric, 6}));
+  f.push_back(money("jizuhr", 12));
+  return f;
+}
+
+BlockNames readBlockNames(db::Table& bloky) {
+  db::KeepPlace keep(bloky);
+  keep.whole();
+  const int fBlok = bloky.field("blok"), fName = bloky.field("nazblok");
+  BlockNames out;
+  for (bool ok = bloky.goTop(); ok; ok = bloky.skip(1)) {
+    if (bloky.isDeleted()) continue;
+    const db::Row r = bloky.row();
+    out.try_emplace(std::string(text::trim(r.text(fBlok))), std::string(text::trimRight(r.text(fName))));
+  }
+  return out;
+}
+
+db::Table& computePartnerLedger(Session& s, std::string_view kind, LedgerVariant variant) {
   const Book book = text::trim(kind) == "P" ? Book::Received : Book::Issued;
+  const bool aged = variant == LedgerVariant::AgedToRunDate;
   const std::string alias = book == Book::Received ? "dofa" : "odfa";
   SharedValues& v = s.values();
+  if (aged) v.set("celfir", false);
   const BusyWindow busy(s, "Čekej prosím počítám .... ");
-  v.set("qhotovost", false);
-  const LedgerConditions c = readLedgerConditions(v, book);
+  if (!aged) v.set("qhotovost", false);
+  // The run date is taken once, before anything is read.
+  const LedgerConditions c = aged ? readAgedLedgerConditions(v, book, s.today()) : readLedgerConditions(v, book);
   // The ledger groups by the address book's numbers whatever the book holds;
   // the book takes them over for the partner's invoice detail, which finds a
   // group's invoices by them.
   if (c.cumulation == Cumulation::RegistrationNumber) outputs::copyPartnerNumbers(s, alias);
   db::Table& invoices = data::firmTable(s, alias);
   const PartnerDirectory partners = readPartners(outputs::addressBook(s));
-  const std::vector<LedgerRow> rows = computeLedger(c, readLedgerInvoices(invoices, book), partners);
+  const std::vector<LedgerRow> rows = computeLedger(
+      c, readLedgerInvoices(invoices, book, {.rounding = aged ? Rounding::LeftOut : Rounding::Counted}), partners);
   if (s.data().isOpen("soubor")) s.data().close("soubor");
-  db::Table& w = writeLedgerTable(s.data(), s.firmFolder(), "soubor", c.cumulation, invoices.structure(), rows);
+  db::Table* w = nullptr;
+  if (aged) {
+    db::Table& blocks = data::firmTable(s, "bloky");
+    const BlockNames names = readBlockNames(blocks);
+    w = &s.data().workTable(s.firmFolder(), "soubor", agedLedgerTableFields(book, invoices.structure(), &blocks.structure()));
+    fillLedgerTable(*w, rows, &names);
+    w->refresh();
+    w->goTop();
+  } else {
+    w = &writeLedgerTable(s.data(), s.firmFolder(), "soubor", c.cumulation, invoices.structure(), rows);
+  }
   storeTotals(v, totalsOf(rows));
-  v.set("soubor", std::filesystem::path(w.fileName()).stem().string());
+  v.set("soubor", std::filesystem::path(w->fileName()).stem().string());
   s.data().select("soubor");
-  return w;
+  return *w;
 }
 
 }  // namespace obr::ledger

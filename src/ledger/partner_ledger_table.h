@@ -5,7 +5,9 @@
 // folder under a new name, erased when it is closed.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ledger/partner_ledger.h"
@@ -14,9 +16,14 @@
 
 namespace obr::ledger {
 
+// What is read of each invoice besides what every ledger needs.
+struct InvoiceReading {
+  Rounding rounding = Rounding::Counted;  // the received book's `zaokfa` in the amount
+  bool detail = false;                    // the link key and the currency columns
+};
 // Every invoice of the book in record order, deleted rows left out, whatever
 // filter, range or order a list has on it; those and the row are put back.
-std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind);
+std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind, InvoiceReading reading = {});
 // The address book's partners, the first row of each number in record order.
 PartnerDirectory readPartners(db::Table& adresys);
 
@@ -26,11 +33,29 @@ std::vector<db::FieldDef> ledgerTableFields(Cumulation c, const db::Structure& b
 db::Table& writeLedgerTable(db::Workspace& ws, const std::filesystem::path& dir, std::string_view alias, Cumulation c,
                             const db::Structure& book, const std::vector<LedgerRow>& rows);
 
+// The ledger aged to the run date: its columns in order, the block of the
+// row's invoice with its name from the block list (`bloky`), on issued
+// invoices also the VAT date and the reminders; the registration number in
+// every cumulation.
+std::vector<db::FieldDef> agedLedgerTableFields(Book kind, const db::Structure& book, const db::Structure* blocks);
+
+// The names of the block list by trimmed code.
+using BlockNames = std::unordered_map<std::string, std::string>;
+BlockNames readBlockNames(db::Table& bloky);
+
+enum class LedgerVariant {
+  Standard,
+  // The customers' ledger of its own customer: aged to the run date, by the
+  // chosen date kind, with no tags of its own and the whole-firm flag
+  // `celfir` cleared.
+  AgedToRunDate,
+};
+
 // The ledger of the received ("P") or issued (any other letter) book from the
 // shared selection values: with cumulation 3 the book's registration numbers
 // are first brought up to date as the outputs menu's copy does it; the work
 // table is left selected on its first row under `soubor`, its name in the
 // shared value `soubor`, and the totals and `qhotovost` are set.
-db::Table& computePartnerLedger(Session& s, std::string_view kind);
+db::Table& computePartnerLedger(Session& s, std::string_view kind, LedgerVariant variant = LedgerVariant::Standard);
 
 }  // namespace obr::ledger
