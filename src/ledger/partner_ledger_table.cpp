@@ -286,4 +286,106 @@ db::Table& computePartnerLedger(Session& s, std::string_view kind, LedgerVariant
   return *w;
 }
 
+std::vector<db::FieldDef> detailTableFields(const db::Structure& book) {
+  auto stored = [&book](const char* name, db::FieldDef otherwise) { return asInBook(book, name, otherwise); };
+  auto date = [&](const char* name) { return stored(name, {name, FieldType::Date}); };
+  auto chars = [&](const char* name, int width) { return stored(name, {name, FieldType::Character, width}); };
+  return {stored("dodal", {"dodal", FieldType::Numeric, 5}),
+          date("datvy"),
+          date("datum"),
+          date("datspl"),
+          chars("blok", 2),
+          chars("stredisko", 4),
+          chars("predmet", 30),
+          chars("vazkli", 20),
+          chars("ico", 10),
+          money("nezapl"),
+          money("celkem"),
+          money("kednesku"),
+          money("ke31"),
+          money("ke90"),
+          money("ke361"),
+          money("pres361"),
+          date("datzapl"),
+          chars("vars", 10),
+          stored("porci", {"porci", FieldType::Numeric, 6}),
+          stored("jizuhr", money("jizuhr", 12)),
+          money("mennezapl"),
+          chars("mena", 5),
+          stored("mencastka", money("mencastka", 12)),
+          stored("menjizuhr", money("menjizuhr", 12)),
+          stored("kurz", {"kurz", FieldType::Numeric, 12, 4}),
+          date("datu1"),
+          date("datu2"),
+          date("datu3")};
+}
+
+db::Table& computePartnerDetail(Session& s) {
+  SharedValues& v = s.values();
+  const BusyWindow busy(s, "Čekej prosím počítám .... ");
+  std::string firma, ico;
+  if (db::Table* ledger = s.data().find("soubor"); ledger && !ledger->eof()) {
+    firma = ledger->text("firma");
+    if (ledger->structure().has("ico")) ico = ledger->text("ico");
+  }
+  const DetailConditions c = readDetailConditions(v, firma, ico);
+  db::Table& invoices = data::firmTable(s, "odfa");
+  const std::vector<DetailRow> rows =
+      computeDetail(c, readLedgerInvoices(invoices, Book::Issued, {.detail = true}));
+  if (s.data().isOpen("soubor1")) s.data().close("soubor1");
+  db::Table& w = s.data().workTable(s.firmFolder(), "soubor1", detailTableFields(invoices.structure()));
+  {
+    auto col = [&w](const char* name) { return w.field(name); };
+    struct Text {
+      int field;
+      std::string LedgerInvoice::* value;
+    };
+    const Text texts[] = {{col("blok"), &LedgerInvoice::blok},     {col("stredisko"), &LedgerInvoice::stredisko},
+                          {col("predmet"), &LedgerInvoice::predmet}, {col("vazkli"), &LedgerInvoice::vazkli},
+                          {col("ico"), &LedgerInvoice::ico},       {col("vars"), &LedgerInvoice::vars},
+                          {col("mena"), &LedgerInvoice::mena}};
+    struct Day {
+      int field;
+      Date LedgerInvoice::* value;
+    };
+    const Day dates[] = {{col("datvy"), &LedgerInvoice::datvy}, {col("datum"), &LedgerInvoice::datum},
+                         {col("datspl"), &LedgerInvoice::datspl}, {col("datzapl"), &LedgerInvoice::datzapl},
+                         {col("datu1"), &LedgerInvoice::datu1}, {col("datu2"), &LedgerInvoice::datu2},
+                         {col("datu3"), &LedgerInvoice::datu3}};
+    struct Stored {
+      int field;
+      Decimal LedgerInvoice::* value;
+    };
+    const Stored stored[] = {{col("jizuhr"), &LedgerInvoice::jizuhr},
+                             {col("mencastka"), &LedgerInvoice::mencastka},
+                             {col("menjizuhr"), &LedgerInvoice::menjizuhr},
+                             {col("kurz"), &LedgerInvoice::kurz}};
+    struct Computed {
+      int field;
+      Decimal DetailRow::* value;
+    };
+    const Computed computed[] = {{col("nezapl"), &DetailRow::nezapl},   {col("celkem"), &DetailRow::celkem},
+                                 {col("kednesku"), &DetailRow::kednesku}, {col("ke31"), &DetailRow::ke31},
+                                 {col("ke90"), &DetailRow::ke90},       {col("ke361"), &DetailRow::ke361},
+                                 {col("pres361"), &DetailRow::pres361}, {col("mennezapl"), &DetailRow::mennezapl}};
+    const int fDodal = col("dodal"), fPorci = col("porci");
+    db::ImageWriter out(w);
+    for (const DetailRow& r : rows) {
+      out.add();
+      out.set(fDodal, db::Value(r.inv.dodal));
+      out.set(fPorci, db::Value(r.inv.porci));
+      for (const Text& t : texts) out.setText(t.field, r.inv.*t.value);
+      for (const Day& d : dates) out.set(d.field, db::Value(r.inv.*d.value));
+      for (const Stored& n : stored) out.set(n.field, db::Value(r.inv.*n.value));
+      for (const Computed& n : computed) out.set(n.field, db::Value(r.*n.value));
+    }
+    out.finish();
+  }
+  w.refresh();
+  w.goTop();
+  v.set("soubor1", std::filesystem::path(w.fileName()).stem().string());
+  s.data().select("soubor1");
+  return w;
+}
+
 }  // namespace obr::ledger

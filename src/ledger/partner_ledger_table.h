@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ledger/partner_detail.h"
 #include "ledger/partner_ledger.h"
 #include "runtime/db/workspace.h"
 #include "runtime/session.h"
@@ -57,5 +58,12 @@ enum class LedgerVariant {
 // table is left selected on its first row under `soubor`, its name in the
 // shared value `soubor`, and the totals and `qhotovost` are set.
 db::Table& computePartnerLedger(Session& s, std::string_view kind, LedgerVariant variant = LedgerVariant::Standard);
+
+// The invoices of the current row of the ledger `soubor`, for the partner
+// detail (`Qodb` the row's partner number): the work table `soubor1`, one
+// row an invoice of the issued book, left open and selected, its name in the
+// shared value `soubor1`; a detail table still open goes first.
+std::vector<db::FieldDef> detailTableFields(const db::Structure& book);
+db::Table& computePartnerDetail(Session& s);
 
 }  // namespace obr::ledger

@@ -35,6 +35,16 @@ int open_eivydh1(Session& s, obr::ui::ScreenHost&) {
   return int(QDialog::Accepted);
 }
 
+int open_eivydh5(Session& s, obr::ui::ScreenHost&) {
+  computePartnerLedger(s, "V", LedgerVariant::AgedToRunDate);
+  return int(QDialog::Accepted);
+}
+
+int open_eisaldode(Session& s, obr::ui::ScreenHost&) {
+  computePartnerDetail(s);
+  return int(QDialog::Accepted);
+}
+
 int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book) {
   SharedValues& v = s.values();
   const QString screen = book == Book::Issued ? kIssuedBookScreen : kReceivedBookScreen;
@@ -68,6 +78,8 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
     links.add(kIssuedBookScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivyfa1v(s, host, others); });
   links.add(kLedgerConditionsScreen, open_eipmdhv1);
   links.add(kLedgerComputation, open_eivydh1);
+  links.add(kAgedLedgerComputation, open_eivydh5);
+  links.add(kAgedPartnerDetail, open_eisaldode);
   return links;
 }
 

@@ -14,12 +14,21 @@ inline const QString kReceivedBookScreen = QStringLiteral("eivyfa1p");
 inline const QString kIssuedBookScreen = QStringLiteral("eivyfa1v");
 inline const QString kOlderConditions = QStringLiteral("eipdmfav");
 inline const QString kLedgerComputation = QStringLiteral("eivydh1");
+inline const QString kAgedLedgerComputation = QStringLiteral("eivydh5");
+inline const QString kAgedPartnerDetail = QStringLiteral("eisaldode");
 
 // The computation over the current book ("P" for `dofa`, "V" for `odfa`).
 int open_eivyfa1(Session& s, obr::ui::ScreenHost& host);
 
 // The partner ledger over the book `qprivy` names ("P" received, else issued).
 int open_eivydh1(Session& s, obr::ui::ScreenHost& host);
+
+// The customers' ledger aged to the run date over the issued book, which is
+// all the outputs menu runs it for; it builds no tags, the menu does.
+int open_eivydh5(Session& s, obr::ui::ScreenHost& host);
+// The invoices of the current row of that ledger into `soubor1`, for its
+// partner detail.
+int open_eisaldode(Session& s, obr::ui::ScreenHost& host);
 
 // Runs the loop over `book`; `links` name the partner picker and what the
 // book screens open (the VAT summary); a book screen they name stands in
