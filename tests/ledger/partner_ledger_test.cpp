@@ -303,5 +303,168 @@ TEST(PartnerLedger, TotalsOverEveryRow) {
     EXPECT_EQ(v.number(zero), Decimal()) << zero;
 }
 
+// ---- the customers' ledger aged to the run date ----------------------------
+
+const Date kToday = Date::ymd(2025, 4, 15);
+
+SharedValues agedValues() {
+  SharedValues v;
+  v.set("datod", Date::ymd(2025, 1, 1));
+  v.set("datdo", kAsAt);
+  v.set("qciucd", "");
+  v.set("qstredi", "5   ");  // no centre condition in this ledger
+  v.set("qvybvse", 2);       // nor a payment-state one
+  v.set("qdrsuma", 1);
+  v.set("qdrdatum", 1);
+  return v;
+}
+
+TEST(AgedLedger, IssuedInvoicesAreAgedAgainstTheRunDate) {
+  const LedgerConditions c = readAgedLedgerConditions(agedValues(), Book::Issued, kToday);
+  EXPECT_EQ(c.ageingDay(), kToday);
+  EXPECT_EQ(c.openness, Openness::UntilPaid);
+  EXPECT_EQ(c.centre, "");
+  EXPECT_EQ(c.paymentState, 0);
+  EXPECT_FALSE(c.byVatDate);
+  struct Case {
+    Date due;
+    std::vector<const char*> bands;
+  };
+  const Case cases[] = {
+      {kToday, {"kednesku"}},
+      {Date::ymd(2025, 4, 14), {"kpospl", "ke31"}},            // yesterday
+      {Date::ymd(2025, 4, 10), {"kpospl", "ke31"}},            // after the end date, before today
+      {Date::ymd(2025, 3, 16), {"kpospl", "ke60"}},            // 30 days ago
+      {Date::ymd(2025, 1, 15), {"kpospl", "ke361", "ke120"}},  // 90 days ago
+      {Date::ymd(2024, 4, 15), {"kpospl", "pres361"}},         // 365 days ago
+      {Date(), {"kpospl", "pres361"}},                         // no due date
+  };
+  for (const Case& k : cases) {
+    std::vector<LedgerInvoice> one{invoice(k.due)};
+    const std::vector<LedgerRow> rows = computeLedger(c, one, {{1, {"Alfa", ""}}});
+    ASSERT_EQ(rows.size(), 1u);
+    std::map<std::string, Decimal> expected{{"nezapl", kA}, {"celkem", kA}};
+    for (const char* b : k.bands) expected[b] = kA;
+    expectOnly(rows[0].figures, expected, k.due.isEmpty() ? "empty" : std::to_string(k.due.julianDay()));
+  }
+}
+
+TEST(AgedLedger, PaidMeansAPaymentDateWhicheverDayItIs) {
+  const LedgerConditions issued = readAgedLedgerConditions(agedValues(), Book::Issued, kToday);
+  const LedgerConditions received = readAgedLedgerConditions(agedValues(), Book::Received, kToday);
+  EXPECT_EQ(received.ageingDay(), kAsAt);
+  EXPECT_EQ(received.openness, Openness::AsAtDay);
+  const Decimal part = money("200.00");
+  struct Case {
+    const char* label;
+    const LedgerConditions& c;
+    LedgerInvoice inv;
+    std::map<std::string, Decimal> expected;
+  };
+  const Case cases[] = {
+      {"issued, paid after the end date and 4 days late", issued,
+       invoice(Date::ymd(2025, 4, 1), Date::ymd(2025, 4, 5), kA),
+       {{"celkem", kA}, {"nzapl", kA}, {"odchp", Decimal(4)}, {"pocodch", Decimal(1)},
+        {"odchf", money("4840.00")}, {"pocodchf", kA}}},
+      {"issued, a payment date after today", issued,
+       invoice(Date::ymd(2025, 4, 1), Date::ymd(2025, 4, 20), kA),
+       {{"celkem", kA}, {"nzapl", kA}, {"odchp", Decimal(19)}, {"pocodch", Decimal(1)},
+        {"odchf", money("22990.00")}, {"pocodchf", kA}}},
+      {"issued, part paid without a date", issued, invoice(Date::ymd(2025, 4, 1), {}, part),
+       {{"celkem", kA}, {"nezapl", kA - part}, {"kpospl", kA - part}, {"ke31", kA - part}, {"njizuhr", part}}},
+      {"received, paid after the end date: open with the whole total", received,
+       invoice(Date::ymd(2025, 3, 1), Date::ymd(2025, 4, 5), kA),
+       {{"celkem", kA}, {"nezapl", kA}, {"kpospl", kA}, {"ke60", kA}}},
+  };
+  for (const Case& k : cases) {
+    std::vector<LedgerInvoice> one{k.inv};
+    const std::vector<LedgerRow> rows = computeLedger(k.c, one, {{1, {"Alfa", ""}}});
+    ASSERT_EQ(rows.size(), 1u) << k.label;
+    expectOnly(rows[0].figures, k.expected, k.label);
+  }
+  // Received invoices count customs duty but not the rounding.
+  const InvoiceAmounts a{.castka23 = money("100.00"), .dandph23 = money("21.00"), .dclo = money("5.00"),
+                         .zaokfa = money("0.40")};
+  EXPECT_EQ(ledgerAmount(Book::Received, a, Rounding::LeftOut), money("126.00"));
+  EXPECT_EQ(ledgerAmount(Book::Issued, a, Rounding::LeftOut), money("121.00"));
+}
+
+TEST(AgedLedger, SelectsByTheChosenDateKindAndBlocks) {
+  SharedValues v = agedValues();
+  v.set("qdrdatum", 2);
+  v.set("qciucd", "1u");
+  const LedgerConditions c = readAgedLedgerConditions(v, Book::Issued, kToday);
+  EXPECT_TRUE(c.byVatDate);
+  auto with = [](Date datvy, Date datum, const char* blok) {
+    LedgerInvoice inv = invoice(Date::ymd(2025, 4, 20));
+    inv.datvy = datvy;
+    inv.datum = datum;
+    inv.blok = blok;
+    return inv;
+  };
+  const Date in = Date::ymd(2025, 2, 1), out = Date::ymd(2024, 12, 1);
+  struct Case {
+    const char* label;
+    LedgerInvoice inv;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"VAT date in the range, issue date not", with(out, in, "1"), true},
+      {"issue date in the range, VAT date not", with(in, out, "1"), false},
+      {"no VAT date", with(in, Date(), "1"), false},
+      {"block U", with(in, in, "U"), true},
+      {"block 1U", with(in, in, "1U"), true},
+      {"block U1", with(in, in, "U1"), false},
+      {"empty block", with(in, in, "  "), false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(invoiceSelected(c, k.inv), k.kept) << k.label;
+}
+
+TEST(AgedLedger, ARowTakesTheLatestRemindersOfItsOpenInvoices) {
+  const LedgerConditions c = readAgedLedgerConditions(agedValues(), Book::Issued, kToday);
+  auto with = [](long long dodal, Date datzapl, Date datu1, Date datu2 = {}) {
+    LedgerInvoice inv = invoice(Date::ymd(2025, 1, 31), datzapl, datzapl.isEmpty() ? Decimal() : kA);
+    inv.dodal = dodal;
+    inv.datu1 = datu1;
+    inv.datu2 = datu2;
+    return inv;
+  };
+  const Date paid = Date::ymd(2025, 3, 1);
+  const std::vector<LedgerInvoice> invoices{
+      with(1, {}, Date::ymd(2025, 1, 10)),
+      with(1, {}, Date::ymd(2025, 2, 20), Date::ymd(2025, 3, 5)),
+      with(1, {}, {}),
+      with(1, paid, Date::ymd(2025, 3, 1), Date::ymd(2025, 3, 20)),  // paid: not counted
+      with(2, paid, Date::ymd(2025, 2, 1), Date::ymd(2025, 2, 15)),  // only paid invoices
+  };
+  const std::vector<LedgerRow> rows = computeLedger(c, invoices, {{1, {"Alfa", ""}}, {2, {"Beta", ""}}});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].datu1, Date::ymd(2025, 2, 20));
+  EXPECT_EQ(rows[0].datu2, Date::ymd(2025, 3, 5));
+  EXPECT_TRUE(rows[0].datu3.isEmpty());
+  for (Date d : {rows[1].datu1, rows[1].datu2, rows[1].datu3}) EXPECT_TRUE(d.isEmpty());
+}
+
+TEST_F(Grouping, TheAgedLedgerGroupsAsTheLedgerDoes) {
+  c = readAgedLedgerConditions(agedValues(), Book::Issued, kToday);
+  invoices = {of(1, "Alfa", "100.00"), of(2, "Alfa", "20.00"), of(3, "Beta", "3.00"), of(4, "Gama", "4.00"),
+              of(9, "Alfa", "5.00", "87654321")};
+  invoices[4].blok = "U";
+  // By registration number: one row for the two partners of one company and
+  // one for the partners without a number; the unknown partner is left out.
+  EXPECT_EQ(totals(Cumulation::RegistrationNumber),
+            (std::map<std::string, Decimal>{{"Alfa Praha|12345678", money("120.00")}, {"Gama|", money("7.00")}}));
+  // By subject the unknown partner's invoice counts, its number and block
+  // coming from the same invoice as the rest of the row.
+  c.cumulation = Cumulation::Subject;
+  const std::vector<LedgerRow> rows = computeLedger(c, invoices, partners);
+  ASSERT_EQ(rows.size(), 3u);  // Alfa, Beta, Gama
+  EXPECT_EQ(rows[0].firma, "Alfa");
+  EXPECT_EQ(rows[0].figures.celkem, money("125.00"));
+  EXPECT_EQ(rows[0].dodal, 9);
+  EXPECT_EQ(rows[0].ico, "87654321");
+  EXPECT_EQ(rows[0].blok, "U");
+}
+
 }  // namespace
 }  // namespace obr::ledger
