@@ -190,5 +190,176 @@ TEST_F(LedgerTable, ByRegistrationNumberTheBookTakesTheAddressBooksNumbersOnce) 
   EXPECT_EQ(bookBytes(), before);
 }
 
+// ---- the customers' ledger aged to the run date ----------------------------
+
+std::vector<std::string> columnNames(const db::Table& t) {
+  std::vector<std::string> names;
+  for (const auto& d : t.structure().defs()) names.push_back(d.name);
+  return names;
+}
+
+class AgedLedgerTable : public LedgerTable {
+ protected:
+  AgedLedgerTable() {
+    f.clock.set(DateTime(Date::ymd(2025, 4, 15), 8, 0, 0));
+    f.s.values().set("celfir", true);
+    f.s.values().set("qdrdatum", 1);
+    f.add("bloky", {{{"blok", "1"}, {"nazblok", "Velkoobchod"}}, {{"blok", "U"}, {"nazblok", "Úvěry"}}});
+  }
+  // An issued invoice of partner `dodal`, with its dates.
+  void issued(int dodal, const char* base, Date datspl, Date datzapl = {}, Date datu1 = {}) {
+    invoice("odfa", dodal, base);
+    db::Table& t = f.table("odfa");
+    ASSERT_TRUE(t.goBottom());
+    t.set("datspl", datspl);
+    t.set("datzapl", datzapl);
+    t.set("jizuhr", datzapl.isEmpty() ? Decimal() : money(base));
+    t.set("datum", Date::ymd(2025, 3, 2));
+    t.set("datu1", datu1);
+    ASSERT_TRUE(t.commit().ok);
+  }
+};
+
+TEST_F(AgedLedgerTable, IssuedInvoicesAsTheyStandOnTheDayOfTheRun) {
+  issued(1, "100.00", Date::ymd(2025, 4, 10), {}, Date::ymd(2025, 4, 12));  // due after the end date, overdue today
+  issued(1, "200.00", Date::ymd(2025, 4, 1), Date::ymd(2025, 4, 5));       // paid after the end date, 4 days late
+  issued(3, "50.00", Date::ymd(2025, 4, 15));                               // due today
+
+  db::Table& w = computePartnerLedger(f.s, "V", LedgerVariant::AgedToRunDate);
+  EXPECT_EQ(f.s.data().selected(), &w);
+  EXPECT_EQ(f.s.values().text("soubor"), std::filesystem::path(w.fileName()).stem().string());
+  EXPECT_FALSE(f.s.values().logical("celfir"));
+  EXPECT_EQ(columnNames(w),
+            (std::vector<std::string>{"dodal",   "datvy",   "datum",    "blok",    "nazblok", "stredisko", "firma",
+                                      "ico",     "nezapl",  "nzapl",    "odchp",   "pocodch", "odchf",     "pocodchf",
+                                      "njizuhr", "celkem",  "kednesku", "kpospl",  "ke31",    "ke60",      "ke90",
+                                      "ke361",   "pres361", "ke120",    "ke150",   "ke180",   "ke365",     "datu1",
+                                      "datu2",   "datu3",   "datzapl",  "vars",    "porci",   "jizuhr"}));
+  EXPECT_EQ(w.structure().defs()[3].width, 2);  // the block
+  // The menu builds the tags; the computation none.
+  EXPECT_TRUE(w.tagNames().empty());
+
+  ASSERT_TRUE(w.goTop());
+  EXPECT_EQ(text::trim(w.text("firma")), "Alfa");
+  EXPECT_EQ(text::trim(w.text("blok")), "1");
+  EXPECT_EQ(text::trim(w.text("nazblok")), "Velkoobchod");
+  EXPECT_EQ(w.date("datum"), Date::ymd(2025, 3, 2));
+  EXPECT_EQ(w.number("celkem"), money("300.00"));
+  EXPECT_EQ(w.number("nezapl"), money("100.00"));
+  EXPECT_EQ(w.number("ke31"), money("100.00"));
+  EXPECT_EQ(w.number("kpospl"), money("100.00"));
+  EXPECT_EQ(w.number("nzapl"), money("200.00"));
+  EXPECT_EQ(w.number("odchp"), Decimal(4));
+  EXPECT_EQ(w.number("pocodch"), Decimal(1));
+  EXPECT_EQ(w.date("datu1"), Date::ymd(2025, 4, 12));
+  ASSERT_TRUE(w.skip(1));
+  EXPECT_EQ(text::trim(w.text("firma")), "Gama");
+  EXPECT_EQ(w.number("kednesku"), money("50.00"));
+
+  EXPECT_EQ(f.s.values().number("cdluzi"), money("350.00"));
+  EXPECT_EQ(f.s.values().number("cnzapl"), money("200.00"));
+  EXPECT_EQ(f.s.values().number("cke31"), money("100.00"));
+  EXPECT_EQ(f.s.values().number("ckednesku"), money("50.00"));
+
+  // Its partner detail: the first row's invoices, as at the end date.
+  w.goTop();
+  f.s.values().set("Qodb", w.number("dodal"));
+  f.s.values().set("qserad", 4);
+  f.s.values().set("qvybvse", 4);
+  db::Table& d = computePartnerDetail(f.s);
+  EXPECT_EQ(f.s.data().selected(), &d);
+  EXPECT_EQ(f.s.values().text("soubor1"), std::filesystem::path(d.fileName()).stem().string());
+  EXPECT_EQ(columnNames(d),
+            (std::vector<std::string>{"dodal",   "datvy",  "datum",     "datspl", "blok",      "stredisko", "predmet",
+                                      "vazkli",  "ico",    "nezapl",    "celkem", "kednesku",  "ke31",      "ke90",
+                                      "ke361",   "pres361", "datzapl",  "vars",   "porci",     "jizuhr",    "mennezapl",
+                                      "mena",    "mencastka", "menjizuhr", "kurz", "datu1",    "datu2",     "datu3"}));
+  ASSERT_EQ(d.recordCount(), 2u);
+  ASSERT_TRUE(d.goTop());  // by due date: the paid one first
+  EXPECT_EQ(d.date("datspl"), Date::ymd(2025, 4, 1));
+  EXPECT_EQ(d.number("nezapl"), money("200.00"));  // paid after the end date: open at it
+  EXPECT_EQ(d.number("kednesku"), money("200.00"));
+  EXPECT_EQ(d.number("ke31"), Decimal());
+  ASSERT_TRUE(d.skip(1));
+  EXPECT_EQ(d.number("celkem"), money("100.00"));
+  EXPECT_EQ(d.number("kednesku"), money("100.00"));
+  const std::string file = d.fileName();
+  f.s.data().close("soubor1");
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(AgedLedgerTable, ReceivedInvoicesAsAtTheEndDate) {
+  invoice("dofa", 1, "100.00");  // due 15.03., paid after the end date
+  db::Table& book = f.table("dofa");
+  book.goTop();
+  book.set("datzapl", Date::ymd(2025, 4, 2));
+  book.set("jizuhr", money("105.00"));
+  ASSERT_TRUE(book.commit().ok);
+
+  db::Table& w = computePartnerLedger(f.s, "P", LedgerVariant::AgedToRunDate);
+  EXPECT_EQ(columnNames(w),
+            (std::vector<std::string>{"dodal",  "datvy",    "blok",   "stredisko", "firma",  "ico",     "nezapl",
+                                      "nzapl",  "odchp",    "pocodch", "odchf",    "pocodchf", "njizuhr", "celkem",
+                                      "kednesku", "kpospl", "ke31",   "ke60",      "ke90",   "ke361",   "pres361",
+                                      "ke120",  "ke150",    "ke180",  "ke365",     "datzapl", "vars",    "porci",
+                                      "jizuhr"}));
+  ASSERT_TRUE(w.goTop());
+  // Duty in the amount, rounding not; open with all of it, 16 days overdue.
+  EXPECT_EQ(w.number("celkem"), money("105.00"));
+  EXPECT_EQ(w.number("nezapl"), money("105.00"));
+  EXPECT_EQ(w.number("ke31"), money("105.00"));
+  EXPECT_EQ(w.number("nzapl"), Decimal());
+}
+
+TEST_F(AgedLedgerTable, NoMatchGivesAnEmptyTableAndNoTotals) {
+  issued(1, "100.00", Date::ymd(2025, 4, 10));
+  f.s.values().set("cdluzi", 77);
+  f.s.values().set("datod", Date::ymd(2025, 4, 1));  // after the end date
+  db::Table& w = computePartnerLedger(f.s, "V", LedgerVariant::AgedToRunDate);
+  EXPECT_EQ(w.recordCount(), 0u);
+  EXPECT_FALSE(f.s.values().logical("celfir"));
+  for (const char* total : {"cnzapl", "cdluzi", "ckednesku", "cnjizuhr", "cke31", "cke60", "cke90", "cke361",
+                            "cpres361", "cnezapl"})
+    EXPECT_EQ(f.s.values().number(total), Decimal()) << total;
+
+  db::Table& d = computePartnerDetail(f.s);  // on no ledger row
+  EXPECT_EQ(d.recordCount(), 0u);
+}
+
+TEST_F(AgedLedgerTable, ByRegistrationNumberTheBookIsWrittenOnlyWhereItDiffersAndAllowed) {
+  invoice("odfa", 1, "100.00", "99999999");  // stale
+  invoice("odfa", 2, "20.00", "12345678");   // right
+  invoice("odfa", 3, "3.00", "");            // the partner has none
+  invoice("odfa", 9, "4.00", "12345678");    // no partner: not in the ledger
+  f.s.values().set("qdrsuma", 3);
+  auto bytes = [&] {
+    std::ifstream in(f.dir / "odfa.dbf", std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  auto expectRows = [&] {
+    db::Table& w = computePartnerLedger(f.s, "V", LedgerVariant::AgedToRunDate);
+    ASSERT_EQ(w.recordCount(), 2u);
+    w.goTop();
+    EXPECT_EQ(text::trim(w.text("ico")), "12345678");
+    EXPECT_EQ(w.number("celkem"), money("120.00"));
+    w.skip(1);
+    EXPECT_EQ(text::trim(w.text("ico")), "");
+    EXPECT_EQ(text::trim(w.text("firma")), "Gama");
+    f.s.data().close("soubor");
+  };
+  f.s.values().set("QPRU2", 1);
+  const std::string before = bytes();
+  expectRows();
+  EXPECT_EQ(bytes(), before);
+
+  f.s.values().set("QPRU2", 2);
+  expectRows();
+  db::Workspace other;
+  db::Table& t = other.open(f.dir / "odfa.dbf", "odfa_jinde", db::OpenMode{.readOnly = true});
+  std::vector<std::string> numbers;
+  for (bool ok = t.goTop(); ok; ok = t.skip(1)) numbers.emplace_back(text::trim(t.text("ico")));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"12345678", "12345678", "", "12345678"}));
+}
+
 }  // namespace
 }  // namespace obr::ledger
