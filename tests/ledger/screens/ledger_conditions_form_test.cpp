@@ -13,6 +13,7 @@
 #include "../../support/firm_folder.h"
 #include "data/tables.h"
 #include "ledger/screens/book_loop.h"
+#include "outputs/output_menu.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/text.h"
 
@@ -150,6 +151,41 @@ TEST_F(LedgerConditionsForm, TheComputationTakesTheBookFromTheSharedValue) {
   }
   EXPECT_EQ(firm.dialogs.busyTexts.front(), "Čekej prosím počítám .... ");
   EXPECT_EQ(firm.dialogs.busyTexts.back(), "");
+}
+
+// The customers' ledger of its own customer as the outputs menu opens it:
+// always over the issued book, and the menu's tags go onto its table; the
+// detail of its current row by name.
+TEST_F(LedgerConditionsForm, TheAgedLedgerAndItsDetailByName) {
+  data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);
+  firm.clock.set(DateTime(Date::ymd(2025, 4, 15), 9, 0, 0));
+  firm.add("adresys", {{{"dodavatel", Decimal(1)}, {"firma", "Alfa"}}, {{"dodavatel", Decimal(2)}, {"firma", "Beta"}}});
+  firm.add("odfa", {{{"dodal", Decimal(1)}, {"zpupla", "U"}, {"blok", "1"}, {"datvy", Date::ymd(2025, 3, 1)},
+                     {"datspl", Date::ymd(2025, 4, 10)}, {"castka", Decimal(7)}},
+                    {{"dodal", Decimal(2)}, {"zpupla", "U"}, {"blok", "1"}, {"datvy", Date::ymd(2025, 3, 1)},
+                     {"datspl", Date::ymd(2025, 3, 1)}, {"castka", Decimal(9)}}});
+  SharedValues& v = s.values();
+  v.set("qprivy", std::string("P"));
+  v.set("qdrsuma", 1);
+  v.set("qdrdatum", 1);
+  v.set("qciucd", std::string());
+  v.set("celfir", true);
+  ledgerLinks({}).open(kAgedLedgerComputation, s, host);
+  db::Table& w = s.data().get("soubor");
+  EXPECT_EQ(w.recordCount(), 2u);
+  EXPECT_FALSE(v.logical("celfir"));
+  outputs::addKestapLedgerTags(w);
+  ASSERT_TRUE(w.goTop());  // the larger overdue amount first
+  EXPECT_EQ(text::trim(w.text("firma")), "Beta");
+  EXPECT_EQ(w.number("ke60"), Decimal(9));
+  v.set("Qodb", w.number("dodal"));
+  ledgerLinks({}).open(kAgedPartnerDetail, s, host);
+  db::Table& d = s.data().get("soubor1");
+  EXPECT_EQ(s.data().selected(), &d);
+  ASSERT_EQ(d.recordCount(), 1u);
+  d.goTop();
+  EXPECT_EQ(d.number("celkem"), Decimal(9));
+  EXPECT_EQ(d.number("ke31"), Decimal(9));  // 30 days before the end date
 }
 
 }  // namespace
