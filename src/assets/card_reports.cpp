@@ -1,6 +1,7 @@
 #include "assets/card_reports.h"
 
 #include "assets/asset_cards.h"
+#include "assets/printout_reports.h"
 #include "runtime/report_form.h"
 #include "runtime/text.h"
 
@@ -18,6 +19,15 @@ constexpr double kLeft = 12, kRight = 198, kLine = 6;
 FormValue yesNo(std::string name) {
   return [name](const report::FormContext& c) {
     return db::Value(std::string(c.field(name).logical() ? "ano" : "ne"));
+  };
+}
+
+// One asset's card carries the accounting price `zvyscelu`; the overview of
+// the accounting cards carries the tax one `zvyscel` in its place.
+FormValue lastIncreased() {
+  return [](const report::FormContext& c) {
+    if (c.row && c.row->structure().indexOf("zvyscelu") >= 0) return c.field("zvyscelu");
+    return c.field("zvyscel");
   };
 }
 
@@ -110,7 +120,7 @@ FormDefinition taxCard() {
 FormDefinition accountingCard() {
   std::vector<Pair> asset = common();
   asset.push_back({"Pořizovací cena:", field("porcenau")});
-  asset.push_back({"Posl.zvýš.cena:", field("zvyscelu")});
+  asset.push_back({"Posl.zvýš.cena:", lastIncreased()});
   return card("Kmenová karta účetní", asset,
               {{"Datum odpisu", "datodpisu"},
                {"Měs.odpis", "mesodpis"},
@@ -126,6 +136,7 @@ FormDefinition accountingCard() {
 void addAssetReports(report::ReportRegistry& registry) {
   registry.add(kTaxCardReport, taxCard());
   registry.add(kAccountingCardReport, accountingCard());
+  addPrintoutReports(registry);
 }
 
 }  // namespace obr::assets

@@ -10,7 +10,8 @@
 
 namespace obr::assets {
 
-// Registers the forms; the program's start calls it with programReports().
+// Registers the forms and the printouts' lists (printout_reports.h); the
+// program's start calls it with programReports().
 void addAssetReports(report::ReportRegistry& registry);
 
 }  // namespace obr::assets

@@ -151,6 +151,9 @@ struct ReportDefinition {
   Summary summary;            // printed when it has sums or lines
   PageNumbers pageNumbers = PageNumbers::OfTotal;
   double fontPt = 9;  // of the headings and rows
+  // False for a cumulated list: the rows are summed into their groups and
+  // the summary, only the group lines print.
+  bool detailRows = true;
 };
 
 // The display text of a value: texts without trailing blanks, numbers with

@@ -445,7 +445,7 @@ class Builder {
       for (OpenGroup& g : open) ++g.rows;
       ++out_.rows;
       b.inside = inside(open);
-      bands_.push_back(std::move(b));
+      if (d_.detailRows) bands_.push_back(std::move(b));
     }
     closeGroups(open, 0);
     if (!d_.summary.sums.empty()) {
