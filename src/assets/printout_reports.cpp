@@ -27,6 +27,7 @@ ReportDefinition yearly(bool numbers, std::vector<Group> groups, bool detail = t
   ReportDefinition d;
   d.title = "Roční odpisy daňové i účetní";
   d.orientation = report::Orientation::Landscape;
+  d.fontPt = 7;  // both sides of thirteen columns on one line
   d.header = periodLine();
   if (numbers) d.columns.push_back(text("evcis", "Ev.č.", 6).withoutThousands());
   for (Column c : {text("invci", "Inv.číslo", 12), text("nazev", "Název", 28), text("stredisko", "Stř.", 5),

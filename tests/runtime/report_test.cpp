@@ -133,6 +133,20 @@ TEST_F(ReportLayout, GroupedJournalPage) {
   EXPECT_EQ(l.pages[0].rows, 6u);
 }
 
+// A cumulated list prints the group lines and the total, no rows.
+TEST_F(ReportLayout, ACumulatedListPrintsOnlyItsGroups) {
+  ReportDefinition d = journal();
+  d.detailRows = false;
+  const Layout l = layoutReport(d, *table, s);
+  ASSERT_EQ(l.pages.size(), 1u);
+  const std::vector<std::string> lines = pageLines(l.pages[0]);
+  const std::vector<std::string> body(lines.begin() + 4, lines.end());
+  EXPECT_EQ(body, (std::vector<std::string>{"Účet 221000", "Celkem Účet 221000 | 0,30", "Účet 311000",
+                                            "Celkem Účet 311000 | 100 984,25", "Účet 321000",
+                                            "Celkem Účet 321000 | 999,99", "Celkem | 101 984,54", "Strana 1 z 1"}));
+  EXPECT_EQ(l.totals.at("castka"), *Decimal::parse("101984.54"));
+}
+
 // The sums are exact decimals of the printed values, per group (inner
 // levels closing before outer ones) and in total.
 TEST_F(ReportLayout, GroupSumsAndTotalsAreExact) {
