@@ -11,6 +11,7 @@
 #include "assets/screens/asset_card.h"
 #include "assets/screens/plan_cards.h"
 #include "assets/screens/plan_dialogs.h"
+#include "assets/screens/printout_menu.h"
 #include "runtime/db/table.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/labels.h"
@@ -79,6 +80,7 @@ obr::ui::ScreenLinks programAssetLinks() {
   links.add(screen::kTaxCard, open_u2himkar);
   links.add(screen::kAccountingCard, open_u2himkaru);
   links.add(screen::kRetirement, open_u2dvyraz);
+  links.add(screen::kPrintouts, open_u2himtis);
   return links;
 }
 

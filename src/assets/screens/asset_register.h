@@ -4,8 +4,8 @@
 // "u2himfil", adding through the new asset card "u2himp" and the tax plan,
 // deleting with the plan rows, retirement, the period refresh and the
 // deletion of depreciation followed by the recomputation of the year.
-// The tax and accounting cards and the retirement dialog are opened by
-// name; the printouts, of later work, wait with "Připravuje se".
+// The tax and accounting cards, the retirement dialog and the print menu
+// are opened by name.
 
 #include <QPushButton>
 #include <vector>
@@ -30,7 +30,7 @@ inline const QString kNewCard = QStringLiteral("u2himp");
 }  // namespace screen
 
 // What the register opens by name: the new asset card, the tax and
-// accounting cards and the retirement dialog.
+// accounting cards, the retirement dialog and the print menu.
 obr::ui::ScreenLinks programAssetLinks();
 
 class u2him : public obr::ui::formular {

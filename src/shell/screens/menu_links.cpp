@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "assets/screens/asset_register.h"
+#include "assets/screens/small_assets.h"
 #include "bank/screens/statement_file_screens.h"
 #include "bank/screens/statement_screen.h"
 #include "cash/screens/cash_links.h"
@@ -85,6 +86,7 @@ MenuLinks programMenuLinks() {
   });
   // The menu has opened the firm's tables afresh before.
   links.add(link::kAssets, assets::ui::open_u2him);
+  links.add(link::kSmallAssets, assets::ui::open_u2dhim);
   // The financial statements: the entry loads a pair and opens the screen by
   // name; the two names differ only in letter case, which links ignore, so
   // the screen is in links of the entry's own.

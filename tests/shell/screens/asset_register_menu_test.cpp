@@ -5,6 +5,7 @@
 
 #include "assets/screens/asset_card.h"
 #include "assets/screens/asset_register.h"
+#include "assets/screens/small_assets.h"
 #include "data/open.h"
 #include "program_fixture.h"
 #include "shell/screens/login_screens.h"
@@ -75,6 +76,30 @@ TEST_F(AssetRegisterFromTheMenu, AddAnAssetAndSeeItsPlanYear) {
     EXPECT_EQ(cards.number("rokodp"), year);
     EXPECT_EQ(cards.number("rocodpis"), Decimal(10000));
     click(reg.command("Buttonkonec1"));
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_TRUE(host.unscripted.empty());
+}
+
+// "KM" opens the short-term asset book; an asset added there is stored.
+TEST_F(AssetRegisterFromTheMenu, TheShortTermBook) {
+  host.script("u17menu", [&](formular& f) {
+    auto& menu = dynamic_cast<u17menu&>(f);
+    EXPECT_TRUE(menu.command("cmdKm")->isEnabled());
+    click(menu.command("cmdKm"));
+    menu.end();
+  });
+  host.script("u2dhim", [&](formular& f) {
+    auto& book = dynamic_cast<assets::ui::u2dhim&>(f);
+    host.script("u2dhimp", [&](formular& e) {
+      auto& entry = dynamic_cast<assets::ui::u2dhimp&>(e);
+      EXPECT_EQ(entry.field("porci")->text().trimmed(), "1");
+      enter(entry.field("nazev"), "Kancelářská židle");
+      click(entry.saveGroup()->ulozit());
+    });
+    click(book.command("Buttonappend1"));
+    EXPECT_EQ(std::string(text::trim(data::firmTable(s(), "ucinvkn").text("nazev"))), "Kancelářská židle");
+    click(book.command("Buttonkonec1"));
   });
   EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
   EXPECT_TRUE(host.unscripted.empty());
