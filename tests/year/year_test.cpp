@@ -74,12 +74,14 @@
 #include "assets/asset_cards.h"
 #include "assets/card_reports.h"
 #include "assets/depreciation.h"
+#include "assets/printouts.h"
 #include "cash/cash_book.h"
 #include "cash/cash_entry.h"
 #include "cash/registers.h"
 #include "data/catalogue.h"
 #include "data/emptying.h"
 #include "runtime/report_form.h"
+#include "runtime/report_layout.h"
 #include "data/installation.h"
 #include "data/open.h"
 #include "data/tables.h"
@@ -965,6 +967,32 @@ YearOutput runYear(const fs::path& base) {
       y.s.data().close(assets::kCardCursor);
       assets::releaseCardTables(y.s);
     }
+
+    // The yearly depreciation printout at the year's end: the machine
+    // alone, its totals its card's: 100 000 priced on either side, 11 000
+    // written off for tax, 89 000 left; its work table gone afterwards.
+    y.s.values().set("qdatum", Date::ymd(2024, 12, 31));
+    y.s.values().set("qsetrid", 1);
+    y.s.values().set("qstre", std::string());
+    y.s.values().set("qskupina", std::string());
+    std::filesystem::path workFile;
+    bool listed = false;
+    const assets::PrintoutRun yearly = assets::runPrintout(y.s, assets::Printout::Yearly, [&] {
+      db::Table& printed = *y.s.data().selected();
+      workFile = printed.fileName();
+      EXPECT_EQ(printed.countVisible(), 1u);
+      const report::Layout list = report::layoutReport(*forms.find(y.s.values().text("qnazreport")), printed, y.s);
+      ASSERT_FALSE(list.pages.empty());
+      const std::vector<report::TextItem>& texts = list.pages.back().texts;
+      listed = std::any_of(texts.begin(), texts.end(), [](const report::TextItem& t) { return t.text == "89 000,00"; });
+    });
+    EXPECT_EQ(yearly.report, "himroko");
+    EXPECT_TRUE(listed);
+    for (const auto& [name, value] : std::map<std::string, Decimal>{
+             {"pzvyscel", 100000}, {"pzvyscelu", 100000}, {"popravky", 11000}, {"pzustcenad", 89000}})
+      EXPECT_EQ(y.s.values().number(name), value) << name;
+    EXPECT_FALSE(workFile.empty());
+    EXPECT_FALSE(std::filesystem::exists(workFile));
   }
 
   // The pairing marked exactly the invoices the statements paid.

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "assets/screens/asset_register.h"
-#include "assets/screens/small_assets.h"
+#include "assets/screens/small_asset_book.h"
 #include "bank/screens/statement_file_screens.h"
 #include "bank/screens/statement_screen.h"
 #include "cash/screens/cash_links.h"

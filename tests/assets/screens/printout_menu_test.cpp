@@ -78,13 +78,14 @@ TEST_F(PrintMenu, TheRegisterOpensItAndItPrintsByCentreAndOrder) {
       expectPrint("himsezna", {"10", "20"});
       menu.printoutButton(Printout::Inventory)->click();
       ASSERT_TRUE(menu.centreList()->setValue("B"));
+      emit menu.centreList()->activated(menu.centreList()->currentIndex());
       EXPECT_EQ(s.values().text("qstre"), "B");
       expectPrint("himskup", {"20"});
       menu.printoutButton(Printout::Groups)->click();
       // Clearing the box prints every centre again.
       menu.centreCheck()->setChecked(false);
       EXPECT_EQ(s.values().text("qstre"), "");
-      menu.order()->setValue(2);
+      menu.order()->option(2)->click();
       expectPrint("himroko2", {"10", "20"});
       menu.printoutButton(Printout::Yearly)->click();
       expectPrint("tiskmen1", {});

@@ -5,7 +5,7 @@
 
 #include "assets/screens/asset_card.h"
 #include "assets/screens/asset_register.h"
-#include "assets/screens/small_assets.h"
+#include "assets/screens/small_asset_book.h"
 #include "data/open.h"
 #include "program_fixture.h"
 #include "shell/screens/login_screens.h"

@@ -1,4 +1,4 @@
-#include "assets/screens/small_assets.h"
+#include "assets/screens/small_asset_book.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

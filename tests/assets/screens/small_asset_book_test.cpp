@@ -2,7 +2,7 @@
 // entry form, Storno, the retirement fields, the rights of the commands and
 // the cells, the search conditions, delete on an empty selection and the print.
 
-#include "assets/screens/small_assets.h"
+#include "assets/screens/small_asset_book.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -27,6 +27,10 @@ class BookScreens : public ::testing::Test {
     firm.table("stredi");
     firm.table(kSmallAssetsTable);
     s.values().set("qstre", std::string());
+    // The selection values as the start-up declares them.
+    s.values().set("datod", Date());
+    s.values().set("datdo", s.today());
+    s.values().set("qvarsyv", std::string());
   }
   static void enter(QLineEdit* field, const QString& text) {
     field->setText(text);
@@ -166,8 +170,9 @@ TEST_F(BookScreens, SearchThenAddAndDeleteOnAnEmptySelection) {
     });
     b.command("Buttonhledej1")->click();
     EXPECT_EQ(firm.table(kSmallAssetsTable).countVisible(), 0u);
-    firm.dialogs.expect("Není vybrána žádná položka.", Icon::Information, {kOk}, kOk);
     b.command("Buttonzrus1")->click();
+    ASSERT_FALSE(firm.dialogs.statuses.empty());
+    EXPECT_EQ(firm.dialogs.statuses.back(), "Není vybrána žádná položka.");
     b.command("Buttonkonec1")->click();
   });
   EXPECT_EQ(stored().size(), 7u);
