@@ -7,7 +7,8 @@
 // statement; March's issued invoice is made on the issuing form and closed
 // by its "Konec", the others are recorded; in September an export is
 // invoiced in euros; in June a machine bought on a received invoice and
-// entered in the asset register with its plans; at the year end profit and loss and
+// entered in the asset register with its plans, its cards and yearly
+// depreciation printed at the year end; at the year end profit and loss and
 // the balance sheet, a backup, its restore into another folder and the
 // year transfer into the next year's root. Two runs from scratch write the
 // same bytes (the session clock is fixed, stepped from document to document).

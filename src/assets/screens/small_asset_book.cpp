@@ -40,6 +40,11 @@ constexpr GridColumn kColumns[] = {{"Inv.číslo", "invci"},   {"Poř.číslo", 
                                    {"Doklad", "doklad"},     {"Vyřazení", "vyrazeni"}, {"Způsob", "zpusob"},
                                    {"Stredisko", "stredisko"}};
 
+get* fieldOf(const std::map<std::string, get*>& fields, const std::string& name) {
+  const auto it = fields.find(name);
+  return it == fields.end() ? nullptr : it->second;
+}
+
 }  // namespace
 
 // ---- the book -------------------------------------------------------------------
@@ -224,10 +229,7 @@ void u2dhimp::init() {
   refreshForm();
 }
 
-get* u2dhimp::field(const std::string& name) const {
-  const auto it = fields_.find(name);
-  return it == fields_.end() ? nullptr : it->second;
-}
+get* u2dhimp::field(const std::string& name) const { return fieldOf(fields_, name); }
 
 // ---- the search conditions ------------------------------------------------------------
 
@@ -267,10 +269,7 @@ void u2pdmkim::init() {
   refreshForm();
 }
 
-get* u2pdmkim::field(const std::string& name) const {
-  const auto it = fields_.find(name);
-  return it == fields_.end() ? nullptr : it->second;
-}
+get* u2pdmkim::field(const std::string& name) const { return fieldOf(fields_, name); }
 
 int open_u2dhim(Session& session, ScreenHost& host) {
   u2dhim form(session, host);
