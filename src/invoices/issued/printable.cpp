@@ -287,6 +287,30 @@ Preparation prepareCorrection(Session& s) {
   return out;
 }
 
+bool prepareEarlierIssuing(Session& s) {
+  SharedValues& v = s.values();
+  const std::string key = trimmed(v.text("Qvazkli"));
+  if (key.empty()) return false;
+  // Past any list's filter; the tables stay on the document with their filters back.
+  auto byKey = [&key](db::Table& t) {
+    const db::Predicate filter = t.filter();
+    t.setFilter(nullptr);
+    const int f = t.field("vazkli");
+    const bool found = t.locate([&](const db::Row& r) { return text::trim(r.raw(f)) == key; });
+    t.setFilter(filter);
+    return found;
+  };
+  if (!byKey(s.data().get("faktury"))) return false;
+  db::Table& odfa = s.data().get("odfa");
+  if (!byKey(odfa)) return false;
+  v.set("Qvazkli", odfa.text("vazkli"));
+  v.set("Qblok", trimmed(odfa.text("blok")));
+  v.set("QBEZD", trimmed(odfa.text("dphrozli")).substr(0, 3) == "428");
+  positionBlockRow(s.data().get("bloky"), trimmed(v.text("Qblok")));
+  positionLanguageRow(s);
+  return true;
+}
+
 Preparation copySelectedInvoice(Session& s) {
   SharedValues& v = s.values();
   Preparation out;

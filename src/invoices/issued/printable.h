@@ -70,6 +70,17 @@ Preparation prepareCorrection(Session& s);
 // `ADRESYS` stands on the partner afterwards.
 Preparation copySelectedInvoice(Session& s);
 
+// The earlier issuing form opened by the outputs on a correction they have
+// prepared (`Qvazkli` the document's link key, `fsoub` its lines and the
+// recapitulation): `odfa` and `faktury` on the document, and what the
+// register sets before the current form and the outputs do not, so nothing
+// is read as an earlier screen left it: `Qblok` the document's block,
+// `bloky` on its row, `QBEZD` for the reverse charge, `Qvazkli` the
+// document's own key, the print-language row. False, with no value set,
+// when no header `faktury` or no book row carries the key: such a document
+// is not opened.
+bool prepareEarlierIssuing(Session& s);
+
 // After the issuing form: `fsoub` closed and its file erased.
 void finishIssuing(Session& s);
 

@@ -132,7 +132,10 @@ MenuLinks programMenuLinks() {
     return outputs::ui::open_e17menu(s, host, ledger::ui::ledgerLinks(others));
   });
   // Profit and loss, for the outputs menu's "Výsledovka".
-  links.add(link::kProfitLoss, [](Session& s, obr::ui::ScreenHost& host) { return outputs::ui::open_eixv(s, host); });
+  // Its row detail opens the earlier issuing form by name.
+  links.add(link::kProfitLoss, [](Session& s, obr::ui::ScreenHost& host) {
+    return outputs::ui::open_eixv(s, host, programMenuLinks());
+  });
   links.add(link::kBalanceSheet, outputs::ui::open_eixr);
   links.add(link::kAccountBook, outputs::ui::open_eiuen);
   links.add(link::kMachineBook, outputs::ui::open_eiknihas);
@@ -252,6 +255,10 @@ MenuLinks programMenuLinks() {
   });
   links.add(link::kIssuingFormEdi, [](Session& s, obr::ui::ScreenHost& host) {
     return invoices::ui::open_u21vystfa(s, host, programMenuLinks());
+  });
+  // The earlier edition, for the outputs' corrections of an issued invoice.
+  links.add(invoices::ui::screen::kEarlierIssuing, [](Session& s, obr::ui::ScreenHost& host) {
+    return invoices::ui::open_u2vystfa(s, host, programMenuLinks());
   });
   // The entry and correction of received documents, also for the cash
   // documents (which add the pending "HP" document first) and the data checks.

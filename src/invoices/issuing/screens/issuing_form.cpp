@@ -12,6 +12,7 @@
 #include "codelists/price_list.h"
 #include "codelists/row_store.h"
 #include "codelists/screens/price_list.h"
+#include "invoices/issued/printable.h"
 #include "invoices/issuing/closing.h"
 #include "invoices/issuing/document_header.h"
 #include "invoices/issuing/item_lines.h"
@@ -424,8 +425,21 @@ db::Table& currencyCodes(Session& s) {
 
 }  // namespace
 
-u18vystfa::u18vystfa(Session& session, obr::ui::ScreenHost& host, bool edi, QWidget* parent)
-    : formular(session, host, edi ? QStringLiteral("U21VYSTFA") : QStringLiteral("U18VYSTFA"), parent), edi_(edi) {
+namespace {
+
+QString formName(Edition e) {
+  switch (e) {
+    case Edition::Edi: return QStringLiteral("U21VYSTFA");
+    case Edition::Earlier: return QStringLiteral("U2VYSTFA");
+    case Edition::Current: break;
+  }
+  return QStringLiteral("U18VYSTFA");
+}
+
+}  // namespace
+
+u18vystfa::u18vystfa(Session& session, obr::ui::ScreenHost& host, Edition edition, QWidget* parent)
+    : formular(session, host, formName(edition), parent), edition_(edition) {
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
   pages_ = new obr::ui::zalozky(this, QStringLiteral("Zalozky"));
@@ -540,7 +554,7 @@ u18vystfa::u18vystfa(Session& session, obr::ui::ScreenHost& host, bool edi, QWid
   connect(printInvoiceButton, &QPushButton::clicked, this, &u18vystfa::printInvoice);
   connect(printAttachmentButton, &QPushButton::clicked, this, &u18vystfa::printAttachment);
   connect(advancePrint_, &QPushButton::clicked, this, &u18vystfa::printAdvance);
-  if (edi_) buttons1->addWidget(notReady(p1, "cmdXmlDrulo", QStringLiteral("XML Drulo")));
+  if (edition_ == Edition::Edi) buttons1->addWidget(notReady(p1, "cmdXmlDrulo", QStringLiteral("XML Drulo")));
   auto* konec = new obr::ui::button(p1, QStringLiteral("cmdKonec"), QStringLiteral("&Konec"));
   buttons1->addWidget(konec);
   connect(konec, &QPushButton::clicked, this, &u18vystfa::finish);
@@ -668,7 +682,7 @@ void u18vystfa::init() {
     v.set("QCO16", std::string(2, ' '));
     v.set("QPGC28", std::string(3, ' '));
   }
-  if (db::Table* faparam = s.data().find("faparam"); faparam && !faparam->eof()) {
+  if (db::Table* faparam = s.data().find("faparam"); faparam && !faparam->eof() && !earlier()) {
     if (new_) {
       faktury.set("zahl1", text::left(faparam->memo("pmzahl1"), 100));
       faktury.set("pat1", text::left(faparam->memo("pmpat1"), 100));
@@ -923,13 +937,20 @@ void u18vystfa::roundTotal() {
 }
 
 int open_u18vystfa(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links) {
-  u18vystfa form(session, host, false);
+  u18vystfa form(session, host, Edition::Current);
   form.setLinks(links);
   return host.open(form);
 }
 
 int open_u21vystfa(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links) {
-  u18vystfa form(session, host, true);
+  u18vystfa form(session, host, Edition::Edi);
+  form.setLinks(links);
+  return host.open(form);
+}
+
+int open_u2vystfa(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links) {
+  if (!prepareEarlierIssuing(session)) return QDialog::Rejected;
+  u18vystfa form(session, host, Edition::Earlier);
   form.setLinks(links);
   return host.open(form);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The issuing form of a printable issued document, "u18vystfa", and its
-// edition "u21vystfa" with the EDI export button, with the line dialog
-// "u2vyfa2pr" of its items page.
+// The issuing form of a printable issued document, "u18vystfa", its
+// edition "u21vystfa" with the EDI export button and the earlier edition
+// "u2vystfa" that the outputs open, with the line dialog "u2vyfa2pr" of its
+// items page.
 //
 // The caller prepares what the form edits and opens it by name through the
 // program's screen links: `Qsave` (true for a new document), `Qblok`, the
@@ -28,6 +29,16 @@
 // posting), "a17favz" (a new document of a foreign block), "au2favo" (a
 // correction). A document that cannot be stored keeps the form open. The
 // cancel key leaves without storing or discarding anything (`Qnavrat` true).
+//
+// The earlier edition differs only on page 3: "Záhlaví" and "Patička" edit
+// the defaults of the print language directly (the document's own texts are
+// neither shown nor written), entering the page or choosing a language only
+// positions the row, and "Zapsat" stores the whole row. Like the others it
+// drops the page-3 changes not stored when it closes, so they never reach
+// the defaults with a later, unrelated store of that row. Its opener
+// (`open_u2vystfa`) takes the document's block, block row, reverse charge
+// and link key first (invoices/issued/printable.h prepareEarlierIssuing) and
+// does not open a document without a header.
 
 #include <QGroupBox>
 #include <QString>
@@ -54,7 +65,10 @@ namespace screen {
 inline const QString kRecordingForm = QStringLiteral("a17fav");
 inline const QString kForeignForm = QStringLiteral("a17favz");
 inline const QString kCorrectionForm = QStringLiteral("au2favo");
+inline const QString kEarlierIssuing = QStringLiteral("u2vystfa");
 }  // namespace screen
+
+enum class Edition { Current, Edi, Earlier };
 
 // An entry field that also tells when the user comes into it from another
 // control of the form (not back from a dialog or a popup).
@@ -174,10 +188,11 @@ class u2vyfa2pr : public obr::ui::formular {
 class u18vystfa : public obr::ui::formular {
   Q_OBJECT
  public:
-  // `edi`: the edition with "XML Drulo" ("U21VYSTFA").
-  u18vystfa(Session& session, obr::ui::ScreenHost& host, bool edi = false, QWidget* parent = nullptr);
+  u18vystfa(Session& session, obr::ui::ScreenHost& host, Edition edition = Edition::Current,
+            QWidget* parent = nullptr);
 
   bool newDocument() const { return new_; }
+  Edition edition() const { return edition_; }
 
   // ---- page 1 -------------------------------------------------------------------
   void numberLeft();
@@ -275,8 +290,10 @@ class u18vystfa : public obr::ui::formular {
     what();
   }
   bool busy_ = false;
+  bool earlier() const { return edition_ == Edition::Earlier; }
+
   obr::ui::ScreenLinks links_;
-  bool edi_;
+  Edition edition_;
   bool new_ = true;
   int page_ = 0;
   obr::ui::zalozky* pages_ = nullptr;
@@ -307,5 +324,8 @@ class u18vystfa : public obr::ui::formular {
 // Openers, as the program's screen links reach them.
 int open_u18vystfa(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links = {});
 int open_u21vystfa(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links = {});
+// The earlier edition on the correction the outputs have prepared; a
+// document without a header is not opened (Rejected).
+int open_u2vystfa(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links = {});
 
 }  // namespace obr::invoices::ui

@@ -155,10 +155,11 @@ void u18vystfa::buildTextsPage(QWidget* p3) {
     ++row;
     return t;
   };
+  // The earlier edition edits the language's defaults themselves; the others a working copy.
   auto* zahl1 = box("edtZahl1", QStringLiteral("Záhlaví"), QStringLiteral("(nad položkami faktury - 1 řádek) "),
-                    obr::ui::bindValue(v, "QFapZahl1"));
+                    earlier() ? presetBinding(s, "pmzahl1") : obr::ui::bindValue(v, "QFapZahl1"));
   auto* pat1 = box("edtPat1", QStringLiteral("Patička"), QStringLiteral("(nad sumářem DPH - 1 řádek)"),
-                   obr::ui::bindValue(v, "QFapPat1"));
+                   earlier() ? presetBinding(s, "pmpat1") : obr::ui::bindValue(v, "QFapPat1"));
   zapat1_ = box("edtZapat1", QStringLiteral("Zápatí"), QStringLiteral("(pod razítkem - až 6 řádků)"),
                 presetBinding(s, "pmzapat1"));
   zahl1_ = zahl1;
@@ -168,9 +169,11 @@ void u18vystfa::buildTextsPage(QWidget* p3) {
                                        {QStringLiteral("Česky"), QStringLiteral("Anglicky"), QStringLiteral("Německy")});
   l3->addWidget(textsJazyk_);
   auto* buttons = new QHBoxLayout;
-  auto* store = new obr::ui::button(p3, QStringLiteral("cmdZapsat"), QStringLiteral("Zapsat pro opakované použití"));
-  store->setToolTip(QStringLiteral("Upravené údaje zapíše jako parametr pro opakované použití. Pro použití jen v "
-                                   "aktuální faktuře toto t. nepoužívejte !"));
+  auto* store = new obr::ui::button(p3, QStringLiteral("cmdZapsat"),
+                                    earlier() ? QStringLiteral("Zapsat") : QStringLiteral("Zapsat pro opakované použití"));
+  if (!earlier())
+    store->setToolTip(QStringLiteral("Upravené údaje zapíše jako parametr pro opakované použití. Pro použití jen v "
+                                     "aktuální faktuře toto t. nepoužívejte !"));
   auto* texts = new obr::ui::button(p3, QStringLiteral("cmdTvorbaTextu"), QStringLiteral("Tvorba textů"));
   buttons->addWidget(store);
   buttons->addWidget(texts);
@@ -199,6 +202,7 @@ void u18vystfa::positionTextsRow(const std::string& language) {
 }
 
 void u18vystfa::loadWorkingTexts() {
+  if (earlier()) return;  // the boxes show the row itself
   SharedValues& v = session().values();
   db::Table* faparam = session().data().find("faparam");
   if (new_) {
@@ -217,7 +221,7 @@ void u18vystfa::enterTextsPage() {
   loadWorkingTexts();
   textsJazyk_->setValue(languageOption(v));
   refreshForm();
-  presets_["pmzp_dopr1"]->setFocus();
+  if (!earlier()) presets_["pmzp_dopr1"]->setFocus();
 }
 
 void u18vystfa::textsLanguageChosen(int option) {
@@ -241,9 +245,13 @@ void takeText(db::Table& faktury, const char* field, const std::string& working)
 
 }  // namespace
 
-void u18vystfa::headTextLeft() { takeText(header(), "zahl1", session().values().text("QFapZahl1")); }
+void u18vystfa::headTextLeft() {
+  if (!earlier()) takeText(header(), "zahl1", session().values().text("QFapZahl1"));
+}
 
-void u18vystfa::footTextLeft() { takeText(header(), "pat1", session().values().text("QFapPat1")); }
+void u18vystfa::footTextLeft() {
+  if (!earlier()) takeText(header(), "pat1", session().values().text("QFapPat1"));
+}
 
 void u18vystfa::storePresets() {
   Session& s = session();
@@ -254,8 +262,10 @@ void u18vystfa::storePresets() {
     if (auto* box = qobject_cast<obr::ui::editace*>(w)) box->clearFocus();
     if (auto* f = qobject_cast<obr::ui::get*>(w)) emit f->editingFinished();
   }
-  faparam->set("pmzahl1", s.values().text("QFapZahl1"));
-  faparam->set("pmpat1", s.values().text("QFapPat1"));
+  if (!earlier()) {
+    faparam->set("pmzahl1", s.values().text("QFapZahl1"));
+    faparam->set("pmpat1", s.values().text("QFapPat1"));
+  }
   codelists::storeCurrentRow(s, *faparam);
   refreshForm();
 }
