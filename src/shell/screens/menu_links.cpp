@@ -16,6 +16,7 @@
 #include "invoices/issued/screens/recording_form.h"
 #include "invoices/issued/screens/issued_page.h"
 #include "invoices/issuing/screens/issuing_form.h"
+#include "invoices/issuing/screens/reminder_screens.h"
 #include "invoices/issuing/screens/snippet_screens.h"
 #include "invoices/received/screens/correction_form.h"
 #include "invoices/received/screens/entry_form.h"
@@ -280,6 +281,9 @@ MenuLinks programMenuLinks() {
   links.add(link::kPrintLanguage, invoices::ui::open_jaktisk);
   links.add(link::kPrintLanguageEn, invoices::ui::open_u2jaktisk);
   links.add(link::kInvoiceTexts, invoices::ui::open_u2fmem);
+  // The reminder texts and the reminder-date choice, for an opener that sets their values.
+  links.add(invoices::ui::screen::kReminderTexts, invoices::ui::open_u2umepa);
+  links.add(invoices::ui::screen::kReminderDates, invoices::ui::open_u2pdmup);
   // The data-check launcher, after the main menu has reopened the firm's
   // tables; the VAT accounts check also for the first data-check menu.
   links.add(link::kDataChecks2, [](Session& s, obr::ui::ScreenHost& host) {
