@@ -3,6 +3,7 @@
 #include "data/open.h"
 #include "journal/entry_rules.h"
 #include "runtime/db/keep_place.h"
+#include "runtime/link_key.h"
 #include "runtime/rates.h"
 #include "runtime/text.h"
 #include "runtime/vat.h"
@@ -144,15 +145,30 @@ void issuedVatIdLeft(db::Table& odfa) {
   if (trimmed(odfa.text("kstatu")).empty() && trimmed(odfa.text("blok")) != "U") odfa.set("kstatu", std::string("CZ"));
 }
 
+namespace {
+
+// A kind other than FO and HV numbers its journal rows after the highest of that kind.
+void journalNumberOfKind(SharedValues& v, db::Table& denik, const std::string& kind) {
+  const std::string upper = text::upper(kind);
+  if (upper == "FO" || upper == "HV") return;
+  const Decimal highest = journal::highestDocumentNumber(denik, kind, journal::KindMatch::Exact);
+  if (std::optional<std::string> next = journal::followingNumber(highest)) v.set("Qcisdokl", *next);
+}
+
+// `doklady` on the row of the kind (trimmed codes compared).
+void locateKind(db::Table& doklady, const std::string& kind) {
+  const int f = doklady.field("druh");
+  doklady.locate([f, kind](const db::Row& r) { return trimmed(r.text(f)) == kind; });
+}
+
+}  // namespace
+
 void documentKindChosen(Session& s, db::Table& doklady, const db::Table* bloky, db::Table& denik,
                         std::string_view kind, std::string_view vatKind) {
   SharedValues& v = s.values();
   const Accounts a = defaultAccounts(doklady, kind, bloky);
   const std::string k = trimmed(kind);
-  {
-    const int f = doklady.field("druh");
-    doklady.locate([f, k](const db::Row& r) { return trimmed(r.text(f)) == k; });
-  }
+  locateKind(doklady, k);
   v.set("Qdruhdokl", text::padRight(k, 4));
   v.set("Qmd", a.md);
   v.set("Qdal", a.dal);
@@ -160,11 +176,7 @@ void documentKindChosen(Session& s, db::Table& doklady, const db::Table* bloky, 
   v.set("Qpracuc", a.clearing);
   v.set("Qgmd", vatDebit(a, vatKind));
   v.set("Qucel1", std::string("DPH na výstupu"));
-  const std::string upper = text::upper(k);
-  if (upper != "FO" && upper != "HV") {
-    const Decimal highest = journal::highestDocumentNumber(denik, k, journal::KindMatch::Exact);
-    if (std::optional<std::string> next = journal::followingNumber(highest)) v.set("Qcisdokl", *next);
-  }
+  journalNumberOfKind(v, denik, k);
 }
 
 void issuedVatKindLeft(SharedValues& v, db::Table& odfa, const std::optional<std::string>& kind, bool recording) {
@@ -225,22 +237,11 @@ IssuedOpening openIssuedDocument(Session& s, db::Table& odfa, const db::Table& b
 
 // ---- saving ----------------------------------------------------------------------------
 
-IssuedSaveResult saveIssuedDocument(Session& s, db::Table& odfa, db::Table& denik, const db::Table& bloky, bool a4) {
-  SharedValues& v = s.values();
-  IssuedSaveResult out;
-  const std::string block = trimmed(odfa.text("blok"));
-  const bool cash = !invoiceKind(v.text("Qdruhdokl"));
-  if (block != "U") odfa.set("datkh", odfa.date("datum"));
-  v.set("qblok", block);
-  out.kind = v.text("Qdruhdokl");
-  out.md = v.text("Qmd");
-  out.dal = v.text("Qdal");
-  if (cash) odfa.set("datspl", odfa.date("datvy"));
-  odfa.set("kamkh", std::string(a4 ? "A4" : "  "));
-  odfa.set("jmeno", text::left(v.text("qloginjm"), 15));
-  odfa.set("kdy", s.now());
-  issuedRecount(v, odfa);
+namespace {
 
+// The posting of the document on which `odfa` stands, from the journal part's values.
+Posting postingOf(Session& s, const db::Table& odfa, const db::Table& bloky, const std::string& block, bool cash) {
+  SharedValues& v = s.values();
   Posting p;
   p.cash = cash;
   p.kind = v.text("Qdruhdokl");
@@ -266,30 +267,65 @@ IssuedSaveResult saveIssuedDocument(Session& s, db::Table& odfa, db::Table& deni
   p.postAdvances = v.logical("QFAZDODE");
   p.jobs = v.logical("QZAKAZKY");
   p.qmain = data::customerNumber(s);
+  return p;
+}
+
+// What a save of the recording form sets before its posting: the control
+// statement's date, the journal part it gives back, the due date of a cash
+// document, the stamp and the totals.
+void beforePosting(Session& s, db::Table& odfa, IssuedSaveResult& out, const std::string& block, bool cash) {
+  SharedValues& v = s.values();
+  if (block != "U") odfa.set("datkh", odfa.date("datum"));
+  v.set("qblok", block);
+  out.kind = v.text("Qdruhdokl");
+  out.md = v.text("Qmd");
+  out.dal = v.text("Qdal");
+  if (cash) odfa.set("datspl", odfa.date("datvy"));
+  odfa.set("jmeno", text::left(v.text("qloginjm"), 15));
+  odfa.set("kdy", s.now());
+  issuedRecount(v, odfa);
+}
+
+// The stored journal rows appended for the document, once stored: the base row's record.
+void afterPosting(Session& s, db::Table& odfa, db::Table& denik, IssuedSaveResult& out, const Posting& p,
+                  const std::vector<JournalRow>& rows, bool posted) {
+  SharedValues& v = s.values();
+  out.number = odfa.number("porci").round(0).toInt64().value_or(0);
+  out.linkKey = p.vazkli;
+  out.posted = posted && !rows.empty();
+  if (p.jobs && out.posted) v.set("Qzakazka", std::string());
+  if (!out.posted) return;
+  // The base row is the last stored row of the document's key with the base's accounts.
+  const JournalRow& base = rows.front();
+  db::KeepPlace keep(denik);
+  keep.whole();
+  const int fKey = denik.field("vazkli"), fMd = denik.field("md"), fDal = denik.field("dal"),
+            fAmount = denik.field("castka"), fKind = denik.field("druhdok");
+  denik.scan([&](db::Table& t) {
+    const db::Row r = t.row();
+    if (trimmed(r.text(fKey)) == base.vazkli && trimmed(r.text(fMd)) == base.md &&
+        trimmed(r.text(fDal)) == trimmed(base.dal) && r.number(fAmount) == base.castka &&
+        trimmed(r.text(fKind)) == trimmed(base.druhdok))
+      out.baseRow = t.recno();
+  });
+}
+
+}  // namespace
+
+IssuedSaveResult saveIssuedDocument(Session& s, db::Table& odfa, db::Table& denik, const db::Table& bloky, bool a4) {
+  SharedValues& v = s.values();
+  IssuedSaveResult out;
+  const std::string block = trimmed(odfa.text("blok"));
+  const bool cash = !invoiceKind(v.text("Qdruhdokl"));
+  odfa.set("kamkh", std::string(a4 ? "A4" : "  "));
+  beforePosting(s, odfa, out, block, cash);
+  const Posting p = postingOf(s, odfa, bloky, block, cash);
   const std::vector<JournalRow> rows = journalRows(p);
   appendJournalRows(s, denik, rows);
 
   out.store = storeDocument(s, odfa, denik, NumberCheck::Yes);
   if (!out.store.ok()) return out;
-  out.number = odfa.number("porci").round(0).toInt64().value_or(0);
-  out.linkKey = p.vazkli;
-  out.posted = posted(p) && !rows.empty();
-  if (p.jobs && out.posted) v.set("Qzakazka", std::string());
-  if (out.posted) {
-    // The base row is the last stored row of the document's key with the base's accounts.
-    const JournalRow& base = rows.front();
-    db::KeepPlace keep(denik);
-    keep.whole();
-    const int fKey = denik.field("vazkli"), fMd = denik.field("md"), fDal = denik.field("dal"),
-              fAmount = denik.field("castka"), fKind = denik.field("druhdok");
-    denik.scan([&](db::Table& t) {
-      const db::Row r = t.row();
-      if (trimmed(r.text(fKey)) == base.vazkli && trimmed(r.text(fMd)) == base.md &&
-          trimmed(r.text(fDal)) == trimmed(base.dal) && r.number(fAmount) == base.castka &&
-          trimmed(r.text(fKind)) == trimmed(base.druhdok))
-        out.baseRow = t.recno();
-    });
-  }
+  afterPosting(s, odfa, denik, out, p, rows, posted(p));
   return out;
 }
 
@@ -359,6 +395,137 @@ StoreResult saveCorrection(Session& s, db::Table& odfa, db::Table& denik, bool a
   const StoreResult r = storeDocument(s, odfa, denik, NumberCheck::No);
   if (r.ok()) v.set("qdphroz", std::string("   "));
   return r;
+}
+
+// ---- the earlier entry form ------------------------------------------------------------
+
+long long prepareEarlierCashDocument(Session& s, db::Table& odfa, db::Table& doklady) {
+  SharedValues& v = s.values();
+  v.set("Qpridej", true);
+  if (text::upper(trimmed(v.text("qpuloha"))) == "U2") {
+    const Accounts a = defaultAccounts(doklady, "HV", nullptr);
+    v.set("Qpracuc", a.clearing);
+    v.set("Qmd", a.md);
+    v.set("Qdal", a.dal);
+    v.set("Qgmd", a.gmd);
+    v.set("Qgdal", a.gdal);
+  }
+  v.set("Qdruhdokl", std::string("HV  "));
+  v.set("Qucel1", std::string("DPH na výstupu"));
+  const std::string block = trimmed(v.text("Qblok"));
+  Decimal highest;
+  {
+    db::KeepPlace keep(odfa);
+    keep.whole();
+    const int fBlok = odfa.field("blok"), fZpupla = odfa.field("zpupla"), fPorci = odfa.field("porci");
+    odfa.scan([&](db::Table& t) {
+      const db::Row r = t.row();
+      if (trimmed(r.text(fBlok)) == block && trimmed(r.text(fZpupla)) == "H" && r.number(fPorci) > highest)
+        highest = r.number(fPorci);
+    });
+  }
+  const long long number = highest.round(0).toInt64().value_or(0) + 1;
+  const Date today = s.today();
+  odfa.appendBlank();
+  odfa.set("porci", Decimal(number));
+  odfa.set("stredisko", v.text("Qstre"));
+  odfa.set("blok", block);
+  for (const char* f : {"datum", "datvy", "datspl", "datzapl"}) odfa.set(f, today);
+  odfa.set("zpupla", std::string("H"));
+  odfa.set("vazkli", VAZKLIC(s, Value(block + std::to_string(number))));
+  v.set("Qnenulo", v.logical("Qjenfak") ? 2 : 1);
+  const std::string digits = std::to_string(number);
+  v.set("Qcisdokl", std::string(digits.size() < 6 ? 6 - digits.size() : 0, ' ') + digits);
+  return number;
+}
+
+const std::vector<std::string>& earlierReverseChargeCodes() {
+  static const std::vector<std::string> codes = {
+      "1 -zlato",          "3 -nemovitosti",          "4 -stav/mont",          "5 -příl.5",
+      "6-zboží jako záruka", "7-zboží s výhr.vlastn.", "11-emise",              "12-obiloviny",
+      "13-kovy",           "14-mobily",               "15-int.obvody",         "16-přen.zař.zpr.dat",
+      "17-video.konzole",  "18-převod záruky původu", "19-elektřina obch.",    "20-plyn obch.",
+      "21-elektr.kom."};
+  return codes;
+}
+
+std::string earlierReverseChargeCode(std::string_view choice) { return text::left(trimmed(choice), 2); }
+
+bool earlierCodeRefused(std::string_view vatKind, std::string_view code) {
+  if (trimmed(vatKind) != kReverseChargeKind) return false;
+  const std::string c = trimmed(code);
+  return c.empty() || std::string_view("1345").find(c) == std::string_view::npos;
+}
+
+std::string earlierVariableSymbol(std::string_view number, Date today, std::string_view block, int qcifakbl) {
+  const std::string year = std::to_string(today.year() % 100 + 100).substr(1);
+  return std::string(text::trimLeft(number)) + year + (qcifakbl == 1 ? trimmed(block) : std::string());
+}
+
+bool earlierVatRowShown(const db::Table& odfa) {
+  return !odfa.number("dandph23").isZero() || !odfa.number("dandph5").isZero();
+}
+
+IssuedOpening openEarlierIssuedDocument(Session& s, db::Table& odfa, const db::Table& bloky, db::Table& dphroz2,
+                                        db::Table& doklady) {
+  SharedValues& v = s.values();
+  const Value vatDebit = v.get("Qgmd");
+  IssuedOpening o = openIssuedDocument(s, odfa, bloky, dphroz2, doklady);
+  // The earlier form knows no tax records: only invoicing alone or an advance not posted hides the posting.
+  o.journalHidden = v.logical("QJENFAK") || (o.advanceBlock && !v.logical("QFAZDODE"));
+  o.rozlisShown = false;
+  const Accounts a = defaultAccounts(doklady, o.cash ? "HV" : "FO", nullptr);
+  locateKind(doklady, o.cash ? "HV" : "FO");
+  v.set("Qmd", a.md);
+  v.set("Qdal", a.dal);
+  v.set("Qgmd", vatDebit);
+  v.set("Qnenulo", v.logical("QJENFAK") ? 2 : 1);
+  return o;
+}
+
+void earlierDocumentKindChosen(Session& s, db::Table& doklady, const db::Table& bloky, db::Table& denik,
+                               std::string_view kind) {
+  SharedValues& v = s.values();
+  Accounts a = defaultAccounts(doklady, kind, nullptr);
+  const std::string receivable = bloky.eof() ? std::string() : trimmed(bloky.text("pohimp"));
+  if (!receivable.empty()) a.md = a.gmd = receivable;
+  const std::string k = trimmed(kind);
+  locateKind(doklady, k);
+  v.set("Qdruhdokl", text::padRight(k, 4));
+  v.set("Qmd", a.md);
+  v.set("Qdal", a.dal);
+  v.set("Qgmd", a.gmd);
+  v.set("Qgdal", a.gdal);
+  v.set("Qpracuc", a.clearing);
+  journalNumberOfKind(v, denik, k);
+}
+
+EarlierSaveResult saveEarlierIssuedDocument(Session& s, db::Table& odfa, db::Table& denik, const db::Table& bloky,
+                                            bool a4) {
+  SharedValues& v = s.values();
+  EarlierSaveResult out;
+  const std::string block = trimmed(odfa.text("blok"));
+  const bool cash = !invoiceKind(v.text("Qdruhdokl"));
+  if (trimmed(v.text("Qvars")).empty()) {
+    const int qcifakbl = static_cast<int>(v.number("Qcifakbl").round(0).toInt64().value_or(0));
+    odfa.set("vars", text::left(earlierVariableSymbol(v.text("Qcisdokl"), s.today(), block, qcifakbl), 10));
+  }
+  beforePosting(s, odfa, out.saved, block, cash);
+  Posting p = postingOf(s, odfa, bloky, block, cash);
+  p.taxRecords = false;
+  const bool journalRowsWritten = !v.logical("QJENFAK") && posted(p) && p.option == 1;
+  std::vector<JournalRow> rows;
+  if (journalRowsWritten) {
+    odfa.set("kamkh", std::string(a4 ? "A4" : "  "));
+    rows = journalRows(p);
+    // The user and the time go into the last row written only.
+    appendJournalRows(s, denik, rows, true);
+  }
+  out.saved.store = storeDocument(s, odfa, denik, NumberCheck::Yes);
+  if (!out.saved.store.ok()) return out;
+  afterPosting(s, odfa, denik, out.saved, p, rows, journalRowsWritten);
+  out.closes = trimmed(odfa.text("dphrozli")) == kReverseChargeKind;
+  return out;
 }
 
 }  // namespace obr::invoices

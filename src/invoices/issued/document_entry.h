@@ -138,4 +138,63 @@ void correctionCurrencyLeft(Session& s, db::Table& odfa, std::string_view curren
 // only when the user says so. `qdphroz` three blanks after a store.
 StoreResult saveCorrection(Session& s, db::Table& odfa, db::Table& denik, bool a4);
 
+// ---- the earlier entry form "au2favvy" -----------------------------------------------
+//
+// The edition of the recording form kept for the earlier cash-documents
+// screen: the same fields and steps as above except where these say.
+
+// Its opener's new issued cash document of block `Qblok`: the journal part
+// of kind "HV" (its accounts from `doklady` when the task is "U2"), a new
+// unsaved book row numbered after the highest cash document of the block,
+// of the centre `Qstre`, dated today, with a fresh link key; `Qnenulo` 2
+// for an invoicing-only user, else 1; `Qcisdokl` the number right-aligned in
+// six. Returns the number.
+long long prepareEarlierCashDocument(Session& s, db::Table& odfa, db::Table& doklady);
+
+// The reverse-charge codes the form offers, in place of the table of codes.
+const std::vector<std::string>& earlierReverseChargeCodes();
+// What a choice leaves in the document: the first two characters of the trimmed choice ("1 ", "11").
+std::string earlierReverseChargeCode(std::string_view choice);
+inline const std::string kEarlierCodeRefused = "Není správně zadán kód PDP, nelze uložit.";
+// Whether a reverse-charge document ("428") may not be saved with its
+// trimmed code: only 1, 3, 4, 5 and 13 of the codes offered may (a part of
+// "1345"); an empty code may not either.
+bool earlierCodeRefused(std::string_view vatKind, std::string_view code);
+
+// The variable symbol a save gives a document while `Qvars` is empty: the
+// number without leading blanks, the last two digits of today's year and,
+// with `Qcifakbl` 1, the trimmed block, run together.
+std::string earlierVariableSymbol(std::string_view number, Date today, std::string_view block, int qcifakbl);
+
+// Whether the opening shows the journal's VAT row: VAT in the basic or the
+// reduced band (the second reduced band alone does not show it).
+bool earlierVatRowShown(const db::Table& odfa);
+
+// The opening (also after each save): the recording form's VAT kinds and
+// posting fields, but the debit and credit the defaults of the kind ("FO"
+// for a kind beginning with "F", else "HV"), the VAT debit `Qgmd` as it is,
+// `Qnenulo` 2 for an invoicing-only user and 1 otherwise, and no tax records.
+IssuedOpening openEarlierIssuedDocument(Session& s, db::Table& odfa, const db::Table& bloky, db::Table& dphroz2,
+                                        db::Table& doklady);
+
+// "Doklad" left on a kind: the four accounts of the kind, the block's
+// receivable `pohimp` (where set) as both debits; `Qpracuc` and the journal
+// number as the recording form sets them. Nothing else.
+void earlierDocumentKindChosen(Session& s, db::Table& doklady, const db::Table& bloky, db::Table& denik,
+                               std::string_view kind);
+
+// "Uložit" once the reverse-charge code has passed: the variable symbol
+// (while `Qvars` is empty), the book row stamped, and the base and VAT rows
+// only when the user is not invoicing only, the block is no advance block
+// (or advance invoices are posted) and `Qnenulo` is 1; then the control
+// statement's mark too, and the user and time in the last journal row only.
+// The book row and its journal rows are stored as one unit, the number
+// checked under the book's lock; a failure stores nothing.
+struct EarlierSaveResult {
+  IssuedSaveResult saved;
+  bool closes = false;  // a reverse-charge document: the form closes after it
+};
+EarlierSaveResult saveEarlierIssuedDocument(Session& s, db::Table& odfa, db::Table& denik, const db::Table& bloky,
+                                            bool a4);
+
 }  // namespace obr::invoices

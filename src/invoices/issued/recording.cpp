@@ -190,7 +190,7 @@ std::vector<JournalRow> journalRows(const Posting& p) {
   return rows;
 }
 
-void appendJournalRows(Session& s, db::Table& denik, const std::vector<JournalRow>& rows) {
+void appendJournalRows(Session& s, db::Table& denik, const std::vector<JournalRow>& rows, bool lastStampedOnly) {
   const std::string login = s.values().text("qloginjm");
   for (const JournalRow& r : rows) {
     denik.appendBlank();
@@ -206,6 +206,7 @@ void appendJournalRows(Session& s, db::Table& denik, const std::vector<JournalRo
     denik.set("vars", r.vars);
     denik.set("vazkli", r.vazkli);
     denik.set("ciszak", r.ciszak);
+    if (lastStampedOnly && &r != &rows.back()) continue;
     denik.set("jmeno", text::left(login, 15));
     denik.set("kdy", s.now());
   }

@@ -135,8 +135,9 @@ struct JournalRow {
 // gets only the payment row of a cash document under tax records.
 std::vector<JournalRow> journalRows(const Posting& p);
 
-// Appends the rows to the journal, unsaved, stamped with the login and now.
-void appendJournalRows(Session& s, db::Table& denik, const std::vector<JournalRow>& rows);
+// Appends the rows to the journal, unsaved, stamped with the login and now
+// (with `lastStampedOnly` only the last row, as the earlier entry form does).
+void appendJournalRows(Session& s, db::Table& denik, const std::vector<JournalRow>& rows, bool lastStampedOnly = false);
 
 // ---- numbers -------------------------------------------------------------------
 

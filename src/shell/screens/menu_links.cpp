@@ -274,6 +274,10 @@ MenuLinks programMenuLinks() {
   links.add(invoices::issued::ui::screen::kCorrection, [](Session& s, obr::ui::ScreenHost& host) {
     return invoices::issued::ui::open_au2favo(s, host, programMenuLinks());
   });
+  // The earlier entry form, for the earlier cash documents' "add" (which prepares the document).
+  links.add(invoices::issued::ui::screen::kEarlierEntry, [](Session& s, obr::ui::ScreenHost& host) {
+    return invoices::issued::ui::open_au2favvy(s, host, programMenuLinks());
+  });
   links.add(invoices::issued::ui::screen::kForeign, [](Session& s, obr::ui::ScreenHost& host) {
     return invoices::issued::ui::open_a17favz(s, host, programMenuLinks());
   });

@@ -181,7 +181,10 @@ void IssuedForm::addAccount() { openLinked(screen::kCodeLists); }
 // ---- the recording form -----------------------------------------------------------------------
 
 a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
-    : IssuedForm(session, host, "a17fav", std::move(links), parent) {
+    : a17fav(session, host, std::move(links), parent, false) {}
+
+a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent, bool earlier)
+    : IssuedForm(session, host, earlier ? "au2favvy" : "a17fav", std::move(links), parent), earlier_(earlier) {
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Zápis vystaveného dokladu"), this));
@@ -230,6 +233,23 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
   field("Qzakazka")->setMaxLength(15);
   header->addRow(QStringLiteral("Poznámka"), addField("poznamka", bindField(odfa_, "poznamka")));
   layout->addLayout(header);
+  if (earlier_) {
+    // The earlier form keeps what is typed as the variable symbol for the next save.
+    connect(field("vars"), &get::stored, this, [this] { this->session().values().set("Qvars", odfa_.text("vars")); });
+    field("vars")->installEventFilter(this);
+    // Its reverse-charge codes are a fixed list.
+    if (session.data().isOpen("cpdpkvv")) session.data().close("cpdpkvv");
+    db::Table& fixed = session.data().cursor("cpdpkvv", {{"kod", db::FieldType::Character, 30}});
+    for (const std::string& c : earlierReverseChargeCodes()) {
+      fixed.appendBlank();
+      fixed.set("kod", c);
+    }
+    fixed.goTop();
+    delete codes_;
+    codes_ = new obcombo(fixed, this, "cboKodPdp");
+    codes_->addColumn("kod");
+    connect(codes_, &obcombo::chosen, this, &a17fav::earlierCodeLeft);
+  }
 
   // The dates.
   auto* dates = new QFormLayout;
@@ -254,9 +274,12 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
   layout->addLayout(vat);
 
   // The amounts.
-  auto* amountsBox = new QGroupBox(QStringLiteral("Částky a výpočet DPH"), this);
+  auto* amountsBox =
+      new QGroupBox(earlier_ ? QStringLiteral("VÝPOČET DPH") : QStringLiteral("Částky a výpočet DPH"), this);
   auto* amounts = new QGridLayout(amountsBox);
-  const char* heads[] = {"Částka celkem", "Sazba DPH", "Základ ", "Částka DPH"};
+  // The earlier form labels each band's rate "Dph" instead of one heading.
+  const char* heads[] = {"Částka celkem", earlier_ ? "" : "Sazba DPH", earlier_ ? "Základ DPH" : "Základ ",
+                         "Částka DPH"};
   for (int c = 0; c < 4; ++c) amounts->addWidget(new QLabel(QString::fromUtf8(heads[c]), this), 0, c + 1);
   for (int i = 0; i < 3; ++i) {
     const IssuedBand b = kBands[i];
@@ -284,11 +307,21 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
     auto* caption = new QLabel(q(trimmed(v.text(kBandCaptions[i]))), this);
     amounts->addWidget(caption, i + 1, 0);
     amounts->addWidget(grossBox, i + 1, 1);
-    amounts->addWidget(rate, i + 1, 2);
+    QWidget* rateCell = rate;
+    if (earlier_) {
+      rateCell = new QWidget(this);
+      auto* cell = new QHBoxLayout(rateCell);
+      cell->setContentsMargins(0, 0, 0, 0);
+      auto* label = new QLabel(QStringLiteral("Dph"), rateCell);
+      label->setObjectName(QStringLiteral("lblDph%1").arg(i));
+      cell->addWidget(label);
+      cell->addWidget(rate);
+    }
+    amounts->addWidget(rateCell, i + 1, 2);
     amounts->addWidget(base, i + 1, 3);
     amounts->addWidget(vatBox, i + 1, 4);
     if (b == IssuedBand::SecondReduced && !secondReducedUsed(v))
-      for (QWidget* w : std::initializer_list<QWidget*>{caption, grossBox, rate, base, vatBox}) w->hide();
+      for (QWidget* w : std::initializer_list<QWidget*>{caption, grossBox, rateCell, base, vatBox}) w->hide();
   }
   amounts->addWidget(new QLabel(q(trimmed(v.text("qnazsazby0"))), this), 4, 0);
   amounts->addWidget(addField("castka", bindField(odfa_, "castka"), 2), 4, 3);
@@ -321,7 +354,7 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
 
   // The currency, the payments and the tax records' credit.
   auto* currency = new QHBoxLayout;
-  currency->addWidget(new QLabel(QStringLiteral("Měna"), this));
+  currency->addWidget(new QLabel(earlier_ ? QStringLiteral("Označení měny") : QStringLiteral("Měna"), this));
   currency->addWidget(addField("mena", bindField(odfa_, "mena")));
   connect(field("mena"), &get::stored, this, &a17fav::currencyLeft);
   currency->addWidget(new QLabel(QStringLiteral("Kurz měny"), this));
@@ -333,9 +366,11 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
   currency->addWidget(new QLabel(QStringLiteral("Částka v měně"), this));
   currency->addWidget(addField("mencastka", bindField(odfa_, "mencastka"), 2));
   connect(field("mencastka"), &get::stored, this, &a17fav::currencyAmountLeft);
-  currency->addWidget(new QLabel(QStringLiteral("Již uhrazeno: v CZK"), this));
+  currency->addWidget(
+      new QLabel(earlier_ ? QStringLiteral("Již uhrazeno") : QStringLiteral("Již uhrazeno: v CZK"), this));
   currency->addWidget(addField("jizuhr", bindField(odfa_, "jizuhr"), 2));
-  currency->addWidget(new QLabel(QStringLiteral("v jiné měně"), this));
+  currency->addWidget(
+      new QLabel(earlier_ ? QStringLiteral("Již uhrazeno v měně") : QStringLiteral("v jiné měně"), this));
   currency->addWidget(addField("menjizuhr", bindField(odfa_, "menjizuhr"), 2));
   currency->addWidget(addField("derozlis", bindField(odfa_, "derozlis")));
   field("derozlis")->setToolTip(QStringLiteral("Účet DAL, nabídne se při zaúčtování platby"));
@@ -348,6 +383,7 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
   journal->addWidget(new QLabel(QStringLiteral("Datum"), journal_), 0, 0);
   journal->addWidget(addField("ZDATUM", bindValue(v, "ZDATUM")), 1, 0);
   connect(field("ZDATUM"), &get::stored, this, &a17fav::journalDateLeft);
+  if (earlier_) field("ZDATUM")->installEventFilter(this);
   docKinds_ = new obcombo(data::firmTable(session, "doklady"), journal_, "cboDoklad");
   docKinds_->addColumn("druh");
   docKinds_->addColumn("nazev");
@@ -357,6 +393,7 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
   journal->addWidget(docKinds_, 1, 1);
   journal->addWidget(new QLabel(QStringLiteral("Číslo"), journal_), 0, 2);
   journal->addWidget(addField("Qcisdokl", bindValue(v, "Qcisdokl")), 1, 2);
+  if (earlier_) field("Qcisdokl")->installEventFilter(this);
   journal->addWidget(new QLabel(QStringLiteral("Účel"), journal_), 0, 3);
   journal->addWidget(addField("Qucel", bindValue(v, "Qucel")), 1, 3);
   const char* baseRow[][2] = {{"Qcelkemz", "Částka"}, {"Qmd", "MD"}, {"Qdal", "DAL"}};
@@ -364,6 +401,7 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
     journal->addWidget(new QLabel(QString::fromUtf8(baseRow[c][1]), journal_), 2, c + 1);
     journal->addWidget(addField(baseRow[c][0], bindValue(v, baseRow[c][0]), c == 0 ? 2 : -1), 3, c + 1);
   }
+  if (earlier_) field("Qcelkemz")->installEventFilter(this);
   vatRow_ = new QWidget(journal_);
   auto* vatRow = new QHBoxLayout(vatRow_);
   for (const char* n : {"Qucel1", "Qcelkemd", "Qgmd", "Qgdal"})
@@ -427,9 +465,9 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
 }
 
 void a17fav::init() {
-  // Without the partner step the partner button is only clicked, Tab passes it over.
+  // Without the partner step the partner button is only clicked, Tab passes it over (not so in the earlier form).
   buttonNamed(QStringLiteral("cmdOdberatel"))
-      ->setFocusPolicy(session().values().logical("QVYBDO") ? Qt::StrongFocus : Qt::ClickFocus);
+      ->setFocusPolicy(earlier_ || session().values().logical("QVYBDO") ? Qt::StrongFocus : Qt::ClickFocus);
   entry_ = IssuedEntry{};
   entry_.gross[2] = session().values().number("qsumdphn");
   prepare();
@@ -438,25 +476,72 @@ void a17fav::init() {
 void a17fav::prepare() {
   Session& s = session();
   SharedValues& v = s.values();
-  opening_ = openIssuedDocument(s, odfa_, data::firmTable(s, "bloky"), data::firmTable(s, "dphroz2"),
-                                data::firmTable(s, "doklady"));
+  opening_ = earlier_ ? openEarlierIssuedDocument(s, odfa_, data::firmTable(s, "bloky"),
+                                                   data::firmTable(s, "dphroz2"), data::firmTable(s, "doklady"))
+                     : openIssuedDocument(s, odfa_, data::firmTable(s, "bloky"), data::firmTable(s, "dphroz2"),
+                                          data::firmTable(s, "doklady"));
   setWindowTitle(q(opening_.caption));
   fillVatKinds(opening_.kinds, opening_.kindAt);
   showReverseCharge(false);
-  a4_->setChecked(false);
+  // The earlier form keeps the mark from one document of a series to the next.
+  if (!earlier_) a4_->setChecked(false);
   showField("Qzakazka", v.logical("QZAKAZKY"));
   showField("porcifa", v.logical("QFOKOZA"));
-  showField("poznamka", data::customerNumber(s) == 199);
+  showField("poznamka", !earlier_ && data::customerNumber(s) == 199);
   showField("datspl", !opening_.cash);
   showField("datum", !opening_.journalHidden || !opening_.advanceBlock);
   showField("derozlis", opening_.rozlisShown);
-  recount();
+  if (earlier_) {
+    issuedRecount(v, odfa_);
+    journal_->setVisible(!opening_.journalHidden);
+    vatRow_->setVisible(earlierVatRowShown(odfa_));
+    showField("Qgmd", !v.logical("QJENFAK"));
+    showField("Qgdal", !v.logical("QJENFAK"));
+    refreshForm();
+  } else {
+    recount();
+  }
   if (get* f = field("porci")) f->setFocus();
+}
+
+void a17fav::showEarlierVatRow() {
+  if (earlierVatRowShown(odfa_)) vatRow_->show();
+}
+
+bool a17fav::eventFilter(QObject* watched, QEvent* e) {
+  if (earlier_) {
+    if (watched == field("vars") && e->type() == QEvent::MouseButtonPress)
+      session().values().set("Qvars", odfa_.text("vars"));
+    if (watched == field("ZDATUM") && e->type() == QEvent::FocusIn) showEarlierVatRow();
+    if (watched == field("Qcisdokl") && e->type() == QEvent::FocusIn) {
+      recount();
+      showEarlierVatRow();
+    }
+    if (watched == field("Qcelkemz") && e->type() == QEvent::FocusOut) showEarlierVatRow();
+  }
+  return IssuedForm::eventFilter(watched, e);
+}
+
+void a17fav::earlierCodeLeft() {
+  Session& s = session();
+  if (std::optional<std::string> refused = reverseChargeCodeRefused(odfa_.text("dphrozli"))) {
+    zprava(s, *refused, true);
+    odfa_.set("dphroz3", std::string());
+    codes_->setCurrentIndex(-1);
+    return;
+  }
+  odfa_.set("dphroz3", earlierReverseChargeCode(codes_->value().toStdString()));
 }
 
 void a17fav::recount() {
   SharedValues& v = session().values();
   issuedRecount(v, odfa_);
+  if (earlier_) {
+    // The VAT row follows the amounts whatever the mode; the posting fields stay as the opening set them.
+    vatRow_->setVisible(documentHasVat(odfa_));
+    refreshForm();
+    return;
+  }
   const bool taxRecords = text::upper(trimmed(v.text("qtypuce"))) == "DE";
   const bool bookOnly = !opening_.cash && v.number("Qnenulo") == Decimal(2);
   const bool shown = !opening_.journalHidden && !taxRecords && !bookOnly;
@@ -469,7 +554,7 @@ void a17fav::numberLeft() {
   Session& s = session();
   issuedNumberLeft(s.values(), odfa_, data::firmTable(s, "bloky"), entry_);
   refreshForm();
-  if (!s.values().logical("QVYBDO")) {
+  if (!earlier_ && !s.values().logical("QVYBDO")) {
     get* next = field("porcifa")->isVisible() ? field("porcifa") : field("kstatu");
     next->setFocus();
   }
@@ -560,6 +645,14 @@ void a17fav::amountLeft() { recount(); }
 
 void a17fav::currencyLeft() {
   Session& s = session();
+  if (earlier_) {
+    // Whatever the currency, its rate at the VAT date; the date shown without a label.
+    correctionCurrencyLeft(s, odfa_, odfa_.text("mena"));
+    rateDate_->setText(q(s.values().date("qdatum").format()));
+    rateDate_->show();
+    refreshForm();
+    return;
+  }
   const CurrencyRate r = currencyChosen(s, odfa_.text("mena"), odfa_.date("datvy"));
   odfa_.set("mena", r.currency);
   odfa_.set("kurz", r.rate);
@@ -568,7 +661,9 @@ void a17fav::currencyLeft() {
   refreshForm();
 }
 
-void a17fav::rateTyped() { rateDate_->hide(); }
+void a17fav::rateTyped() {
+  if (!earlier_) rateDate_->hide();
+}
 
 void a17fav::currencyAmountLeft() {
   odfa_.set("castka", baseFromCurrency(odfa_.number("mencastka"), odfa_.number("kurz")));
@@ -578,6 +673,14 @@ void a17fav::currencyAmountLeft() {
 void a17fav::documentKindLeft() {
   Session& s = session();
   db::Table& bloky = data::firmTable(s, "bloky");
+  if (earlier_) {
+    earlierDocumentKindChosen(s, data::firmTable(s, "doklady"), bloky, data::firmTable(s, "denik"),
+                              docKinds_->value().toStdString());
+    s.data().select(odfa_.alias());
+    showEarlierVatRow();
+    refreshForm();
+    return;
+  }
   documentKindChosen(s, data::firmTable(s, "doklady"), &bloky, data::firmTable(s, "denik"),
                      docKinds_->value().toStdString(), odfa_.text("dphrozli"));
   s.data().select(odfa_.alias());
@@ -629,6 +732,10 @@ void a17fav::addJobAccount() {
 }
 
 void a17fav::save() {
+  if (earlier_) {
+    saveEarlier();
+    return;
+  }
   Session& s = session();
   SharedValues& v = s.values();
   reverseChargeDetails();
@@ -649,6 +756,44 @@ void a17fav::save() {
   }
   s.data().select(odfa_.alias());
   prepareNextIssued(s, odfa_, bloky, r, entry_);
+  prepare();
+}
+
+void a17fav::saveEarlier() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  if (earlierCodeRefused(odfa_.text("dphrozli"), odfa_.text("dphroz3"))) {
+    // The document stays open with what was typed, unsaved.
+    zprava(s, kEarlierCodeRefused, true);
+    return;
+  }
+  reverseChargeDetails();
+  db::Table& bloky = data::firmTable(s, "bloky");
+  db::Table& denik = data::firmTable(s, "denik");
+  const EarlierSaveResult r = saveEarlierIssuedDocument(s, odfa_, denik, bloky, a4_->isChecked());
+  if (!r.saved.store.ok()) {
+    s.data().select(odfa_.alias());
+    refreshForm();
+    return;
+  }
+  if (r.saved.posted && r.saved.baseRow > 0 && anone1(s, kAllocateQuestion) == "A") {
+    // The base row stays as written; every line debits its credit, the form's credit account.
+    denik.go(r.saved.baseRow);
+    s.data().select(denik.alias());
+    journal::LineDefaults lines;
+    lines.block = denik.text("blok");
+    journal::allocateCurrentRow(
+        s, denik, journal::AllocationStyle::Revenue, [&] { journal::ui::open_u2depr(s, host()); },
+        std::string(journal::kClearingAccount), lines);
+  }
+  s.data().select(odfa_.alias());
+  if (r.closes) {
+    setAskOnRelease(false);
+    release(QDialog::Accepted);
+    return;
+  }
+  prepareNextIssued(s, odfa_, bloky, r.saved, entry_);
+  v.set("Qcisdokl", q(std::to_string(odfa_.number("porci").round(0).toInt64().value_or(0))).rightJustified(6).toStdString());
   prepare();
 }
 
@@ -973,6 +1118,11 @@ void au2favo::cancel() {
   odfa_.revert(db::Scope::All);
   setAskOnRelease(false);
   release(QDialog::Rejected);
+}
+
+int open_au2favvy(Session& s, ScreenHost& host, ScreenLinks links) {
+  a17fav form(s, host, std::move(links), nullptr, true);
+  return host.open(form);
 }
 
 int open_a17fav(Session& s, ScreenHost& host, ScreenLinks links) {

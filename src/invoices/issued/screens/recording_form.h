@@ -45,6 +45,7 @@ inline const std::string kAllocateQuestion = "Chceš rozúčtovat ?";
 namespace screen {
 inline const QString kRecording = QStringLiteral("a17fav");
 inline const QString kCorrection = QStringLiteral("au2favo");
+inline const QString kEarlierEntry = QStringLiteral("au2favvy");
 inline const QString kReverseCharge = QStringLiteral("pdp");
 inline const QString kJournal = QStringLiteral("u2denik");
 inline const QString kCodeLists = QStringLiteral("u17cisel");
@@ -106,6 +107,14 @@ class a17fav : public IssuedForm {
   Q_OBJECT
  public:
   a17fav(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links = {}, QWidget* parent = nullptr);
+  // `earlier`: the edition "au2favvy" of the earlier cash-documents screen
+  // (document_entry.h, the earlier entry form): its captions and fixed
+  // reverse-charge codes, no note or tax-records credit, the variable
+  // symbol from `Qvars`, the journal rows only with the posting, the
+  // allocation on the form's credit, and closing after a reverse charge.
+  a17fav(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent, bool earlier);
+
+  bool earlier() const { return earlier_; }
 
   const IssuedEntry& entry() const { return entry_; }
   const IssuedOpening& opening() const { return opening_; }
@@ -133,13 +142,19 @@ class a17fav : public IssuedForm {
   void save();
   void cancel();
   void end();
+  void earlierCodeLeft();  // the fixed list of reverse-charge codes left
 
  protected:
   void init() override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   bool ischanged(const db::Table&) const override { return false; }
   bool recording() const override { return true; }
 
  private:
+  void showEarlierVatRow();
+  void saveEarlier();
+
+  bool earlier_ = false;
   // The opening steps: at the start and for each next document.
   void prepare();
   void recount();
@@ -190,6 +205,8 @@ class au2favo : public IssuedForm {
 
 // Openers, as the program's screen links reach them.
 int open_a17fav(Session& s, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links = {});
+// The earlier edition; its opener has prepared a new document (prepareEarlierCashDocument).
+int open_au2favvy(Session& s, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links = {});
 int open_au2favo(Session& s, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links = {});
 
 }  // namespace obr::invoices::issued::ui
