@@ -9,6 +9,7 @@
 #include "invoices/issued/screens/recording_form.h"
 #include "journal/posting_firm.h"
 #include "journal/screens/allocation_line.h"
+#include "runtime/db/error.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
@@ -204,6 +205,30 @@ TEST_F(EarlierEntry, TheVariableSymbolComesFromTheNumberAndTheLastJournalRowIsSt
     odfa.deleteRow();
     ASSERT_TRUE(odfa.commit().ok);
   }
+}
+
+TEST_F(EarlierEntry, ASaveThatCannotBeStoredStoresNeitherTheBookRowNorItsJournalRows) {
+  const std::size_t books = stored("odfa", {"porci"}).size();
+  entryWith([&](a17fav& e) {
+    enter(e.field("castka23"), "1000");
+    firm.io = [](db::IoPoint p, const std::string& path) {
+      if (p == db::IoPoint::Write && text::upper(path).ends_with("DENIK.DBF"))
+        throw db::DbError(db::ErrorKind::Io, path, "Zápis selhal");
+    };
+    firm.dialogs.expect("Není možné uložit soubor DENIK, 1002, Zápis selhal (" +
+                            (firm.dir.path() / "DENIK.dbf").string() + ")",
+                        Icon::Information, {kOk}, kOk);
+    e.buttonNamed("cmdUlozit")->click();
+    EXPECT_EQ(stored("odfa", {"porci"}).size(), books);
+    EXPECT_TRUE(stored("denik", {"castka"}).empty());
+    EXPECT_EQ(e.field("porci")->text(), QStringLiteral("42"));  // the document stays as typed
+    // Once the journal can be written the same save stores the row with both journal rows.
+    firm.io = nullptr;
+    expectAllocation(kNo);
+    e.buttonNamed("cmdUlozit")->click();
+  });
+  EXPECT_EQ(stored("odfa", {"porci"}).size(), books + 1);
+  EXPECT_EQ(stored("denik", {"castka"}), (std::vector<std::string>{"1000.00", "210.00"}));
 }
 
 TEST_F(EarlierEntry, VatOfTheSecondReducedBandAloneShowsTheVatRowOnlyAfterARecalculation) {
