@@ -231,19 +231,36 @@ TEST_F(EarlierEntry, ASaveThatCannotBeStoredStoresNeitherTheBookRowNorItsJournal
   EXPECT_EQ(stored("denik", {"castka"}), (std::vector<std::string>{"1000.00", "210.00"}));
 }
 
-TEST_F(EarlierEntry, VatOfTheSecondReducedBandAloneShowsTheVatRowOnlyAfterARecalculation) {
-  s.values().set("QsazbaN", 10);
+TEST_F(EarlierEntry, TheOpeningKeepsTheVatDebitAndTheSecondReducedBandAloneShowsNoVatRow) {
+  SharedValues& v = s.values();
+  v.set("QsazbaN", 10);
   firm.table("bloky").goTop();
   prepareEarlierCashDocument(s, firm.table("odfa"), firm.table("doklady"));
   db::Table& odfa = firm.table("odfa");
   odfa.set("castkan", Decimal(100));
   odfa.set("dandphn", Decimal(10));
+  v.set("Qgmd", std::string("311.00"));  // as an earlier screen left it
   host.script("au2favvy", [&](formular& f) {
     auto& e = dynamic_cast<a17fav&>(f);
+    EXPECT_EQ(v.text("Qmd"), "211.00");
+    EXPECT_EQ(v.text("Qgmd"), "311.00");
     EXPECT_TRUE(e.journalPart()->isVisibleTo(&e));
     EXPECT_FALSE(e.vatRowPart()->isVisibleTo(&e));
     enter(e.field("castka"), "50");
     EXPECT_TRUE(e.vatRowPart()->isVisibleTo(&e));
+    // Another kind: its four accounts, the block's receivable as both debits, nothing else.
+    db::Table& bloky = firm.table("bloky");
+    bloky.set("pohimp", "311.50");
+    v.set("Qucel1", std::string("Daň"));
+    ASSERT_TRUE(e.kindList()->setValue(QStringLiteral("FO")));
+    e.documentKindLeft();
+    EXPECT_EQ(v.text("Qdruhdokl"), "FO  ");
+    EXPECT_EQ(v.text("Qmd"), "311.50");
+    EXPECT_EQ(v.text("Qgmd"), "311.50");
+    EXPECT_EQ(v.text("Qdal"), "602.00");
+    EXPECT_EQ(v.text("Qgdal"), "343.00");
+    EXPECT_EQ(v.text("Qucel1"), "Daň");
+    bloky.revert();
     e.buttonNamed("cmdStorno")->click();
   });
   open_au2favvy(s, host, links);
