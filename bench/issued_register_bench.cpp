@@ -7,10 +7,16 @@
 //
 // The book is written once per run into a temporary folder and removed when
 // the program ends.
+//
+// Then the page redrawn after another user (another opening of the same
+// folder) stored one invoice: a new one appended, or one rewritten in
+// place, beside the redraw with no commit between, over 100,000 and
+// 1,000,000 invoices (TMPDIR=/dev/shm keeps the larger book off the disk).
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -37,7 +43,7 @@ constexpr int kInvoices = 100'000;
 
 class IssuedBook {
  public:
-  IssuedBook() {
+  explicit IssuedBook(int invoices = kInvoices) {
     obr::data::createMissingTables(obr::data::Folder::Firm, folder_.dir(), &folder_.clock());
     auto s = session();
     obr::db::Table& t = obr::data::firmTable(*s, "odfa");
@@ -46,10 +52,10 @@ class IssuedBook {
     const char* centres[] = {"1", "15", "25", "51", "120"};
     const char* kinds[] = {"", "410", "420", "428"};
     const char* subjects[] = {"Prodej zboží", "Služby \"servis\"", "Nájem", "Doprava"};
-    for (int i = 0; i < kInvoices; ++i) {
+    for (int i = 0; i < invoices; ++i) {
       t.appendBlank();
       t.set("blok", std::string(blocks[rng() % 6]));
-      t.set("porci", i + 1);
+      t.set("porci", i % 990'000 + 1);  // the field holds six digits
       t.set("stredisko", std::string(centres[rng() % 5]));
       t.set("dphrozli", std::string(kinds[rng() % 4]));
       t.set("zpupla", std::string(i % 9 ? "U" : "H"));
@@ -171,5 +177,54 @@ void BM_IssuedNextNumber(benchmark::State& state) {
     benchmark::DoNotOptimize(obr::invoices::nextInBlock(odfa, "1", obr::invoices::NumberVariant::B, qprcifak));
 }
 BENCHMARK(BM_IssuedNextNumber)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A book of its own for each size, so that the rows stored here change
+// nothing the other benchmarks measure.
+IssuedBook& bookOf(int invoices) {
+  static std::map<int, std::unique_ptr<IssuedBook>> books;
+  auto& b = books[invoices];
+  if (!b) b = std::make_unique<IssuedBook>(invoices);
+  return *b;
+}
+
+// Arguments: the invoices of the book; what the other user stored before
+// each redraw (0 nothing, 1 a new invoice, 2 an invoice changed in place).
+void BM_IssuedPageAfterAnotherUsersInvoice(benchmark::State& state) {
+  const int invoices = static_cast<int>(state.range(0));
+  const int stored = static_cast<int>(state.range(1));
+  IssuedBook& b = bookOf(invoices);
+  auto s = b.session();
+  obr::db::Table& odfa = obr::data::firmTable(*s, "odfa");
+  odfa.setOrder("porci");
+  odfa.setFilter(received::composeFilter(s->values(), odfa.structure(), 2));
+  obr::ui::TableModel model(odfa);
+  showFirstScreen(model);
+  auto other = b.session();
+  obr::db::Table& theirs = obr::data::firmTable(*other, "odfa");
+  std::mt19937 rng(5);
+  int next = 990'000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (stored == 1) {
+      theirs.appendBlank();
+      theirs.set("blok", std::string("1"));
+      theirs.set("porci", ++next);
+      theirs.set("zpupla", std::string("U"));
+      theirs.set("predmet", std::string("Prodej zboží"));
+      theirs.set("datum", Date::ymd(2024, 12, 10));
+      theirs.set("castka23", Decimal::fromUnits(1'234'500, 2));
+    } else if (stored == 2) {
+      if (!theirs.go(1 + static_cast<std::int64_t>(rng() % static_cast<unsigned>(invoices)))) std::abort();
+      theirs.set("datzapl", Date::ymd(2024, 12, 1 + static_cast<int>(rng() % 10)));
+      theirs.set("castka23", Decimal::fromUnits(static_cast<long long>(rng() % 3'000'000), 2));
+    }
+    if (stored != 0 && !theirs.commit()) std::abort();
+    state.ResumeTiming();
+    showFirstScreen(model);
+  }
+}
+BENCHMARK(BM_IssuedPageAfterAnotherUsersInvoice)
+    ->ArgsProduct({{100'000, 1'000'000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

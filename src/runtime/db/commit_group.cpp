@@ -1,8 +1,11 @@
 #include "runtime/db/commit_group.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "runtime/db/journal.h"
 
@@ -33,19 +36,52 @@ std::vector<Ordered> lockOrder(const std::vector<Table*>& tables) {
   std::vector<Ordered> out;
   out.reserve(tables.size());
   for (Table* t : tables) {
-    const bool scratch = !t->journalled();
-    std::string key = t->fileName();
-    if (!scratch) {
-      std::error_code ec;
-      std::filesystem::path canon = std::filesystem::weakly_canonical(key, ec);
-      if (!ec) key = canon.string();
-    }
+    JournalledFile* file = t->journalled() ? t->storage().journalled() : nullptr;
+    const bool scratch = file == nullptr;
+    std::string key = scratch ? t->fileName() : file->canonicalPath().string();
     out.push_back({t, scratch, std::move(key)});
   }
   std::sort(out.begin(), out.end(), [](const Ordered& a, const Ordered& b) {
     return a.scratch != b.scratch ? !a.scratch : a.key < b.key;
   });
   return out;
+}
+
+// Flushes the first `n` tables of the commit. Tables on a device are
+// flushed at once, each in a thread of its own, so that the file system
+// writes them out together instead of one device wait after another
+// (not while a test's fault hook watches the order of the writes). On a
+// failure `failing` names the first table in the order that failed.
+template <typename FileOf>
+void flushAll(std::size_t n, FileOf file, std::size_t& failing) {
+  bool together = n > 1;
+  for (std::size_t i = 0; together && i < n; ++i) together = file(i)->flushWaitsForDevice() && !file(i)->hook();
+  if (!together) {
+    for (failing = 0; failing < n; ++failing) file(failing)->flush();
+    return;
+  }
+  std::vector<std::exception_ptr> errors(n);
+  auto flushOne = [&](std::size_t i) {
+    try {
+      file(i)->flush();
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  std::vector<std::size_t> here{0};  // the first table, and any no thread could be had for
+  threads.reserve(n - 1);
+  for (std::size_t i = 1; i < n; ++i) {
+    try {
+      threads.emplace_back(flushOne, i);
+    } catch (const std::system_error&) {
+      here.push_back(i);
+    }
+  }
+  for (std::size_t i : here) flushOne(i);
+  for (std::thread& t : threads) t.join();
+  for (failing = 0; failing < n; ++failing)
+    if (errors[failing]) std::rethrow_exception(errors[failing]);
 }
 
 }  // namespace
@@ -182,9 +218,16 @@ CommitResult CommitGroup::commit(bool force) {
         if (!relative.empty()) images.back().file = relative.generic_string();
       }
       failing = 0;
-      // Journals of commits killed before they marked any table go.
-      sweepJournals(folder);
-      for (const auto& f : otherFolders) sweepJournals(f);
+      // Journals of commits killed before they marked any table go, once
+      // an opening (a killed commit's journal that a table needs is found
+      // by the table's mark whenever it is opened or read).
+      std::vector<std::filesystem::path> sweep;
+      for (std::size_t i = 0; i < guarded; ++i) {
+        if (!file(i)->firstJournalledCommit()) continue;
+        std::filesystem::path f = std::filesystem::path(order[i].key).parent_path();
+        if (std::find(sweep.begin(), sweep.end(), f) == sweep.end()) sweep.push_back(std::move(f));
+      }
+      for (const auto& f : sweep) sweepJournals(f);
       j = Journal::write(folder, images, otherFolders, file(0)->hook());
       // Every table is marked before any is written, so that whichever of
       // them is opened next finds the journal.
@@ -193,7 +236,7 @@ CommitResult CommitGroup::commit(bool force) {
         ++marked;
       }
       for (failing = 0; failing < guarded; ++failing) order[failing].table->writePlan(plans[failing], true);
-      for (failing = 0; failing < guarded; ++failing) file(failing)->flush();
+      flushAll(guarded, file, failing);
       // The index files follow the tables inside the commit: a failure
       // rolls the tables back, and an index file whose new version stands
       // over a table rolled back tells by its state that it is out of step.

@@ -142,6 +142,12 @@ class JournalledFile {
  public:
   virtual ~JournalledFile() = default;
   virtual const std::filesystem::path& path() const = 0;
+  // The path without links or dots, taken as the table was opened: the same
+  // for every process whichever name opened it (the order of locking).
+  virtual const std::filesystem::path& canonicalPath() const = 0;
+  // True at the first commit of several tables of this opening only: its
+  // folder's journals that no table needs are swept then, not at every commit.
+  virtual bool firstJournalledCommit() = 0;
   virtual const IoHook& hook() const = 0;
   enum class Entry { Ok, TimedOut, Marked };
   // Takes the header lock and the memo file's allocation lock for the whole
@@ -154,6 +160,9 @@ class JournalledFile {
   // appends and header updates keep it and are not flushed until flush().
   virtual void mark(std::uint32_t id) = 0;
   virtual void flush() = 0;
+  // Whether flush() waits for a device (the table is not in memory):
+  // the flushes of several such tables are then waited for at once.
+  virtual bool flushWaitsForDevice() const = 0;
   // After the journal is gone (not flushed: a mark left over is cleared by
   // the next opening that finds no journal).
   virtual void unmark() = 0;

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "runtime/db/error.h"
@@ -86,6 +89,12 @@ std::uint64_t OsFile::size() const {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+std::uint64_t OsFile::fileId() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw DbError(ErrorKind::Io, path_, "Nelze zjistit údaje souboru", errno);
+  return static_cast<std::uint64_t>(st.st_ino);
+}
+
 OsFile::Stamp OsFile::stamp() const {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) throw DbError(ErrorKind::Io, path_, "Nelze zjistit velikost souboru", errno);
@@ -114,6 +123,11 @@ std::int64_t OsFile::timeTickNs() const {
     default:
       return kUnknown;
   }
+}
+
+bool OsFile::inMemory() const {
+  struct statfs fs {};
+  return ::fstatfs(fd_, &fs) == 0 && static_cast<unsigned long>(fs.f_type) == TMPFS_MAGIC;
 }
 
 bool OsFile::setModifiedNs(std::int64_t ns) {
@@ -187,8 +201,80 @@ bool OsFile::tryLock(std::uint64_t start, std::uint64_t len, bool exclusive) {
   throw DbError(ErrorKind::Io, path_, "Zámek souboru selhal: " + sysText(errno), errno);
 }
 
+namespace {
+
+// The signal that ends a wait for a lock at its deadline: a real-time one
+// no other part of the program uses, caught by a handler that does nothing
+// and restarts nothing, so that the waiting call returns.
+int lockWaitSignal() {
+  static const int sig = [] {
+    const int s = SIGRTMIN + 6;
+    struct sigaction sa {};
+    sa.sa_handler = [](int) {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    return ::sigaction(s, &sa, nullptr) == 0 ? s : 0;
+  }();
+  return sig;
+}
+
+// A timer of this thread that raises the signal once after `after`.
+struct WaitTimer {
+  timer_t id{};
+  bool armed = false;
+  explicit WaitTimer(std::chrono::nanoseconds after) {
+    const int sig = lockWaitSignal();
+    if (sig == 0) return;
+    sigset_t blocked;
+    if (::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) != 0 || sigismember(&blocked, sig)) return;
+    sigevent ev{};
+    ev.sigev_notify = SIGEV_THREAD_ID;
+    ev.sigev_signo = sig;
+    ev._sigev_un._tid = ::gettid();
+    if (::timer_create(CLOCK_MONOTONIC, &ev, &id) != 0) return;
+    itimerspec when{};
+    const auto ns = std::max<std::int64_t>(1, after.count());
+    when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+    when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    if (::timer_settime(id, 0, &when, nullptr) != 0) {
+      ::timer_delete(id);
+      return;
+    }
+    armed = true;
+  }
+  // Once deleted the timer raises nothing more: a signal it raised was
+  // taken by the handler on the way back from the kernel.
+  ~WaitTimer() {
+    if (armed) ::timer_delete(id);
+  }
+  WaitTimer(const WaitTimer&) = delete;
+  WaitTimer& operator=(const WaitTimer&) = delete;
+};
+
+}  // namespace
+
 bool OsFile::lock(std::uint64_t start, std::uint64_t len, bool exclusive, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  if (tryLock(start, len, exclusive)) return true;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // The kernel wakes a waiter as the lock is let go, so a lock passes from
+  // one user's commit to the next without a pause; a timer ends the wait
+  // at the deadline.
+  for (;;) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) return tryLock(start, len, exclusive);
+    WaitTimer timer(left);
+    if (!timer.armed) break;
+    struct flock fl {};
+    fl.l_type = static_cast<short>((exclusive && !readOnly_) ? F_WRLCK : F_RDLCK);
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(len);
+    if (::fcntl(fd_, F_OFD_SETLKW, &fl) == 0) return true;
+    if (errno == EINTR) continue;  // the deadline (looked at again above) or another signal
+    if (errno == EDEADLK) break;
+    throw DbError(ErrorKind::Io, path_, "Zámek souboru selhal: " + sysText(errno), errno);
+  }
+  // Where no timer can be had: the lock is tried again and again.
   auto pause = std::chrono::microseconds(200);
   for (;;) {
     if (tryLock(start, len, exclusive)) return true;

@@ -44,6 +44,8 @@ class OsFile {
   void setHook(IoHook hook) { hook_ = std::move(hook); }
 
   std::uint64_t size() const;
+  // Which file this is on its device (another file renamed over the path has another).
+  std::uint64_t fileId() const;
   // What another program's write to the file moves: its length and its
   // times of change (to the clock's tick of the file system).
   struct Stamp {
@@ -58,6 +60,8 @@ class OsFile {
   // nanoseconds, two seconds where it cannot be known (network shares,
   // FAT, user-space file systems).
   std::int64_t timeTickNs() const;
+  // Whether the file lies in memory (tmpfs), where a flush costs no device time.
+  bool inMemory() const;
   // Sets the time of last modification (the time of change moves with it);
   // false where the file system or the file's owner does not allow it.
   bool setModifiedNs(std::int64_t ns);

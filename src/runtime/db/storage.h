@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/db/os_file.h"
@@ -40,6 +41,17 @@ class Storage {
   // the cache found the file changed): whoever keeps anything derived from
   // the rows (index tags) builds it anew when this moved.
   virtual std::uint64_t changes() const { return 0; }
+  // What other openings of the engine changed, when the storage could tell
+  // row by row (changes() stays then): rows rewritten in place, each with
+  // its image before the change when the writer left it (empty otherwise),
+  // and rows appended past countBefore, the count when they were last taken.
+  struct RowChanges {
+    bool any = false;
+    std::uint32_t countBefore = 0;
+    std::vector<std::pair<std::uint32_t, std::string>> rewritten;
+  };
+  virtual bool hasRowChanges() const { return false; }
+  virtual RowChanges takeRowChanges() { return {}; }
   // While this opening holds a lock that another user's commit may need
   // (the index file's), it must not wait for such a commit: with `on`, a
   // table found marked by one fails at once (DbError(LockTimeout)) and

@@ -250,6 +250,10 @@ std::optional<std::string> Table::tagKey(const Tag& t, std::int64_t recno) const
 
 void Table::ensureBuilt(Tag& t) const {
   if (t.built) return;
+  // Rows the storage took in from other openings go into the tags built
+  // already before this one reads them too.
+  if (storage_->hasRowChanges()) const_cast<Table*>(this)->followStorage();
+  if (t.built) return;
   t.entries.clear();
   const std::uint32_t n = storage_->count();
   KeySorter keys(n + newRows_.size());
@@ -265,9 +269,73 @@ void Table::ensureBuilt(Tag& t) const {
 }
 
 void Table::followStorage() {
-  if (storage_->changes() == seenChanges_) return;
-  seenChanges_ = storage_->changes();
-  invalidateTags();
+  if (storage_->changes() != seenChanges_) {
+    seenChanges_ = storage_->changes();
+    if (storage_->hasRowChanges()) storage_->takeRowChanges();
+    invalidateTags();
+    return;
+  }
+  if (storage_->hasRowChanges()) takeInRows(storage_->takeRowChanges());
+}
+
+void Table::takeInRows(const Storage::RowChanges& c) {
+  const std::uint32_t n = storage_->count();
+  const std::size_t appended = n > c.countBefore ? n - c.countBefore : 0;
+  bool anyBuilt = false;
+  for (const auto& [k, t] : tags_) anyBuilt |= t.built;
+  if (!anyBuilt) return;
+  // A change of a large part of the table costs no less row by row than
+  // building the tags anew.
+  if (c.rewritten.size() + appended > 1024 + n / 8) {
+    invalidateTags();
+    return;
+  }
+  // Rows this opening holds changed keep the keys of its own image; rows
+  // past countBefore are new to it whatever was done to them since.
+  std::vector<std::pair<std::uint32_t, const std::string*>> rewritten;
+  for (const auto& [r, before] : c.rewritten)
+    if (r <= c.countBefore && !pending_.count(r)) rewritten.emplace_back(r, &before);
+  std::vector<std::int64_t> byNumber;  // rewritten without their image before: found by number
+  for (const auto& [r, before] : rewritten)
+    if (before->size() != static_cast<std::size_t>(structure().recordLength())) byNumber.push_back(r);
+  std::sort(byNumber.begin(), byNumber.end());
+  for (auto& [name, t] : tags_) {
+    if (!t.built) continue;
+    if (!byNumber.empty())
+      std::erase_if(t.entries, [&](const IndexEntry& e) { return std::binary_search(byNumber.begin(), byNumber.end(), e.recno); });
+    for (const auto& [r, before] : rewritten) {
+      std::optional<std::string> key = tagKey(t, r);
+      if (before->size() == static_cast<std::size_t>(structure().recordLength())) {
+        const Row old(structure(), before->data(), *storage_);
+        std::optional<std::string> was;
+        if (!t.def.filter || t.def.filter(old)) was = t.def.key(old);
+        moveEntry(t.entries, was, key, r);
+      } else if (key) {
+        IndexEntry e{std::move(*key), r};
+        t.entries.insert(std::upper_bound(t.entries.begin(), t.entries.end(), e), std::move(e));
+      }
+    }
+    // New rows: sorted and put after the entries when they follow them all
+    // (a book numbered as it grows), merged in otherwise.
+    if (appended == 0) continue;
+    std::vector<IndexEntry> added;
+    added.reserve(appended);
+    for (std::uint32_t r = c.countBefore + 1; r <= n; ++r)
+      if (auto k = tagKey(t, r)) added.push_back(IndexEntry{std::move(*k), r});
+    if (!std::is_sorted(added.begin(), added.end())) std::sort(added.begin(), added.end());
+    const bool after = t.entries.empty() || added.empty() || !(added.front() < t.entries.back());
+    if (!after && added.size() <= 16) {
+      // A few rows each in its place: a shift of the later entries, not a merge of them all.
+      for (IndexEntry& e : added) {
+        auto at = std::upper_bound(t.entries.begin(), t.entries.end(), e);
+        t.entries.insert(at, std::move(e));
+      }
+      continue;
+    }
+    const auto middle = static_cast<std::ptrdiff_t>(t.entries.size());
+    t.entries.insert(t.entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    if (!after) std::inplace_merge(t.entries.begin(), t.entries.begin() + middle, t.entries.end());
+  }
 }
 
 void Table::invalidateTags() {
@@ -710,8 +778,9 @@ void Table::appendImages(std::string_view images) {
   if (images.empty()) return;
   const std::size_t count = images.size() / length;
   const std::uint32_t first = storage_->appendRecords(images);
-  if (storage_->refresh()) {
-    invalidateTags();
+  storage_->refresh();
+  if (storage_->changes() != seenChanges_) {
+    followStorage();
     writeIndexFileAfterCommit();
     return;
   }
@@ -734,6 +803,8 @@ void Table::appendImages(std::string_view images) {
     t.entries.insert(t.entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     if (!after) std::inplace_merge(t.entries.begin(), t.entries.begin() + middle, t.entries.end());
   }
+  // Then other openings' rows that came in with this look.
+  followStorage();
   writeIndexFileAfterCommit();
 }
 
@@ -841,6 +912,8 @@ void Table::releasePlan(Plan& plan) {
   for (auto r : plan.locked)
     if (std::find(myRecordLocks_.begin(), myRecordLocks_.end(), r) == myRecordLocks_.end()) storage_->unlockRecord(r);
   plan.locked.clear();
+  if (plan.fileLock) storage_->unlockFile();
+  plan.fileLock = false;
 }
 
 CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool force, Plan& plan) {
@@ -854,11 +927,22 @@ CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool fo
   const Structure& s = structure();
   for (auto r : rows) (r > 0 ? plan.diskRows : plan.newRows).push_back(r);
 
-  for (auto r : plan.diskRows) {
-    plan.at = r;
-    if (!storage_->lockRecord(static_cast<std::uint32_t>(r), options_.lockTimeout))
-      return failure(plan, ErrorKind::LockTimeout, "Věta " + std::to_string(r) + " je zamčena jiným uživatelem");
-    plan.locked.push_back(static_cast<std::uint32_t>(r));
+  // Many rows in place take the table's file lock, one lock instead of one
+  // a row (it excludes every other opening's record locks the same way);
+  // not over record locks this opening holds, which its release would drop.
+  constexpr std::size_t kRowLocksAtMost = 16;
+  if (plan.diskRows.size() > kRowLocksAtMost && myRecordLocks_.empty() && !storage_->fileLocked()) {
+    plan.at = plan.diskRows.front();
+    if (!storage_->lockFile(options_.lockTimeout))
+      return failure(plan, ErrorKind::LockTimeout, "Tabulka " + alias_ + " je zamčena jiným uživatelem");
+    plan.fileLock = true;
+  } else {
+    for (auto r : plan.diskRows) {
+      plan.at = r;
+      if (!storage_->lockRecord(static_cast<std::uint32_t>(r), options_.lockTimeout))
+        return failure(plan, ErrorKind::LockTimeout, "Věta " + std::to_string(r) + " je zamčena jiným uživatelem");
+      plan.locked.push_back(static_cast<std::uint32_t>(r));
+    }
   }
 
   plan.merged.assign(plan.diskRows.size(), std::string());
@@ -972,6 +1056,8 @@ void Table::completePlan(const Plan& plan) {
     for (std::size_t i = 0; i < plan.diskRows.size(); ++i)
       for (auto& [t, key] : diskKeys[i]) moveEntry(t->entries, key, tagKey(*t, plan.diskRows[i]), plan.diskRows[i]);
     for (std::size_t i = 0; i < plan.newRows.size(); ++i) reindexRow(plan.first + static_cast<std::int64_t>(i));
+    // Other openings' rows that came in with the look after the commit.
+    followStorage();
   }
 }
 
@@ -1166,7 +1252,8 @@ std::vector<IndexFileTag> Table::indexFileTags(bool withEntries) {
   const std::uint32_t n = storage_->count();
   // The tags in memory hold the rows on disk exactly when nothing is
   // pending and no other program's change came in since they were built.
-  const bool memoryIsDisk = pending_.empty() && newRows_.empty() && storage_->changes() == seenChanges_;
+  const bool memoryIsDisk =
+      pending_.empty() && newRows_.empty() && storage_->changes() == seenChanges_ && !storage_->hasRowChanges();
   for (auto& [k, t] : tags_) {
     if (t.def.expression.empty() || (t.def.filter && t.def.forExpression.empty())) continue;
     // The key's kind and width come from the expression, as other programs

@@ -277,6 +277,8 @@ class Table {
   // Drops the tags when the storage let go of its rows for another
   // program's change since they were built.
   void followStorage();
+  // The rows other openings changed or appended, into the built tags.
+  void takeInRows(const Storage::RowChanges& changes);
   std::optional<std::string> tagKey(const Tag& t, std::int64_t recno) const;
   void unindex(std::int64_t recno);
   void reindexRow(std::int64_t recno);
@@ -301,6 +303,7 @@ class Table {
     std::vector<std::int64_t> diskRows, newRows;
     std::vector<std::string> merged;  // per disk row; empty when the disk row is already as wanted
     std::vector<std::uint32_t> locked;
+    bool fileLock = false;  // the table's file lock taken for this commit instead of its rows'
     std::uint32_t first = 0;  // record number of the first appended row
     std::int64_t at = 0;      // the row being worked on, for a failure
   };

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <list>
 #include <unordered_map>
+#include <utility>
 
+#include "runtime/db/change_log.h"
 #include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
 #include "runtime/db/journal.h"
@@ -30,7 +32,13 @@ std::uint8_t markOf(text::CodePage cp) {
 
 class FileStorage final : public Storage, public JournalledFile {
  public:
-  FileStorage(std::filesystem::path path, const FileOptions& o) : path_(std::move(path)), opt_(o) { openFiles(); }
+  FileStorage(std::filesystem::path path, const FileOptions& o)
+      : path_(std::move(path)), opt_(o), log_(changeLogPathFor(path_)) {
+    openFiles();
+    std::error_code ec;
+    canonical_ = std::filesystem::weakly_canonical(path_, ec);
+    if (ec) canonical_ = path_;
+  }
 
   const Structure& structure() const override { return s_; }
   const std::string& name() const override { return name_; }
@@ -48,6 +56,8 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
   std::uint64_t changes() const override { return changes_; }
+  bool hasRowChanges() const override { return rowChanges_.any; }
+  RowChanges takeRowChanges() override { return std::exchange(rowChanges_, RowChanges()); }
   void refuseWaits(bool on) override {
     refuseWaits_ = on;
     if (on) waitRefused_ = false;
@@ -110,6 +120,7 @@ class FileStorage final : public Storage, public JournalledFile {
       // a new generation; a commit of this table alone tells first.
       if (groupId_ == 0 && !opt_.exclusive) announceWrites();
     }
+    if (logBase_) noteRewrite(recno);
     file_.writeAt(offsetOf(recno), image, reclen_);
     std::uint32_t block = (recno - 1) / perBlock_;
     if (auto it = index_.find(block); it != index_.end()) {
@@ -129,6 +140,10 @@ class FileStorage final : public Storage, public JournalledFile {
     std::uint32_t first = h.recordCount + 1;
     bool inStep = h.generation == gen_ && h.recordCount == count_ && inStepWithFile() &&
                   (!pendingWrites_ || knownBeforeWrites_);
+    // A commit of this table alone logs its append as one step; one of
+    // several tables logs the whole commit as it ends (unmark).
+    if (groupId_ == 0) beginStep(inStep);
+    else if (!inStep) logBase_.reset();
     file_.writeAt(offsetOf(first), images.data(), count * reclen_);
     const char end = kEndOfFile;
     file_.writeAt(offsetOf(first) + count * reclen_, &end, 1);
@@ -155,10 +170,14 @@ class FileStorage final : public Storage, public JournalledFile {
     pendingWrites_ = false;
     // The last cached block may now be incomplete; other writers' changes drop everything.
     if (inStep) {
+      // Rows of other openings not yet taken in would otherwise take this
+      // opening's own new rows with them.
+      if (rowChanges_.any) letGo();
       gen_ = h.generation;
       count_ = h.recordCount;
       ownWrite();
       if (first > 1) dropBlock((first - 2) / perBlock_);
+      if (groupId_ == 0) endStep();
     } else {
       dropCache();
       gen_ = ~0ULL;  // the next refresh reads everything anew
@@ -178,7 +197,9 @@ class FileStorage final : public Storage, public JournalledFile {
     if (inStep) {
       gen_ = h.generation;
       ownWrite();
+      if (groupId_ == 0) endStep();
     } else {
+      logBase_.reset();
       gen_ = ~0ULL;  // another program wrote meanwhile: the next refresh reads everything anew
     }
   }
@@ -190,6 +211,8 @@ class FileStorage final : public Storage, public JournalledFile {
     std::optional<HeaderLock> lock;
     Header h = lockedHeader(lock);
     const bool inStep = h.generation == gen_ && h.recordCount == count_ && knownBeforeWrites_;
+    // The step logged runs from here to finishWrites: the rows between are its rows.
+    beginStep(inStep);
     h.generation += 1;
     writeHeader(h);
     if (inStep) {
@@ -224,6 +247,8 @@ class FileStorage final : public Storage, public JournalledFile {
   // ---- a commit of several tables (journal.h) ----------------------------------
   JournalledFile* journalled() override { return file_.readOnly() ? nullptr : this; }
   const std::filesystem::path& path() const override { return path_; }
+  const std::filesystem::path& canonicalPath() const override { return canonical_; }
+  bool firstJournalledCommit() override { return !std::exchange(sweptOnce_, true); }
   const IoHook& hook() const override { return opt_.hook; }
 
   Entry enter(std::chrono::milliseconds timeout) override {
@@ -282,6 +307,8 @@ class FileStorage final : public Storage, public JournalledFile {
     file_.readAt(0, b, 32);
     std::memcpy(beforeMark_.data(), b + kMarkAt, beforeMark_.size());
     markSaved_ = true;
+    const Header h = parseHeaderStart(std::string_view(b, 32), name_);
+    beginStep(h.generation == gen_ && h.recordCount == count_ && inStepWithFile());
     groupId_ = id;
     writeOwnHeader();
   }
@@ -297,6 +324,8 @@ class FileStorage final : public Storage, public JournalledFile {
     if (inStepWithFile()) settle();
   }
 
+  bool flushWaitsForDevice() const override { return onDevice_; }
+
   void unmark() override {
     groupId_ = 0;
     // Clearing the mark changes no row: the table keeps the time its flush
@@ -305,11 +334,16 @@ class FileStorage final : public Storage, public JournalledFile {
     const std::int64_t flushed = file_.stamp().modifiedNs;
     writeHeader(readHeader());
     file_.setModifiedNs(flushed);
-    if (known) know(stampNow());
+    if (known) {
+      know(stampNow());
+      endStep();
+    }
+    logBase_.reset();
   }
 
   void rollback(const TableImage& img) override {
     groupId_ = 0;
+    logBase_.reset();
     markSaved_ = false;  // the image put back holds the bytes as they were
     if (memo_ && !img.memoHead.empty()) memo_->restore(img.memoHead, img.memoLength);
     memoDirty_ = false;
@@ -325,6 +359,7 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void leave() override {
     groupId_ = 0;
+    logBase_.reset();
     settleAt_.reset();
     if (memo_) memo_->releaseAllocation();
     if (entered_ && !opt_.exclusive) file_.unlock(kHeaderByte, 1);
@@ -560,6 +595,8 @@ class FileStorage final : public Storage, public JournalledFile {
       openFiles();
       return;
     }
+    fileId_ = file_.fileId();
+    onDevice_ = !opt_.scratch && !file_.inMemory();
     givenTick_ = opt_.timeTick.has_value();
     tickNs_ = givenTick_ ? std::max<std::int64_t>(1, opt_.timeTick->count()) : file_.timeTickNs();
     know(stampNow());
@@ -683,14 +720,103 @@ class FileStorage final : public Storage, public JournalledFile {
     // later in that tick would have left the stamp as it was.
     if (hd.generation == gen_ && hd.recordCount == count_ && st == stamp_ && !doubtful_) return false;
     checkSize(hd.recordCount);
+    // Steps of other openings of the engine, each logged from the state
+    // the one before left, are taken in row by row; anything else (another
+    // program's write, a rollback, a log that lost a step) anew.
+    std::optional<std::vector<LoggedChange>> log;
+    std::optional<std::vector<const LoggedChange*>> chain;
+    if (!doubtful_ && !opt_.exclusive && gen_ != ~0ULL && hd.recordCount >= count_) {
+      log = log_.read();
+      chain = chainOf(*log, stateOf(gen_, count_, stamp_), stateOf(hd.generation, hd.recordCount, st));
+    }
+    if (chain) {
+      if (!rowChanges_.any) {
+        rowChanges_.any = true;
+        rowChanges_.countBefore = count_;
+      }
+      for (const LoggedChange* c : *chain)
+        for (const auto& row : c->rows) {
+          // The image before the first of the steps is the one this opening knew.
+          auto& seen = rowChanges_.rewritten;
+          if (std::none_of(seen.begin(), seen.end(), [&](const auto& r) { return r.first == row.first; }))
+            seen.push_back(row);
+        }
+    }
+    const std::uint32_t before = count_;
     gen_ = hd.generation;
     count_ = hd.recordCount;
     know(st);
+    if (chain) {
+      // Only the blocks of the rows rewritten, and the last one when rows
+      // were appended to it, are read again.
+      std::vector<std::uint32_t> hit;
+      for (const LoggedChange* c : *chain)
+        for (const auto& row : c->rows) hit.push_back((row.first - 1) / perBlock_);
+      if (count_ > before && before > 0) hit.push_back((before - 1) / perBlock_);
+      for (std::uint32_t b : hit) retireBlock(b);
+      return true;
+    }
     // Rows handed out during this operation stay readable until the next one.
     if (retired_.size() < 4 * kCacheBlocks) retired_.splice(retired_.end(), blocks_);
     dropCache();
-    ++changes_;
+    letGo();
     return true;
+  }
+
+  // A cached block that no longer holds the file's rows: out of the cache,
+  // still readable until the next operation.
+  void retireBlock(std::uint32_t no) {
+    auto it = index_.find(no);
+    if (it == index_.end()) return;
+    if (last_ == &*it->second) last_ = nullptr;
+    if (retired_.size() < 4 * kCacheBlocks)
+      retired_.splice(retired_.end(), blocks_, it->second);
+    else
+      blocks_.erase(it->second);
+    index_.erase(it);
+  }
+
+  // Everything this opening held of the table is to be read anew.
+  void letGo() {
+    rowChanges_ = RowChanges();
+    ++changes_;
+  }
+
+  TableState stateOf(std::uint64_t gen, std::uint32_t count, const OsFile::Stamp& st) const {
+    return TableState{fileId_, gen, count, st};
+  }
+
+  // A step of this opening's own that other openings may take in from the
+  // log: begun knowing the file exactly (`known`), from the state it knew.
+  void beginStep(bool known) {
+    logRows_.clear();
+    if (known && !opt_.exclusive && !opt_.scratch && !doubtful_)
+      logBase_ = stateOf(gen_, count_, stamp_);
+    else
+      logBase_.reset();
+  }
+
+  // A row the step rewrites in place, with its image before when the step
+  // keeps few (more make the entry long and are found by number).
+  void noteRewrite(std::uint32_t recno) {
+    constexpr std::size_t kImagesAtMost = 32;
+    for (const auto& r : logRows_)
+      if (r.first == recno) return;
+    std::string before;
+    if (logRows_.size() < kImagesAtMost && reclen_ <= 4096) before = readFresh(recno);
+    logRows_.emplace_back(recno, std::move(before));
+  }
+
+  // The step is done and this opening knows the file it left.
+  void endStep() {
+    if (!logBase_) return;
+    LoggedChange c;
+    c.from = *logBase_;
+    c.to = stateOf(gen_, count_, stamp_);
+    c.rows = std::move(logRows_);
+    logBase_.reset();
+    logRows_.clear();
+    if (!doubtful_) log_.append(c);
   }
 
   void writeHeader(Header h) {
@@ -757,6 +883,8 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
   std::filesystem::path path_;
+  std::filesystem::path canonical_;
+  bool sweptOnce_ = false;
   std::string name_;
   FileOptions opt_;
   OsFile file_;
@@ -786,6 +914,12 @@ class FileStorage final : public Storage, public JournalledFile {
   bool givenTick_ = false;        // given by the options: stamps are taken to it
   std::optional<std::int64_t> settleAt_;  // the time of last modification of the commit under way
   std::uint64_t changes_ = 0;
+  RowChanges rowChanges_;                      // other openings' steps taken row by row, not yet followed
+  ChangeLog log_;
+  std::uint64_t fileId_ = 0;
+  bool onDevice_ = true;  // not in memory: a flush waits for the device
+  std::optional<TableState> logBase_;          // the state this opening's step under way began from
+  std::vector<std::pair<std::uint32_t, std::string>> logRows_;  // the rows it rewrote in place
   std::uint8_t flags_ = 0;  // the header's table flags as opened
   std::list<Block> retired_;      // dropped within the current operation
   std::list<Block> blocks_;
