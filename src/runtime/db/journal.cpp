@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <random>
+#include <system_error>
+#include <thread>
 
 #include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
@@ -165,6 +168,41 @@ std::optional<DecodedJournal> decodeJournal(std::string_view bytes) {
 
 namespace {
 
+// Flushes a file and the folder that names it, on a device both at once
+// (one in a thread of its own), otherwise or under a test's fault hook one
+// after the other.
+void flushWithFolder(OsFile& f, const std::filesystem::path& dir, const IoHook& hook) {
+  if (hook || f.inMemory()) {
+    f.sync();
+    syncFolder(dir, hook);
+    return;
+  }
+  std::exception_ptr folderError;
+  std::thread folder;
+  try {
+    folder = std::thread([&] {
+      try {
+        syncFolder(dir, hook);
+      } catch (...) {
+        folderError = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    f.sync();
+    syncFolder(dir, hook);
+    return;
+  }
+  std::exception_ptr fileError;
+  try {
+    f.sync();
+  } catch (...) {
+    fileError = std::current_exception();
+  }
+  folder.join();
+  if (fileError) std::rethrow_exception(fileError);
+  if (folderError) std::rethrow_exception(folderError);
+}
+
 // Makes one journal file under `path` with `bytes`, flushed and locked
 // before anyone can see it; false when the name is taken.
 bool makeJournalFile(OsFile& out, const std::filesystem::path& path, const std::string& bytes, const IoHook& hook) {
@@ -187,9 +225,14 @@ bool makeJournalFile(OsFile& out, const std::filesystem::path& path, const std::
   if (!f.tryLock(kOwnerByte, 1, true)) throw DbError(ErrorKind::Io, path.string(), "Deník změn nelze zamknout");
   try {
     f.writeAt(0, bytes.data(), bytes.size());
-    f.sync();
+    // Seen under its name before it is flushed, the journal is whole all
+    // the same to every program that lives (it was written whole, and its
+    // lock keeps readers off until its owner is gone). After a crash of the
+    // machine one torn is no harm: no table is marked before both the
+    // journal and its name are on the device, so it is removed as never
+    // complete. The two flushes are waited for at once.
     if (unnamed && !f.linkAs(path)) return false;
-    syncFolder(path.parent_path(), hook);
+    flushWithFolder(f, path.parent_path(), hook);
   } catch (...) {
     std::error_code ec;
     if (f.isAt(path)) std::filesystem::remove(path, ec);
