@@ -105,6 +105,7 @@
 #include "outputs/summation.h"
 #include "runtime/clock.h"
 #include "runtime/link_key.h"
+#include "runtime/db/change_log.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
 #include "statements/pair_files.h"
@@ -144,7 +145,9 @@ std::string readBytes(const fs::path& p) {
 std::map<std::string, std::string> filesOf(const fs::path& folder) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file()) out[fs::relative(e.path(), folder).generic_string()] = readBytes(e.path());
+    // A table's change log is the engine's state of the moment, not the firm's data.
+    if (e.is_regular_file() && !db::isChangeLogFile(e.path().filename().string()))
+      out[fs::relative(e.path(), folder).generic_string()] = readBytes(e.path());
   return out;
 }
 

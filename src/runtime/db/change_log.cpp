@@ -67,6 +67,10 @@ std::filesystem::path changeLogPathFor(const std::filesystem::path& table) {
   return table.parent_path() / ("." + table.filename().string() + ".chg");
 }
 
+bool isChangeLogFile(std::string_view n) {
+  return n.size() > 5 && n.front() == '.' && n.substr(n.size() - 4) == ".chg";
+}
+
 // magic, length of the whole entry, the two states, the rows (number,
 // image length, image), the check sum of everything before it.
 std::string encodeChange(const LoggedChange& c) {

@@ -49,6 +49,8 @@ struct LoggedChange {
 };
 
 std::filesystem::path changeLogPathFor(const std::filesystem::path& table);
+// Whether a file of a folder is a table's change log (the engine's state of the moment, not data).
+bool isChangeLogFile(std::string_view fileName);
 
 std::string encodeChange(const LoggedChange& change);
 // The whole entries at the start of a log's bytes; a torn or damaged entry

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "data/demo_firm.h"
+#include "runtime/db/change_log.h"
 #include "runtime/db/os_file.h"
 #include "runtime/screens/labels.h"
 #include "runtime/screens/screen_host.h"
@@ -40,7 +41,9 @@ std::string read(const fs::path& p) {
 Files files(const fs::path& folder) {
   Files out;
   for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file()) out[fs::relative(e.path(), folder).generic_string()] = read(e.path());
+    // A table's change log is the engine's state of the moment, not the firm's data.
+    if (e.is_regular_file() && !db::isChangeLogFile(e.path().filename().string()))
+      out[fs::relative(e.path(), folder).generic_string()] = read(e.path());
   return out;
 }
 
