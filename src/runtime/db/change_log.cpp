@@ -64,7 +64,10 @@ struct Reader {
 }  // namespace
 
 std::filesystem::path changeLogPathFor(const std::filesystem::path& table) {
-  return table.parent_path() / ("." + table.filename().string() + ".chg");
+  std::string name = table.filename().string();
+  name.insert(name.begin(), '.');
+  name.append(".chg");
+  return table.parent_path() / name;
 }
 
 bool isChangeLogFile(std::string_view n) {
