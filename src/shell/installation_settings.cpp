@@ -79,6 +79,8 @@ SettingsResult parse(std::string_view content, const std::filesystem::path& file
       r.settings.consolidationLogins = splitLogins(value);
     } else if (key == "dennipocatek") {
       r.settings.dailyOpeningLogins = splitLogins(value);
+    } else if (key == "vykazynastroje") {
+      r.settings.statementToolLogins = splitLogins(value);
     } else if (key == "podpis") {
       r.settings.signer = std::string(text::trim(value));
     }
@@ -100,6 +102,7 @@ std::string format(const InstallationSettings& s) {
          "pokladni=" + std::string(text::trim(s.cashierLogin)) + "\n" +
          (s.consolidationLogins ? "konsolidace=" + loginList(*s.consolidationLogins) + "\n" : std::string()) +
          (s.dailyOpeningLogins ? "dennipocatek=" + loginList(*s.dailyOpeningLogins) + "\n" : std::string()) +
+         (s.statementToolLogins ? "vykazynastroje=" + loginList(*s.statementToolLogins) + "\n" : std::string()) +
          (text::trim(s.signer).empty() ? std::string() : "podpis=" + std::string(text::trim(s.signer)) + "\n");
 }
 
@@ -218,7 +221,8 @@ std::string saveSettings(const std::filesystem::path& root, const InstallationSe
   const std::filesystem::path file = settingsFile(root);
   if (!validKey(settings.key)) return failureText(file, "nelze uložit bez platného klíče");
   std::vector<const std::vector<std::string>*> lists{&settings.administrators, &settings.jobMaintainers};
-  for (const auto& optional : {&settings.consolidationLogins, &settings.dailyOpeningLogins})
+  for (const auto& optional :
+       {&settings.consolidationLogins, &settings.dailyOpeningLogins, &settings.statementToolLogins})
     if (*optional) lists.push_back(&**optional);
   for (const auto* list : lists)
     for (const std::string& l : *list)
@@ -263,6 +267,7 @@ void publishSettings(Session& s, const InstallationSettings& settings) {
   s.values().set("QKONSOLID", loginList(settings.consolidationLogins.value_or(
                                   defaultConsolidationLogins(settings.customer))));
   s.values().set("QDENNIPOC", loginList(settings.dailyOpeningLogins.value_or(kDefaultDailyOpeningLogins)));
+  s.values().set("QVYKNASTR", loginList(settings.statementToolLogins.value_or(kDefaultStatementToolLogins)));
   s.values().set("QPODPIS", std::string(text::trim(settings.signer)));
 }
 

@@ -15,8 +15,8 @@
 // The file holds UTF-8 lines "key=value": klic (64 hexadecimal digits),
 // zakaznik (the customer number), spravci and zakspravci (logins separated
 // by commas), pokladni (the privileged cashier login; empty grants nothing,
-// "KORB" until the file says otherwise), konsolidace and dennipocatek (login
-// lists, see below) and podpis (the name that signs the mailed list of
+// "KORB" until the file says otherwise), konsolidace, dennipocatek and
+// vykazynastroje (login lists, see below) and podpis (the name that signs the mailed list of
 // issued invoices, `QPODPIS`; empty until set). Blank lines, lines beginning with "#" and unknown keys are
 // ignored. A year transfer must copy it with the users table, whose rows it
 // seals.
@@ -45,12 +45,17 @@ struct InstallationSettings {
   // the installations have always used (defaultConsolidationLogins).
   std::optional<std::vector<std::string>> consolidationLogins;
   std::optional<std::vector<std::string>> dailyOpeningLogins;
+  // The logins the earlier statements screen shows its maintenance tools to
+  // (QVYKNASTR); a login written after "=" is compared exactly, others
+  // without regard to letter case. Unset: kDefaultStatementToolLogins.
+  std::optional<std::vector<std::string>> statementToolLogins;
   std::string signer;  // QPODPIS
 };
 
 // MISTR and KTELMUSAR; at the customer ivb also TUMENOSK and KVOTELA.
 std::vector<std::string> defaultConsolidationLogins(long long customer);
 inline const std::vector<std::string> kDefaultDailyOpeningLogins{"PRESKAN"};
+inline const std::vector<std::string> kDefaultStatementToolLogins{"=MISTR", "KTELMUSAR"};
 
 struct SettingsResult {
   bool ok = false;

@@ -20,12 +20,12 @@ struct Rewrite {
   const char* thousandsField;
 };
 
-SumsOutcome sums(Session& s, int kind, std::initializer_list<const char*> columns) {
+SumsOutcome runSums(Session& s, SumLayout layout, int kind, std::initializer_list<const char*> columns) {
   const char* alias = kind == 2 ? kProfitAndLossAlias : kBalanceSheetAlias;
   s.values().set("qdrvyka", kind);
   s.data().select(alias);
   for (const char* c : columns) {
-    const SumsOutcome o = e17sumavyk(s, c);
+    const SumsOutcome o = sumStatement(s, layout, c);
     if (!o.done) return o;
   }
   return {true, {}};
@@ -77,7 +77,7 @@ Page pageOf(AmountCell cell) {
 
 }  // namespace
 
-void rememberCell(Session& s, AmountCell cell, std::int64_t record) {
+void rememberCell(Session& s, AmountCell cell, std::int64_t record, SumLayout layout) {
   SharedValues& v = s.values();
   v.set(pageMemory(pageOf(cell)), static_cast<int>(record));
   if (cell != AmountCell::AssetsGross && cell != AmountCell::LiabilitiesCurrent) return;
@@ -86,16 +86,22 @@ void rememberCell(Session& s, AmountCell cell, std::int64_t record) {
   const std::string field = cellField(cell);
   v.set("qsoubnapln", std::string(kBalanceSheetAlias));
   v.set("qnaznapln", std::string(kBalanceSheetAlias) + "." + field);
-  v.set("qnazprom", std::string(cell == AmountCell::AssetsGross ? "Brutto (běžné)" : "Běžné období"));
+  const bool older = layout == SumLayout::Older;
+  v.set("qnazprom", std::string(cell == AmountCell::AssetsGross ? (older ? "Brutto" : "Brutto (běžné)")
+                                                                : (older ? "Běžné" : "Běžné období")));
   v.set("qrecnos", static_cast<int>(record));
   v.set("qnapln", db::Value(t.number(field)));
   v.set("qpuvod", db::Value(t.number(field + "2")));
 }
 
-SumsOutcome leaveCell(Session& s, AmountCell cell, std::int64_t record, bool changed) {
+SumsOutcome leaveCell(Session& s, AmountCell cell, std::int64_t record, bool changed, SumLayout layout) {
   db::Table& t = s.data().get(cellAlias(cell));
   if (!goRecord(t, record)) return {false, "Řádek výkazu " + std::to_string(record) + " neexistuje."};
-  rememberCell(s, cell, record);
+  rememberCell(s, cell, record, layout);
+  auto sums = [&](int kind, std::initializer_list<const char*> columns) {
+    return runSums(s, layout, kind, columns);
+  };
+  auto resum = [&] { return layout == SumLayout::Older ? eisumpq(s) : e17suvyk(s); };
 
   auto rewrite = [&](std::initializer_list<Rewrite> writes, bool withNet) {
     if (!changed) return;
@@ -109,38 +115,38 @@ SumsOutcome leaveCell(Session& s, AmountCell cell, std::int64_t record, bool cha
   switch (cell) {
     case AmountCell::AssetsGross:
       rewrite({{"cbrutto", "brutto"}, {"cnetto", "netto"}}, true);
-      o = sums(s, 4, {"cbrutto", "cnetto"});
+      o = sums(4, {"cbrutto", "cnetto"});
       break;
     case AmountCell::AssetsCorrection:
       rewrite({{"cnetto", "netto"}, {"ckorekce", "korekce"}}, true);
-      o = sums(s, 4, {"ckorekce", "cnetto"});
+      o = sums(4, {"ckorekce", "cnetto"});
       break;
     case AmountCell::AssetsPreviousNet:
       rewrite({{"cmnetto", "mnetto"}}, false);
-      o = sums(s, 4, {"cmnetto"});
+      o = sums(4, {"cmnetto"});
       break;
     case AmountCell::LiabilitiesCurrent:
       rewrite({{"cnetto", "netto"}}, false);
-      o = sums(s, 4, {"cnetto"});
-      if (o.done) o = e17suvyk(s);
+      o = sums(4, {"cnetto"});
+      if (o.done) o = resum();
       break;
     case AmountCell::LiabilitiesPrevious:
       rewrite({{"cmnetto", "mnetto"}}, false);
-      o = sums(s, 4, {"cmnetto"});
-      if (o.done) o = e17suvyk(s);
+      o = sums(4, {"cmnetto"});
+      if (o.done) o = resum();
       break;
     case AmountCell::ProfitLossPrevious:
       rewrite({{"cminul", "minul"}}, false);
-      o = sums(s, 2, {"cminul"});
-      if (o.done) o = sums(s, 4, {"cmnetto"});
+      o = sums(2, {"cminul"});
+      if (o.done) o = sums(4, {"cmnetto"});
       break;
     case AmountCell::ProfitLossCurrent:
       rewrite({{"csledo", "sledo"}}, false);
-      o = sums(s, 2, {"csledo"});
-      if (o.done) o = sums(s, 4, {"cbrutto", "ckorekce", "cnetto"});
+      o = sums(2, {"csledo"});
+      if (o.done) o = sums(4, {"cbrutto", "ckorekce", "cnetto"});
       break;
   }
-  readComparison(s);
+  readComparison(s, layout);
   // The line the user left stays the current line of its page.
   goRecord(t, record);
   s.data().select(cellAlias(cell));
@@ -162,6 +168,13 @@ void readComparison(Session& s, std::int64_t profitLossRecord, std::int64_t bala
   };
   read(kProfitAndLossAlias, profitLossRecord, "sledo1", "sledo", "minul1", "minul");
   read(kBalanceSheetAlias, balanceSheetRecord, "netto1", "netto", "mnetto1", "mnetto");
+}
+
+void readComparison(Session& s, SumLayout layout) {
+  if (layout == SumLayout::Older)
+    readComparison(s, 60, 84);
+  else
+    readComparison(s);
 }
 
 ComparisonColours comparisonColours(const SharedValues& v) {

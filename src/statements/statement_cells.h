@@ -40,13 +40,17 @@ const char* cellField(AmountCell cell);
 // sums of the cell's columns run in either case, then, where the cell needs
 // it, the sums of the other statement or the re-rounding of both. The
 // gross and the liabilities current cells are remembered for the popup, and
-// every cell's record for its page. The table is left on `record`.
-SumsOutcome leaveCell(Session& s, AmountCell cell, std::int64_t record, bool changed);
+// every cell's record for its page. The table is left on `record`. The
+// earlier layout runs its own sums and re-sum and compares its own result
+// lines; the sequences are the same.
+SumsOutcome leaveCell(Session& s, AmountCell cell, std::int64_t record, bool changed,
+                      SumLayout layout = SumLayout::Current);
 
 // Remembers a gross or liabilities current cell for the popup (`qsoubnapln`,
-// `qnaznapln`, `qnazprom`, `qrecnos`, `qnapln`, `qpuvod`) and its record for
-// the page; other cells are not popup targets and change nothing.
-void rememberCell(Session& s, AmountCell cell, std::int64_t record);
+// `qnaznapln`, `qnazprom` the column's heading in the layout, `qrecnos`,
+// `qnapln`, `qpuvod`) and its record for the page; other cells are not
+// popup targets and change nothing.
+void rememberCell(Session& s, AmountCell cell, std::int64_t record, SumLayout layout = SumLayout::Current);
 
 // The remembered record of a page (`qpamrakt`, `qpamrpas`, `qpamrzis`).
 enum class Page { Assets, Liabilities, ProfitLoss };
@@ -56,6 +60,8 @@ const char* pageMemory(Page page);
 // balance-sheet record 99 (thousands, by record position); the earlier
 // layout's result lines are records 60 and 84.
 void readComparison(Session& s, std::int64_t profitLossRecord = 55, std::int64_t balanceSheetRecord = 99);
+// Those of the layout.
+void readComparison(Session& s, SumLayout layout);
 
 // Whether the current pair (`sledo1` against `netto1`) and the previous pair
 // (`minul1` against `mnetto1`) differ: such a pair shows `qsvetcer`, else

@@ -1,11 +1,14 @@
 #include "statements/statement_commands.h"
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "data/tables.h"
 #include "runtime/db/keep_place.h"
+#include "runtime/db/os_file.h"
 #include "runtime/dialogs.h"
 #include "runtime/paths.h"
 #include "runtime/text.h"
@@ -39,13 +42,13 @@ db::Table& startKind(Session& s, int kind) {
 }
 
 // The eight sums after a fill, profit and loss first.
-FillOutcome sumBoth(Session& s) {
+FillOutcome sumBoth(Session& s, SumLayout layout) {
   const std::pair<int, std::vector<const char*>> runs[] = {
       {2, {"csledo", "cminul"}}, {4, {"cbrutto", "ckorekce", "cnetto", "cmbrutto", "cmkorekce", "cmnetto"}}};
   for (const auto& [kind, columns] : runs) {
     startKind(s, kind);
     for (const char* c : columns) {
-      const SumsOutcome o = e17sumavyk(s, c);
+      const SumsOutcome o = sumStatement(s, layout, c);
       if (!o.done) {
         zprava(s, o.message, true);
         return {false, o.message};
@@ -58,7 +61,7 @@ FillOutcome sumBoth(Session& s) {
 // Runs both fills and the sums; `qdrvyka` and the selected table as before.
 // `untouched` tells whether the profit and loss's fill stopped, so that
 // neither statement has changed.
-FillOutcome fillBoth(Session& s, FillOutcome (*fill)(Session&), bool* untouched = nullptr) {
+FillOutcome fillBoth(Session& s, FillOutcome (*fill)(Session&), SumLayout layout, bool* untouched = nullptr) {
   SharedValues& v = s.values();
   const db::Value kind = v.get("qdrvyka");
   db::KeepSelection keep(s.data());
@@ -71,7 +74,7 @@ FillOutcome fillBoth(Session& s, FillOutcome (*fill)(Session&), bool* untouched 
       break;
     }
   }
-  if (o.done) o = sumBoth(s);
+  if (o.done) o = sumBoth(s, layout);
   v.set("qdrvyka", kind);
   return o;
 }
@@ -95,12 +98,13 @@ void rewriteAll(db::Table& t, const std::function<void()>& line) {
 
 }  // namespace
 
-FillOutcome fillStatements(Session& s) {
+FillOutcome fillStatements(Session& s, SumLayout layout) {
+  const bool older = layout == SumLayout::Older;
   db::Table& list = s.data().isOpen(kUnassignedAlias) ? s.data().get(kUnassignedAlias) : openUnassignedList(s);
   const std::vector<Unassigned> before = listRows(list);
   list.zap();
   bool untouched = false;
-  FillOutcome o = fillBoth(s, e17vyknapl, &untouched);
+  FillOutcome o = fillBoth(s, older ? eivyknapq : e17vyknapl, layout, &untouched);
   if (!o.done) {
     // A fill stopped before anything was written says that the list stayed
     // as it was: it gets its accounts back.
@@ -118,22 +122,27 @@ FillOutcome fillStatements(Session& s) {
   const db::Value until(s.values().date("datdo"));
   db::Table& sheet = s.data().get(kBalanceSheetAlias);
   rewriteAll(sheet, [&] {
-    sheet.set("kdatu", until);
+    if (!older) sheet.set("kdatu", until);
     // The shadows keep the filled amounts, which the unassigned-account
     // popup gives back as the amount before a change.
     for (const char* f : {"brutto", "korekce", "netto", "mbrutto", "mkorekce", "mnetto"})
       sheet.set(std::string(f) + "2", sheet.get(f));
   });
   db::Table& profitLoss = s.data().get(kProfitAndLossAlias);
-  rewriteAll(profitLoss, [&] { profitLoss.set("kdatu", until); });
-  readComparison(s);
+  if (!older) rewriteAll(profitLoss, [&] { profitLoss.set("kdatu", until); });
+  readComparison(s, layout);
   return o;
 }
 
-FillOutcome fillOlderStatements(Session& s) { return fillBoth(s, eivyknapq); }
+FillOutcome fillOlderStatements(Session& s, SumLayout sums) { return fillBoth(s, eivyknapq, sums); }
 
 bool clearStatements(Session& s) {
   if (anone(s, kClearQuestion) != "A") return false;
+  zeroStatements(s, SumLayout::Current);
+  return true;
+}
+
+void zeroStatements(Session& s, SumLayout layout) {
   const db::Value zero{Decimal()};
   db::Table& sheet = s.data().get(kBalanceSheetAlias);
   rewriteAll(sheet, [&] {
@@ -144,10 +153,10 @@ bool clearStatements(Session& s) {
   rewriteAll(profitLoss, [&] {
     for (const char* f : {"minul", "cminul", "sledo", "csledo"}) profitLoss.set(f, zero);
   });
+  profitLoss.clearFilter();
   sheet.goTop();
   profitLoss.goTop();
-  readComparison(s);
-  return true;
+  readComparison(s, layout);
 }
 
 bool hasUnassigned(Session& s) {
@@ -155,6 +164,24 @@ bool hasUnassigned(Session& s) {
   db::Table& list = s.data().get(kUnassignedAlias);
   db::KeepPlace keep(list);
   return list.goTop();
+}
+
+bool mayUseStatementTools(const SharedValues& v) {
+  const std::string_view login = text::trim(v.text("qloginjm"));
+  if (login.empty()) return false;
+  const std::string list(v.text("QVYKNASTR"));
+  for (std::size_t from = 0; from <= list.size();) {
+    std::size_t end = list.find(',', from);
+    if (end == std::string::npos) end = list.size();
+    std::string_view one = text::trim(std::string_view(list).substr(from, end - from));
+    if (one.starts_with('=')) {
+      if (text::trim(one.substr(1)) == login) return true;
+    } else if (!one.empty() && text::equalNoCase(one, login)) {
+      return true;
+    }
+    from = end + 1;
+  }
+  return false;
 }
 
 // ---- entries written twice ---------------------------------------------------
@@ -189,6 +216,36 @@ std::vector<std::string> repeatedEntries(Session& s) {
           firstRepeatedEntry(joined(kProfitAndLossAlias, "tsledo"))};
 }
 
+std::string firstRepeatedAccount(std::string_view joined) {
+  for (std::size_t from = 0;;) {
+    const std::size_t end = joined.find(';', from);
+    if (end == std::string_view::npos) break;
+    const std::string_view account = text::trim(joined.substr(from, end - from));
+    if (!account.empty() && text::upper(joined.substr(end + 1)).find(text::upper(account)) != std::string::npos)
+      return std::string(account);
+    from = end + 1;
+  }
+  return {};
+}
+
+std::vector<std::string> olderRepeatedEntries(Session& s) {
+  auto joined = [&](const char* alias, const char* field) {
+    db::Table& t = s.data().get(alias);
+    db::KeepPlace keep(t);
+    const bool sideOnly = alias == std::string_view(kBalanceSheetAlias);
+    if (sideOnly)
+      t.setOrder("");
+    else
+      keep.whole();
+    std::string all;
+    for (bool ok = t.goTop(); ok; ok = t.skip(1)) all += text::trim(t.text(field));
+    return all;
+  };
+  return {firstRepeatedAccount(joined(kBalanceSheetAlias, "tbrutto")),
+          firstRepeatedAccount(joined(kBalanceSheetAlias, "tkorekce")),
+          firstRepeatedAccount(joined(kProfitAndLossAlias, "tsledo"))};
+}
+
 // ---- the lines the prints take -----------------------------------------------
 
 namespace {
@@ -211,8 +268,29 @@ bool findLine(db::Table& full, std::string_view number) {
   return false;
 }
 
+// The full line an abbreviated line takes its values from, current on `full`.
+using FullLineOf = std::function<bool(db::Table& shortLine, db::Table& full)>;
+
+bool byNumber(db::Table& shortLine, db::Table& full) {
+  const std::string number(text::trim(shortLine.text("radekplne")));
+  return !number.empty() && findLine(full, number);
+}
+
+// The first full line, of the side `assets` for a balance sheet, whose
+// `text` and `oznac` equal the abbreviated line's.
+FullLineOf byTextAndMark(std::optional<bool> assets) {
+  return [assets](db::Table& shortLine, db::Table& full) {
+    const std::string text(text::trimRight(shortLine.text("text"))), mark(text::trimRight(shortLine.text("oznac")));
+    for (bool ok = full.goTop(); ok; ok = full.skip(1)) {
+      if (assets && full.logical("aktiva") != *assets) continue;
+      if (text::trimRight(full.text("text")) == text && text::trimRight(full.text("oznac")) == mark) return true;
+    }
+    return false;
+  };
+}
+
 void copyFromFull(Session& s, db::Table& shortLines, const char* fullAlias, std::initializer_list<const char*> zeroed,
-                  std::initializer_list<const char*> copied) {
+                  std::initializer_list<const char*> copied, const FullLineOf& fullLine = byNumber) {
   db::Table& full = s.data().get(fullAlias);
   db::KeepPlace keepFull(full);
   keepFull.whole();
@@ -220,8 +298,7 @@ void copyFromFull(Session& s, db::Table& shortLines, const char* fullAlias, std:
   writeInOneCommit(shortLines, [&] {
     for (bool ok = shortLines.goTop(); ok; ok = shortLines.skip(1)) {
       for (const char* f : zeroed) shortLines.set(f, zero);
-      const std::string number(text::trim(shortLines.text("radekplne")));
-      if (number.empty() || !findLine(full, number)) continue;
+      if (!fullLine(shortLines, full)) continue;
       for (const char* f : copied) shortLines.set(f, full.get(f));
     }
   });
@@ -352,6 +429,73 @@ PreparedPrint preparePrint(Session& s, StatementPrint which) {
   printCursor(s, arrays);
   s.data().select(kPrintAlias);
   return out;
+}
+
+namespace {
+
+// The lines of `part` in a print array, or all; then its first or second half.
+PrintArray pageOf(const PrintArray& lines, std::optional<char> part, int half) {
+  PrintArray side;
+  for (const PrintLine& l : lines)
+    if (!part || l.part == *part) side.push_back(l);
+  if (half == 0) return side;
+  const std::size_t first = (side.size() + 1) / 2;
+  return half == 1 ? PrintArray(side.begin(), side.begin() + static_cast<std::ptrdiff_t>(first))
+                   : PrintArray(side.begin() + static_cast<std::ptrdiff_t>(first), side.end());
+}
+
+}  // namespace
+
+PreparedOlderPrint prepareOlderPrint(Session& s, OlderPrint which) {
+  struct Page {
+    OlderPrint print;
+    const char* report;
+    bool balanceSheet, abbreviated;
+    std::optional<char> part;
+    int half;
+  };
+  static const Page pages[] = {
+      {OlderPrint::BalanceSheetPage1, kOlderBalanceSheetPage1, true, false, 'A', 1},
+      {OlderPrint::BalanceSheetPage2, kOlderBalanceSheetPage2, true, false, 'A', 2},
+      {OlderPrint::BalanceSheetPage3, kOlderBalanceSheetPage3, true, false, 'P', 1},
+      {OlderPrint::BalanceSheetPage4, kOlderBalanceSheetPage4, true, false, 'P', 2},
+      {OlderPrint::BalanceSheetAbbreviated1, kOlderBalanceSheetAbbreviated1, true, true, 'A', 0},
+      {OlderPrint::BalanceSheetAbbreviated2, kOlderBalanceSheetAbbreviated2, true, true, 'P', 0},
+      {OlderPrint::ProfitLossPage1, kOlderProfitLossPage1, false, false, std::nullopt, 1},
+      {OlderPrint::ProfitLossPage2, kOlderProfitLossPage2, false, false, std::nullopt, 2},
+      {OlderPrint::ProfitLossAbbreviated1, kOlderProfitLossAbbreviated1, false, true, std::nullopt, 1},
+      {OlderPrint::ProfitLossAbbreviated2, kOlderProfitLossAbbreviated2, false, true, std::nullopt, 2}};
+  const Page* page = nullptr;
+  for (const Page& p : pages)
+    if (p.print == which) page = &p;
+  PrintArray lines;
+  if (!page->abbreviated) {
+    lines = printArray(s.data().get(page->balanceSheet ? kBalanceSheetAlias : kProfitAndLossAlias));
+  } else {
+    const std::string name = std::string(page->balanceSheet ? kAbbreviatedBalanceSheetAlias
+                                                            : kAbbreviatedProfitAndLossAlias) + ".dbf";
+    const std::filesystem::path file = db::findNoCase(s.firmFolder(), name);
+    if (!std::filesystem::is_regular_file(file))
+      return {{}, "Ve složce firmy chybí tabulka výkazu " + file.filename().string() + ", výkaz nelze vytisknout."};
+    closeAbbreviatedLayout(s);
+    db::Table* shortLines = nullptr;
+    {
+      db::KeepSelection keep(s.data());
+      shortLines = &s.data().open(file, kAbbreviatedLayoutAlias);
+      shortLines->setOrder("");
+    }
+    if (page->balanceSheet)
+      copyFromFull(s, *shortLines, kBalanceSheetAlias,
+                   {"brutto", "korekce", "netto", "mnetto", "cbrutto", "ckorekce", "cnetto", "mbrutto"},
+                   {"brutto", "korekce", "netto", "mnetto"}, byTextAndMark(*page->part == 'A'));
+    else
+      copyFromFull(s, *shortLines, kProfitAndLossAlias, {"sledo", "minul"}, {"sledo", "minul"},
+                   byTextAndMark(std::nullopt));
+    lines = printArray(*shortLines);
+  }
+  printCursor(s, {&(lines = pageOf(lines, page->part, page->half))});
+  s.data().select(kPrintAlias);
+  return {page->report, {}};
 }
 
 }  // namespace obr::statements

@@ -17,6 +17,7 @@
 #include "runtime/decimal.h"
 #include "runtime/session.h"
 #include "statements/statement_fill.h"
+#include "statements/statement_sums.h"
 
 namespace obr::statements {
 
@@ -38,13 +39,16 @@ std::string proposedPreviousFolder(std::string_view root, std::string_view curre
 // `cmnetto`), `kdatu` = `datdo` on every line of both, each balance-sheet
 // shadow column (`brutto2` ... `mnetto2`) set to its thousands column, and
 // the comparison values read again. `qdrvyka` is as before afterwards. A
-// step that stops has shown why; the steps before it stay done.
-FillOutcome fillStatements(Session& s);
+// step that stops has shown why; the steps before it stay done. The
+// earlier layout fills by `eivyknapq`, sums by its own sums, stamps no date
+// and compares its own result lines (60 and 84).
+FillOutcome fillStatements(Session& s, SumLayout layout = SumLayout::Current);
 
 // The earlier layout's fill of both statements ("Nacteni"): `eivyknapq`
-// for kind 2 and then kind 4, followed by the same eight sums; the list of
-// unassigned accounts is not emptied and no date is stamped.
-FillOutcome fillOlderStatements(Session& s);
+// for kind 2 and then kind 4, followed by the same eight sums of the
+// layout `sums`; the list of unassigned accounts is not emptied and no date
+// is stamped.
+FillOutcome fillOlderStatements(Session& s, SumLayout sums = SumLayout::Current);
 
 // Asks "Opravdu mám tyto výkazy vynulovat?"; on Yes sets the current values
 // (balance sheet `brutto`, `korekce`, `netto`, `mnetto` with their crowns;
@@ -54,9 +58,18 @@ FillOutcome fillOlderStatements(Session& s);
 // the formulas stay. Any other answer changes nothing. True when cleared.
 inline const std::string kClearQuestion = "Opravdu mám tyto výkazy vynulovat?";
 bool clearStatements(Session& s);
+// The same without the question, comparing the layout's result lines.
+void zeroStatements(Session& s, SumLayout layout);
 
 // Whether the unassigned-account list holds an account.
 bool hasUnassigned(Session& s);
+
+// ---- the maintenance tools ---------------------------------------------------
+
+// Whether the trimmed login `qloginjm` is in the list `QVYKNASTR` (logins
+// separated by commas): one written after "=" compared exactly, others
+// without regard to letter case. Unset or empty: nobody.
+bool mayUseStatementTools(const SharedValues& v);
 
 // ---- entries written twice ---------------------------------------------------
 
@@ -68,6 +81,17 @@ std::string firstRepeatedEntry(std::string_view joined);
 // lists and the profit-and-loss lists, in that order, each group's lists
 // joined in record order.
 std::vector<std::string> repeatedEntries(Session& s);
+
+// The earlier layout's look: the accounts taken off the front of the
+// joined lists one by one (each up to its ";", text after the last ";" not
+// taken), the first one whose text occurs again in the rest, without
+// regard to letter case and also inside a longer account ("01" in "011").
+std::string firstRepeatedAccount(std::string_view joined);
+
+// That account for the gross lists and then the correction lists of the
+// balance-sheet lines its filter shows (the side last shown), and for the
+// profit-and-loss lists, each group's lists joined in record order.
+std::vector<std::string> olderRepeatedEntries(Session& s);
 
 // ---- the lines the prints take ------------------------------------------------
 
@@ -124,5 +148,33 @@ struct PreparedPrint {
   bool finished;       // "Dokončeno" is shown once the dialog has closed
 };
 PreparedPrint preparePrint(Session& s, StatementPrint which);
+
+// The earlier layout prints page by page. A full page takes its range of
+// the full lines; an abbreviated page first opens the earlier abbreviated
+// table (u2rozvzwq, u2ziskzwq) as `pomoc` and stores in each of its lines
+// the values of the first full line, among the asset lines for the first
+// balance-sheet page and the liabilities lines for the second (among all
+// lines of the profit and loss), whose `text` and `oznac` equal its own, or
+// 0 when there is none; the values stay in the table.
+enum class OlderPrint {
+  BalanceSheetPage1,  // "Tisk str.1": the first half of the asset lines
+  BalanceSheetPage2,  // the second half of the asset lines
+  BalanceSheetPage3,  // the first half of the liabilities lines
+  BalanceSheetPage4,  // the second half of the liabilities lines
+  BalanceSheetAbbreviated1,  // the asset lines of the abbreviated balance sheet
+  BalanceSheetAbbreviated2,  // its liabilities lines
+  ProfitLossPage1,           // the first half of the profit and loss
+  ProfitLossPage2,           // the second half
+  ProfitLossAbbreviated1,    // the first half of the abbreviated profit and loss
+  ProfitLossAbbreviated2,    // its second half
+};
+// The template of the page (for `qnazreport`) and its lines in the print
+// cursor, selected; `pomoc` is left open for the caller to close. Empty
+// `report` and a message when the abbreviated table is missing.
+struct PreparedOlderPrint {
+  std::string report;
+  std::string message;
+};
+PreparedOlderPrint prepareOlderPrint(Session& s, OlderPrint which);
 
 }  // namespace obr::statements

@@ -140,7 +140,18 @@ void addStatementReports(report::ReportRegistry& registry) {
                         {kBalanceSheetFullReport, "Rozvaha v plném rozsahu", false},
                         {kBalanceSheetAbbreviatedReport, "Rozvaha ve zkráceném rozsahu", true},
                         {kProfitLossAbbreviatedReport, "Zisk a ztráta ve zkráceném rozsahu", true},
-                        {kProfitLossFullReport, "Zisk a ztráta v plném rozsahu", false}};
+                        {kProfitLossFullReport, "Zisk a ztráta v plném rozsahu", false},
+                        // The earlier layout's pages: each prints the lines its print puts in the cursor.
+                        {kOlderBalanceSheetPage1, "Rozvaha v plném rozsahu, strana 1", false},
+                        {kOlderBalanceSheetPage2, "Rozvaha v plném rozsahu, strana 2", false},
+                        {kOlderBalanceSheetPage3, "Rozvaha v plném rozsahu, strana 3", false},
+                        {kOlderBalanceSheetPage4, "Rozvaha v plném rozsahu, strana 4", false},
+                        {kOlderBalanceSheetAbbreviated1, "Rozvaha ve zkráceném rozsahu, strana 1", true},
+                        {kOlderBalanceSheetAbbreviated2, "Rozvaha ve zkráceném rozsahu, strana 2", true},
+                        {kOlderProfitLossPage1, "Zisk a ztráta v plném rozsahu, strana 1", false},
+                        {kOlderProfitLossPage2, "Zisk a ztráta v plném rozsahu, strana 2", false},
+                        {kOlderProfitLossAbbreviated1, "Zisk a ztráta ve zkráceném rozsahu, strana 1", true},
+                        {kOlderProfitLossAbbreviated2, "Zisk a ztráta ve zkráceném rozsahu, strana 2", true}};
   for (const Form& f : forms) registry.add(f.name, statementForm(f.title, f.abbreviated));
   registry.add(kUnassignedReport, unassignedList());
 }

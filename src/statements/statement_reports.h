@@ -18,6 +18,18 @@ inline constexpr const char* kProfitLossAbbreviatedReport = "E17VYSLZ1";
 inline constexpr const char* kProfitLossFullReport = "E17VYSLC";
 inline constexpr const char* kUnassignedReport = "EINEUCETq";
 
+// The earlier layout's page prints.
+inline constexpr const char* kOlderBalanceSheetPage1 = "eirc1q";
+inline constexpr const char* kOlderBalanceSheetPage2 = "eirc2q";
+inline constexpr const char* kOlderBalanceSheetPage3 = "eirc3q";
+inline constexpr const char* kOlderBalanceSheetPage4 = "eirc4q";
+inline constexpr const char* kOlderBalanceSheetAbbreviated1 = "eirz1q";
+inline constexpr const char* kOlderBalanceSheetAbbreviated2 = "eirz2q";
+inline constexpr const char* kOlderProfitLossPage1 = "eizc1cq";
+inline constexpr const char* kOlderProfitLossPage2 = "eizc2cq";
+inline constexpr const char* kOlderProfitLossAbbreviated1 = "eizz1cq";
+inline constexpr const char* kOlderProfitLossAbbreviated2 = "eizz2cq";
+
 void addStatementReports(report::ReportRegistry& registry);
 
 }  // namespace obr::statements

@@ -96,6 +96,8 @@ MenuLinks programMenuLinks() {
     screen.add(statements::ui::kStatementsScreen, statements::ui::open_E17VYKAZ);
     return statements::ui::e17vykaz(s, host, screen);
   });
+  // The earlier layout's statements, which the earlier outputs menu opens.
+  links.add(statements::ui::kOlderStatementsEntry, statements::ui::eixzt2);
   links.add(link::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
     codelists::ui::u17cisel form(s, host, programMenuLinks());
     return host.open(form);

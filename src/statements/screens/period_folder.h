@@ -5,6 +5,11 @@
 // (`qqcestam`, statement_commands.h), which the user may change through the
 // folder picker. "Storno" gives back the folder shown before the last
 // change and sets `pstorno`: the statements are then not filled.
+//
+// "eivzcest", its twin before the earlier layout's fill and emptying, makes
+// no proposal of its own: it shows the folder its caller proposed in
+// `qqcestam` (and kept in `cestapam`). A picker closed on nothing leaves no
+// folder, so the fill then leaves the previous period's columns at 0.
 
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/formular.h"
@@ -15,6 +20,7 @@
 namespace obr::statements::ui {
 
 inline const std::string kFolderKept = "Nebyla změněna cesta, bude použita původní cesta";
+inline const std::string kNoFolder = "Nebyla vložena cesta, nebude naplněn minulý rok";
 
 class E17VYKCEST : public obr::ui::formular {
   Q_OBJECT
@@ -28,16 +34,25 @@ class E17VYKCEST : public obr::ui::formular {
   obr::ui::tlacitko* cancelButton() const { return cancel_; }
 
  protected:
+  // The twin's captions and behaviour when `older`.
+  E17VYKCEST(Session& session, obr::ui::ScreenHost& host, bool older, QWidget* parent);
   void init() override;
 
  private:
   void change();
+  bool older_ = false;
 
   obr::ui::saybily* current_;
   obr::ui::saybily* previous_;
   obr::ui::tlacitko* change_;
   obr::ui::tlacitko* ok_;
   obr::ui::tlacitko* cancel_;
+};
+
+class eivzcest : public E17VYKCEST {
+  Q_OBJECT
+ public:
+  eivzcest(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
 };
 
 }  // namespace obr::statements::ui

@@ -24,14 +24,6 @@ void tell(Session& s, const std::string& message, Icon icon) {
   s.dialogs().ask(Question{message, kChoiceTitle, icon, {kOk}, 0, 0});
 }
 
-// The program's error handler for a table another user holds.
-HeldHandler heldBy(ScreenHost& host) {
-  return [&host](const db::DbError& e, const std::string& alias) {
-    if (!host.errorAction) throw e;
-    return host.errorAction(e, alias, true);
-  };
-}
-
 QLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
   auto* row = new QHBoxLayout;
   for (QWidget* b : buttons) row->addWidget(b);
@@ -39,6 +31,13 @@ QLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
 }
 
 }  // namespace
+
+HeldHandler heldBy(ScreenHost& host) {
+  return [&host](const db::DbError& e, const std::string& alias) {
+    if (!host.errorAction) throw e;
+    return host.errorAction(e, alias, true);
+  };
+}
 
 // ---- the pair to load ---------------------------------------------------------------
 

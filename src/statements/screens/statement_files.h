@@ -20,6 +20,7 @@
 #include "runtime/screens/inputs.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/screen_links.h"
+#include "statements/working_tables.h"
 
 namespace obr::statements::ui {
 
@@ -84,6 +85,10 @@ class vybcestc : public obr::ui::formular {
   obr::ui::tlacitko* ok_;
   obr::ui::tlacitko* cancel_;
 };
+
+// The program's error handler for a table another user holds, as the
+// working tables' opening asks for it.
+HeldHandler heldBy(obr::ui::ScreenHost& host);
 
 // The statements entry; `links` opens the statements screen. The result is
 // the screen's, or QDialog::Rejected when nothing was opened.

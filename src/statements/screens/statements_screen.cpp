@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 
 #include "runtime/dialogs.h"
+#include "runtime/paths.h"
 #include "runtime/screens/labels.h"
 #include "runtime/screens/tiskset.h"
 #include "runtime/text.h"
@@ -41,12 +42,40 @@ void paint(QWidget* w, const QColor& c) {
 
 struct Col {
   const char* heading;
-  const char* field;
+  const char* field;  // "" bound to no field: shown empty
   bool editable;
   bool coloured;  // a sum line's colour
 };
 
-const std::vector<Col>& columnsOf(Page page) {
+const std::vector<Col>& olderColumnsOf(Page page) {
+  static const std::vector<Col> assets = {
+      {"Označení", "oznac", false, true},     {"AKTIVA", "text", false, true},
+      {"Č.řádku", "cradku", false, true},     {"Brutto", "brutto", true, true},
+      {"Korekce", "korekce", true, true},     {"Netto", "netto", false, true},
+      {"Minulé netto", "mnetto", true, true}, {"Kumulace", "text4", true, false},
+      {"Učty brutto", "tbrutto", true, false}, {"Učty korekce", "tkorekce", true, false},
+      {"Text2", "", false, false},            {"Text3", "", false, false},
+      {"Tbrutto", "", false, false},          {"Tkorekce", "", false, false},
+      {"Součet", "", false, false}};
+  static const std::vector<Col> liabilities = {
+      {"Označení", "oznac", false, true},      {"PASIVA", "text", false, true},
+      {"Č.rádku", "cradku", false, true},      {"Běžné", "netto", true, true},
+      {"Minulé", "mnetto", true, true},        {"Kumulace", "text4", true, false},
+      {"Učty brutto", "tbrutto", true, false}, {"Učty korekce", "tkorekce", true, false},
+      {"Text2", "", false, false},             {"Text3", "", false, false},
+      {"Sumrad", "", false, false},            {"Tnetto", "", false, false},
+      {"Součet", "", false, false},            {"Tbrutto", "", false, false}};
+  static const std::vector<Col> profitLoss = {
+      {"Označení", "oznac", false, true},         {"ZISK A ZTRÁTA", "text", false, true},
+      {"číslo ř.", "cradku", false, true},        {"Sledované období", "sledo", true, true},
+      {"Minulé období", "minul", true, true},     {"kumulace", "text4", true, false},
+      {"Učty sledo/minu", "tsledo", true, false}, {"Text2", "text2", false, false},
+      {"součet", "", false, false}};
+  return page == Page::Assets ? assets : page == Page::Liabilities ? liabilities : profitLoss;
+}
+
+const std::vector<Col>& columnsOf(Page page, SumLayout layout) {
+  if (layout == SumLayout::Older) return olderColumnsOf(page);
   static const std::vector<Col> assets = {
       {"Označení", "oznac", false, true},       {"AKTIVA - text", "text", false, true},
       {"řádek", "cradku", false, true},         {"Brutto (běžné)", "brutto", true, true},
@@ -73,8 +102,16 @@ const char* aliasOf(Page page) { return page == Page::ProfitLoss ? kProfitAndLos
 
 // ---- the screen -------------------------------------------------------------------
 
-E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formular(session, host, "E17VYKAZ", parent) {
+E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent)
+    : E17VYKAZ(session, host, SumLayout::Current, parent) {}
+
+EIVYKAZM::EIVYKAZM(Session& session, ScreenHost& host, QWidget* parent)
+    : E17VYKAZ(session, host, SumLayout::Older, parent) {}
+
+E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, SumLayout lines, QWidget* parent)
+    : formular(session, host, lines == SumLayout::Older ? "EIVYKAZM" : "E17VYKAZ", parent), layout_(lines) {
   setAskOnRelease(false);
+  const bool older = lines == SumLayout::Older;
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
   auto* top = new QGridLayout;
@@ -97,7 +134,8 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
   top->addWidget(new obr::ui::text(this, "lblSledovane", QStringLiteral("Sledované období")), 0, 3);
   top->addWidget(new obr::ui::text(this, "lblMinule", QStringLiteral("Minulé období")), 0, 5);
   const char* values[] = {"netto1", "sledo1", "mnetto1", "minul1"};
-  const char* captions[] = {"Řádek 99 výkazu pasiv", "Řádek 55 výkazu zisku"};
+  const char* captions[] = {older ? "Řádek 84 výkazu pasiv" : "Řádek 99 výkazu pasiv",
+                            older ? "Řádek 60 výkazu zisku" : "Řádek 55 výkazu zisku"};
   for (int i = 0; i < 4; ++i) {
     auto* f = new saybily(this, QStringLiteral("txt%1").arg(QString::fromLatin1(values[i])));
     f->bind(bindValue(v, values[i]));
@@ -119,21 +157,26 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
   // before the drop-down that shows it and lives as long as the screen.
   auto* commands = new QHBoxLayout;
   layout->addLayout(commands);
-  connect(addCommand(this, "cmdNaplnit", QStringLiteral("N&aplnit"), QStringLiteral("naplní výkazy z nastavených adresářů")),
+  connect(addCommand(this, "cmdNaplnit", older ? QStringLiteral("N&aplň") : QStringLiteral("N&aplnit"),
+                     QStringLiteral("naplní výkazy z nastavených adresářů")),
           &QPushButton::clicked, this, [this] { fill(); });
   connect(addCommand(this, "cmdVyprazdnit", QStringLiteral("Vyprázdnit")), &QPushButton::clicked, this, [this] { clear(); });
   connect(addCommand(this, "cmdUlozit", QStringLiteral("&Uložit jako:"),
                      QStringLiteral("umožní uložit výkazy pod zvoleným jménem a vrátit se na předchozí formulář")),
           &QPushButton::clicked, this, [this] { saveAs(); });
-  connect(addCommand(this, "cmdNezarazene", QStringLiteral("Účty nezařazené")), &QPushButton::clicked, this,
+  connect(addCommand(this, "cmdNezarazene", older ? QStringLiteral("Učt&y nezařazené") : QStringLiteral("Účty nezařazené")),
+          &QPushButton::clicked, this,
           [this] { rebuildUnassigned(); });
   connect(addCommand(this, "cmdUctyTisk", QStringLiteral("&Účty tisk"), QStringLiteral("Vytiskne nezařazené účty"), true),
           &QPushButton::clicked, this, [this] { print(std::nullopt); });
-  // Kept for the earlier layout's checks; nothing shows them.
+  // The earlier layout's maintenance tools; the current screen never shows them.
   const std::pair<const char*, const char*> hidden[] = {
-      {"cmdNacteni", "Nacteni"}, {"cmdUkaz", "Ukaž"}, {"cmdR8460", "Ř84-60"}};
+      {"cmdNacteni", "Nacteni"}, {"cmdUkaz", older ? "Uka&z" : "Ukaž"}, {"cmdR8460", "Ř84-60"}};
   for (const auto& [name, caption] : hidden) {
-    QPushButton* b = addCommand(this, name, QString::fromUtf8(caption));
+    QPushButton* b = addCommand(this, name, QString::fromUtf8(caption),
+                                name == std::string_view("cmdNacteni") && older
+                                    ? QStringLiteral("naplní výkazy z nastavených adresářů")
+                                    : QString());
     b->setVisible(false);
     b->setEnabled(false);
   }
@@ -160,14 +203,18 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
   layout->addWidget(pages_, 1);
   const char* pageNames[] = {"pgAktiva", "pgPasiva", "pgZisk"};
   const char* pageCaptions[] = {"ROZVAHA - aktiva", "ROZVAHA - pasiva", "Výkaz zisku a ztráty"};
+  const char* olderPageCaptions[] = {"AKTIVA ROZVAHA", "PASIVA ROZVAHA ", "ZISK A ZTRÁTA"};
   for (int p = 0; p < 3; ++p) {
     const Page page = static_cast<Page>(p);
-    QWidget* w = pages_->addPage(QString::fromLatin1(pageNames[p]), QString::fromUtf8(pageCaptions[p]));
+    QWidget* w = pages_->addPage(QString::fromLatin1(pageNames[p]),
+                                 QString::fromUtf8(older ? olderPageCaptions[p] : pageCaptions[p]));
     auto* box = new QVBoxLayout(w);
     auto* g = new obgridw(session.data().get(aliasOf(page)), w, QStringLiteral("grdVykaz%1").arg(p + 1));
-    const std::vector<Col>& cols = columnsOf(page);
+    const std::vector<Col>& cols = columnsOf(page, layout_);
     for (std::size_t c = 0; c < cols.size(); ++c) {
-      const int i = g->addColumn(QString::fromUtf8(cols[c].heading), cols[c].field);
+      const QString heading = QString::fromUtf8(cols[c].heading);
+      const int i = *cols[c].field ? g->addColumn(heading, cols[c].field)
+                                   : g->addColumn(heading, [](const db::Row&) { return db::Value(std::string()); });
       g->setColumnEditable(i, cols[c].editable);
     }
     g->tableModel().setStyler([&cols](const db::Row& r, int column) {
@@ -196,12 +243,41 @@ E17VYKAZ::E17VYKAZ(Session& session, ScreenHost& host, QWidget* parent) : formul
          {"cmdTiskVzzC", "Zisk a ztráta v plném rozsahu", "", StatementPrint::ProfitLossFull}}};
     const char* printLabels[] = {"Tisk obou výkazů:", "Tisk rozvahy:", "Tisk VZZ:"};
     auto* row = new QHBoxLayout;
-    row->addWidget(new obr::ui::text(w, QStringLiteral("lblTisk%1").arg(p + 1), QString::fromUtf8(printLabels[p])));
-    for (const PagePrint& pp : prints[p]) {
-      QPushButton* b = addCommand(w, pp.name, QString::fromUtf8(pp.caption), QString::fromUtf8(pp.tip), true);
-      const StatementPrint which = pp.print;
-      connect(b, &QPushButton::clicked, this, [this, which] { print(which); });
-      row->addWidget(b);
+    if (!older) {
+      row->addWidget(new obr::ui::text(w, QStringLiteral("lblTisk%1").arg(p + 1), QString::fromUtf8(printLabels[p])));
+      for (const PagePrint& pp : prints[p]) {
+        QPushButton* b = addCommand(w, pp.name, QString::fromUtf8(pp.caption), QString::fromUtf8(pp.tip), true);
+        const StatementPrint which = pp.print;
+        connect(b, &QPushButton::clicked, this, [this, which] { print(which); });
+        row->addWidget(b);
+      }
+    } else {
+      // Page by page; both balance-sheet pages print the whole balance sheet.
+      struct OlderButton {
+        const char* name;
+        const char* caption;
+        OlderPrint print;
+      };
+      static const std::vector<OlderButton> sheetPrints = {
+          {"cmdTisk1", "&Tisk str.1", OlderPrint::BalanceSheetPage1},
+          {"cmdTisk2", "t&Isk str.2", OlderPrint::BalanceSheetPage2},
+          {"cmdTisk3", "ti&Sk str.3", OlderPrint::BalanceSheetPage3},
+          {"cmdTisk4", "tis&K str.4", OlderPrint::BalanceSheetPage4},
+          {"cmdTisk1Z", "&Tisk str.1 Z", OlderPrint::BalanceSheetAbbreviated1},
+          {"cmdTisk2Z", "&Tisk str.2 Z", OlderPrint::BalanceSheetAbbreviated2}};
+      static const std::vector<OlderButton> profitLossPrints = {
+          {"cmdTisk1", "&Tisk str. 1", OlderPrint::ProfitLossPage1},
+          {"cmdTisk2", "t&Isk str. 2", OlderPrint::ProfitLossPage2},
+          {"cmdTisk1Z", "&Tisk str.1 Z", OlderPrint::ProfitLossAbbreviated1},
+          {"cmdTisk2Z", "&Tisk str.2 Z", OlderPrint::ProfitLossAbbreviated2}};
+      for (const OlderButton& ob : page == Page::ProfitLoss ? profitLossPrints : sheetPrints) {
+        // Named by page, as each page has its own buttons.
+        const std::string name = std::string(ob.name) + "_" + std::to_string(p + 1);
+        QPushButton* b = addCommand(w, name.c_str(), QString::fromUtf8(ob.caption), {}, true);
+        const OlderPrint which = ob.print;
+        connect(b, &QPushButton::clicked, this, [this, which] { printPage(which); });
+        row->addWidget(b);
+      }
     }
     row->addStretch(1);
     auto* exp = new buttonexport(session, w, QStringLiteral("cmdExport%1").arg(p + 1));
@@ -286,17 +362,37 @@ void E17VYKAZ::init() {
   for (const char* remembered : {"qpamrakt", "qpamrpas", "qpamrzis"})
     if (!v.exists(remembered)) v.set(remembered, 0);
   if (!v.exists("qrecnos")) v.set("qrecnos", 0);
-  openingDate(s);
+  const bool older = layout_ == SumLayout::Older;
+  if (older) {
+    // The entry has set the statement period; the date field starts at its end.
+    v.set("qdatum", v.get("datdo"));
+    const bool tools = mayUseStatementTools(v);
+    for (const char* name : {"cmdNacteni", "cmdUkaz", "cmdR8460"}) {
+      command(name)->setVisible(tools);
+      command(name)->setEnabled(tools);
+    }
+  } else {
+    openingDate(s);
+  }
   setWindowTitle(QStringLiteral(" Výkazy nezkrácené = ") + q(text::left(v.text("qfirma"), 20)) + QStringLiteral("  ") +
                  q(v.text("qqrok")));
   setWindowState(windowState() | Qt::WindowMaximized);
   compare();
-  showPage(0);
+  int first = 0;
+  if (older) {
+    const long long shown = v.number("qpage").toInt64().value_or(1);
+    first = shown >= 1 && shown <= 3 ? static_cast<int>(shown) - 1 : 0;
+  }
+  busy_ = true;
+  pages_->setCurrentIndex(first);
+  busy_ = false;
+  showPage(first);
 }
 
 void E17VYKAZ::showPage(int index) {
   const Page page = static_cast<Page>(index);
   Session& s = session();
+  if (layout_ == SumLayout::Older) s.values().set("qpage", index + 1);
   db::Table& t = s.data().get(aliasOf(page));
   if (page != Page::ProfitLoss) {
     const bool assets = page == Page::Assets;
@@ -323,8 +419,12 @@ void E17VYKAZ::entered(Page page, const QModelIndex& index) {
   const std::int64_t recno = grid(page)->tableModel().recnoAt(index.row());
   if (recno <= 0 || !t.go(recno)) return;
   enteredValue_ = t.get(cellField(*cellAt(page, index.column())));
-  // A click into the liabilities current cell already makes it the popup's target.
-  if (*cellAt(page, index.column()) == AmountCell::LiabilitiesCurrent) rememberCell(session(), AmountCell::LiabilitiesCurrent, recno);
+  // A click into the liabilities current cell already makes it the popup's
+  // target; in the earlier layout also a click into the previous one.
+  const AmountCell cell = *cellAt(page, index.column());
+  if (cell == AmountCell::LiabilitiesCurrent ||
+      (layout_ == SumLayout::Older && cell == AmountCell::LiabilitiesPrevious))
+    rememberCell(session(), AmountCell::LiabilitiesCurrent, recno, layout_);
 }
 
 void E17VYKAZ::left(Page page, const QModelIndex& index) {
@@ -336,7 +436,9 @@ void E17VYKAZ::left(Page page, const QModelIndex& index) {
   db::Table& t = session().data().get(aliasOf(page));
   if (recno <= 0 || !t.go(recno)) return;
   const bool changed = enteredValue_.isNull() || t.number(cellField(*cell)) != enteredValue_.number();
-  const SumsOutcome o = leaveCell(session(), *cell, recno, changed);
+  if (layout_ == SumLayout::Older && page == Page::ProfitLoss) rememberForRefresh();
+  const SumsOutcome o = leaveCell(session(), *cell, recno, changed, layout_);
+  if (layout_ == SumLayout::Older && page == Page::ProfitLoss) session().values().set("qdrvyka", 2);
   if (!o.done && !o.message.empty())
     session().dialogs().ask(Question{o.message, "Výkazy", Icon::Critical, {kOk}, 0, 0});
   const QModelIndex now = g->currentIndex();
@@ -358,7 +460,7 @@ void E17VYKAZ::leaveCurrentCell() {
 }
 
 void E17VYKAZ::compare() {
-  readComparison(session());
+  readComparison(session(), layout_);
   colourComparison();
 }
 
@@ -414,7 +516,7 @@ void E17VYKAZ::addUnassigned() {
   }
   // The cell is left as the user leaves it, so a stored value reaches its
   // crowns, the sums and the comparison; then no cell is remembered.
-  const SumsOutcome o = leaveCell(s, cell, record, stored);
+  const SumsOutcome o = leaveCell(s, cell, record, stored, layout_);
   if (!o.done && !o.message.empty()) s.dialogs().ask(Question{o.message, "Výkazy", Icon::Critical, {kOk}, 0, 0});
   restore(place());
   s.values().set("qrecnos", 0);
@@ -461,17 +563,50 @@ void E17VYKAZ::restore(const Place& p, bool firstLine) {
   colourComparison();
 }
 
+bool E17VYKAZ::chooseOlderFolder() {
+  Session& s = session();
+  s.values().set("pstorno", false);
+  {
+    eivzcest folder(s, host());
+    host().open(folder);
+  }
+  return !s.values().logical("pstorno");
+}
+
+void E17VYKAZ::rememberForRefresh() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  v.set("pamdrvyka", v.get("qdrvyka"));
+  db::Table* selected = s.data().selected();
+  const Page page = static_cast<Page>(pages_->currentIndex());
+  const std::string alias = aliasOf(page);
+  v.set("pamdbf1", alias);
+  v.set("pamrec1", static_cast<int>(selected ? s.data().get(alias).recno() : 0));
+}
+
 void E17VYKAZ::fill() {
   leaveCurrentCell();
   Session& s = session();
   SharedValues& v = s.values();
   const db::Value kind = v.get("qdrvyka");
+  const Place here = place();
+  if (layout_ == SumLayout::Older) {
+    v.set("pamdrvyka", kind);
+    if (!chooseOlderFolder()) {
+      restore(here);
+      return;
+    }
+    rememberForRefresh();
+    fillStatements(s, SumLayout::Older);
+    v.set("qdrvyka", kind);
+    restore(here);
+    return;
+  }
   v.set("pstorno", false);
   {
     E17VYKCEST folder(s, host());
     host().open(folder);
   }
-  const Place here = place();
   if (!v.logical("pstorno")) fillStatements(s);
   v.set("qdrvyka", kind);
   restore(here);
@@ -480,7 +615,16 @@ void E17VYKAZ::fill() {
 void E17VYKAZ::clear() {
   leaveCurrentCell();
   const Place here = place();
-  clearStatements(session());
+  if (layout_ == SumLayout::Older) {
+    // Whatever is answered there, the emptying follows; a folder chosen
+    // there serves the next fill.
+    session().values().set("pamdrvyka", session().values().get("qdrvyka"));
+    chooseOlderFolder();
+    rememberForRefresh();
+    zeroStatements(session(), SumLayout::Older);
+  } else {
+    clearStatements(session());
+  }
   restore(here);
 }
 
@@ -490,6 +634,8 @@ void E17VYKAZ::saveAs() {
     vybcestc save(session(), host());
     host().open(save);
   }
+  if (layout_ == SumLayout::Older)
+    for (const char* value : {"vybernav", "opakvyber"}) session().values().set(value, true);
   release(QDialog::Accepted);
 }
 
@@ -525,22 +671,60 @@ void E17VYKAZ::print(std::optional<StatementPrint> which) {
   restore(here, which == StatementPrint::ProfitLossFull);
 }
 
+void E17VYKAZ::printPage(OlderPrint which) {
+  leaveCurrentCell();
+  Session& s = session();
+  const Place here = place();
+  const PreparedOlderPrint prepared = prepareOlderPrint(s, which);
+  if (prepared.report.empty()) {
+    s.dialogs().ask(Question{prepared.message, "Výkazy", Icon::Critical, {kOk}, 0, 0});
+  } else {
+    s.values().set("qnazreport", prepared.report);
+    tiskset dialog(s, host());
+    host().open(dialog);
+  }
+  if (s.data().isOpen(kPrintAlias)) s.data().close(kPrintAlias);
+  closeAbbreviatedLayout(s);
+  s.values().set("qdrvyka", 2);
+  restore(here);
+}
+
 void E17VYKAZ::fillOlder() {
   Session& s = session();
   const Place here = place();
-  fillOlderStatements(s);
-  readComparison(s);
+  fillOlderStatements(s, layout_);
+  readComparison(s, layout_);
   restore(here);
 }
 
 void E17VYKAZ::showRepeated() {
-  for (const std::string& entry : repeatedEntries(session()))
+  const std::vector<std::string> found =
+      layout_ == SumLayout::Older ? olderRepeatedEntries(session()) : repeatedEntries(session());
+  for (const std::string& entry : found)
     if (!entry.empty()) session().dialogs().notice(entry);
+  if (layout_ == SumLayout::Older) restore(place());
 }
 
 void E17VYKAZ::compareOlder() {
-  readComparison(session(), 60, 84);
-  colourComparison();
+  Session& s = session();
+  if (layout_ != SumLayout::Older) {
+    readComparison(s, 60, 84);
+    colourComparison();
+    return;
+  }
+  for (const char* alias : {kBalanceSheetAlias, kProfitAndLossAlias}) s.data().get(alias).clearFilter();
+  readComparison(s, SumLayout::Older);
+  if (s.values().exists("pamdrvyka")) s.values().set("qdrvyka", s.values().get("pamdrvyka"));
+  // The remembered line of the remembered table, on the page that shows it.
+  Place here = place();
+  if (s.values().exists("pamdbf1")) {
+    const std::string alias(text::trim(s.values().text("pamdbf1")));
+    const std::int64_t recno = s.values().number("pamrec1").toInt64().value_or(0);
+    const Page remembered = alias == kProfitAndLossAlias ? Page::ProfitLoss : static_cast<Page>(here.page);
+    if (recno > 0 && (remembered == Page::ProfitLoss) == (static_cast<Page>(here.page) == Page::ProfitLoss))
+      here.recno = recno;
+  }
+  restore(here);
 }
 
 void E17VYKAZ::done(int result) {
@@ -666,6 +850,48 @@ void einackam::store(const Decimal& value) {
 int open_E17VYKAZ(Session& s, ScreenHost& host) {
   E17VYKAZ form(s, host);
   return host.open(form);
+}
+
+int eixzt2(Session& s, ScreenHost& host) {
+  SharedValues& v = s.values();
+  if (v.logical("qzrzkrac")) return QDialog::Rejected;
+  v.set("qdrvyka", 2);
+  v.set("qqnavratu2", false);
+  {
+    // A chosen statement reaches the current layout's tables; the earlier
+    // ones keep what they last held, and the entry goes on either way.
+    vybcestb choice(s, host);
+    host.open(choice);
+  }
+  const std::string missing = missingWorkingTable(s, SumLayout::Older);
+  if (!missing.empty()) {
+    s.dialogs().ask(Question{missing, "Výkazy", Icon::Critical, {kOk}, 0, 0});
+    return QDialog::Rejected;
+  }
+  if (!openWorkingTables(s, heldBy(host), SumLayout::Older)) return QDialog::Rejected;
+  setOlderStatementPeriod(v, s.today());
+  // The same firm's folder in the previous year's root.
+  const std::string current = paths::withSeparator(paths::withoutDrive(s.firmFolder().string()));
+  v.set("qqcestam", proposedPreviousFolder(v.text("qroot"), current, v.date("datod")));
+  v.set("cestapam", v.get("qqcestam"));
+  db::Table& kept = s.data().get(kProfitAndLossHistoryAlias);
+  const int year = kept.field("rok");
+  const std::string statementYear(v.text("mrok"));
+  kept.setFilter([year, statementYear](const db::Row& r) { return text::trim(r.text(year)) == statementYear; });
+  kept.goTop();
+  v.set("opakvyber", false);
+  v.set("vybernav", false);
+  v.set("qnadtext", kOlderHeading);
+  v.set("qdrvyka", 2);
+  s.data().get(kBalanceSheetAlias).goTop();
+  s.data().select(kBalanceSheetAlias);
+  int result = QDialog::Rejected;
+  {
+    EIVYKAZM form(s, host);
+    result = host.open(form);
+  }
+  closeWorkingTables(s, SumLayout::Older);
+  return result;
 }
 
 }  // namespace obr::statements::ui

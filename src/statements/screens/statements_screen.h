@@ -10,6 +10,13 @@
 // previous period's folder is chosen in "E17VYKCEST"), clear them, save them
 // as a pair, print each in the full and abbreviated layout, export a page's
 // lines and rebuild or print the unassigned-account list.
+//
+// "EIVYKAZM" is the same screen over the earlier layout's line tables
+// (working_tables.h), which `eixzt2` opens: its own headings, the formula
+// column editable, its sums and result lines 60 and 84, prints page by page,
+// its folder dialog "eivzcest" before a fill and before the emptying (which
+// asks nothing), and three maintenance tools ("Nacteni", "Ukaž", "Ř84-60")
+// shown only to the logins of `QVYKNASTR`.
 
 #include <QString>
 
@@ -38,6 +45,8 @@ class E17VYKAZ : public obr::ui::formular {
  public:
   E17VYKAZ(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
 
+  SumLayout layout() const { return layout_; }
+
   obr::ui::zalozky* pages() const { return pages_; }
   obr::ui::obgrid* grid(Page page) const { return grids_[static_cast<std::size_t>(page)]; }
   // The comparison fields: current liabilities 99, current profit and loss
@@ -52,6 +61,8 @@ class E17VYKAZ : public obr::ui::formular {
 
   // A print of the page buttons, or of the unassigned accounts ("Účty tisk").
   void print(std::optional<StatementPrint> which);
+  // A page print of the earlier layout.
+  void printPage(OlderPrint which);
   // The commands of the hidden buttons: the earlier layout's fill, the
   // entries written twice, the comparison of the earlier result lines.
   void fillOlder();
@@ -74,6 +85,7 @@ class E17VYKAZ : public obr::ui::formular {
   void compare();
 
  protected:
+  E17VYKAZ(Session& session, obr::ui::ScreenHost& host, SumLayout layout, QWidget* parent);
   void init() override;
   void done(int result) override;
 
@@ -98,6 +110,13 @@ class E17VYKAZ : public obr::ui::formular {
   QPushButton* addCommand(QWidget* parent, const char* name, const QString& caption, const QString& tip = {},
                           bool print = false);
 
+  // Remembered for the comparison refresh: the kind, the table and its line
+  // before the last fill, emptying or profit-and-loss edit.
+  void rememberForRefresh();
+  // Runs the earlier folder dialog; false when it was left by "Storno".
+  bool chooseOlderFolder();
+
+  SumLayout layout_ = SumLayout::Current;
   obr::ui::zalozky* pages_;
   std::array<obr::ui::obgrid*, 3> grids_{};
   std::array<obr::ui::saybily*, 4> comparison_{};
@@ -109,6 +128,12 @@ class E17VYKAZ : public obr::ui::formular {
   db::Value enteredValue_;
   bool busy_ = false;  // the screen itself is moving the grid
   bool closed_ = false;
+};
+
+class EIVYKAZM : public E17VYKAZ {
+  Q_OBJECT
+ public:
+  EIVYKAZM(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
 };
 
 // The journal lines behind a line: `qtext`, `qmd`, `qdal`, `qzustatek` and
@@ -156,5 +181,16 @@ class einackam : public obr::ui::formular {
 
 // The screen as the statements entry opens it by name.
 int open_E17VYKAZ(Session& s, obr::ui::ScreenHost& host);
+
+// The earlier layout's statements entry: unless `qzrzkrac`, the saved-
+// statement choice "vybcestb" (whatever its answer), the earlier line
+// tables opened exclusively (a table the firm folder lacks is named in a
+// message and nothing opens), the statement year from `qqrok`, the previous
+// year's folder proposed in `qqcestam` and `cestapam`, the kept profit and
+// loss narrowed to that year, and "EIVYKAZM" shown; its tables are closed
+// when it closes. QDialog::Rejected when nothing was shown.
+inline const QString kOlderStatementsEntry = QStringLiteral("eixzt2");
+inline const std::string kOlderHeading = " Výkaz zisku,ztrát a rozvahy nezkrácený";
+int eixzt2(Session& s, obr::ui::ScreenHost& host);
 
 }  // namespace obr::statements::ui
