@@ -389,16 +389,22 @@ void E17VYKAZ::init() {
   showPage(first);
 }
 
-void E17VYKAZ::showPage(int index) {
-  const Page page = static_cast<Page>(index);
-  Session& s = session();
-  if (layout_ == SumLayout::Older) s.values().set("qpage", index + 1);
-  db::Table& t = s.data().get(aliasOf(page));
+void E17VYKAZ::narrow(Page page) {
+  db::Table& t = session().data().get(aliasOf(page));
   if (page != Page::ProfitLoss) {
     const bool assets = page == Page::Assets;
     const int f = t.field("aktiva");
     t.setFilter([f, assets](const db::Row& r) { return r.logical(f) == assets; });
+  } else {
+    t.clearFilter();
   }
+}
+
+void E17VYKAZ::showPage(int index) {
+  const Page page = static_cast<Page>(index);
+  Session& s = session();
+  if (layout_ == SumLayout::Older) s.values().set("qpage", index + 1);
+  if (page != Page::ProfitLoss) narrow(page);
   s.data().select(aliasOf(page));
   obgrid* g = grid(page);
   busy_ = true;
@@ -444,6 +450,8 @@ void E17VYKAZ::left(Page page, const QModelIndex& index) {
   const QModelIndex now = g->currentIndex();
   const std::int64_t nowRecno = now.isValid() ? g->tableModel().recnoAt(now.row()) : 0;
   busy_ = true;
+  // The sums leave the tables unnarrowed; the page keeps showing its own lines.
+  narrow(page);
   g->refresh();
   const int row = nowRecno > 0 ? g->tableModel().rowOf(nowRecno) : -1;
   if (row >= 0) g->setCurrentIndex(g->model()->index(row, now.column()));
@@ -541,13 +549,7 @@ void E17VYKAZ::restore(const Place& p, bool firstLine) {
   Session& s = session();
   // The page's own lines again, on the line it stood on.
   db::Table& t = s.data().get(aliasOf(page));
-  if (page != Page::ProfitLoss) {
-    const bool assets = page == Page::Assets;
-    const int f = t.field("aktiva");
-    t.setFilter([f, assets](const db::Row& r) { return r.logical(f) == assets; });
-  } else {
-    t.clearFilter();
-  }
+  narrow(page);
   s.data().select(aliasOf(page));
   obgrid* g = grid(page);
   busy_ = true;

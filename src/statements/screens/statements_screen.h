@@ -91,6 +91,8 @@ class E17VYKAZ : public obr::ui::formular {
 
  private:
   void showPage(int index);
+  // The page's table narrowed to the page's lines (a balance-sheet page its side).
+  void narrow(Page page);
   void entered(Page page, const QModelIndex& index);
   void left(Page page, const QModelIndex& index);
   std::optional<AmountCell> cellAt(Page page, int column) const;
