@@ -78,18 +78,21 @@ TEST(InstallationSettings, OutputLoginListsHaveTheirDefaultsUntilSet) {
   publishSettings(s, r.settings);
   EXPECT_EQ(s.values().text("QKONSOLID"), "MISTR,KTELMUSAR");
   EXPECT_EQ(s.values().text("QDENNIPOC"), "PRESKAN");
+  EXPECT_EQ(s.values().text("QVYKNASTR"), "=MISTR,KTELMUSAR");
   r.settings.customer = 14;
   publishSettings(s, r.settings);
   EXPECT_EQ(s.values().text("QKONSOLID"), "MISTR,KTELMUSAR,TUMENOSK,KVOTELA");
 
   r.settings.consolidationLogins = std::vector<std::string>{"UCETNI"};
   r.settings.dailyOpeningLogins = std::vector<std::string>{};
+  r.settings.statementToolLogins = std::vector<std::string>{"=SPRAVCE", "revizor"};
   ASSERT_EQ(saveSettings(d.path(), r.settings), "");
   SettingsResult back = loadSettings(d.path());
   ASSERT_TRUE(back.ok) << back.error;
   publishSettings(s, back.settings);
   EXPECT_EQ(s.values().text("QKONSOLID"), "UCETNI");
   EXPECT_EQ(s.values().text("QDENNIPOC"), "");
+  EXPECT_EQ(s.values().text("QVYKNASTR"), "=SPRAVCE,revizor");
   EXPECT_EQ(s.values().text("QPODPIS"), "");  // nobody signs until set
 
   r.settings.signer = "Jana Malá";

@@ -579,11 +579,9 @@ void E17VYKAZ::rememberForRefresh() {
   Session& s = session();
   SharedValues& v = s.values();
   v.set("pamdrvyka", v.get("qdrvyka"));
-  db::Table* selected = s.data().selected();
-  const Page page = static_cast<Page>(pages_->currentIndex());
-  const std::string alias = aliasOf(page);
+  const std::string alias = aliasOf(static_cast<Page>(pages_->currentIndex()));
   v.set("pamdbf1", alias);
-  v.set("pamrec1", static_cast<int>(selected ? s.data().get(alias).recno() : 0));
+  v.set("pamrec1", static_cast<int>(s.data().get(alias).recno()));
 }
 
 void E17VYKAZ::fill() {
@@ -717,15 +715,11 @@ void E17VYKAZ::compareOlder() {
   for (const char* alias : {kBalanceSheetAlias, kProfitAndLossAlias}) s.data().get(alias).clearFilter();
   readComparison(s, SumLayout::Older);
   if (s.values().exists("pamdrvyka")) s.values().set("qdrvyka", s.values().get("pamdrvyka"));
-  // The remembered line of the remembered table, on the page that shows it.
+  // The remembered line, when the page shown is over the remembered table;
+  // the page's own lines again either way.
   Place here = place();
-  if (s.values().exists("pamdbf1")) {
-    const std::string alias(text::trim(s.values().text("pamdbf1")));
-    const std::int64_t recno = s.values().number("pamrec1").toInt64().value_or(0);
-    const Page remembered = alias == kProfitAndLossAlias ? Page::ProfitLoss : static_cast<Page>(here.page);
-    if (recno > 0 && (remembered == Page::ProfitLoss) == (static_cast<Page>(here.page) == Page::ProfitLoss))
-      here.recno = recno;
-  }
+  const std::int64_t recno = s.values().number("pamrec1").toInt64().value_or(0);
+  if (recno > 0 && text::trim(s.values().text("pamdbf1")) == aliasOf(static_cast<Page>(here.page))) here.recno = recno;
   restore(here);
 }
 
