@@ -424,6 +424,12 @@ TEST_F(OlderStatements, PagePrintsTakeTheirLinesAndAbbreviatedLinesTheirFullLine
     EXPECT_EQ(printed, (std::vector<std::string>{"Řádek 1=6"}));
     EXPECT_EQ(s.values().number("qdrvyka"), Decimal(2));
     EXPECT_FALSE(s.data().isOpen(kAbbreviatedLayoutAlias));
+    // A missing abbreviated table is named; nothing prints.
+    std::filesystem::remove(firm / "u2ziskzwq.dbf");
+    dialogs.expect("Ve složce firmy chybí tabulka výkazu u2ziskzwq.dbf, výkaz nelze vytisknout.", Icon::Critical,
+                   {kOk}, kOk);
+    host.script("frmTiskset", [](formular&) { ADD_FAILURE() << "printed without its table"; });
+    f.findChild<QPushButton*>("cmdTisk2Z_3")->click();
     f.returnButton()->click();
   });
   for (const char* name : {kOlderBalanceSheetPage1, kOlderBalanceSheetAbbreviated2, kOlderProfitLossPage2,
