@@ -180,6 +180,8 @@ IssuedPage::IssuedPage(a17fakt& owner, QWidget* parent)
     frame().links().open(screen::kRevaluation, session(), frame().host());
     rebuild();
   });
+  // The revaluation rewrites many invoices without undo.
+  revalue->setEnabled(s.right() >= 3);
   needsScreen(revalue, screen::kRevaluation);
   auto* exportFiles = addButton(new button(this, "Button1"), 1, QStringLiteral("&Export faktur"));
   connect(exportFiles, &QPushButton::clicked, this, [this] {

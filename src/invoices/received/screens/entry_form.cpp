@@ -587,9 +587,11 @@ void a17fap::dueDateClicked() {
   if (data::customerNumber(session()) != 433) fields_["txtCelkem23"]->setFocus();
 }
 
-void a17fap::narrowVatKinds() {
-  kinds_->narrow(selfAssessed_ || trimmed(dofa_.text("blok")) == "U" ? "ep" : "tp", q(trimmed(dofa_.text("dphrozli"))));
+const char* a17fap::vatKindFlag() const {
+  return selfAssessed_ || trimmed(dofa_.text("blok")) == "U" ? "ep" : "tp";
 }
+
+void a17fap::narrowVatKinds() { kinds_->narrow(vatKindFlag(), q(trimmed(dofa_.text("dphrozli")))); }
 
 void a17fap::restoreVatKinds() { kinds_->restore(); }
 

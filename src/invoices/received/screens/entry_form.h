@@ -148,6 +148,8 @@ class a17fap : public obr::ui::formular {
   // The VAT-kind list offers the kinds of the document's block; the table's own filter comes back at the end.
   void narrowVatKinds();
   void restoreVatKinds();
+  // The flag of the VAT kinds the document's block offers ("tp" domestic, "ep" EU, "zp" third countries).
+  virtual const char* vatKindFlag() const;
   obr::ui::get* addField(const QString& name, obr::ui::Binding b);
   // A field that also tells when it is clicked and when it is left for another control.
   journal::ui::EntryField* addEntryField(const QString& name, obr::ui::Binding b);

@@ -4,6 +4,7 @@
 
 #include "data/open.h"
 #include "invoices/received/eu_entry.h"
+#include "invoices/received/foreign_invoice.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/allocation_line.h"
 #include "runtime/dialogs.h"
@@ -16,10 +17,15 @@ using namespace obr::ui;
 
 namespace {
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
 a17fape::a17fape(Session& session, ScreenHost& host, db::Predicate admitted, ScreenLinks links, QWidget* parent)
-    : a17fap(session, host, std::move(admitted), std::move(links), QStringLiteral("a17fape"), true, parent) {
+    : a17fape(session, host, std::move(admitted), std::move(links), QStringLiteral("a17fape"), parent) {}
+
+a17fape::a17fape(Session& session, ScreenHost& host, db::Predicate admitted, ScreenLinks links, const QString& name,
+                 QWidget* parent)
+    : a17fap(session, host, std::move(admitted), std::move(links), name, true, parent) {
   // Without the reverse charge's code and the control statement's B2 box.
   codes_->setVisible(false);
   codesCaption_->setVisible(false);
@@ -116,6 +122,43 @@ void a17fape::save() {
 int open_a17fape(Session& s, ScreenHost& host) {
   // The next document is numbered over what the calling list shows.
   a17fape form(s, host, data::firmTable(s, "dofa").filter(), programRegisterLinks());
+  return host.open(form);
+}
+
+// ---- the foreign entry ---------------------------------------------------------------------------
+
+a17fapz::a17fapz(Session& session, ScreenHost& host, db::Predicate admitted, ScreenLinks links, QWidget* parent)
+    : a17fape(session, host, std::move(admitted), std::move(links), QStringLiteral("a17fapz"), parent) {}
+
+std::string a17fapz::nextVatKind() const { return kForeignVatKind; }
+
+bool a17fapz::ownBlock(std::string_view block) const { return foreignBlock(block); }
+
+std::string a17fapz::refusedBlock() const { return kNoForeignBlock; }
+
+void a17fapz::prepare() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  const std::string kind = text::upper(trimmed(v.text("Qdruhdokl")));
+  const bool invoice = !kind.empty() && (kind[0] == 'F' || kind[0] == 'D');
+  // The base row's accounts are those of the kind at every document; the VAT row keeps its own.
+  db::Table& doklady = data::firmTable(s, "doklady");
+  const std::string wanted = invoice ? "DZ" : "HP";
+  if (doklady.locate([&](const db::Row& r) { return text::upper(trimmed(r.text(doklady.field("druh")))) == wanted; })) {
+    v.set("qmd", doklady.text("pmd"));
+    v.set("qdal", doklady.text("pdal"));
+    v.set("qmddph", doklady.text("pmddph"));
+    v.set("qdaldph", doklady.text("pdaldph"));
+  }
+  s.data().select("dofa");
+  a17fape::prepare();
+  setWindowTitle(QString::fromUtf8(invoice ? "Evidence přijatých faktur zahraničních - "
+                                           : "Evidence přijatých hot.dokladů - ") +
+                 q(trimmed(v.text("qfirma"))));
+}
+
+int open_a17fapz(Session& s, ScreenHost& host) {
+  a17fapz form(s, host, data::firmTable(s, "dofa").filter(), programRegisterLinks());
   return host.open(form);
 }
 

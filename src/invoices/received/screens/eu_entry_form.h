@@ -14,6 +14,9 @@ class a17fape : public a17fap {
  public:
   a17fape(Session& session, obr::ui::ScreenHost& host, db::Predicate admitted = {},
           obr::ui::ScreenLinks links = {}, QWidget* parent = nullptr);
+  // Under another name: the foreign entry.
+  a17fape(Session& session, obr::ui::ScreenHost& host, db::Predicate admitted, obr::ui::ScreenLinks links,
+          const QString& name, QWidget* parent);
 
   void baseLeft(Band b) override;
   void vatLeft(Band b) override;
@@ -37,5 +40,25 @@ class a17fape : public a17fap {
 };
 
 int open_a17fape(Session& s, obr::ui::ScreenHost& host);
+
+// The entry "a17fapz" of foreign received documents (block "2"): the EU
+// entry with the VAT kinds of third countries, the base accounts of the
+// kind "DZ  " (a cash document "HP  ") at every document, and the next
+// document of the save with the VAT kind "340".
+class a17fapz : public a17fape {
+  Q_OBJECT
+ public:
+  a17fapz(Session& session, obr::ui::ScreenHost& host, db::Predicate admitted = {},
+          obr::ui::ScreenLinks links = {}, QWidget* parent = nullptr);
+
+ protected:
+  std::string nextVatKind() const override;
+  bool ownBlock(std::string_view block) const override;
+  std::string refusedBlock() const override;
+  const char* vatKindFlag() const override { return "zp"; }
+  void prepare() override;
+};
+
+int open_a17fapz(Session& s, obr::ui::ScreenHost& host);
 
 }  // namespace obr::invoices::received::ui

@@ -16,10 +16,16 @@
 #include "invoices/received/screens/correction_form.h"
 #include "invoices/received/screens/entry_form.h"
 #include "invoices/received/screens/eu_entry_form.h"
+#include "invoices/received/screens/foreign_correction.h"
+#include "invoices/received/screens/customs_lists.h"
+#include "invoices/received/screens/foreign_page.h"
+#include "invoices/received/screens/revaluation_dialog.h"
+#include "invoices/received/foreign_invoice.h"
 #include "codelists/screens/codelist_screen.h"
 #include "journal/screens/balance_dialogs.h"
 #include "journal/screens/journal_screen.h"
 #include "journal/screens/document_views.h"
+#include "journal/screens/entry_forms.h"
 #include "runtime/conversions.h"
 #include "runtime/dialogs.h"
 #include "runtime/link_key.h"
@@ -131,6 +137,14 @@ RegisterLinks programRegisterLinks() {
   links.add(screen::kCorrection, open_au2fapo);
   links.add(screen::kEuEntry, open_a17fape);
   links.add(screen::kEuCorrection, open_a17fapeo);
+  links.add(screen::kForeignEntry, open_a17fapz);
+  links.add(screen::kForeignCorrection, open_au2fapz);
+  // Every tab revalues the book it lists.
+  links.add(screen::kRevaluation, open_u2pdmku);
+  // The customs-declaration lists, for whichever screen ties the records.
+  links.add(screen::kCustomsOfInvoice, open_u2vyjcd);
+  links.add(screen::kInvoicesOfCustoms, open_u2vyjcdp);
+  links.add(screen::kJournalEntry, journal::ui::open_u2dezap2);
   // The entry forms open the new asset card after saving an invoice of an asset account.
   links.add(screen::kAssetCard, assets::ui::open_u2himp);
   // Saving a reverse-charge document asks for its details.
@@ -150,6 +164,8 @@ RegisterLinks programRegisterLinks() {
 RegisterPages programRegisterPages() {
   RegisterPages pages;
   pages[1] = [](a17fakt& frame, int, QWidget* parent) -> RegisterPage* { return new ReceivedPage(frame, parent); };
+  // The frame makes tab 3 only with `Qfakt2`.
+  pages[3] = [](a17fakt& frame, int, QWidget* parent) -> RegisterPage* { return new ForeignPage(frame, parent); };
   return pages;
 }
 
@@ -556,6 +572,8 @@ ReceivedPage::ReceivedPage(a17fakt& frame, QWidget* parent)
   editEu->setAction([this] { correctEu(); });
   needsScreen(editEu, screen::kEuCorrection);
   auto* revalue = addButton(new button(this, "Buttontisk2"), 1, QStringLiteral("Přepočet dle kurzu"));
+  connect(revalue, &QPushButton::clicked, this, &ReceivedPage::revalueAtRate);
+  revalue->setEnabled(s.right() >= kRevaluationRight);
   needsScreen(revalue, screen::kRevaluation);
   auto* scan = addButton(new button(this, "Button8"), 1, QStringLiteral("&Zobrazení"));
   connect(scan, &QPushButton::clicked, this, &ReceivedPage::showScan);
@@ -640,7 +658,9 @@ void ReceivedPage::correctEu() {
   grid()->setFocus();
 }
 
-void ReceivedPage::remove() {
+void ReceivedPage::remove() { removeWithJournalRows(); }
+
+void RegisterPage::removeWithJournalRows() {
   Session& s = session();
   s.data().select("dofa");
   const std::string key = table().eof() ? std::string() : trimmed(table().text("vazkli"));
@@ -688,6 +708,14 @@ void ReceivedPage::search() {
 }
 
 void ReceivedPage::journalRows() { showJournalRows("dofa"); }
+
+void RegisterPage::revalueAtRate() {
+  Session& s = session();
+  s.data().select(table().alias());
+  frame().links().open(screen::kRevaluation, s, frame().host());
+  s.data().select(table().alias());
+  if (grid()) grid()->refresh();
+}
 
 void ReceivedPage::copyIntoNextMonth() {
   Session& s = session();

@@ -46,7 +46,12 @@ inline const QString kEntry = QStringLiteral("a17fap");          // a domestic r
 inline const QString kCorrection = QStringLiteral("au2fapo");    // its correction
 inline const QString kEuEntry = QStringLiteral("a17fape");       // an EU received invoice
 inline const QString kEuCorrection = QStringLiteral("a17fapeo"); // its correction
+inline const QString kForeignEntry = QStringLiteral("a17fapz");      // a foreign received invoice
+inline const QString kForeignCorrection = QStringLiteral("au2fapz"); // its correction
 inline const QString kRevaluation = QStringLiteral("u2pdmku");   // revaluation at an entered rate
+inline const QString kCustomsOfInvoice = QStringLiteral("u2vyjcd");    // the customs records of an invoice
+inline const QString kInvoicesOfCustoms = QStringLiteral("u2vyjcdp");  // the invoices of a customs record
+inline const QString kJournalEntry = QStringLiteral("u2dezap2");       // a posting in the journal's entry form
 inline const QString kBook = QStringLiteral("eipdmfap");         // the invoice book's conditions
 inline const QString kTransfer = QStringLiteral("vybcest1");     // transfer files between installations
 inline const QString kBalance = QStringLiteral("u2ucdat");       // an account's balance at a date
@@ -129,6 +134,10 @@ class RegisterPage : public QWidget {
   // Disables the button while the register cannot open the screen.
   void needsScreen(QPushButton* b, const QString& screenName);
   Session& session() const;
+  // "Zrušit": the current row after the question, then the offer to delete its journal rows.
+  void removeWithJournalRows();
+  // "Přepočet dle kurzu": the revaluation of the book the page lists.
+  void revalueAtRate();
   // The journal rows of the chosen invoice of the book `alias`; the page
   // comes back to the invoice in its order afterwards.
   void showJournalRows(const char* alias);
@@ -158,7 +167,7 @@ class RegisterPage : public QWidget {
 // Makes the page of a tab.
 using PageMaker = std::function<RegisterPage*(a17fakt& frame, int tab, QWidget* parent)>;
 using RegisterPages = std::map<int, PageMaker>;
-// The pages the program has: the received-invoice page on tab 1.
+// The pages the program has: the received-invoice page on tab 1, the foreign one on tab 3.
 RegisterPages programRegisterPages();
 
 // How the register shows a stored scan; the program's is the desktop's viewer.

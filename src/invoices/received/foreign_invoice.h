@@ -1,0 +1,111 @@
+#pragma once
+// Foreign received invoices (block "2", suppliers outside the EU): the new
+// invoice of the register's foreign tab, the amount of its correction, the
+// revaluation of unpaid invoices at an entered rate, and the ties between
+// invoices and the customs-declaration records kept beside them in `dofa`
+// (rows whose `jcdozn` is "JCD").
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "invoices/received/new_invoice.h"
+#include "runtime/date.h"
+#include "runtime/db/index.h"
+#include "runtime/db/table.h"
+#include "runtime/decimal.h"
+#include "runtime/session.h"
+
+namespace obr::invoices::received {
+
+inline const std::string kForeignVatKind = "340";
+inline const std::string kNoForeignBlock = "Není nastaven blok zahraničních faktur";
+inline const std::string kCustomsMark = "JCD";
+
+// Whether a block is a foreign one (its code begins with "2").
+bool foreignBlock(std::string_view block);
+// Whether a row of the book is a customs-declaration record (`jcdozn` beginning with "JCD").
+bool customsRecord(const db::Row& r);
+bool customsRecord(const db::Table& dofa);
+
+// The number of a new foreign invoice of the block: the highest among the
+// block's invoices with a VAT date that are not cash documents nor customs
+// records and that `admitted` (the register's filter) lets through, plus
+// one, in either numbering mode. The book keeps its place.
+long long nextForeignNumber(db::Table& dofa, std::string_view block, const db::Predicate& admitted);
+
+// "Přidat" of the foreign tab: `QPRIDEJ`, `Qdruhdokl` "DZ  ", `Qucel1`, the
+// accounts of the document kind "DZ  " (the block's do not apply), the
+// number, and a pending row of block "2" dated and received today, due
+// after `Qsplpocd` days, `zpupla` "U", the VAT kind "340", a new link key
+// and no control-statement date; `Qcisdokl` the number.
+NewInvoice appendForeignInvoice(Session& s, db::Table& dofa, const db::Predicate& admitted);
+
+// The journal key of the foreign tab's "Deník": a customs record's
+// `jcdvazkli` when it has one, otherwise the row's own `vazkli`.
+std::string journalKeyOf(const db::Table& dofa);
+
+// ---- the correction's amount -----------------------------------------------------------------
+
+// "Celkem Kč" of the correction: the four bases together (an invoice of the
+// entry keeps its crowns in the band bases, one of the correction in `castka`).
+Decimal correctionTotal(const db::Table& dofa);
+// A new amount in crowns: the first base that is not 0 (`castka`,
+// `castka23`, `castka5`, `castkan`) changes by the difference, so the
+// invoice's crowns are the new amount; with every base 0 `castka` takes it.
+void setCorrectionTotal(db::Table& dofa, const Decimal& total);
+// The customs-declaration number the correction stores: 0 blanks `jcdozn`,
+// another number is its text; a customs record itself keeps "JCD".
+// `jcdvazkli` is not changed.
+void storeDeclarationNumber(db::Table& dofa, long long number);
+// The declaration number of an invoice as the correction shows it (0 when blank or not a number).
+long long declarationNumberOf(const db::Table& dofa);
+
+// ---- revaluation -------------------------------------------------------------------------------
+
+inline const std::string kRevaluationNoCurrency = "Není zvolena měna, přepočet nelze provést";
+inline const std::string kRevaluationNoRate = "Kurz musí být větší než 0, přepočet nelze provést";
+inline constexpr int kRevaluationRight = 3;
+
+struct Revaluation {
+  Date from, to;         // received date `datvy`
+  std::string currency;  // `mena` beginning with it (trimmed, upper case)
+  Decimal rate;          // for one unit of the currency
+  std::string block;     // "1..." every block but the foreign ones, else the blocks beginning with it
+};
+
+struct RevaluationResult {
+  int changed = 0;
+  Decimal formerUnpaid, newUnpaid, difference;
+  std::string message;  // what the user is told at the end
+};
+
+// Why a revaluation cannot run (no currency chosen, a rate not above 0), or nothing.
+std::optional<std::string> revaluationRefusal(const Revaluation& r);
+
+// Whether a row of the book is one the revaluation works on: received in
+// the period, of the block and currency, unpaid, with an amount in the currency.
+bool revalued(const db::Row& r, const Revaluation& in);
+
+// Revalues the unpaid invoices of the table selected in the session (the
+// received or the issued book): each row whose total at the rate differs
+// from its total in crowns gets the new total into its first base that is
+// not 0 (a VAT base less the band's VAT, which stays), the paid amount at
+// the rate in `jizuhr`, the rate in `kurz`, and is committed at once; a row
+// that cannot be committed is reported and the rest go on. The table keeps
+// its filter, order and row. Nothing changes when revaluationRefusal
+// refuses; the message is then the refusal.
+RevaluationResult revalue(Session& s, db::Table& book, const Revaluation& in);
+
+// ---- customs-declaration links -----------------------------------------------------------------
+
+// The customs records tied to the invoice with link key `invoiceKey`.
+db::Predicate declarationsOfInvoice(const db::Structure& book, std::string invoiceKey);
+// The foreign invoices (not customs records) tied to the customs record
+// `declarationKey`, or in assignment mode those tied to none.
+db::Predicate invoicesOfDeclaration(const db::Structure& book, bool assignment, std::string declarationKey);
+// Ties the current invoice to a customs record: `jcdozn` its number (text,
+// at most 8 characters), `jcdvazkli` its link key. Not committed.
+void tieToDeclaration(db::Table& dofa, long long declarationNumber, std::string_view declarationKey);
+
+}  // namespace obr::invoices::received
