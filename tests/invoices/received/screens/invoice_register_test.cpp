@@ -101,7 +101,9 @@ TEST_F(RegisterScreens, ForeignTabsExistOnlyWithTheirParameter) {
   s.values().set("Qfakt2", true);
   withRegister([&](a17fakt& frame, ReceivedPage&) {
     EXPECT_EQ(frame.frameTabs()->count(), 4);
-    EXPECT_FALSE(frame.frameTabs()->isTabEnabled(2));
+    // The foreign received page is there; the foreign issued one waits.
+    EXPECT_TRUE(frame.frameTabs()->isTabEnabled(2));
+    EXPECT_FALSE(frame.frameTabs()->isTabEnabled(3));
   });
 }
 
@@ -163,12 +165,12 @@ TEST_F(RegisterScreens, AddingInABlockOpensTheEntryOnANewNumberedRow) {
 TEST_F(RegisterScreens, ButtonsWhoseScreensAreMissingWaitDisabled) {
   withRegister(
       [&](a17fakt&, ReceivedPage& page) {
-        for (const char* name : {"Buttontisk2", "Button2", "Button1", "Button5"}) {
+        for (const char* name : {"Button2", "Button1", "Button5"}) {
           EXPECT_FALSE(page.buttonNamed(name)->isEnabled()) << name;
           EXPECT_EQ(page.buttonNamed(name)->toolTip(), kNotReady) << name;
         }
         // The EU entry and correction are there.
-        for (const char* name : {"Buttonhledej1", "Buttonappend2", "Buttonedit2"})
+        for (const char* name : {"Buttonhledej1", "Buttonappend2", "Buttonedit2", "Buttontisk2"})
           EXPECT_TRUE(page.buttonNamed(name)->isEnabled()) << name;
         EXPECT_TRUE(page.buttonNamed("Button3")->isEnabled());
       },
