@@ -6,9 +6,9 @@
 // imported and paired, the month's VAT period with its return and control
 // statement; March's issued invoice is made on the issuing form and closed
 // by its "Konec", the others are recorded; in September an export is
-// invoiced in euros; in June a machine bought on a received invoice and
-// entered in the asset register with its plans, its cards and yearly
-// depreciation printed at the year end; at the year end profit and loss and
+// invoiced in euros (revalued at the year end); in June a machine bought on
+// a received invoice and entered in the asset register with its plans, its
+// cards and yearly depreciation printed at the year end; at the year end profit and loss and
 // the balance sheet, a backup, its restore into another folder and the
 // year transfer into the next year's root. Two runs from scratch write the
 // same bytes (the session clock is fixed, stepped from document to document).
@@ -87,6 +87,8 @@
 #include "data/open.h"
 #include "data/tables.h"
 #include "invoices/issued/foreign_recording.h"
+#include "invoices/received/foreign_invoice.h"
+#include "runtime/rates.h"
 #include "invoices/issued/recording.h"
 #include "invoices/issuing/closing.h"
 #include "codelists/price_list.h"
@@ -837,6 +839,18 @@ YearOutput runYear(const fs::path& base) {
   // The VAT books per band equal the VAT accounts' turnovers over the year.
   EXPECT_EQ(y.turnovers("343.10"), std::make_pair(Decimal(12 * 2325 + 21000), Decimal(0)));
   EXPECT_EQ(y.turnovers("343.20"), std::make_pair(Decimal(0), Decimal(12 * 4650)));
+  // At the year end the unpaid euro invoices are revalued at the rate of the
+  // day: the list still gives 25, so E's 1 000 EUR stay 25 000 CZK, nothing
+  // is counted and the books keep meeting the journal.
+  {
+    invoices::received::Revaluation at{Date::ymd(2024, 1, 1), Date::ymd(2024, 12, 31), "EUR",
+                                       rateForOneUnit(y.s, Value(std::string("EUR")), Value(Date::ymd(2024, 12, 31))),
+                                       "2"};
+    db::Table& odfa = data::firmTable(y.s, "odfa");
+    const invoices::received::RevaluationResult r = invoices::received::revalue(y.s, odfa, at);
+    EXPECT_EQ(r.changed, 0);
+    EXPECT_EQ(r.message, "EUR počet opravených= 0 Původní suma: 25000.00 Nová suma: 25000.00 Kurzový rozdíl= 0.00");
+  }
   // The data checks find nothing: every VAT posting has its document on its
   // VAT date, every invoice its postings on 311 and 321, and the open
   // balances are the unpaid invoices (December's two, the euro invoice and
