@@ -39,6 +39,32 @@ bool foreignBlock(std::string_view block) { return startsWith(text::trim(block),
 bool customsRecord(const db::Row& r) { return startsWith(text::trim(rawOf(r, "jcdozn")), kCustomsMark); }
 bool customsRecord(const db::Table& dofa) { return !dofa.eof() && customsRecord(dofa.row()); }
 
+std::optional<KindAccounts> accountsOfKind(db::Table& doklady, std::string_view kind) {
+  const std::string wanted = text::upper(trimmed(kind));
+  db::KeepPlace keep(doklady);
+  keep.whole();
+  if (!doklady.locate([&](const db::Row& r) { return text::upper(trimmed(r.text(doklady.field("druh")))) == wanted; }))
+    return std::nullopt;
+  return KindAccounts{doklady.text("pmd"), doklady.text("pdal"), doklady.text("pmddph"), doklady.text("pdaldph"),
+                      doklady.text("pucprac")};
+}
+
+bool invoiceKindChosen(const SharedValues& v) {
+  const std::string kind = text::upper(trimmed(v.text("Qdruhdokl")));
+  return !kind.empty() && (kind[0] == 'F' || kind[0] == 'D');
+}
+
+void takeForeignBaseAccounts(Session& s) {
+  SharedValues& v = s.values();
+  if (const std::optional<KindAccounts> a =
+          accountsOfKind(data::firmTable(s, "doklady"), invoiceKindChosen(v) ? "DZ" : "HP")) {
+    v.set("Qmd", a->debit);
+    v.set("Qdal", a->credit);
+    v.set("Qmddph", a->vatDebit);
+    v.set("Qdaldph", a->vatCredit);
+  }
+}
+
 long long nextForeignNumber(db::Table& dofa, std::string_view block, const db::Predicate& admitted) {
   return highestDatedNumber(dofa, block, [admitted](const db::Row& r) {
     return !customsRecord(r) && (!admitted || admitted(r));
@@ -48,13 +74,12 @@ long long nextForeignNumber(db::Table& dofa, std::string_view block, const db::P
 NewInvoice appendForeignInvoice(Session& s, db::Table& dofa, const db::Predicate& admitted) {
   SharedValues& v = s.values();
   v.set("QPRIDEJ", true);
-  db::Table& doklady = data::firmTable(s, "doklady");
-  if (doklady.locate([&](const db::Row& r) { return text::upper(trimmed(r.text(doklady.field("druh")))) == "DZ"; })) {
-    v.set("Qmd", doklady.text("pmd"));
-    v.set("Qdal", doklady.text("pdal"));
-    v.set("Qgmd", doklady.text("pmddph"));
-    v.set("Qgdal", doklady.text("pdaldph"));
-    v.set("Qpracuc", doklady.text("pucprac"));
+  if (const std::optional<KindAccounts> a = accountsOfKind(data::firmTable(s, "doklady"), "DZ")) {
+    v.set("Qmd", a->debit);
+    v.set("Qdal", a->credit);
+    v.set("Qgmd", a->vatDebit);
+    v.set("Qgdal", a->vatCredit);
+    v.set("Qpracuc", a->clearing);
   }
   v.set("Qdruhdokl", std::string("DZ  "));
   v.set("Qucel1", std::string("DPH na vstupu"));

@@ -28,6 +28,21 @@ bool foreignBlock(std::string_view block);
 bool customsRecord(const db::Row& r);
 bool customsRecord(const db::Table& dofa);
 
+// The accounts of a document kind in `doklady` (`pmd`, `pdal`, `pmddph`,
+// `pdaldph`, `pucprac`), the kind compared trimmed and upper-cased; nothing
+// when the kind is not there.
+struct KindAccounts {
+  std::string debit, credit, vatDebit, vatCredit, clearing;
+};
+std::optional<KindAccounts> accountsOfKind(db::Table& doklady, std::string_view kind);
+// Whether the document kind `Qdruhdokl` is an invoice's (beginning with "F"
+// or "D"); any other is a received cash document's.
+bool invoiceKindChosen(const SharedValues& v);
+// The base row's accounts of the foreign entry and correction: `Qmd`,
+// `Qdal`, `Qmddph`, `Qdaldph` from the kind "DZ  " for an invoice
+// (`Qdruhdokl` beginning with "F" or "D"), from "HP  " otherwise.
+void takeForeignBaseAccounts(Session& s);
+
 // The number of a new foreign invoice of the block: the highest among the
 // block's invoices with a VAT date that are not cash documents nor customs
 // records and that `admitted` (the register's filter) lets through, plus

@@ -139,17 +139,9 @@ std::string a17fapz::refusedBlock() const { return kNoForeignBlock; }
 void a17fapz::prepare() {
   Session& s = session();
   SharedValues& v = s.values();
-  const std::string kind = text::upper(trimmed(v.text("Qdruhdokl")));
-  const bool invoice = !kind.empty() && (kind[0] == 'F' || kind[0] == 'D');
+  const bool invoice = invoiceKindChosen(v);
   // The base row's accounts are those of the kind at every document; the VAT row keeps its own.
-  db::Table& doklady = data::firmTable(s, "doklady");
-  const std::string wanted = invoice ? "DZ" : "HP";
-  if (doklady.locate([&](const db::Row& r) { return text::upper(trimmed(r.text(doklady.field("druh")))) == wanted; })) {
-    v.set("qmd", doklady.text("pmd"));
-    v.set("qdal", doklady.text("pdal"));
-    v.set("qmddph", doklady.text("pmddph"));
-    v.set("qdaldph", doklady.text("pdaldph"));
-  }
+  takeForeignBaseAccounts(s);
   s.data().select("dofa");
   a17fape::prepare();
   setWindowTitle(QString::fromUtf8(invoice ? "Evidence přijatých faktur zahraničních - "

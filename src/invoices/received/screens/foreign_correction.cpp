@@ -29,10 +29,6 @@ using namespace obr::ui;
 namespace {
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-bool invoiceKindOf(const SharedValues& v) {
-  const std::string k = text::upper(trimmed(v.text("Qdruhdokl")));
-  return !k.empty() && (k[0] == 'F' || k[0] == 'D');
-}
 }  // namespace
 
 au2fapz::au2fapz(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
@@ -160,7 +156,7 @@ QPushButton* au2fapz::buttonNamed(const QString& name) const {
 void au2fapz::init() {
   Session& s = session();
   SharedValues& v = s.values();
-  const bool invoice = invoiceKindOf(v);
+  const bool invoice = invoiceKindChosen(v);
   setWindowTitle(QString::fromUtf8(invoice ? "Evidence přijatých faktur zahraničních - "
                                            : "Evidence přijatých hot.dokladů - ") +
                  q(trimmed(v.text("qfirma"))));
@@ -175,14 +171,7 @@ void au2fapz::init() {
   if (trimmed(dofa_.text("dphrozli")).empty() && kinds_->count() > 0) kinds_->setCurrentIndex(0);
   dofa_.set("dphrozli", db::Value(trimmed(kinds_->value().toStdString())));
   v.set("Qcisdokl", std::to_string(dofa_.number("porci").round(0).toInt64().value_or(0)));
-  db::Table& doklady = data::firmTable(s, "doklady");
-  const std::string kind = invoice ? "DZ" : "HP";
-  if (doklady.locate([&](const db::Row& r) { return text::upper(trimmed(r.text(doklady.field("druh")))) == kind; })) {
-    v.set("Qmd", doklady.text("pmd"));
-    v.set("Qdal", doklady.text("pdal"));
-    v.set("Qmddph", doklady.text("pmddph"));
-    v.set("Qdaldph", doklady.text("pdaldph"));
-  }
+  takeForeignBaseAccounts(s);
   v.set("ZDATUM", dofa_.date("datum"));
   v.set("Qcelkemz", correctionTotal(dofa_));
   v.set("porcjcd", Decimal(declarationNumberOf(dofa_)));
