@@ -129,6 +129,27 @@ void setCorrectionTotal(db::Table& dofa, const Decimal& total) {
   dofa.set("castka", total);
 }
 
+std::optional<std::string> correctionSymbolQuestion(const db::Table& dofa, db::Table& view) {
+  const std::string symbol = text::upper(trimmed(dofa.text("vars")));
+  const std::string account = trimmed(dofa.text("doduc"));
+  if (symbol.empty() || account.empty()) return std::nullopt;
+  view.refresh();
+  db::KeepPlace keep(view);
+  keep.whole();
+  const int fv = view.field("vars"), fa = view.field("doduc");
+  if (!view.locate([&](const db::Row& r) {
+        const std::string stored = trimmed(r.text(fa));
+        return text::upper(trimmed(r.text(fv))) == symbol && account.compare(0, stored.size(), stored) == 0;
+      }))
+    return std::nullopt;
+  Decimal total;
+  for (const char* f : {"dclo", "castka23", "castka5", "castkan", "castka", "dandph23", "dandph5", "dandphn"})
+    total += view.number(f);
+  return "Faktura na účet: " + account + " VARS: " + trimmed(view.text("vars")) +
+         " částka: " + trimmed(numberText(total, 15, 2)) + " je již zapsána v bloku " + trimmed(view.text("blok")) +
+         ", zapsat? ";
+}
+
 void storeDeclarationNumber(db::Table& dofa, long long number) {
   if (customsRecord(dofa)) {
     dofa.set("jcdozn", Value(kCustomsMark));

@@ -69,6 +69,12 @@ Decimal correctionTotal(const db::Table& dofa);
 // `castka23`, `castka5`, `castkan`) changes by the difference, so the
 // invoice's crowns are the new amount; with every base 0 `castka` takes it.
 void setCorrectionTotal(db::Table& dofa, const Decimal& total);
+// Clicking into the correction's "Variabilní symbol" with the account and
+// the symbol filled in: a stored row (the corrected invoice among them,
+// read through the unfiltered `view`) whose `vars` is the symbol, upper
+// case, and whose `doduc` is empty or begins the typed account; the
+// question to ask, or nothing.
+std::optional<std::string> correctionSymbolQuestion(const db::Table& dofa, db::Table& view);
 // The customs-declaration number the correction stores: 0 blanks `jcdozn`,
 // another number is its text; a customs record itself keeps "JCD".
 // `jcdvazkli` is not changed.

@@ -136,6 +136,31 @@ TEST_F(Foreign, TheDeclarationNumberIsStoredAsTextAndACustomsRecordKeepsItsMark)
   }
 }
 
+TEST_F(Foreign, ClickingIntoTheSymbolFindsAnInvoiceOfTheSameSymbolWhoseAccountBeginsTheTypedOne) {
+  firm.addInvoices({{.number = 4, .block = "2"}});
+  change(1, {{"vars", db::Value(std::string("771"))}, {"doduc", db::Value(std::string("1234"))}});
+  // The second view as the firm opening opens it: unbuffered, committed rows only.
+  db::OpenMode unbuffered;
+  unbuffered.buffered = false;
+  db::Table& view = s.data().open(data::tableFile(*data::Catalogue::instance().find("dofa"), firm.dir.path()),
+                                  "dofa1", unbuffered);
+  s.data().select("dofa");
+  const std::tuple<std::string, std::string, bool> cases[] = {
+      {"771", "1234/0100", true}, {"771", "1234", true}, {"771", "9999", false}, {"772", "1234", false},
+      {"", "1234", false}};
+  for (const auto& [symbol, account, found] : cases) {
+    SCOPED_TRACE(symbol + " " + account);
+    dofa().appendBlank();
+    dofa().set("vars", db::Value(symbol));
+    dofa().set("doduc", db::Value(account));
+    const std::optional<std::string> q = correctionSymbolQuestion(dofa(), view);
+    EXPECT_EQ(q.has_value(), found);
+    if (found)
+      EXPECT_EQ(*q, "Faktura na účet: " + account + " VARS: 771 částka: 100.00 je již zapsána v bloku 2, zapsat? ");
+    dofa().revert();
+  }
+}
+
 // ---- revaluation ------------------------------------------------------------------------------
 
 class Revaluing : public Foreign {

@@ -12,6 +12,7 @@
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/entry_rules.h"
 #include "journal/screens/document_views.h"
+#include "journal/screens/entry_forms.h"
 #include "partners/screens/partner_list.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/dialogs.h"
@@ -59,8 +60,13 @@ au2fapz::au2fapz(Session& session, ScreenHost& host, ScreenLinks links, QWidget*
   add("predmet", "Předmět", bindField(dofa_, "predmet"));
   connect(fields_["predmet"], &get::stored, this, &au2fapz::subjectLeft);
   add("doduc", "Číslo účtu dodavatele", bindField(dofa_, "doduc"));
-  add("vars", "Variabilní symbol", bindField(dofa_, "vars"));
-  connect(fields_["vars"], &get::stored, this, &au2fapz::symbolLeft);
+  // The symbol tells when it is clicked into: the first duplicate check.
+  auto* symbol = new journal::ui::EntryField(this, QStringLiteral("vars"));
+  symbol->bind(bindField(dofa_, "vars"));
+  fields_[QStringLiteral("vars")] = symbol;
+  form_->addRow(QStringLiteral("Variabilní symbol"), symbol);
+  connect(symbol, &journal::ui::EntryField::clicked, this, &au2fapz::symbolClicked);
+  connect(symbol, &get::stored, this, &au2fapz::symbolLeft);
   add("kons", "Konstantní symbol", bindField(dofa_, "kons"))->setMaxLength(4);
   add("bic", "SWIFT", bindField(dofa_, "bic"));
   add("datum", "Datum  DPH", bindField(dofa_, "datum"));
@@ -216,6 +222,16 @@ void au2fapz::subjectLeft() {
   }
   refreshForm();
   if (data::customerNumber(s) != 316) fields_["datum"]->setFocus();
+}
+
+void au2fapz::symbolClicked() {
+  Session& s = session();
+  db::Table* view = s.data().find("dofa1");
+  if (!view) return;
+  const std::optional<std::string> question = correctionSymbolQuestion(dofa_, *view);
+  s.data().select("dofa");
+  // The user decides; the correction is not refused.
+  if (question && anone(s, *question) != "A") fields_["doduc"]->setFocus();
 }
 
 void au2fapz::symbolLeft() {

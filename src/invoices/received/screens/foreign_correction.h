@@ -36,6 +36,7 @@ class au2fapz : public obr::ui::formular {
   void numberLeft();
   void vatDateLeft();
   void subjectLeft();
+  void symbolClicked();
   void symbolLeft();
   void centreLeft();
   void currencyLeft();

@@ -207,10 +207,20 @@ TEST_F(ForeignForms, TheCorrectionConvertsTheCurrencyStoresTheDeclarationNumberA
 
 TEST_F(ForeignForms, TheCorrectionOfAnEntryInvoiceChangesItsBandBases) {
   firm.addInvoices({{.number = 1, .block = "2", .base = 20000}});
-  change(1, {{"castka5", db::Value(Decimal(5000))}, {"kurz", db::Value(Decimal(26))}});
+  change(1, {{"castka5", db::Value(Decimal(5000))}, {"kurz", db::Value(Decimal(26))},
+             {"vars", db::Value(std::string("771"))}, {"doduc", db::Value(std::string("1234/0100"))}});
+  db::OpenMode unbuffered;
+  unbuffered.buffered = false;
+  s.data().open(data::tableFile(*data::Catalogue::instance().find("dofa"), firm.dir.path()), "dofa1", unbuffered);
+  s.data().select("dofa");
+  firm.table("dofa").goTop();
   host.script("au2fapz", [&](formular& f) {
     auto& k = dynamic_cast<au2fapz&>(f);
     EXPECT_EQ(k.field("txtCelkemKc")->text(), QStringLiteral("25000,00"));
+    // The invoice itself is found under its symbol; the user goes on.
+    firm.dialogs.expect("Faktura na účet: 1234/0100 VARS: 771 částka: 25000.00 je již zapsána v bloku 2, zapsat? ",
+                        Icon::Question, {kYes, kNo, kCancel}, kYes);
+    k.symbolClicked();
     type(k.field("mencastka"), "1000");
     k.buttonNamed("cmdUlozit")->click();
   });
