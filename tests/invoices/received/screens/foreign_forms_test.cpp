@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/tables.h"
+#include "invoices/received/document_save.h"
 #include "invoices/received/foreign_invoice.h"
 #include "invoices/received/received_firm.h"
 #include "invoices/received/screens/customs_lists.h"
@@ -119,6 +120,13 @@ TEST_F(ForeignForms, TheForeignTabAddsAnInvoiceAfterTheHighestOfTheBlockAndOpens
     EXPECT_EQ(dofa.number("kurz"), Decimal::parse("25.12345").value());
     type(e.field("mencastka"), "12,34");
     EXPECT_EQ(dofa.number("castka23"), m(31002));
+    type(e.field("castka23"), "310,02");
+    EXPECT_EQ(dofa.number("cast23jcd"), m(6510));
+    firm.dialogs.expect(kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+    e.buttonNamed("cmdUlozit")->click();
+    // The next invoice of the block, again an import.
+    EXPECT_EQ(e.field("porci")->text(), QStringLiteral("6"));
+    EXPECT_EQ(text::trim(dofa.text("dphrozli")), "340");
     e.buttonNamed("cmdStorno")->click();
   });
   withForeignTab([&](a17fakt&, ForeignPage& page) {
@@ -128,7 +136,13 @@ TEST_F(ForeignForms, TheForeignTabAddsAnInvoiceAfterTheHighestOfTheBlockAndOpens
     page.buttonNamed("Buttonappend1")->click();
   });
   EXPECT_TRUE(host.unscripted.empty());
-  EXPECT_EQ(storedRows(), 3u);
+  EXPECT_EQ(storedRows(), 4u);
+  // The base row and the self-assessed VAT row, stored with the invoice.
+  std::vector<Decimal> amounts;
+  firm.table("denik").scan([&](db::Table& d) { amounts.push_back(d.number("castka")); });
+  EXPECT_EQ(amounts, (std::vector<Decimal>{m(31002), m(6510)}));
+  EXPECT_EQ(firm.shown("denik", "md"), (std::vector<std::string>{"131.00", "343.10"}));
+  EXPECT_EQ(firm.shown("denik", "dal"), (std::vector<std::string>{"321.00", "343.20"}));
 }
 
 TEST_F(ForeignForms, TheEntryRefusesABlockThatIsNotForeignAndStoresNothing) {
