@@ -244,6 +244,22 @@ TEST_F(ForeignForms, TheCorrectionOfAnEntryInvoiceChangesItsBandBases) {
   EXPECT_TRUE(stored(1, "castka").number().isZero());
 }
 
+TEST_F(ForeignForms, TheCorrectionsCurrencyTakesTheRateOfOneUnitAtTheReceivedDate) {
+  firm.addInvoices({{.number = 1, .block = "2", .received = Date::ymd(2024, 3, 10), .base = 0}});
+  host.script("au2fapz", [&](formular& f) {
+    auto& k = dynamic_cast<au2fapz&>(f);
+    ASSERT_TRUE(k.currencyList()->setValue(QStringLiteral("JPY")));
+    k.currencyLeft();
+    EXPECT_EQ(firm.table("dofa").number("kurz"), m(16));
+    type(k.field("mencastka"), "10000");
+    EXPECT_EQ(k.field("txtCelkemKc")->text(), QStringLiteral("1600,00"));
+    k.buttonNamed("cmdUlozit")->click();
+  });
+  open_au2fapz(s, host);
+  EXPECT_EQ(stored(1, "mena").text().substr(0, 3), "JPY");
+  EXPECT_EQ(stored(1, "castka").number(), Decimal(1600));
+}
+
 TEST_F(ForeignForms, TheRevaluationDialogRevaluesTheListedBookAndNeedsTheHighestRight) {
   firm.addInvoices({{.number = 1, .block = "2", .received = Date::ymd(2024, 3, 10), .base = 0}});
   change(1, {{"mena", db::Value(std::string("USD"))}, {"mencastka", db::Value(Decimal(100))},
