@@ -1,6 +1,7 @@
 #include "checks/findings_runs.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "checks/check_rules.h"
 #include "checks/reconciliation.h"
@@ -18,11 +19,7 @@ bool inGroups(std::string_view account, std::string_view groups) {
   return occursWithin(std::string(account.substr(0, 3)) + ";", groups);
 }
 
-struct Row {
-  std::string dnpopis, dnvazkli, dndruhdok, dncisdokl, dnblok, dnmd, dndal;
-  Date dndatum;
-  std::optional<Decimal> dncastka, docastka;
-};
+using Row = Finding;
 
 class FindingsWriter {
  public:
@@ -107,6 +104,40 @@ std::size_t finish(Session& s, db::Table& t) {
 
 bool markedFinding(std::string_view dndruhdok) { return text::trim(dndruhdok).substr(0, 2) == "XX"; }
 
+std::vector<Finding> revenueFindings(const std::vector<BookRow>& documents, const std::vector<JournalRow>& journal,
+                                     Date from, Date to, RevenueRules rules) {
+  const auto keys = byKey(journal, from, to);
+  const auto revenue = [rules](const JournalRow& j) {
+    if (rules.lenient) return !agrees(j.dal, "343.20") && inGroups(j.md, kIssuedGroups);
+    return !beginsWith(j.dal, "343.20") && !text::trim(j.md).empty() && inGroups(j.md, kIssuedGroups);
+  };
+  std::vector<Finding> out;
+  for (const BookRow& d : documents) {
+    const DocumentAmounts& a = d.amounts;
+    const Decimal bases = a.castka23 + a.castka5 + a.castka + a.castkan;
+    const bool cash = text::trim(d.zpupla) == "H";
+    out.push_back(documentRow(d, cash ? "HV" : "FO", bases));
+    if (!rules.lenient && text::trim(d.vazkli).empty()) continue;
+    Decimal k;
+    std::size_t written = 0;
+    if (auto it = keys.find(d.vazkli); it != keys.end()) {
+      for (const JournalRow* j : it->second) {
+        if (!revenue(*j)) continue;
+        out.push_back(postingRow(*j));
+        k += j->castka;
+        ++written;
+      }
+    }
+    if (written > 0 && (k != bases || (rules.markExempt && !a.castka.isZero()))) {
+      Finding& last = out.back();
+      last.dndruhdok = "XX";
+      last.dncisdokl = std::to_string(d.porci);
+      last.dncastka = bases;
+    }
+  }
+  return out;
+}
+
 std::size_t runIssuedFindings(Session& s, Date from, Date to) {
   db::Table& t = s.data().get("u2txtch");
   t.clearFilter();
@@ -114,26 +145,27 @@ std::size_t runIssuedFindings(Session& s, Date from, Date to) {
   db::Table& odfa = s.data().get("odfa");
   limitBook(odfa, from, to, false);
   const std::vector<BookRow> book = readBookAsShown(odfa);
-  const auto keys = byKey(journal, from, to);
   s.values().set("Qretez", kIssuedGroups);
-  FindingsWriter out(t);
-  for (const BookRow& d : book) {
-    const DocumentAmounts& a = d.amounts;
-    const Decimal bases = a.castka23 + a.castka5 + a.castka + a.castkan;
-    const bool cash = text::trim(d.zpupla) == "H";
-    out.add(documentRow(d, cash ? "HV" : "FO", bases));
-    Decimal k;
-    std::size_t written = 0;
-    if (auto it = keys.find(d.vazkli); it != keys.end()) {
-      for (const JournalRow* j : it->second) {
-        if (agrees(j->dal, "343.20") || !inGroups(j->md, kIssuedGroups)) continue;
-        out.add(postingRow(*j));
-        k += j->castka;
-        ++written;
-      }
-    }
-    if (written > 0 && (k != bases || !a.castka.isZero())) out.mark(std::to_string(d.porci), bases);
+  appendFindings(s, t, revenueFindings(book, journal, from, to, {.lenient = true, .markExempt = true}));
+  return finish(s, t);
+}
+
+std::size_t runRevenueCheck(Session& s, Date from, Date to, bool markExempt) {
+  db::Table& t = s.data().get("u2txtch");
+  t.clearFilter();
+  db::Table& odfa = s.data().get("odfa");
+  std::vector<BookRow> book;
+  {
+    db::KeepPlace keep(odfa);
+    keep.whole();
+    book = readBookWhere(odfa, [&](const BookRow& d) { return !d.datum.isEmpty() && inRange(d.datum, from, to); });
   }
+  std::unordered_set<std::string> keys;
+  for (const BookRow& d : book)
+    if (!text::trim(d.vazkli).empty()) keys.insert(d.vazkli);
+  const std::vector<JournalRow> journal = readJournalOfKeys(s.data().get("denik"), keys);
+  s.values().set("Qretez", kIssuedGroups);
+  appendFindings(s, t, revenueFindings(book, journal, from, to, {.lenient = false, .markExempt = markExempt}));
   return finish(s, t);
 }
 

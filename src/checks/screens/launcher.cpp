@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "checks/day_table.h"
+#include "checks/findings_table.h"
 #include "checks/screens/account_check.h"
 #include "checks/screens/day_check.h"
 #include "checks/screens/document_comparison.h"
@@ -112,16 +113,7 @@ void u2vyodm1::init() {
   setWindowTitle(QString::fromStdString("KONTROLY DAT " + session().values().text("Qqrok")));
 }
 
-void u2vyodm1::emptyFindings() {
-  Session& s = session();
-  const data::TableSpec& layout = *data::Catalogue::instance().find("U2TXTCH");
-  s.data().close(layout.alias);
-  db::Table& t = s.data().open(data::tableFile(layout, s.firmFolder()), layout.alias, db::OpenMode{.buffered = true});
-  data::addCatalogueTags(t, layout, data::customerNumber(s));
-  s.data().select(layout.alias);
-  data::emptyTable(s, t);
-  t.goTop();
-}
+void u2vyodm1::emptyFindings() { prepareFindings(session(), FindingsPreparation::Simple); }
 
 bool u2vyodm1::refillDays() {
   Session& s = session();
