@@ -73,6 +73,87 @@ TEST(FindingsRuns, IssuedDocuments) {
   EXPECT_EQ(f.all().size(), 16u);
 }
 
+// The revenue postings check: one document of 1 000.00 base and 210.00 VAT
+// against each set of postings, as kind|number|dncastka|docastka.
+TEST(FindingsRuns, RevenuePostingsOfIssuedDocuments) {
+  const auto document = [](const char* zpupla, const char* exempt) {
+    BookRow d;
+    d.vazkli = "V1";
+    d.porci = 7;
+    d.zpupla = zpupla;
+    d.datum = day(5);
+    d.amounts.castka23 = dec("1000.00");
+    d.amounts.dandph23 = dec("210.00");
+    d.amounts.castka = dec(exempt);
+    d.amounts.castka23 -= d.amounts.castka;
+    return d;
+  };
+  const auto row = [](const char* md, const char* dal, const char* amount, Date datum = day(6)) {
+    JournalRow r;
+    r.md = md;
+    r.dal = dal;
+    r.castka = dec(amount);
+    r.vazkli = "V1";
+    r.datum = datum;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    const char* zpupla;
+    const char* exempt;
+    std::vector<JournalRow> journal;
+    bool markExempt;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"base and VAT posted",
+       "U",
+       "0",
+       {row("311.00", "602.00", "1000.00"), row("311.00", "343.20", "210.00")},
+       true,
+       {"FO|7|1000.00|-", "||-|1000.00"}},
+      {"two postings adding up", "U", "0", {row("311.00", "602.00", "999.99"), row("311.00", "602.00", "0.01")}, true,
+       {"FO|7|1000.00|-", "||-|999.99", "||-|0.01"}},
+      {"a cent short", "U", "0", {row("311.00", "602.00", "999.99")}, true, {"FO|7|1000.00|-", "XX|7|1000.00|999.99"}},
+      {"an exempt base", "U", "1000.00", {row("311.00", "602.00", "1000.00")}, true,
+       {"FO|7|1000.00|-", "XX|7|1000.00|1000.00"}},
+      {"an exempt base without its mark", "U", "1000.00", {row("311.00", "602.00", "1000.00")}, false,
+       {"FO|7|1000.00|-", "||-|1000.00"}},
+      {"no postings in the period", "U", "0", {row("311.00", "602.00", "999.99", day(1, 4))}, true, {"FO|7|1000.00|-"}},
+      {"half on 378", "U", "0", {row("311.00", "602.00", "500.00"), row("378.00", "602.00", "500.00")}, true,
+       {"FO|7|1000.00|-", "XX|7|1000.00|500.00"}},
+      {"an analytic of 343.20 and a blank debit left out", "H", "0",
+       {row("211.00", "602.00", "1000.00"), row("211.00", "343.20.1", "210.00"), row("", "602.00", "5.00")}, true,
+       {"HV|7|1000.00|-", "||-|1000.00"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Finding> f =
+        revenueFindings({document(c.zpupla, c.exempt)}, c.journal, day(1), day(31), {.markExempt = c.markExempt});
+    std::vector<std::string> got;
+    for (const Finding& r : f)
+      got.push_back(r.dndruhdok + "|" + r.dncisdokl + "|" + (r.dncastka ? r.dncastka->toString(2) : "-") + "|" +
+                    (r.docastka ? r.docastka->toString(2) : "-"));
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+}
+
+TEST(FindingsRuns, RevenueCheckOverTheBooks) {
+  RunsFirm f;
+  f.add("odfa", {{{"vazkli", "V1"}, {"porci", 1}, {"datum", day(2)}, {"castka23", dec("100")}, {"zpupla", "U"},
+                  {"predmet", "Alfa"}},
+                 {{"vazkli", "V2"}, {"porci", 2}, {"datum", day(2, 4)}, {"castka23", dec("9")}, {"zpupla", "U"}}});
+  f.add("denik", {posting(2, "311.00", "602", "90", "V1"), posting(2, "311.00", "343.20", "21", "V1")});
+  f.add("u2txtch", {{{"dndruhdok", "FD"}}});
+  db::Table& odfa = f.table("odfa");
+  const int porci = odfa.field("porci");
+  odfa.setFilter([porci](const db::Row& r) { return r.number(porci) == Decimal(2); });
+  EXPECT_EQ(runRevenueCheck(f.s, day(1), day(31), true), 1u);
+  // Appended after what the list held; the book's narrowing kept.
+  EXPECT_EQ(f.all(), (std::vector<std::string>{"FD|||0.00|0.00", "FO|1|V1|100.00|0.00", "XX|1|V1|100.00|90.00"}));
+  EXPECT_EQ(odfa.countVisible(), 1u);
+  EXPECT_EQ(f.s.values().text("Qretez"), kIssuedGroups);
+}
+
 TEST(FindingsRuns, ReceivedInvoicesAgainst321) {
   RunsFirm f;
   f.add("dofa", {{{"vazkli", "OPEN"}, {"porci", 1}, {"datum", day(2)}, {"castka23", dec("100")},
