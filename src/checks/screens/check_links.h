@@ -22,6 +22,11 @@ inline const QString kPayableDays = QStringLiteral("u2porzp5");      // 321 day 
 inline const QString kPayables321 = QStringLiteral("u2porzp7");      // 321 by received invoice
 inline const QString kRevenues = QStringLiteral("u2porvyn1");        // issued invoices against their postings
 inline const QString kCosts = QStringLiteral("u2porvyn2");           // received invoices against their postings
+inline const QString kDataChecks = QStringLiteral("u2vyodm2");       // the data-check menu
+inline const QString kCarriedReceivables = QStringLiteral("u2porvyn3");  // receivables carried from the last year
+inline const QString kCarriedPayables = QStringLiteral("u2porvyn4");     // payables carried from the last year
+inline const QString kRevenuePostings = QStringLiteral("u2porvyn");  // issued documents against their revenue postings
+inline const QString kCashCheck = QStringLiteral("u2cash");          // the same check without a list
 inline const QString kIssuedCorrection = QStringLiteral("au2favo");   // correcting an issued document
 inline const QString kReceivedCorrection = QStringLiteral("au2fapo"); // correcting a received document
 }  // namespace screen

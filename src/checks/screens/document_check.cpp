@@ -5,6 +5,7 @@
 #include "checks/check_reports.h"
 #include "checks/findings_runs.h"
 #include "data/emptying.h"
+#include "runtime/db/error.h"
 #include "journal/screens/document_views.h"
 #include "runtime/screens/tiskset.h"
 #include "runtime/text.h"
@@ -147,15 +148,28 @@ void DocumentCheckScreen::sortBy(const char *tag) {
   activate();
 }
 
-void DocumentCheckScreen::print() {
-  Session &s = session();
+bool whenTaken(ScreenHost &host, const std::string &alias, const std::function<void()> &step) {
+  for (;;) {
+    try {
+      step();
+      return true;
+    } catch (const db::DbError &e) {
+      if (e.kind() != db::ErrorKind::InUse || !host.errorAction) throw;
+      if (!host.errorAction(e, alias, true)) return false;
+    }
+  }
+}
+
+void printFindings(Session &s, ScreenHost &host) {
   s.values().set("Qnazreport", kFindingsReport);
   s.data().select("u2txtch");
-  list().goTop();
-  {
-    tiskset dialog(s, host());
-    host().open(dialog);
-  }
+  s.data().get("u2txtch").goTop();
+  tiskset dialog(s, host);
+  host.open(dialog);
+}
+
+void DocumentCheckScreen::print() {
+  printFindings(session(), host());
   activate();
 }
 

@@ -50,6 +50,14 @@ void addFindingColumns(obr::ui::obgrid *grid, const QString &dateHeading, const 
 // the book as it was, when none has it (an empty key is no invoice's).
 bool narrowToInvoice(db::Table &book, const std::string &key);
 
+// Runs a step that takes a table for this program alone; while another
+// user holds it the program's error handler (ScreenHost::errorAction)
+// decides whether to try again. False when given up.
+bool whenTaken(obr::ui::ScreenHost &host, const std::string &alias, const std::function<void()> &step);
+
+// The print dialog with the findings report over U2TXTCH from its first row.
+void printFindings(Session &s, obr::ui::ScreenHost &host);
+
 class DocumentCheckScreen : public obr::ui::formular {
   Q_OBJECT
  public:

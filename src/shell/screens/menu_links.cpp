@@ -9,7 +9,9 @@
 #include "cash/screens/cash_links.h"
 #include "cash/screens/register_choice.h"
 #include "cash/screens/register_definition.h"
+#include "checks/screens/data_check_menu.h"
 #include "checks/screens/launcher.h"
+#include "checks/screens/revenue_check.h"
 #include "checks/screens/vat_check.h"
 #include "codelists/screens/codelist_screen.h"
 #include "invoices/issued/screens/foreign_form.h"
@@ -296,6 +298,15 @@ MenuLinks programMenuLinks() {
     return checks::ui::open_u2vyodm1(s, host, programMenuLinks());
   });
   links.add(checks::ui::screen::kVatCheck, checks::ui::open_u2pordph);
+  // The data-check menu, after the main menu has reopened the firm's
+  // tables; the revenue postings checks, which no menu button reaches.
+  links.add(link::kDataChecks, [](Session& s, obr::ui::ScreenHost& host) {
+    return checks::ui::open_u2vyodm2(s, host, programMenuLinks());
+  });
+  links.add(checks::ui::screen::kRevenuePostings, [](Session& s, obr::ui::ScreenHost& host) {
+    return checks::ui::open_u2porvyn(s, host, programMenuLinks());
+  });
+  links.add(checks::ui::screen::kCashCheck, checks::ui::open_u2cash);
   // The year transfer replaces the users, rights, address book and rates of
   // the whole installation: an administrator's task.
   links.add(link::kYearTransfer, [](Session& s, obr::ui::ScreenHost& host) {
