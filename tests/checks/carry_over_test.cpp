@@ -6,9 +6,12 @@
 #include "runtime/db/error.h"
 #include "runtime/text.h"
 #include "support/firm_folder.h"
+#include "two_years_fixture.h"
 
 namespace obr::checks {
 namespace {
+
+using test::TwoYears;
 
 Decimal dec(const char* s) { return *Decimal::parse(s); }
 Date day(int d, int m, int y) { return Date::ymd(y, m, d); }
@@ -222,59 +225,6 @@ TEST(CarryOver, BlocksNarrowTheOldInvoicesAndTheSecondFunction) {
   EXPECT_FALSE(carriedTaken(turn, cash));
   EXPECT_FALSE(carriedTaken(turn, january));
 }
-
-// Two years of one firm: the root ".../U2_2010/" with the firm P2, and the
-// previous year's root beside it.
-class TwoYears : public ::testing::Test {
- protected:
-  TwoYears() {
-    data::createMissingTables(data::Folder::Firm, current(), &clock);
-    data::createMissingTables(data::Folder::Firm, previous(), &clock);
-    s.values().set("qroot", (base.path() / "U2_2010").string() + "/");
-    s.values().set("qdirfir", std::string("P2"));
-    s.values().set("qmain", 0);
-    s.values().set("Qciucd", std::string());
-    for (const char* alias : {"odfa", "dofa", "denik", "u2txtch"}) open(alias);
-  }
-  std::filesystem::path current() const { return base.path() / "U2_2010" / "P2"; }
-  std::filesystem::path previous() const { return base.path() / "U2_2009" / "P2"; }
-
-  db::Table& open(const char* alias) {
-    const data::TableSpec& layout = *data::Catalogue::instance().find(alias);
-    db::Table& t = s.data().open(data::tableFile(layout, current()), layout.alias, db::OpenMode{.buffered = true});
-    data::addCatalogueTags(t, layout, 0);
-    return t;
-  }
-  static data::SeedRow row(const char* key, long long porci, const char* amount, Date datum) {
-    return {{"vazkli", key}, {"porci", porci},           {"blok", "1"},
-            {"datvy", day(20, 11, 2009)}, {"datum", datum}, {"zpupla", "U"},
-            {"castka23", dec(amount)},    {"predmet", "Odběratel"}, {"dphrozli", "19"}};
-  }
-  // Rows appended to a table of the previous year's folder.
-  void addOld(const char* alias, const std::vector<data::SeedRow>& rows) {
-    db::Workspace ws;
-    const data::TableSpec& layout = *data::Catalogue::instance().find(alias);
-    db::Table& t = ws.open(data::tableFile(layout, previous()), "old", db::OpenMode{.buffered = true});
-    for (const data::SeedRow& r : rows) {
-      t.appendBlank();
-      for (const auto& [f, v] : r) t.set(f, v);
-    }
-    ASSERT_TRUE(t.commit().ok);
-  }
-  void add(const char* alias, const std::vector<data::SeedRow>& rows) {
-    db::Table& t = s.data().get(alias);
-    for (const data::SeedRow& r : rows) {
-      t.appendBlank();
-      for (const auto& [f, v] : r) t.set(f, v);
-    }
-    ASSERT_TRUE(t.commit().ok);
-  }
-
-  test::TempDir base;
-  test::ScriptedDialogs dialogs;
-  FixedClock clock{DateTime(Date::ymd(2010, 2, 1), 9, 0, 0)};
-  Session s{{.clock = &clock, .dialogs = &dialogs}};
-};
 
 TEST_F(TwoYears, ReadsThePreviousYearsBookBesideThisYearsOne) {
   addOld("odfa", {row("V1", 1, "1000.00", day(20, 11, 2009)), row("V2", 2, "300.00", day(20, 11, 2009))});
