@@ -3,6 +3,8 @@
 #include <QPushButton>
 
 #include "checks/check_reports.h"
+#include "checks/screens/data_check_menu.h"
+#include "checks/screens/document_comparison.h"
 #include "checks/screens/launcher.h"
 #include "checks/screens/vat_check.h"
 #include "data/tables.h"
@@ -155,6 +157,51 @@ TEST_F(DataChecksFromTheMenu, AHeldDayTableIsOfferedAgain) {
   EXPECT_EQ(dayScreens, 1);
   ASSERT_GE(dialogs.asked.size(), 2u);
   EXPECT_EQ(dialogs.asked[0].title, "KOSALDO" + shell::kHeldTitleSuffix);
+}
+
+TEST_F(DataChecksFromTheMenu, TheDataCheckMenuComparesAndReturnsToTheMainMenu) {
+  checksOn(true);
+  store("ODFA", {{{"vazkli", "V1"}, {"datum", Date::ymd(2026, 3, 10)}, {"datvy", Date::ymd(2026, 3, 10)},
+                  {"castka23", Decimal(1000)}, {"zpupla", "U"}, {"porci", 1}, {"blok", "1"}}});
+  int mainMenus = 0;
+  host.script("u17menu", [&](formular& f) {
+    auto& menu = dynamic_cast<u17menu&>(f);
+    ++mainMenus;
+    ASSERT_TRUE(menu.command("cmdKontrola")->isEnabled());
+    EXPECT_TRUE(menu.command("cmdKontrola")->toolTip() != checks::ui::kNotReady);
+    click(menu.command("cmdKontrola"));
+    EXPECT_TRUE(menu.isVisible());  // back in the main menu
+    menu.end();
+  });
+  host.script("u2vyodm2", [&](formular& f) {
+    click(dynamic_cast<checks::ui::u2vyodm2&>(f).command("cmdPohledavky"));
+  });
+  host.script("u2porvyn1", [&](formular& f) {
+    auto& screen = dynamic_cast<checks::ui::DocumentComparison&>(f);
+    s().values().set("datod", Date::ymd(2026, 1, 1));
+    s().values().set("datdo", Date::ymd(2026, 12, 31));
+    click(screen.command("cmdPorovnat"));
+    // Unpaid and never posted: a difference.
+    EXPECT_EQ(screen.grid()->model()->rowCount(), 1);
+    click(screen.command("cmdKonec"));
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_EQ(mainMenus, 1);
+  EXPECT_EQ(std::vector<QString>(host.opened.end() - 3, host.opened.end()),
+            (std::vector<QString>{"u17menu", "u2vyodm2", "u2porvyn1"}));
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+TEST_F(DataChecksFromTheMenu, TheDataCheckMenuStaysClosedWhileTheChecksAreOff) {
+  checksOn(false);
+  host.script("u17menu", [&](formular& f) {
+    auto& menu = dynamic_cast<u17menu&>(f);
+    click(menu.command("cmdKontrola"));
+    menu.end();
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_EQ(host.opened.back(), "u17menu");
+  EXPECT_TRUE(host.unscripted.empty());
 }
 
 }  // namespace
