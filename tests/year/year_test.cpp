@@ -66,7 +66,10 @@
 #include <vector>
 
 #include "checks/day_checks.h"
+#include "checks/carry_over.h"
 #include "checks/day_table.h"
+#include "checks/findings_runs.h"
+#include "checks/findings_table.h"
 #include "checks/document_checks.h"
 #include "checks/reconciliation.h"
 #include "bank/gpc.h"
@@ -907,6 +910,12 @@ YearOutput runYear(const fs::path& base) {
     const checks::Unmatched extra = checks::runJournalWithoutInvoice(y.s, checks::Settlement::Receivables);
     EXPECT_EQ(extra.examined, 36u);
     EXPECT_TRUE(extra.rows.empty());
+    // The revenue postings of the issued documents over the year: each I's
+    // 22 000 of bases posted 311/602 and each cash receipt's 1 000 posted
+    // 211/602 agree; only E, whose 25 000 is an exempt base, is marked.
+    data::emptyTable(y.s, y.s.data().get("u2txtch"));
+    EXPECT_EQ(checks::runRevenueCheck(y.s, Date::ymd(2024, 1, 1), Date::ymd(2024, 12, 31), true), 1u);
+    EXPECT_EQ(y.s.data().get("u2txtch").number("dncastka"), Decimal(25000));
     y.s.data().close("u2txtch");
   }
   // The day check of 311 over the year's 366 days, blocks "1AL": debits
@@ -1309,6 +1318,25 @@ YearOutput runYear(const fs::path& base) {
       }
       t.data().close("soubor");
     }
+    // The carry-over checks against the old year's books: issued E (25 000)
+    // and December's I (26 440), 51 440 unpaid on both sides; received the
+    // machine (121 000) and December's R (13 220), 134 220. Nothing was paid
+    // in the new year, so nothing is added back and nothing differs.
+    checks::prepareFindings(t, checks::FindingsPreparation::Full);
+    t.values().set("Qciucd", std::string());
+    for (const checks::Settlement side : {checks::Settlement::Receivables, checks::Settlement::Payables}) {
+      const bool receivables = side == checks::Settlement::Receivables;
+      const checks::CarryOverRun run = checks::runCarryOver(t, side);
+      EXPECT_EQ(run.error, "");
+      EXPECT_EQ(run.result.totals.old, 2u);
+      EXPECT_EQ(run.result.totals.carried, 2u);
+      EXPECT_EQ(run.result.totals.oldUnpaid, Decimal(receivables ? 51440 : 134220));
+      EXPECT_EQ(run.result.totals.newUnpaid, Decimal(receivables ? 51440 : 134220));
+      for (const checks::Finding& f : run.result.rows) EXPECT_NE(f.dndruhdok, "XX") << f.dncisdokl << " " << f.dnpopis;
+      EXPECT_TRUE(checks::carriedWithoutCounterpart(side, run.sets.old, run.sets.carried).size() == 2u);
+    }
+    EXPECT_EQ(t.values().text("QQcestas"), (base / "U2_2024" / "P1").string() + "/");
+    t.data().close("u2txtch");
     std::map<std::string, Decimal> openings;
     data::firmTable(t, "rozvrh").scan([&](db::Table& c) { openings[std::string(text::trim(c.text("ucet")))] = c.number("zustatek"); });
     for (const char* account : {"211.00", "221.00", "311.00", "321.00", "411.00", "501.00", "602.00"}) {
