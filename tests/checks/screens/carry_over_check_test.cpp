@@ -155,13 +155,29 @@ TEST_F(CarryOverScreen, OldInvoiceOpensItsCorrectionOverThePreviousYearsBook) {
     EXPECT_TRUE(odfa.buffered());
     EXPECT_FALSE(odfa.exclusive());
     EXPECT_FALSE(odfa.filter());
-    EXPECT_EQ(odfa.countVisible(), 4u);
+    EXPECT_EQ(odfa.countVisible(), 5u);
   };
+  // Z7 got a new link key in the transfer: found by number and date.
+  addOld("odfa", {row("Z7", 7, "40.00", day(20, 11, 2009))});
+  add("odfa", {row("M 7", 7, "40.00", Date())});
   host.script("u2porvyn3", [&](obr::ui::formular& f) {
     auto& screen = dynamic_cast<CarryOverCheck&>(f);
     period();
     click(screen.command("cmdKontrola"));
     click(screen.command("cmdVse"));
+
+    // The carried row's key is no old invoice's: nothing opens, it is said.
+    standOn("FN", "M 7");
+    dialogs.expect(kIssuedNotFound, Icon::Information, {kOk}, kOk);
+    screen.doubleClicked(DocumentCheckScreen::kDocumentAmount);
+    EXPECT_EQ(s.data().get("odfa").countVisible(), 5u);
+    // "Popis " the carried invoice's journal rows.
+    standOn("FN", "V1");
+    host.script("u2vyde1", [&](obr::ui::formular& view) {
+      EXPECT_EQ(s.data().get("denik").countVisible(), 1u);
+      view.release();
+    });
+    screen.doubleClicked(DocumentCheckScreen::kDescription);
 
     standOn("FO", "V2");
     host.script("au2favo", [&](obr::ui::formular& form) {
@@ -201,7 +217,7 @@ TEST_F(CarryOverScreen, OldInvoiceOpensItsCorrectionOverThePreviousYearsBook) {
     click(screen.command("cmdKonec"));
   });
   open_u2porvyn3(s, host, links);
-  EXPECT_EQ(host.opened, (std::vector<QString>{"u2porvyn3", "u2ucdau1", "au2favo", "au2favo"}));
+  EXPECT_EQ(host.opened, (std::vector<QString>{"u2porvyn3", "u2ucdau1", "u2vyde1", "au2favo", "au2favo"}));
   EXPECT_EQ(host.waiting(), 0u);
 }
 
