@@ -10,6 +10,7 @@
 #include "data/open.h"
 #include "data/saving.h"
 #include "data/tables.h"
+#include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/db/os_file.h"
 #include "runtime/paths.h"
@@ -221,16 +222,15 @@ CarryOverRun runCarryOver(Session& s, Settlement side) {
   const std::string blocks = v.text("Qciucd");
   const std::string alias = std::string(sideOf(side).book) + "_minuly";
   s.data().close(alias);
-  {
+  try {
     db::KeepSelection keep(s.data());
     db::Table& book = s.data().open(*file, alias, db::OpenMode{.readOnly = true});
-    try {
-      run.sets.old = readBookWhere(book, [&](const BookRow&) { return true; });
-    } catch (...) {
-      s.data().close(alias);
-      throw;
-    }
+    run.sets.old = readBookWhere(book, [&](const BookRow&) { return true; });
     s.data().close(alias);
+  } catch (const db::DbError& e) {
+    s.data().close(alias);
+    run.error = "Knihu minulého roku " + file->string() + " nelze přečíst: " + e.what();
+    return run;
   }
   std::erase_if(run.sets.old, [&](const BookRow& d) { return !oldTaken(side, blocks, d); });
 

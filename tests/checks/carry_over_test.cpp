@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "checks/findings_table.h"
 #include "runtime/db/error.h"
 #include "runtime/text.h"
@@ -269,6 +271,15 @@ TEST_F(TwoYears, AMissingPreviousYearIsNamed) {
   std::filesystem::remove(db::resolveNoCase(data::tableFile(*data::Catalogue::instance().find("dofa"), previous())));
   CarryOverRun run = runCarryOver(s, Settlement::Payables);
   EXPECT_NE(run.error.find("Kniha minulého roku"), std::string::npos) << run.error;
+  // A damaged book.
+  {
+    std::ofstream damaged(db::resolveNoCase(data::tableFile(*data::Catalogue::instance().find("odfa"), previous())),
+                          std::ios::binary | std::ios::trunc);
+    damaged << "xx";
+  }
+  run = runCarryOver(s, Settlement::Receivables);
+  EXPECT_NE(run.error.find("nelze přečíst"), std::string::npos) << run.error;
+  EXPECT_FALSE(s.data().isOpen("odfa_minuly"));
   std::filesystem::remove_all(previous());
   run = runCarryOver(s, Settlement::Receivables);
   EXPECT_EQ(run.error, "Složka minulého roku " + (base.path() / "U2_2009" / "P2").string() + "/ neexistuje");
