@@ -4,6 +4,7 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <type_traits>
 
@@ -46,28 +47,38 @@ Date chosenDate(const BookRow& r, int kind) {
 }
 
 // The rows of the block rule: block choice, whether each list is given
-// (-1 either), the rule and the captions.
+// (-1 either), for choice 4 which block is chosen, the rule and the captions.
 enum class Caption { Domestic, Foreign, Both, KeepText, LeaveText, BlankBlock, ForeignBlock, BlockName };
+enum class Chosen { Any, Blank, Foreign, Other };  // `Qblok` of choice 4
 struct BlockRow {
   int choice;
   int keepGiven, leaveGiven;
+  Chosen chosen;
   BlockRule::Base base;
   bool useKeep, useLeave;
   const char* block;  // nullptr: `Qblok` unchanged
   Caption caption;
 };
 using B = BlockRule::Base;
-constexpr std::array<BlockRow, 9> kBlockRows{{
-    {1, 0, 0, B::NeitherTwoNorU, false, false, "1", Caption::Domestic},
-    {1, 1, 0, B::NeitherTwoNorU, true, false, "1", Caption::Domestic},
-    {1, 0, 1, B::Any, false, true, "1", Caption::LeaveText},
-    {1, 1, 1, B::Any, true, true, "1", Caption::LeaveText},
-    {2, -1, -1, B::BeginsTwo, false, false, "2", Caption::Foreign},
-    {3, 0, 0, B::NotZero, false, false, "3", Caption::Both},
-    {3, 1, 0, B::Any, true, false, "3", Caption::KeepText},
-    {3, 0, 1, B::Any, false, true, "3", Caption::LeaveText},
-    {3, 1, 1, B::Any, true, true, "3", Caption::LeaveText},
+constexpr std::array<BlockRow, 12> kBlockRows{{
+    {1, 0, 0, Chosen::Any, B::Domestic, false, false, "1", Caption::Domestic},
+    {1, 1, 0, Chosen::Any, B::Domestic, true, false, "1", Caption::Domestic},
+    {1, 0, 1, Chosen::Any, B::Any, false, true, "1", Caption::LeaveText},
+    {1, 1, 1, Chosen::Any, B::Any, true, true, "1", Caption::LeaveText},
+    {2, -1, -1, Chosen::Any, B::BeginsTwo, false, false, "2", Caption::Foreign},
+    {3, 0, 0, Chosen::Any, B::NotZero, false, false, "3", Caption::Both},
+    {3, 1, 0, Chosen::Any, B::Any, true, false, "3", Caption::KeepText},
+    {3, 0, 1, Chosen::Any, B::Any, false, true, "3", Caption::LeaveText},
+    {3, 1, 1, Chosen::Any, B::Any, true, true, "3", Caption::LeaveText},
+    {4, -1, -1, Chosen::Blank, B::NotTwo, false, false, nullptr, Caption::BlankBlock},
+    {4, -1, -1, Chosen::Foreign, B::EqualsBlock, false, false, nullptr, Caption::ForeignBlock},
+    {4, -1, -1, Chosen::Other, B::EqualsBlock, false, false, nullptr, Caption::BlockName},
 }};
+
+Chosen chosenBlock(std::string_view block) {
+  if (block.empty()) return Chosen::Blank;
+  return block.starts_with('2') ? Chosen::Foreign : Chosen::Other;
+}
 
 }  // namespace
 
@@ -123,11 +134,27 @@ BookConditions readBookConditions(const SharedValues& v, Book book, int qmain, s
   return c;
 }
 
+BookConditions readPartnerCodesConditions(const SharedValues& v, Book book, int qmain, std::string_view listFilter,
+                                          std::string_view chosenBlockName, Date today) {
+  BookConditions c = readBookConditions(v, book, qmain, listFilter, chosenBlockName);
+  c.variant = BookVariant::PartnerCodes;
+  c.asAtDate = logical(v, "QFANDODA");
+  c.today = today;
+  c.are9 = trimmed(v, "qare9");
+  c.co16 = trimmed(v, "qco16");
+  c.kategorie = trimmed(v, "qkategorie");
+  c.numberFrom = std::numeric_limits<long long>::min();
+  c.numberTo = std::numeric_limits<long long>::max();
+  // Its conditions form has no job field.
+  c.job.clear();
+  return c;
+}
+
 bool BlockRule::passes(std::string_view code) const {
   const std::string_view t = text::trim(code);
   switch (base) {
-    case Base::NeitherTwoNorU:
-      if (t.starts_with('2') || t.starts_with('U')) return false;
+    case Base::Domestic:
+      if (t.starts_with('2') || t.starts_with(otherForeign)) return false;
       break;
     case Base::BeginsTwo: return t.starts_with('2');
     case Base::NotZero:
@@ -148,33 +175,27 @@ BlockRule blockRule(const BookConditions& c) {
   rule.keep = c.keepBlocks;
   rule.leave = c.leaveBlocks;
   rule.block = c.block;
-  if (c.blockChoice == 4) {
-    if (c.block.empty()) {
-      rule.base = B::NotTwo;
-      rule.caption = c.block + "  Tuzemské bez bloků";
-    } else {
-      rule.base = B::EqualsBlock;
-      rule.chosen = c.block;
-      rule.caption = c.block + "  " + (c.block.starts_with('2') ? std::string("Zahraniční bez bloků") : c.blockName);
-    }
-    return rule;
-  }
+  rule.chosen = c.block;
+  rule.otherForeign = c.partnerCodes() ? 'Y' : 'U';
   const int keep = c.keepBlocks.empty() ? 0 : 1, leave = c.leaveBlocks.empty() ? 0 : 1;
+  const Chosen chosen = c.blockChoice == 4 ? chosenBlock(c.block) : Chosen::Any;
   for (const BlockRow& row : kBlockRows) {
-    if (row.choice != c.blockChoice) continue;
+    if (row.choice != c.blockChoice || row.chosen != chosen) continue;
     if (row.keepGiven >= 0 && row.keepGiven != keep) continue;
     if (row.leaveGiven >= 0 && row.leaveGiven != leave) continue;
     rule.base = row.base;
     rule.useKeep = row.useKeep;
     rule.useLeave = row.useLeave;
-    rule.block = row.block;
+    if (row.block) rule.block = row.block;
     switch (row.caption) {
       case Caption::Domestic: rule.caption = "Tuzemské"; break;
       case Caption::Foreign: rule.caption = "Zahraniční"; break;
       case Caption::Both: rule.caption = "Tuzemské i zahraniční"; break;
       case Caption::KeepText: rule.caption = c.keepBlocks; break;
       case Caption::LeaveText: rule.caption = c.leaveBlocks; break;
-      default: break;
+      case Caption::BlankBlock: rule.caption = c.block + "  Tuzemské bez bloků"; break;
+      case Caption::ForeignBlock: rule.caption = c.block + "  Zahraniční bez bloků"; break;
+      case Caption::BlockName: rule.caption = c.block + "  " + c.blockName; break;
     }
     return rule;
   }
@@ -207,8 +228,16 @@ BookLine computeLine(const BookConditions& c, const BookRow& r, std::size_t inde
   l.uhra = open ? r.jizuhr : l.celkem;
   l.mauhr = open ? l.celkem - r.jizuhr : Decimal();
   const bool unpaid = unpaidAt(r, c.to);
-  l.sw[0] = unpaid && r.datspl < c.to ? '\x10' : ' ';
-  l.sw[1] = unpaid && !r.jizuhr.isZero() ? '%' : ' ';
+  if (c.partnerCodes() && (c.book == Book::Received || !c.asAtDate)) {
+    // Without `QFANDODA` the issued marks are of today, the received ones of
+    // `datdo`; both count only documents with no payment date at all.
+    const Date day = c.book == Book::Issued ? c.today : c.to;
+    l.sw[0] = open && r.datspl < day ? '\x10' : ' ';
+    l.sw[1] = open && !r.jizuhr.isZero() ? '%' : ' ';
+  } else {
+    l.sw[0] = unpaid && r.datspl < c.to ? '\x10' : ' ';
+    l.sw[1] = unpaid && !r.jizuhr.isZero() ? '%' : ' ';
+  }
   // A row without a due date has no count of days to show.
   if (open && !r.datspl.isEmpty()) {
     const auto days = c.to.julianDay() - r.datspl.julianDay();
@@ -223,11 +252,22 @@ BookLine computeLine(const BookConditions& c, const BookRow& r, std::size_t inde
   return l;
 }
 
+bool partnerCodesPass(const BookConditions& c, const std::optional<PartnerCodes>& partner) {
+  // A typed code selects every stored one that begins with it; a document
+  // whose partner has no row fails every given code.
+  auto passes = [&](const std::string& wanted, std::string PartnerCodes::*code) {
+    return wanted.empty() || (partner && std::string_view((*partner).*code).starts_with(wanted));
+  };
+  return passes(c.are9, &PartnerCodes::are9) && passes(c.co16, &PartnerCodes::co16) &&
+         passes(c.kategorie, &PartnerCodes::kategorie);
+}
+
 bool rowPasses(const BookConditions& c, const BlockRule& blocks, const BookRow& r) {
   if (!blocks.passes(r.blok)) return false;
   if (c.book == Book::Issued && c.qmain == 3 && !c.job.empty() && !containsNoCase(r.ciszak, c.job)) return false;
   if (!c.centre.empty()) {
-    if (!c.centreRule.empty()) {
+    // The partner-codes edition knows the mask on the received book only.
+    if (!c.centreRule.empty() && (!c.partnerCodes() || c.book == Book::Received)) {
       const std::string_view centre = text::trim(r.stredisko);
       const bool second = c.centreRule[0] == '*';
       const std::size_t pos = second ? 1 : 0;
@@ -247,11 +287,15 @@ bool rowPasses(const BookConditions& c, const BlockRule& blocks, const BookRow& 
         c.symbolAtStart ? beginsNoCase(r.vars, c.variableSymbol) : containsNoCase(r.vars, c.variableSymbol);
     if (!ok) return false;
   }
+  // The partner-codes edition compares texts over the shorter of the two.
+  auto same = [&](std::string_view a, std::string_view b) {
+    return c.partnerCodes() ? agreesOverShorter(text::upper(a), text::upper(b)) : text::equalNoCase(a, b);
+  };
   if (!c.currency.empty()) {
     const std::string_view m = text::trim(r.mena);
-    if (m.empty() || !text::equalNoCase(m, c.currency)) return false;
+    if (m.empty() || !same(m, c.currency)) return false;
   }
-  if (!c.vatKind.empty() && !text::equalNoCase(text::trim(r.dphrozli), c.vatKind)) return false;
+  if (!c.vatKind.empty() && !same(text::trim(r.dphrozli), c.vatKind)) return false;
   if (!c.text.empty()) {
     const std::string subject = c.withoutDiacritics ? Q_WINXASC(r.predmet) : r.predmet;
     const bool ok = c.textAtStart ? beginsNoCase(subject, c.text) : containsNoCase(subject, c.text);
@@ -259,22 +303,28 @@ bool rowPasses(const BookConditions& c, const BlockRule& blocks, const BookRow& 
   }
   if (c.partner > 0 && r.dodal != c.partner) return false;
   if (c.number != 0 && r.porci != c.number) return false;
+  if (c.partnerCodes() && !partnerCodesPass(c, r.partner)) return false;
   const bool unpaid = unpaidAt(r, c.to);
+  // Without `QFANDODA` the partner-codes edition's overdue is of today and
+  // its paid is any payment date.
+  const bool ofToday = c.partnerCodes() && !c.asAtDate;
   switch (c.paymentState) {
     case 2:
       if (!unpaid) return false;
       break;
     case 3:
-      if (!unpaid || r.datspl > c.to) return false;
+      if (ofToday ? !r.datzapl.isEmpty() || r.datspl > c.today : !unpaid || r.datspl > c.to) return false;
       break;
     case 4:
-      if (r.datzapl.isEmpty() || r.datzapl > c.to) return false;
+      if (r.datzapl.isEmpty() || (!ofToday && r.datzapl > c.to)) return false;
       break;
     case 5:
       if (c.book == Book::Issued && (r.datzapl.isEmpty() || r.porcifa != 0)) return false;
       break;
     case 6:
-      if (r.pu || !unpaid) return false;
+      // The partner-codes edition keeps every document paid after `datdo`,
+      // whether its remainder is in a payment order or not.
+      if (c.partnerCodes() ? !((r.datzapl.isEmpty() && !r.pu) || r.datzapl > c.to) : (r.pu || !unpaid)) return false;
       break;
     case 7:
       if (!unpaid || r.datspl < c.to) return false;
@@ -352,7 +402,7 @@ BookResult computeBook(const BookConditions& c, const std::vector<BookRow>& rows
       s.cnjizuhrm += r.menjizuhr;
     }
     if (unpaidAt(r, c.to)) {
-      s.cnezapl += l.celkem;
+      s.cnezapl += c.partnerCodes() ? l.celkem - r.jizuhr : l.celkem;
       s.cnezaplm += r.mencastka - r.menjizuhr;
       const int b = ageingBucket(r.datspl, c.to);
       s.buckets[b] += r.datzapl.isEmpty() ? l.celkem - r.jizuhr : l.celkem;
@@ -366,7 +416,7 @@ BookResult computeBook(const BookConditions& c, const std::vector<BookRow>& rows
     s.qzakladn += r.castkan;
     s.qdphn += r.dandphn;
   }
-  s.cnezapl -= s.cnjizuhr;
+  if (!c.partnerCodes()) s.cnezapl -= s.cnjizuhr;
 
   orderLines(c, rows, res.lines);
 

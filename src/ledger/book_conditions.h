@@ -22,6 +22,20 @@ namespace obr::ledger {
 
 enum class Book { Received, Issued };  // `dofa`, `odfa`
 
+// The edition of the computation. The partner-codes edition (the
+// installation ivb's) joins every document with its partner's row of the
+// address book, selects by the partner's ARE code, country and category and
+// carries the three into the result; its domestic blocks leave out "Y"
+// rather than "U", it has no document-number range, it judges the paid and
+// overdue states by `QFANDODA` and it takes what was paid so far off the
+// unpaid sum also for documents paid after the end date.
+enum class BookVariant { Standard, PartnerCodes };
+
+// A partner's codes from the address book `adresys`, as stored there.
+struct PartnerCodes {
+  std::string are9, co16, kategorie;
+};
+
 // "P" or "1" the received book, "V" or "2" the issued one.
 std::optional<Book> bookFromParameter(std::string_view parameter);
 
@@ -62,10 +76,22 @@ struct BookConditions {
   std::string currency;            // `Qmena`, trimmed
   std::string vatKind;             // `qdphroz`, trimmed
   std::string job;                 // `Qzakazkas`, trimmed
+
+  // The partner-codes edition.
+  BookVariant variant = BookVariant::Standard;
+  bool asAtDate = false;  // `QFANDODA`: paid and overdue are judged as at `datdo`
+  Date today;             // what overdue means without `QFANDODA`
+  std::string are9, co16, kategorie;  // `qare9`, `qco16`, `qkategorie`, trimmed
+  bool partnerCodes() const { return variant == BookVariant::PartnerCodes; }
 };
 
 BookConditions readBookConditions(const SharedValues& v, Book book, int qmain, std::string_view listFilter,
                                   std::string_view chosenBlockName);
+// The conditions of the partner-codes edition: the same values and the
+// three partner codes, `QFANDODA` and the day of the run; every document
+// number.
+BookConditions readPartnerCodesConditions(const SharedValues& v, Book book, int qmain, std::string_view listFilter,
+                                          std::string_view chosenBlockName, Date today);
 
 // One row of a book, the fields the book uses.
 struct BookRow {
@@ -76,12 +102,16 @@ struct BookRow {
   Date datvy, datspl, datzapl, datum;
   Decimal jizuhr, kurz, mencastka, menjizuhr;
   Decimal castka, castkan, dandphn, castka5, dandph5, castka23, dandph23, dclo, zaokfa;
+  // The partner's row of the address book, joined by `dodal` (the
+  // partner-codes edition only); none when the partner has no row there.
+  std::optional<PartnerCodes> partner;
 };
 
 // The block condition and the captions it gives the book.
 struct BlockRule {
-  enum class Base { NeitherTwoNorU, BeginsTwo, NotZero, Any, NotTwo, EqualsBlock };
+  enum class Base { Domestic, BeginsTwo, NotZero, Any, NotTwo, EqualsBlock };
   Base base = Base::Any;
+  char otherForeign = 'U';  // Domestic: neither "2" nor this block
   bool useKeep = false, useLeave = false;
   std::string block;  // `Qblok` afterwards
   std::string caption;  // `qnazblok`
@@ -102,6 +132,8 @@ struct BookLine {
 
 bool unpaidAt(const BookRow& r, Date datdo);
 BookLine computeLine(const BookConditions& c, const BookRow& r, std::size_t index);
+// The partner-codes edition's ARE code, country and category.
+bool partnerCodesPass(const BookConditions& c, const std::optional<PartnerCodes>& partner);
 bool rowPasses(const BookConditions& c, const BlockRule& blocks, const BookRow& r);
 
 struct BookSums {

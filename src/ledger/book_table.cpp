@@ -1,6 +1,8 @@
 #include "ledger/book_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "runtime/db/dbf_format.h"
 #include "runtime/db/keep_place.h"
@@ -22,9 +24,32 @@ constexpr const char* kReceivedCopied[] = {
     "castka5", "dandph5", "castka23", "dandph23", "dclo",   "datum",   "stredisko", "zaokfa", "dodal",
     "zpupla", "jizuhr",  "vazkli",  "dphrozli", "ico"};
 
+// The copied fields in the work table's order. The partner-codes edition
+// without `QFANDODA` puts `datzapl` before `zaplozn` on the issued book and
+// `zaokfa` right after `dclo` on the received one.
+std::vector<const char*> copiedNames(const BookConditions& c) {
+  const bool issued = c.book == Book::Issued;
+  std::vector<const char*> names = issued ? std::vector<const char*>(std::begin(kIssuedCopied), std::end(kIssuedCopied))
+                                          : std::vector<const char*>(std::begin(kReceivedCopied), std::end(kReceivedCopied));
+  if (c.partnerCodes() && !c.asAtDate) {
+    auto at = [&](std::string_view n) {
+      return std::find_if(names.begin(), names.end(), [n](const char* x) { return n == x; });
+    };
+    const char* moved = issued ? "datzapl" : "zaokfa";
+    names.erase(at(moved));
+    names.insert(issued ? at("zaplozn") : at("dclo") + 1, moved);
+  }
+  return names;
+}
+
 db::FieldDef money(const char* name) { return {name, FieldType::Numeric, 15, 2}; }
 
-std::vector<db::FieldDef> computedFields(Book book) {
+// The partner's codes as the address book stores them.
+constexpr db::FieldDef kPartnerCodeFields[] = {
+    {"are9", FieldType::Character, 6}, {"co16", FieldType::Character, 2}, {"kategorie", FieldType::Character, 2}};
+
+std::vector<db::FieldDef> computedFields(const BookConditions& c) {
+  const Book book = c.book;
   std::vector<db::FieldDef> f{{"sw", FieldType::Character, 2}, money("celkem"), money("uhra"), money("mauhr"),
                               {"pospl", FieldType::Character, 10}};
   if (book == Book::Received) f.push_back({"priku", FieldType::Character, 1});
@@ -34,13 +59,13 @@ std::vector<db::FieldDef> computedFields(Book book) {
   f.push_back(money("menmauhr"));
   f.push_back(money("menc"));
   if (book == Book::Received) f.push_back({"gorec", FieldType::Numeric, 10});
+  if (c.partnerCodes()) f.insert(f.end(), std::begin(kPartnerCodeFields), std::end(kPartnerCodeFields));
   return f;
 }
 
 // The book's fields the work table takes over, as the book defines them. A
 // memo's text lives in the book's memo file, so the work table copies none.
-template <class Names>
-std::vector<db::FieldDef> copied(const Names& names, const db::Structure& s) {
+std::vector<db::FieldDef> copied(const std::vector<const char*>& names, const db::Structure& s) {
   std::vector<db::FieldDef> out;
   const auto defs = s.defs();
   for (const char* n : names)
@@ -57,7 +82,7 @@ long long whole(const db::Row& r, int f) { return f < 0 ? 0 : r.number(f).toInt6
 
 }  // namespace
 
-BookRecords readBookRows(db::Table& book, Book kind) {
+BookRecords readBookRows(db::Table& book, const BookConditions& c) {
   db::KeepPlace keep(book);
   keep.whole();
 
@@ -73,7 +98,7 @@ BookRecords readBookRows(db::Table& book, Book kind) {
   BookRecords out;
   out.codePage = book.storage().codePage();
   std::vector<int> copiedAt;
-  for (const auto& d : (kind == Book::Issued ? copied(kIssuedCopied, s) : copied(kReceivedCopied, s))) {
+  for (const auto& d : copied(copiedNames(c), s)) {
     copiedAt.push_back(s.indexOf(d.name));
     out.recordLength += static_cast<std::size_t>(s.field(copiedAt.back()).width);
   }
@@ -124,10 +149,9 @@ BookRecords readBookRows(db::Table& book, Book kind) {
   return out;
 }
 
-std::vector<db::FieldDef> bookTableFields(Book book, const db::Structure& s) {
-  std::vector<db::FieldDef> f =
-      book == Book::Issued ? copied(kIssuedCopied, s) : copied(kReceivedCopied, s);
-  const auto computed = computedFields(book);
+std::vector<db::FieldDef> bookTableFields(const BookConditions& c, const db::Structure& s) {
+  std::vector<db::FieldDef> f = copied(copiedNames(c), s);
+  const auto computed = computedFields(c);
   f.insert(f.end(), computed.begin(), computed.end());
   return f;
 }
@@ -135,7 +159,7 @@ std::vector<db::FieldDef> bookTableFields(Book book, const db::Structure& s) {
 db::Table& writeBookTable(db::Workspace& ws, const std::filesystem::path& dir, std::string_view alias,
                           const BookConditions& c, db::Table& book, const BookRecords& read,
                           const BookResult& result) {
-  const auto fields = bookTableFields(c.book, book.structure());
+  const auto fields = bookTableFields(c, book.structure());
   db::Table& w = ws.workTable(dir, std::string(alias), fields);
   const db::Structure& ts = w.structure();
   const text::CodePage cp = w.storage().codePage();
@@ -144,7 +168,7 @@ db::Table& writeBookTable(db::Workspace& ws, const std::filesystem::path& dir, s
   // read; texts are carried over to its code page when the book has another.
   std::vector<const db::Field*> recoded;
   std::size_t copiedBytes = 0;
-  for (std::size_t i = 0; i < fields.size() - computedFields(c.book).size(); ++i) {
+  for (std::size_t i = 0; i < fields.size() - computedFields(c).size(); ++i) {
     const db::Field& f = ts.field(static_cast<int>(i));
     copiedBytes += static_cast<std::size_t>(f.width);
     if (cp != read.codePage && f.type == FieldType::Character) recoded.push_back(&f);
@@ -196,6 +220,11 @@ db::Table& writeBookTable(db::Workspace& ws, const std::filesystem::path& dir, s
     amount(toGorec, Decimal(static_cast<long long>(r.recno)));
     amount(toMenmauhr, l.menmauhr);
     amount(toMenc, l.menc);
+    if (c.partnerCodes() && r.partner) {
+      const std::string* codes[] = {&r.partner->are9, &r.partner->co16, &r.partner->kategorie};
+      for (std::size_t i = 0; i < std::size(codes); ++i)
+        db::encodeField(ts.field(w.field(kPartnerCodeFields[i].name)), db::Value(*codes[i]), img.data(), cp, file);
+    }
   }
   w.storage().appendRecords(images);
   w.refresh();
@@ -225,26 +254,74 @@ db::Table& writeBookTable(db::Workspace& ws, const std::filesystem::path& dir, s
   return w;
 }
 
-db::Table* computeInvoiceBook(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
-                              std::string_view parameter, int qmain) {
-  const std::optional<Book> kind = bookFromParameter(parameter);
-  if (!kind) return nullptr;
-  db::Table& book = ws.get(*kind == Book::Issued ? "odfa" : "dofa");
+namespace {
+
+std::string currentBlockName(db::Workspace& ws) {
   // The block caption names the row current in the conditions form's block list.
-  std::string blockName;
   if (db::Table* bloky = ws.find("bloky"); bloky && !bloky->eof() && !bloky->bof() && bloky->recno() > 0 &&
                                            bloky->structure().has("nazblok"))
-    blockName = bloky->text("nazblok");
-  const std::string listFilter = v.exists("Qblstrfil") ? v.text("Qblstrfil") : std::string();
-  const BookConditions c = readBookConditions(v, *kind, qmain, listFilter, blockName);
-  const BookRecords read = readBookRows(book, *kind);
+    return bloky->text("nazblok");
+  return {};
+}
+
+db::Table& computeWith(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
+                       const BookConditions& c, db::Table* adresys) {
+  db::Table& book = ws.get(c.book == Book::Issued ? "odfa" : "dofa");
+  BookRecords read = readBookRows(book, c);
+  if (c.partnerCodes()) joinPartnerCodes(read.rows, adresys ? readPartnerCodes(*adresys) : PartnerCodesDirectory());
   const BookResult result = computeBook(c, read.rows);
   if (ws.isOpen("soubor")) ws.close("soubor");
   db::Table& w = writeBookTable(ws, firmDir, "soubor", c, book, read, result);
   storeResult(v, c, result);
   v.set("soubor", std::filesystem::path(w.fileName()).stem().string());
   ws.select("soubor");
-  return &w;
+  return w;
+}
+
+std::string listFilterOf(const SharedValues& v) { return v.exists("Qblstrfil") ? v.text("Qblstrfil") : std::string(); }
+
+}  // namespace
+
+PartnerCodesDirectory readPartnerCodes(db::Table& adresys) {
+  db::KeepPlace keep(adresys);
+  keep.whole();
+  const db::Structure& s = adresys.structure();
+  const int fNumber = s.indexOf("dodavatel"), fAre = s.indexOf("are9"), fCo = s.indexOf("co16"),
+            fKat = s.indexOf("kategorie");
+  PartnerCodesDirectory out;
+  if (fNumber < 0) return out;
+  for (bool ok = adresys.goTop(); ok; ok = adresys.skip(1)) {
+    if (adresys.isDeleted()) continue;
+    const db::Row r = adresys.row();
+    auto t = [&](int i) { return i < 0 ? std::string() : r.text(i); };
+    out.try_emplace(whole(r, fNumber), PartnerCodes{t(fAre), t(fCo), t(fKat)});
+  }
+  return out;
+}
+
+void joinPartnerCodes(std::vector<BookRow>& rows, const PartnerCodesDirectory& partners) {
+  for (BookRow& r : rows) {
+    const auto it = partners.find(r.dodal);
+    if (it == partners.end()) r.partner.reset();
+    else r.partner = it->second;
+  }
+}
+
+db::Table* computeInvoiceBook(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
+                              std::string_view parameter, int qmain) {
+  const std::optional<Book> kind = bookFromParameter(parameter);
+  if (!kind) return nullptr;
+  const BookConditions c = readBookConditions(v, *kind, qmain, listFilterOf(v), currentBlockName(ws));
+  return &computeWith(ws, firmDir, v, c, nullptr);
+}
+
+db::Table* computePartnerCodesBook(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
+                                   std::string_view parameter, int qmain, Date today, db::Table* adresys) {
+  const std::optional<Book> kind = bookFromParameter(parameter);
+  if (!kind) return nullptr;
+  const BookConditions c =
+      readPartnerCodesConditions(v, *kind, qmain, listFilterOf(v), currentBlockName(ws), today);
+  return &computeWith(ws, firmDir, v, c, adresys);
 }
 
 }  // namespace obr::ledger

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ledger/book_conditions.h"
@@ -28,10 +29,17 @@ struct BookRecords {
 // Every row of the book in record order, deleted rows left out, whatever
 // filter, key range or order a list has on it; those are left as they were,
 // and so is the current row.
-BookRecords readBookRows(db::Table& book, Book kind);
+BookRecords readBookRows(db::Table& book, const BookConditions& c);
 
-// The columns of the work table, in order.
-std::vector<db::FieldDef> bookTableFields(Book book, const db::Structure& bookStructure);
+// The columns of the work table, in order (they differ by book and edition).
+std::vector<db::FieldDef> bookTableFields(const BookConditions& c, const db::Structure& bookStructure);
+
+// The partners' codes of the address book by partner number (`dodavatel`),
+// the first row of each number; the table's view is left as it was.
+using PartnerCodesDirectory = std::unordered_map<long long, PartnerCodes>;
+PartnerCodesDirectory readPartnerCodes(db::Table& adresys);
+// Each row's partner joined by `dodal`; a partner without a row joins none.
+void joinPartnerCodes(std::vector<BookRow>& rows, const PartnerCodesDirectory& partners);
 
 // Writes the result over the rows read from `book` into a new work table
 // under `alias` in `dir`, builds its tags (none active) and leaves it on the
@@ -46,5 +54,10 @@ db::Table& writeBookTable(db::Workspace& ws, const std::filesystem::path& dir, s
 // nullptr for an unknown parameter.
 db::Table* computeInvoiceBook(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
                               std::string_view parameter, int qmain);
+// The same in the partner-codes edition, each document joined with its
+// partner's row of `adresys` (none joined when it is nullptr); `today` is
+// what overdue means without `QFANDODA`.
+db::Table* computePartnerCodesBook(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
+                                   std::string_view parameter, int qmain, Date today, db::Table* adresys);
 
 }  // namespace obr::ledger
