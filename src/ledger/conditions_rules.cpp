@@ -95,16 +95,16 @@ void partnerNameLeft(SharedValues& v, std::string_view shownName) {
   if (text::trim(shownName).empty()) v.set("Qodb", 0);
 }
 
-void partnerChosen(SharedValues& v, db::Table& adresys) {
+void partnerChosen(SharedValues& v, db::Table& adresys, MailAddress mail) {
   const Decimal wanted = v.exists("Qodb") ? v.number("Qodb") : Decimal();
   const int fNumber = adresys.field("dodavatel");
   const bool found = !wanted.isZero() && adresys.locate([&](const db::Row& r) { return r.get(fNumber).number() == wanted; });
   if (found) {
     v.set("Qtext", std::string(text::trim(adresys.text("firma"))));
-    v.set(print::kMailRecipient, std::string(text::trim(adresys.text("mail1"))));
+    if (mail == MailAddress::Taken) v.set(print::kMailRecipient, std::string(text::trim(adresys.text("mail1"))));
   } else {
     v.set("Qtext", std::string());
-    v.set(print::kMailRecipient, std::string());
+    if (mail == MailAddress::Taken) v.set(print::kMailRecipient, std::string());
   }
 }
 
@@ -142,6 +142,29 @@ void conditionsReturned(SharedValues& v, db::Table& dofa) {
   v.set("datdo", latestIssueDate(dofa));
   v.set("Qvybvse", 1);
   v.set("Qcastka", 0);
+}
+
+void presetPartnerCodesSearch(SharedValues& v, Date today) {
+  auto blanks = [&v](const char* name, std::size_t n) { v.set(name, std::string(n, ' ')); };
+  presetPartnerCodesPass(v);
+  blanks("qkategorie", 2);
+  blanks("qare9", 6);
+  blanks("qco16", 2);
+  blanks("Qvarsy", 10);
+  blanks("Qretez", 30);
+  blanks("Qciucd", 10);
+  blanks("Qmena", 4);
+  blanks("Qviceblok", 10);
+  v.set("datod", Date());
+  v.set("datdo", today);
+  v.set("Qvybvse", 1);
+  v.set("Qcastka", 0);
+  v.set("Qporci", 0);
+}
+
+void presetPartnerCodesPass(SharedValues& v) {
+  v.set("Qstre", std::string(4, ' '));
+  v.set("Qstredi", std::string(4, ' '));
 }
 
 Date latestIssueDate(db::Table& book) {

@@ -38,7 +38,9 @@ void partnerNameLeft(SharedValues& v, std::string_view shownName);
 // The picker left `Qodb`; the name of that partner and its mail address as the
 // print dialog's recipient (`print::kMailRecipient`), or
 // both empty when it is not found.
-void partnerChosen(SharedValues& v, db::Table& adresys);
+// The partner-codes edition takes no mail address (`Kept` leaves it alone).
+enum class MailAddress { Taken, Kept };
+void partnerChosen(SharedValues& v, db::Table& adresys, MailAddress mail = MailAddress::Taken);
 
 // The centre list: its row's code, the text shown and the one-character rule.
 void centreLeft(SharedValues& v, std::string_view rowCode, std::string_view shownText);
@@ -58,6 +60,11 @@ void conditionsAccepted(SharedValues& v);
 inline const std::string kStartAfterEnd = "Datum od nesmí být pozdější než datum do.";
 bool startAfterEnd(const SharedValues& v);
 void conditionsReturned(SharedValues& v, db::Table& dofa);
+// The invoice register's issued page before its loop over the partner-codes
+// edition, and before each of its passes.
+void presetPartnerCodesSearch(SharedValues& v, Date today);
+void presetPartnerCodesPass(SharedValues& v);
+
 // The latest `datvy` of the book, every row whatever its view; empty for an empty book.
 Date latestIssueDate(db::Table& book);
 

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <iterator>
+#include <vector>
+
 #include "data/open.h"
 #include "ledger/conditions_rules.h"
 #include "runtime/dialogs.h"
@@ -26,7 +29,13 @@ QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 }  // namespace
 
 eipdmfap::eipdmfap(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
-    : formular(session, host, "eipdmfap", parent), links_(std::move(links)) {
+    : eipdmfap(session, host, std::move(links), BookVariant::Standard, parent) {}
+
+eipdmfap::eipdmfap(Session& session, ScreenHost& host, ScreenLinks links, BookVariant variant, QWidget* parent)
+    : formular(session, host, variant == BookVariant::PartnerCodes ? "eipdmfape" : "eipdmfap", parent),
+      links_(std::move(links)),
+      variant_(variant) {
+  const bool partnerCodes = variant == BookVariant::PartnerCodes;
   SharedValues& v = session.values();
   const db::Table* current = session.data().selected();
   book_ = current && text::equalNoCase(current->alias(), "odfa") ? Book::Issued : Book::Received;
@@ -106,7 +115,16 @@ eipdmfap::eipdmfap(Session& session, ScreenHost& host, ScreenLinks links, QWidge
       {"Číslo účtu dodavatele", "Text4", "Qciucd", "vyhledá kombinaci vložených znaků v čísle účtu", -1},
       {"Zakázka", "Text5", "Qzakazkas", "", -1},
   };
-  for (const Field& f : fields) {
+  const Field partnerCodeFields[] = {
+      {"ARE", "Text7", "qare9", "", -1}, {"Country", "Text8", "qco16", "", -1}, {"Kategorie", "Text9", "qkategorie", "", -1}};
+  std::vector<Field> shownFields(std::begin(fields), std::end(fields));
+  if (partnerCodes) {
+    std::erase_if(shownFields, [](const Field& f) {
+      return std::string_view(f.value) == "qporciod" || std::string_view(f.value) == "qporcido";
+    });
+    shownFields.insert(shownFields.end(), std::begin(partnerCodeFields), std::end(partnerCodeFields));
+  }
+  for (const Field& f : shownFields) {
     auto* g = new get(this, QString::fromUtf8(f.name));
     Binding b = bindValue(v, f.value);
     b.decimals = f.decimals;
@@ -227,7 +245,9 @@ void eipdmfap::choosePartner() {
   Session& s = session();
   if (db::Table* adresys = s.data().find("adresys"); adresys && adresys->hasTag("firma")) adresys->setOrder("firma");
   links_.open(kPartnerPicker, s, host());
-  if (db::Table* adresys = s.data().find("adresys")) ledger::partnerChosen(s.values(), *adresys);
+  if (db::Table* adresys = s.data().find("adresys"))
+    ledger::partnerChosen(s.values(), *adresys,
+                          variant_ == BookVariant::PartnerCodes ? MailAddress::Kept : MailAddress::Taken);
   refreshForm();
 }
 
@@ -265,6 +285,11 @@ void eipdmfap::returned() {
 
 int open_eipdmfap(Session& s, ScreenHost& host, const ScreenLinks& links) {
   eipdmfap form(s, host, links);
+  return host.open(form);
+}
+
+int open_eipdmfape(Session& s, ScreenHost& host, const ScreenLinks& links) {
+  eipdmfap form(s, host, links, BookVariant::PartnerCodes);
   return host.open(form);
 }
 

@@ -17,14 +17,20 @@
 namespace obr::ledger::ui {
 
 inline const QString kConditionsScreen = QStringLiteral("eipdmfap");
+// The installation ivb's edition: the partner's ARE code, country and
+// category besides, no document-number range, no mail address from the pick.
+inline const QString kPartnerCodesConditionsScreen = QStringLiteral("eipdmfape");
 inline const QString kPartnerPicker = QStringLiteral("crm1");
 
 class eipdmfap : public obr::ui::formular {
   Q_OBJECT
  public:
   eipdmfap(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent = nullptr);
+  eipdmfap(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, BookVariant variant,
+           QWidget* parent = nullptr);
 
   Book book() const { return book_; }
+  BookVariant variant() const { return variant_; }
   obr::ui::get* field(const QString& name) const;
   obr::ui::oboptions* options(const QString& name) const;
   QComboBox* currencyList() const { return currency_; }
@@ -48,6 +54,7 @@ class eipdmfap : public obr::ui::formular {
  private:
   obr::ui::ScreenLinks links_;
   Book book_ = Book::Received;
+  BookVariant variant_ = BookVariant::Standard;
   bool vatKindChosen_ = false;
   obr::ui::obcombo* centres_ = nullptr;
   QComboBox* currency_ = nullptr;
@@ -56,5 +63,6 @@ class eipdmfap : public obr::ui::formular {
 };
 
 int open_eipdmfap(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links);
+int open_eipdmfape(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links);
 
 }  // namespace obr::ledger::ui

@@ -3,11 +3,14 @@
 #include <QDialog>
 
 #include "ledger/book_table.h"
+#include "ledger/conditions_rules.h"
 #include "ledger/partner_ledger_table.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
 #include "ledger/screens/ledger_conditions_form.h"
 #include "runtime/dialogs.h"
+#include "outputs/output_menu.h"
+#include "outputs/partner_numbers.h"
 #include "runtime/text.h"
 
 namespace obr::ledger::ui {
@@ -29,6 +32,19 @@ int open_eivyfa1(Session& s, obr::ui::ScreenHost&) {
              : int(QDialog::Rejected);
 }
 
+int open_eivyfa1e(Session& s, obr::ui::ScreenHost&) {
+  const db::Table* current = s.data().selected();
+  const bool issued = current && text::equalNoCase(current->alias(), "odfa");
+  const std::string book = issued ? "odfa" : "dofa";
+  db::Table& adresys = outputs::addressBook(s);
+  s.data().select(book);
+  zprava(s, "Čekej prosím počítám ....");
+  return computePartnerCodesBook(s.data(), s.firmFolder(), s.values(), issued ? "V" : "P", qmainOf(s.values()),
+                                 s.today(), &adresys)
+             ? int(QDialog::Accepted)
+             : int(QDialog::Rejected);
+}
+
 int open_eivydh1(Session& s, obr::ui::ScreenHost&) {
   const std::string kind = s.values().exists("qprivy") ? s.values().text("qprivy") : std::string();
   computePartnerLedger(s, text::trim(kind) == "P" ? "P" : "V");
@@ -45,14 +61,23 @@ int open_eisaldode(Session& s, obr::ui::ScreenHost&) {
   return int(QDialog::Accepted);
 }
 
-int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book) {
+int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book,
+                   BookCaller caller) {
   SharedValues& v = s.values();
   const QString screen = book == Book::Issued ? kIssuedBookScreen : kReceivedBookScreen;
+  const bool partnerCodes =
+      caller == BookCaller::IssuedRegisterPage && book == Book::Issued && qmainOf(v) == outputs::kCustomerIvb;
+  if (partnerCodes) presetPartnerCodesSearch(v, s.today());
   do {
     v.set("OpakVyber", false);
     v.set("VyberNav", false);
     s.data().select(alias(book));
-    open_eipdmfap(s, host, links);
+    if (partnerCodes) {
+      presetPartnerCodesPass(v);
+      open_eipdmfape(s, host, links);
+    } else {
+      open_eipdmfap(s, host, links);
+    }
     if (v.logical("VyberNav")) break;
     s.data().select(alias(book));
     computeInvoiceBook(s.data(), s.firmFolder(), v, book == Book::Issued ? "V" : "P", qmainOf(v));
@@ -70,7 +95,10 @@ int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenL
 obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   obr::ui::ScreenLinks links = others;
   links.add(kConditionsScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eipdmfap(s, host, others); });
+  links.add(kPartnerCodesConditionsScreen,
+            [others](Session& s, obr::ui::ScreenHost& host) { return open_eipdmfape(s, host, others); });
   links.add(kComputation, open_eivyfa1);
+  links.add(kPartnerCodesComputation, open_eivyfa1e);
   // A book screen `others` name (a test's stand-in) stays theirs.
   if (!others.has(kReceivedBookScreen))
     links.add(kReceivedBookScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivyfa1p(s, host, others); });

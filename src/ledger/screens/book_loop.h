@@ -10,6 +10,7 @@
 namespace obr::ledger::ui {
 
 inline const QString kComputation = QStringLiteral("eivyfa1");
+inline const QString kPartnerCodesComputation = QStringLiteral("eivyfa1e");
 inline const QString kReceivedBookScreen = QStringLiteral("eivyfa1p");
 inline const QString kIssuedBookScreen = QStringLiteral("eivyfa1v");
 inline const QString kOlderConditions = QStringLiteral("eipdmfav");
@@ -19,6 +20,11 @@ inline const QString kAgedPartnerDetail = QStringLiteral("eisaldode");
 
 // The computation over the current book ("P" for `dofa`, "V" for `odfa`).
 int open_eivyfa1(Session& s, obr::ui::ScreenHost& host);
+
+// The partner-codes edition of the computation over the current book, with
+// the address book opened when it is not. No loop runs it: the loops run the
+// standard one after either conditions form.
+int open_eivyfa1e(Session& s, obr::ui::ScreenHost& host);
 
 // The partner ledger over the book `qprivy` names ("P" received, else issued).
 int open_eivydh1(Session& s, obr::ui::ScreenHost& host);
@@ -30,10 +36,16 @@ int open_eivydh5(Session& s, obr::ui::ScreenHost& host);
 // partner detail.
 int open_eisaldode(Session& s, obr::ui::ScreenHost& host);
 
+// Who runs the loop: the invoice register's issued page shows the
+// installation ivb the partner-codes conditions, every other caller the
+// standard ones.
+enum class BookCaller { Other, IssuedRegisterPage };
+
 // Runs the loop over `book`; `links` name the partner picker and what the
 // book screens open (the VAT summary); a book screen they name stands in
 // for the ledger's own.
-int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book);
+int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, Book book,
+                   BookCaller caller = BookCaller::Other);
 
 // The ledger's screens by name: the invoice books' conditions, computation and
 // two book screens, which open the partner picker and the VAT summary of

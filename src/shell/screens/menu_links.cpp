@@ -222,7 +222,8 @@ MenuLinks programMenuLinks() {
     // "hledat podrobně" of the issued page: the issued book's loop.
     register_.add(issued::screen::kIssuedBook, [](Session& s, obr::ui::ScreenHost& host) {
       const obr::ui::ScreenLinks bookLinks = invoiceBookLinks();
-      return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Issued);
+      return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Issued,
+                                        ledger::ui::BookCaller::IssuedRegisterPage);
     });
     // The issued page starts and corrects printable invoices in the issuing form.
     register_.add(issued::screen::kIssuing, [](Session& s, obr::ui::ScreenHost& host) {
