@@ -1,6 +1,7 @@
 // The invoice books as a user reaches them through the program's own links:
 // the register's detailed search on its received and issued pages and the
 // outputs menu's two books, each through its conditions to its book screen.
+#include <QLabel>
 #include <QPushButton>
 
 #include "data/open.h"
@@ -9,6 +10,7 @@
 #include "ledger/screens/book_screen.h"
 #include "outputs/screens/output_menu.h"
 #include "program_fixture.h"
+#include "shell/installation_settings.h"
 #include "shell/screens/login_screens.h"
 #include "shell/screens/main_menu.h"
 #include "shell/screens/program.h"
@@ -31,9 +33,16 @@ class InvoiceBooksFromTheMenu : public test::ProgramTest {
       click(login.logInButton());
     });
   }
+  // The installation ivb, whose own conditions some openers show.
+  void customerIvb() {
+    shell::SettingsResult r = shell::loadOrCreateSettings(root);
+    ASSERT_TRUE(r.ok) << r.error;
+    r.settings.customer = outputs::kCustomerIvb;
+    ASSERT_EQ(shell::saveSettings(root, r.settings), "");
+  }
   // The conditions, accepted; `check` sees the values they open with.
-  void conditions(ledger::Book book, const std::function<void()>& check = {}) {
-    host.script("eipdmfap", [this, book, check](formular& f) {
+  void conditions(ledger::Book book, const std::function<void()>& check = {}, const char* form = "eipdmfap") {
+    host.script(form, [this, book, check](formular& f) {
       auto& form = dynamic_cast<ledger::ui::eipdmfap&>(f);
       EXPECT_EQ(form.book(), book);
       if (check) check();
@@ -121,6 +130,54 @@ TEST_F(InvoiceBooksFromTheMenu, TheOutputsMenusTwoBooks) {
   EXPECT_EQ(host.waiting(), 0u);
   const std::vector<QString> tail(host.opened.end() - 6, host.opened.end());
   EXPECT_EQ(tail, (std::vector<QString>{"u17menu", "e17menu", "eipdmfap", "eivyfa1p", "eipdmfap", "eivyfa1v"}));
+}
+
+// The installation ivb sees the partner-codes conditions from the outputs
+// menu and the register's issued page, the standard ones from its received
+// page; each runs the standard computation, whose book screen shows the codes.
+TEST_F(InvoiceBooksFromTheMenu, TheInstallationIvbsOwnConditions) {
+  customerIvb();
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdFaktury"));
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("a17fakt", [&](formular& f) {
+    auto& frame = dynamic_cast<invoices::received::ui::a17fakt&>(f);
+    addDocument("dofa", 1);
+    addDocument("odfa", 7);
+    click(frame.page(1)->buttonNamed("Button2"));
+    frame.showTab(2);
+    click(frame.page(2)->buttonNamed("Button2"));
+    frame.finish();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    click(outputs.command("cmdFaktury"));
+    click(outputs.command("cmdPrijate"));
+    click(outputs.command("cmdKnihaPrijatych"));
+    click(outputs.command("cmdKonec"));
+  });
+  conditions(ledger::Book::Received);
+  bookScreen(ledger::Book::Received, "cmdKonec", 1);
+  conditions(ledger::Book::Issued, [this] { s().values().set("qare9", std::string("CZ0100")); }, "eipdmfape");
+  // The standard computation reads no partner code: the document stays.
+  host.script("eivyfa1v", [this](formular& f) {
+    auto* shown = f.findChild<QLabel*>("lblAreHodnota");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(shown->text(), QStringLiteral("CZ0100"));
+    EXPECT_EQ(s().data().get("soubor").countVisible(), 1u);
+    click(dynamic_cast<ledger::ui::InvoiceBookScreen&>(f).buttonNamed("cmdKonec"));
+  });
+  conditions(ledger::Book::Received, {}, "eipdmfape");
+  bookScreen(ledger::Book::Received, "cmdKonec", 1);
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_EQ(host.waiting(), 0u);
+  EXPECT_TRUE(host.unscripted.empty());
+  const std::vector<QString> tail(host.opened.end() - 8, host.opened.end());
+  EXPECT_EQ(tail, (std::vector<QString>{"a17fakt", "eipdmfap", "eivyfa1p", "eipdmfape", "eivyfa1v", "e17menu",
+                                        "eipdmfape", "eivyfa1p"}));
 }
 
 }  // namespace
