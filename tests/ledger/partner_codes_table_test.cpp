@@ -66,6 +66,9 @@ TEST(PartnerCodesTable, JoinsThePartnersAndSelectsByTheirCodes) {
   f.document(odfa, 1, 5);
   f.document(odfa, 2, 6);
   f.document(odfa, 3, 9);  // a partner the address book lacks
+  odfa.go(1);
+  odfa.set("castkan", Decimal(500));  // the second reduced band counts in the total
+  odfa.commit();
   f.v.set("datdo", Date::ymd(2025, 3, 31));
   adresys.goTop();
 
@@ -80,6 +83,10 @@ TEST(PartnerCodesTable, JoinsThePartnersAndSelectsByTheirCodes) {
   EXPECT_EQ(text::trim(w->text("co16")), "");
   EXPECT_EQ(text::trim(w->text("kategorie")), "");
   EXPECT_EQ(adresys.recno(), 1);  // the address book's row stays
+  // The list headed "celkem" is in the order of the totals it shows.
+  w->setOrder("castkac");
+  EXPECT_EQ(f.numbers(*w), (std::vector<long long>{2, 3, 1}));
+  w->setOrder("");
 
   struct Case {
     const char* value;
