@@ -161,7 +161,8 @@ bool BlockRule::passes(std::string_view code) const {
       if (t.starts_with('0')) return false;
       break;
     case Base::NotTwo: return !t.starts_with('2');
-    case Base::EqualsBlock: return agreesOverShorter(t, chosen);
+    // A blank code is no block's, though it agrees with any over no characters.
+    case Base::EqualsBlock: return !t.empty() && agreesOverShorter(t, chosen);
     case Base::Any: break;
   }
   // A blank code is in neither list.
@@ -229,8 +230,9 @@ BookLine computeLine(const BookConditions& c, const BookRow& r, std::size_t inde
   l.mauhr = open ? l.celkem - r.jizuhr : Decimal();
   const bool unpaid = unpaidAt(r, c.to);
   if (c.partnerCodes() && (c.book == Book::Received || !c.asAtDate)) {
-    // Without `QFANDODA` the issued marks are of today, the received ones of
-    // `datdo`; both count only documents with no payment date at all.
+    // The received book's marks, and the issued ones without `QFANDODA`,
+    // count only documents with no payment date; the issued ones are then
+    // overdue as at today, the received ones as at `datdo`.
     const Date day = c.book == Book::Issued ? c.today : c.to;
     l.sw[0] = open && r.datspl < day ? '\x10' : ' ';
     l.sw[1] = open && !r.jizuhr.isZero() ? '%' : ' ';

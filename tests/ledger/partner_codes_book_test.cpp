@@ -54,8 +54,8 @@ TEST(PartnerCodesBlocks, TheTwelveCasesWithYForeign) {
       {3, "", "y1", "", {"2", "3"}, {"Y", "1"}, "y1", "3"},
       {3, "12", "2", "", {"1"}, {"2", "3"}, "2", "3"},
       {4, "", "", "", {"1", "Y", ""}, {"2", "21"}, "  Tuzemské bez bloků", " "},
-      {4, "", "", "2", {"2", "21"}, {"1"}, "2  Zahraniční bez bloků", "2"},
-      {4, "", "", "7", {"7", "71"}, {"1", "2"}, "7  Sedmý blok", "7"},
+      {4, "", "", "2", {"2", "21"}, {"1", ""}, "2  Zahraniční bez bloků", "2"},
+      {4, "", "", "7", {"7", "71"}, {"1", "2", ""}, "7  Sedmý blok", "7"},
   };
   for (const Case& k : cases) {
     BookConditions c = edition();
