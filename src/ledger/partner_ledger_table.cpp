@@ -1,5 +1,7 @@
 #include "ledger/partner_ledger_table.h"
 
+#include "ledger/partner_invoices.h"
+
 #include <algorithm>
 
 #include "data/open.h"
@@ -332,10 +334,64 @@ db::Table& computePartnerDetail(Session& s) {
   db::Table& invoices = data::firmTable(s, "odfa");
   const std::vector<DetailRow> rows =
       computeDetail(c, readLedgerInvoices(invoices, Book::Issued, {.detail = true}));
+  return writeDetailTable(s, detailTableFields(invoices.structure()), rows);
+}
+
+std::vector<db::FieldDef> partnerInvoiceTableFields(Book kind, const db::Structure& book) {
+  auto stored = [&book](const char* name, db::FieldDef otherwise) { return asInBook(book, name, otherwise); };
+  auto date = [&](const char* name) { return stored(name, {name, FieldType::Date}); };
+  auto chars = [&](const char* name, int width) { return stored(name, {name, FieldType::Character, width}); };
+  std::vector<db::FieldDef> f{stored("dodal", {"dodal", FieldType::Numeric, 5}),
+                              date("datvy"),
+                              date("datspl"),
+                              chars("blok", 2),
+                              chars("stredisko", 4),
+                              chars("predmet", 30),
+                              chars("vazkli", 20),
+                              chars("ico", 10),
+                              money("nezapl"),
+                              money("celkem"),
+                              money("kednesku"),
+                              money("ke31"),
+                              money("ke90"),
+                              money("ke361"),
+                              money("pres361"),
+                              date("datzapl"),
+                              chars("vars", 10),
+                              stored("porci", {"porci", FieldType::Numeric, 6}),
+                              stored("jizuhr", money("jizuhr", 12)),
+                              money("mennezapl"),
+                              chars("mena", 5),
+                              stored("mencastka", money("mencastka", 12)),
+                              stored("menjizuhr", money("menjizuhr", 12)),
+                              stored("kurz", {"kurz", FieldType::Numeric, 12, 4})};
+  if (kind == Book::Issued)
+    for (const char* name : {"datu1", "datu2", "datu3"}) f.push_back(date(name));
+  return f;
+}
+
+db::Table& computePartnerInvoices(Session& s, std::string_view kind) {
+  const Book book = text::trim(kind) == "P" ? Book::Received : Book::Issued;
+  const BusyWindow busy(s, "Čekej prosím počítám .... ");
+  std::string firma, ico;
+  if (db::Table* ledger = s.data().find("soubor"); ledger && !ledger->eof()) {
+    firma = ledger->text("firma");
+    if (ledger->structure().has("ico")) ico = ledger->text("ico");
+  }
+  const PartnerInvoiceConditions c = readPartnerInvoiceConditions(s.values(), book, firma, ico);
+  db::Table& invoices = data::firmTable(s, book == Book::Received ? "dofa" : "odfa");
+  const PartnerDirectory partners =
+      c.cumulation == Cumulation::RegistrationNumber ? readPartners(outputs::addressBook(s)) : PartnerDirectory();
+  const std::vector<DetailRow> rows =
+      computePartnerInvoices(c, readLedgerInvoices(invoices, book, {.detail = true}), partners);
+  return writeDetailTable(s, partnerInvoiceTableFields(book, invoices.structure()), rows);
+}
+
+db::Table& writeDetailTable(Session& s, const std::vector<db::FieldDef>& fields, const std::vector<DetailRow>& rows) {
   if (s.data().isOpen("soubor1")) s.data().close("soubor1");
-  db::Table& w = s.data().workTable(s.firmFolder(), "soubor1", detailTableFields(invoices.structure()));
+  db::Table& w = s.data().workTable(s.firmFolder(), "soubor1", fields);
   {
-    auto col = [&w](const char* name) { return w.field(name); };
+    auto col = [&w](const char* name) { return w.structure().indexOf(name); };
     struct Text {
       int field;
       std::string LedgerInvoice::* value;
@@ -374,16 +430,20 @@ db::Table& computePartnerDetail(Session& s) {
       out.add();
       out.set(fDodal, db::Value(r.inv.dodal));
       out.set(fPorci, db::Value(r.inv.porci));
-      for (const Text& t : texts) out.setText(t.field, r.inv.*t.value);
-      for (const Day& d : dates) out.set(d.field, db::Value(r.inv.*d.value));
-      for (const Stored& n : stored) out.set(n.field, db::Value(r.inv.*n.value));
-      for (const Computed& n : computed) out.set(n.field, db::Value(r.*n.value));
+      for (const Text& t : texts)
+        if (t.field >= 0) out.setText(t.field, r.inv.*t.value);
+      for (const Day& d : dates)
+        if (d.field >= 0) out.set(d.field, db::Value(r.inv.*d.value));
+      for (const Stored& n : stored)
+        if (n.field >= 0) out.set(n.field, db::Value(r.inv.*n.value));
+      for (const Computed& n : computed)
+        if (n.field >= 0) out.set(n.field, db::Value(r.*n.value));
     }
     out.finish();
   }
   w.refresh();
   w.goTop();
-  v.set("soubor1", std::filesystem::path(w.fileName()).stem().string());
+  s.values().set("soubor1", std::filesystem::path(w.fileName()).stem().string());
   s.data().select("soubor1");
   return w;
 }

@@ -65,5 +65,16 @@ db::Table& computePartnerLedger(Session& s, std::string_view kind, LedgerVariant
 // shared value `soubor1`; a detail table still open goes first.
 std::vector<db::FieldDef> detailTableFields(const db::Structure& book);
 db::Table& computePartnerDetail(Session& s);
+// The documents of the ledger row's partner from the received ("P") or the
+// issued (any other letter) book into `soubor1`, for the partner detail:
+// `Qodb` the row's partner, `Qserad` the order; the ledger `soubor` is left
+// on its row.
+std::vector<db::FieldDef> partnerInvoiceTableFields(Book kind, const db::Structure& book);
+db::Table& computePartnerInvoices(Session& s, std::string_view kind);
+
+// The rows into a new `soubor1` of the given columns (those it lacks left
+// out), a detail table still open closed first; left selected on its first
+// row, its name in the shared value `soubor1`.
+db::Table& writeDetailTable(Session& s, const std::vector<db::FieldDef>& fields, const std::vector<DetailRow>& rows);
 
 }  // namespace obr::ledger
