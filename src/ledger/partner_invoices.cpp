@@ -173,7 +173,7 @@ bool anyNonZeroTotalPrinted(int qmain) { return qmain == data::customer::ivb || 
 std::string overwriteReminderQuestion(int k, Date recorded, long long porci, const Decimal& remainder) {
   char number[32], amount[64];
   std::snprintf(number, sizeof number, "%8lld", porci);
-  std::snprintf(amount, sizeof amount, "%12s", remainder.format(2, false).c_str());
+  std::snprintf(amount, sizeof amount, "%12s", remainder.toString(2).c_str());
   return "Datum " + std::to_string(k) + ".upomínky již zapsán " + recorded.format() + ",č.fakt." + number +
          ",částka " + amount + ", přepsat ?";
 }

@@ -6,6 +6,7 @@
 
 #include "ledger/partner_detail_writes.h"
 #include "ledger/partner_ledger_table.h"
+#include "data/tables.h"
 #include "support/firm_folder.h"
 
 namespace obr::ledger {
@@ -23,6 +24,7 @@ std::vector<std::string> columnNames(const db::Table& t) {
 class PartnerInvoicesTable : public ::testing::Test {
  protected:
   PartnerInvoicesTable() {
+    data::createMissingTables(data::Folder::Root, f.dir.path(), &f.clock);
     SharedValues& v = f.s.values();
     v.set("datod", Date());
     v.set("datdo", R);
