@@ -1,8 +1,11 @@
 #include "ledger/ledger_reports.h"
 
 #include "ledger/book_view.h"
+#include "runtime/report_form.h"
 
 namespace obr::ledger {
+
+void addPartnerDetailReports(report::ReportRegistry& registry);
 
 using report::Column;
 using report::Width;
@@ -52,13 +55,152 @@ report::ReportDefinition invoiceBook(Book book, bool currency) {
   return d;
 }
 
+// ---- the partner detail ---------------------------------------------------
+
+report::ReportDefinition partnerDetail() {
+  report::ReportDefinition d;
+  d.title = "Saldo detail";
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"K datumu", report::sharedDate("datdo")}, {"Blok", report::sharedText("qciucd")}};
+  d.columns = {Column::ofField("blok", "Blok", Width::chars(4)),
+               Column::ofField("porci", "Číslo faktury", Width::chars(8)).withoutThousands(),
+               Column::ofField("predmet", "Předmět", Width::chars(24)),
+               Column::ofField("datvy", "Vystaveno", Width::chars(10)),
+               Column::ofField("datspl", "Splatnost", Width::chars(10)),
+               Column::ofField("datzapl", "Uhrazeno", Width::chars(10)),
+               Column::ofField("celkem", "Celkem", Width::chars(12)),
+               Column::ofField("nezapl", "Neuhrazeno", Width::chars(12)),
+               Column::ofField("jizuhr", "Již uhrazeno", Width::chars(12)),
+               Column::ofField("mena", "Měna", Width::chars(4)),
+               Column::ofField("mencastka", "Částka v měně", Width::chars(12))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {"celkem", "nezapl", "jizuhr"};
+  return d;
+}
+
+using report::at;
+using report::fixed;
+using report::FormDefinition;
+using report::FormValue;
+using report::shared;
+using report::tableField;
+
+constexpr double kLeft = 15, kRight = 195;
+
+FormValue header(const char* name) { return tableField("fakturyu", name); }
+FormValue signature(const char* name) { return tableField("upompod", name); }
+
+// What one letter says around the same blocks.
+struct LetterText {
+  const char* title;
+  bool numbered;        // "1. upomínka"
+  const char* opening;  // the sentence above the documents
+  const char* amountCaption;
+  const char* closingText;
+  bool variableSymbol;  // the document's variable symbol instead of its number
+  bool balanceDates;    // the closing and agreement dates of a balance confirmation
+};
+
+FormDefinition letter(const LetterText& t) {
+  FormDefinition f;
+  f.title = t.title;
+  f.sheet = report::Sheet::a4();
+  f.pageHeader.height = 10;
+  if (t.numbered)
+    f.pageHeader.add(at(kLeft, 0, 120, 8), report::joined({shared("Qcisdokl"), fixed(t.title)})).size(14).bolded();
+  else
+    f.pageHeader.text(at(kLeft, 0, 120, 8), t.title).size(14).bolded();
+  f.pageHeader.add(at(150, 0, 45, 5), report::pageOfPages()).aligned(report::Align::Right);
+
+  report::Section& h = f.documentHeader;
+  h.height = 62;
+  h.text(at(kLeft, 0, 80, 5), "Dodavatel:").bolded();
+  h.add(at(kLeft, 6, 80, 22), report::lines({header("u_firma1"), header("u_firma2"), header("u_ulice"),
+                                             report::joined({header("u_psc"), header("u_obec")})}))
+      .wrapped();
+  h.add(at(kLeft, 29, 80, 5), report::labelled("IČO: ", header("u_ico")));
+  h.add(at(kLeft, 34, 80, 5), report::labelled("DIČ: ", header("u_dico")));
+  h.add(at(kLeft, 39, 80, 5), report::labelled("Účet: ", header("b_ucet")));
+  h.add(at(kLeft, 44, 80, 5), header("b_ustav"));
+  h.text(at(110, 0, 85, 5), "Odběratel:").bolded();
+  h.add(at(110, 6, 85, 22), report::lines({header("o_nazev"), header("o_jmeno"), header("o_ulice"),
+                                           report::joined({header("o_psc"), header("o_mesto")})}))
+      .wrapped();
+  h.add(at(110, 29, 85, 5), report::labelled("IČO: ", header("o_ico")));
+  h.add(at(110, 34, 85, 5), report::labelled("DIČ: ", header("o_dico")));
+  h.add(at(110, 39, 85, 5), report::labelled("Naše číslo u vás: ", header("cdodav")));
+  h.add(at(110, 44, 42, 5), report::labelled("Datum: ", header("datvy")));
+  h.add(at(153, 44, 42, 5), report::labelled("Splatnost: ", header("datspl")));
+  if (t.balanceDates) {
+    h.add(at(kLeft, 50, 85, 5), report::labelled("Datum uzávěrky: ", shared("qdatod")));
+    h.add(at(110, 50, 85, 5), report::labelled("Datum odsouhlasení: ", shared("qdatdo")));
+  }
+  h.text(at(kLeft, 56, kRight - kLeft, 5), t.opening);
+
+  f.columnHeader.height = 7;
+  struct Heading {
+    double x, width;
+    const char* text;
+  };
+  const Heading headings[] = {{kLeft, 28, t.variableSymbol ? "Var. symbol" : "Číslo dokladu"},
+                              {45, 24, "Vystaveno"}, {70, 24, "Splatnost"}, {95, 24, "Uhrazeno"},
+                              {120, 35, "Celkem"}, {158, 37, "Neuhrazeno"}};
+  for (const Heading& c : headings) f.columnHeader.text(at(c.x, 0, c.width, 5), c.text).bolded();
+  f.columnHeader.rule(kLeft, 6, kRight, 6);
+  f.detail.height = 5;
+  if (t.variableSymbol)
+    f.detail.add(at(kLeft, 0, 28, 5), report::field("vars"));
+  else
+    f.detail.add(at(kLeft, 0, 28, 5), report::field("porci")).withoutThousands().aligned(report::Align::Left);
+  f.detail.add(at(45, 0, 24, 5), report::field("datvy"));
+  f.detail.add(at(70, 0, 24, 5), report::field("datspl"));
+  f.detail.add(at(95, 0, 24, 5), report::field("datzapl"));
+  f.detail.add(at(120, 0, 35, 5), report::field("celkem"));
+  f.detail.add(at(158, 0, 37, 5), report::field("nezapl"));
+
+  report::Section amount;
+  amount.height = 12;
+  amount.rule(kLeft, 1, kRight, 1);
+  amount.text(at(kLeft, 3, 110, 6), t.amountCaption).bolded();
+  amount.add(at(130, 3, 65, 6), shared("Qcelkemc")).bolded();
+  report::Section words;
+  words.height = 10;
+  words.text(at(kLeft, 0, kRight - kLeft, 8), t.closingText).wrapped();
+  report::Section sign;
+  sign.height = 30;
+  sign.rule(120, 8, kRight, 8);
+  const char* names[] = {"nazev1", "nazev2", "nazev3", "nazev4"};
+  for (int i = 0; i < 4; ++i) sign.add(at(120, 9 + 5.0 * i, 75, 5), signature(names[i]));
+  f.closing = {amount, words, sign};
+  return f;
+}
+
 }  // namespace
+
+void addPartnerDetailReports(report::ReportRegistry& registry) {
+  registry.add("eisaldet", partnerDetail());
+  const char* pleasePay = "Dovolujeme si Vás upozornit, že u nás evidujeme tyto neuhrazené doklady:";
+  const char* reminderClose = "Prosíme o úhradu dlužné částky do data splatnosti této upomínky. Pokud jste již zaplatili, "
+                              "považujte prosím tuto upomínku za bezpředmětnou.";
+  registry.add("upom2", letter({"upomínka", true, pleasePay, "Dlužná částka celkem:", reminderClose, false, false}));
+  registry.add("upom3", letter({"upomínka", true, pleasePay, "Dlužná částka celkem:", reminderClose, false, false}));
+  registry.add("upom4", letter({"upomínka", true, pleasePay, "Dlužná částka celkem:",
+                                "Neuhradíte-li dlužnou částku do data splatnosti, budeme nuceni ji vymáhat právní cestou.",
+                                false, false}));
+  registry.add("upomu1", letter({"upomínka", true, pleasePay, "Dlužná částka celkem:", reminderClose, true, false}));
+  registry.add("upomu", letter({"Potvrzení uznání závazků", false, "Potvrzujeme, že uznáváme tyto závazky vůči dodavateli:",
+                                "Závazky celkem:", "Prosíme o potvrzení a vrácení jednoho podepsaného výtisku.", false,
+                                false}));
+  registry.add("upom3s", letter({"Potvrzení salda", false, "Ke dni uzávěrky evidujeme tyto doklady:", "Saldo celkem:",
+                                 "Prosíme o odsouhlasení salda a vrácení jednoho podepsaného výtisku.", false, true}));
+}
 
 void addLedgerReports(report::ReportRegistry& registry) {
   registry.add(kReceivedBookReport, invoiceBook(Book::Received, false));
   registry.add(kReceivedBookCurrencyReport, invoiceBook(Book::Received, true));
   registry.add(kIssuedBookReport, invoiceBook(Book::Issued, false));
   registry.add(kIssuedBookCurrencyReport, invoiceBook(Book::Issued, true));
+  addPartnerDetailReports(registry);
 }
 
 }  // namespace obr::ledger

@@ -7,7 +7,11 @@ namespace obr::ledger {
 
 // The received and issued books ("eifap", "eifapza", "eifav", "eifavza")
 // over the work table `soubor` in its order and filter: the period, centre
-// and block under the title, the book's totals and ageing after the rows.
+// and block under the title, the book's totals and ageing after the rows;
+// the partner detail's list ("eisaldet") and its letters ("upom2", "upom3",
+// "upom4", "upomu1" reminders, "upomu" the acknowledgement of liabilities,
+// "upom3s" the balance confirmation) over `soubor1` with the header
+// `fakturyu` and the signature lines `upompod`.
 void addLedgerReports(report::ReportRegistry& registry);
 
 }  // namespace obr::ledger
