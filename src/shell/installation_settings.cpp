@@ -81,6 +81,8 @@ SettingsResult parse(std::string_view content, const std::filesystem::path& file
       r.settings.dailyOpeningLogins = splitLogins(value);
     } else if (key == "vykazynastroje") {
       r.settings.statementToolLogins = splitLogins(value);
+    } else if (key == "prepisfirem") {
+      r.settings.reassignmentLogins = splitLogins(value);
     } else if (key == "podpis") {
       r.settings.signer = std::string(text::trim(value));
     }
@@ -103,6 +105,7 @@ std::string format(const InstallationSettings& s) {
          (s.consolidationLogins ? "konsolidace=" + loginList(*s.consolidationLogins) + "\n" : std::string()) +
          (s.dailyOpeningLogins ? "dennipocatek=" + loginList(*s.dailyOpeningLogins) + "\n" : std::string()) +
          (s.statementToolLogins ? "vykazynastroje=" + loginList(*s.statementToolLogins) + "\n" : std::string()) +
+         (s.reassignmentLogins ? "prepisfirem=" + loginList(*s.reassignmentLogins) + "\n" : std::string()) +
          (text::trim(s.signer).empty() ? std::string() : "podpis=" + std::string(text::trim(s.signer)) + "\n");
 }
 
@@ -222,7 +225,8 @@ std::string saveSettings(const std::filesystem::path& root, const InstallationSe
   if (!validKey(settings.key)) return failureText(file, "nelze uložit bez platného klíče");
   std::vector<const std::vector<std::string>*> lists{&settings.administrators, &settings.jobMaintainers};
   for (const auto& optional :
-       {&settings.consolidationLogins, &settings.dailyOpeningLogins, &settings.statementToolLogins})
+       {&settings.consolidationLogins, &settings.dailyOpeningLogins, &settings.statementToolLogins,
+        &settings.reassignmentLogins})
     if (*optional) lists.push_back(&**optional);
   for (const auto* list : lists)
     for (const std::string& l : *list)
@@ -268,6 +272,7 @@ void publishSettings(Session& s, const InstallationSettings& settings) {
                                   defaultConsolidationLogins(settings.customer))));
   s.values().set("QDENNIPOC", loginList(settings.dailyOpeningLogins.value_or(kDefaultDailyOpeningLogins)));
   s.values().set("QVYKNASTR", loginList(settings.statementToolLogins.value_or(kDefaultStatementToolLogins)));
+  s.values().set("QPREPISFIR", loginList(settings.reassignmentLogins.value_or(kDefaultReassignmentLogins)));
   s.values().set("QPODPIS", std::string(text::trim(settings.signer)));
 }
 

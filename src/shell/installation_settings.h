@@ -49,6 +49,10 @@ struct InstallationSettings {
   // (QVYKNASTR); a login written after "=" is compared exactly, others
   // without regard to letter case. Unset: kDefaultStatementToolLogins.
   std::optional<std::vector<std::string>> statementToolLogins;
+  // The logins that may reassign a partner's documents by name from the
+  // partner detail (QPREPISFIR, key prepisfirem); unset: MISTR, PRESKANJ and
+  // KTELMUSAR. At the customer telvac every login may.
+  std::optional<std::vector<std::string>> reassignmentLogins;
   std::string signer;  // QPODPIS
 };
 
@@ -56,6 +60,7 @@ struct InstallationSettings {
 std::vector<std::string> defaultConsolidationLogins(long long customer);
 inline const std::vector<std::string> kDefaultDailyOpeningLogins{"PRESKAN"};
 inline const std::vector<std::string> kDefaultStatementToolLogins{"=MISTR", "KTELMUSAR"};
+inline const std::vector<std::string> kDefaultReassignmentLogins{"MISTR", "PRESKANJ", "KTELMUSAR"};
 
 struct SettingsResult {
   bool ok = false;
@@ -83,7 +88,7 @@ bool listed(const std::vector<std::string>& logins, std::string_view login);
 std::string loginList(const std::vector<std::string>& logins);
 
 // Publishes `qmain`, `QSPRAVCI`, `QZAKSPRAV`, `QKORB`, `QKONSOLID` and
-// `QDENNIPOC` and `QPODPIS`. The key is never put into
+// `QDENNIPOC`, `QPREPISFIR` and `QPODPIS`. The key is never put into
 // a shared value.
 void publishSettings(Session& s, const InstallationSettings& settings);
 

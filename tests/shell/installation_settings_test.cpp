@@ -79,6 +79,7 @@ TEST(InstallationSettings, OutputLoginListsHaveTheirDefaultsUntilSet) {
   EXPECT_EQ(s.values().text("QKONSOLID"), "MISTR,KTELMUSAR");
   EXPECT_EQ(s.values().text("QDENNIPOC"), "PRESKAN");
   EXPECT_EQ(s.values().text("QVYKNASTR"), "=MISTR,KTELMUSAR");
+  EXPECT_EQ(s.values().text("QPREPISFIR"), "MISTR,PRESKANJ,KTELMUSAR");
   r.settings.customer = 14;
   publishSettings(s, r.settings);
   EXPECT_EQ(s.values().text("QKONSOLID"), "MISTR,KTELMUSAR,TUMENOSK,KVOTELA");
@@ -86,6 +87,7 @@ TEST(InstallationSettings, OutputLoginListsHaveTheirDefaultsUntilSet) {
   r.settings.consolidationLogins = std::vector<std::string>{"UCETNI"};
   r.settings.dailyOpeningLogins = std::vector<std::string>{};
   r.settings.statementToolLogins = std::vector<std::string>{"=SPRAVCE", "revizor"};
+  r.settings.reassignmentLogins = std::vector<std::string>{"NOVAKOVA", "MISTR"};
   ASSERT_EQ(saveSettings(d.path(), r.settings), "");
   SettingsResult back = loadSettings(d.path());
   ASSERT_TRUE(back.ok) << back.error;
@@ -93,6 +95,7 @@ TEST(InstallationSettings, OutputLoginListsHaveTheirDefaultsUntilSet) {
   EXPECT_EQ(s.values().text("QKONSOLID"), "UCETNI");
   EXPECT_EQ(s.values().text("QDENNIPOC"), "");
   EXPECT_EQ(s.values().text("QVYKNASTR"), "=SPRAVCE,revizor");
+  EXPECT_EQ(s.values().text("QPREPISFIR"), "NOVAKOVA,MISTR");
   EXPECT_EQ(s.values().text("QPODPIS"), "");  // nobody signs until set
 
   r.settings.signer = "Jana Malá";
