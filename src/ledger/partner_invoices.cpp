@@ -10,6 +10,7 @@ namespace obr::ledger {
 namespace {
 
 constexpr int kDravoten = 316;
+constexpr int kTelvac = 235;
 constexpr std::size_t kReassignedWidth = 30;
 
 long long whole(const SharedValues& v, std::string_view name, long long dflt) {
@@ -184,5 +185,22 @@ bool sameSubjectForReassignment(std::string_view predmet, std::string_view firma
   return text::left(text::padRight(predmet, kReassignedWidth), kReassignedWidth) ==
          text::left(text::padRight(firma, kReassignedWidth), kReassignedWidth);
 }
+
+bool reassignmentShown(const SharedValues& v, int qmain) {
+  if (qmain == kTelvac) return true;
+  const std::string who = text::upper(text::trim(v.exists("qloginjm") ? v.text("qloginjm") : std::string()));
+  const std::string list = v.exists("QPREPISFIR") ? v.text("QPREPISFIR") : std::string();
+  if (who.empty()) return false;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = list.find(',', start);
+    if (text::upper(text::trim(std::string_view(list).substr(start, comma - start))) == who) return true;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return false;
+}
+
+bool mayReassign(const SharedValues& v, int qmain, int right) { return right >= 3 && reassignmentShown(v, qmain); }
 
 }  // namespace obr::ledger

@@ -104,4 +104,9 @@ std::string recordReminderQuestion(int k);
 // reassignment: their first 30 characters agree, trailing blanks counting.
 bool sameSubjectForReassignment(std::string_view predmet, std::string_view firma);
 
+// "Adresář" is for task right 3 and a login of `QPREPISFIR` (`qloginjm`),
+// at the installation telvac for every login; shown only for those logins.
+bool reassignmentShown(const SharedValues& v, int qmain);
+bool mayReassign(const SharedValues& v, int qmain, int right);
+
 }  // namespace obr::ledger

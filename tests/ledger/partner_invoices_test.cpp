@@ -249,5 +249,22 @@ TEST(PartnerDetailScreen, PrintedRowsQuestionsAndSubjects) {
   EXPECT_FALSE(sameSubjectForReassignment(" NOVÁK s.r.o.", "NOVÁK s.r.o."));
 }
 
+TEST(PartnerDetailScreen, ReassignmentForListedLoginsWithRightThree) {
+  SharedValues v;
+  v.set("QPREPISFIR", std::string("MISTR,PRESKANJ,KTELMUSAR"));
+  struct Case {
+    const char* login;
+    int qmain, right;
+    bool shown, allowed;
+  };
+  for (const Case& c : {Case{"mistr ", 1, 3, true, true}, Case{"PRESKANJ", 1, 2, true, false},
+                        Case{"NOVAK", 1, 3, false, false}, Case{"NOVAK", 235, 3, true, true},
+                        Case{"", 1, 3, false, false}}) {
+    v.set("qloginjm", std::string(c.login));
+    EXPECT_EQ(reassignmentShown(v, c.qmain), c.shown) << c.login << c.qmain;
+    EXPECT_EQ(mayReassign(v, c.qmain, c.right), c.allowed) << c.login << c.right;
+  }
+}
+
 }  // namespace
 }  // namespace obr::ledger

@@ -8,6 +8,7 @@
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
 #include "ledger/screens/ledger_conditions_form.h"
+#include "ledger/screens/partner_detail_screen.h"
 #include "runtime/dialogs.h"
 #include "outputs/output_menu.h"
 #include "outputs/partner_numbers.h"
@@ -108,6 +109,8 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   links.add(kLedgerComputation, open_eivydh1);
   links.add(kAgedLedgerComputation, open_eivydh5);
   links.add(kAgedPartnerDetail, open_eisaldode);
+  links.add(kPartnerInvoices, open_eisaldod);
+  links.add(kPartnerDetail, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv1(s, host, others); });
   return links;
 }
 

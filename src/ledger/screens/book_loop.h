@@ -49,7 +49,9 @@ int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenL
 
 // The ledger's screens by name: the invoice books' conditions, computation and
 // two book screens, which open the partner picker and the VAT summary of
-// `others`, and the partner ledger's conditions and computation.
+// `others`, the partner ledger's conditions and computation, a partner's
+// documents (`eisaldod`) and the partner detail (`eivydhv1`), which opens the
+// issuing form, the detail's spreadsheet and the balance dates of `others`.
 obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others);
 
 }  // namespace obr::ledger::ui
