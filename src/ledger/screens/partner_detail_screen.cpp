@@ -69,7 +69,7 @@ eivydhv1::eivydhv1(Session& session, ScreenHost& host, ScreenLinks links, QWidge
   setAskOnRelease(false);
   const std::string firm = std::string(text::trimRight(sharedText(v, "qfirma"))) + " " +
                            std::string(text::trim(sharedText(v, "qqrok")));
-  setWindowTitle(q((en ? (customers ? "ISSUED INVOICES - " : "RECEIVED INVOICES - ") : " Saldo detail - ") + firm));
+  caption_ = q((en ? (customers ? "ISSUED INVOICES - " : "RECEIVED INVOICES - ") : " Saldo detail - ") + firm);
 
   db::Table& soubor1 = session.data().get("soubor1");
   session.data().select("soubor1");
@@ -216,6 +216,12 @@ eivydhv1::eivydhv1(Session& session, ScreenHost& host, ScreenLinks links, QWidge
   buttons_.push_back(konec);
   for (QPushButton* b : buttons_) buttonRow->addWidget(b);
   layout->addLayout(buttonRow);
+}
+
+void eivydhv1::init() {
+  setWindowTitle(caption_);
+  // The detail may be closed from its title bar as well as by "Konec".
+  setWindowFlag(Qt::WindowCloseButtonHint, true);
 }
 
 eivydhv1::~eivydhv1() {

@@ -50,6 +50,9 @@ class eivydhv1 : public obr::ui::formular {
   void correctInvoice();
   void reassign();
 
+ protected:
+  void init() override;
+
  private:
   void letter(Letter l);
   QLabel* shown(const char* name, const QString& caption);
@@ -57,6 +60,7 @@ class eivydhv1 : public obr::ui::formular {
 
   Book book_;
   obr::ui::ScreenLinks links_;
+  QString caption_;
   obr::ui::obgrid* grid_ = nullptr;
   std::map<QString, QLabel*> values_;
   std::vector<QPushButton*> buttons_;
