@@ -289,6 +289,20 @@ TEST_F(PartnerDetail, BelowTheDataRightTheLetterPrintsAndNothingIsDated) {
   });
   EXPECT_TRUE(std::filesystem::exists(firm.dir.path() / "upominka1.pdf"));
   EXPECT_EQ(stored(1, "datu1"), Date());
+  EXPECT_EQ(s.data().get("fakturyu").date("datvy"), s.today());
+  EXPECT_EQ(s.data().get("fakturyu").date("datspl"), s.today().addDays(3));
+
+  // At ivb reminder I is dated the end date, which the date dialog proposes.
+  s.values().set("QPRU2", 2);
+  s.values().set("qmain", 14);
+  s.values().set("Qdatum", Date::ymd(2025, 4, 1));
+  printTo("upominka1ivb", "upom3");
+  expectQuestion("Zapsat datum 1. upomínky ?", kYes);
+  firm.dialogs.expect("01.04.2025 datdo=31.03.2025", Icon::Information, {kOk}, kOk);
+  host.script("udatum", [](formular& f) { static_cast<journal::ui::udatum&>(f).backButton()->click(); });
+  run("V", [&](eivydhv1& d) { d.buttonNamed("cmdUpom1")->click(); });
+  EXPECT_EQ(stored(1, "datu1"), R);
+  EXPECT_EQ(s.data().get("fakturyu").date("datvy"), R);
 }
 
 TEST_F(PartnerDetail, TwoUsersPrintTheirOwnPartnersLetters) {
