@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "cash/cash_book.h"
@@ -18,6 +19,8 @@
 #include "journal/journal_vouchers.h"
 #include "ledger/book_table.h"
 #include "ledger/book_view.h"
+#include "ledger/partner_ledger_table.h"
+#include "ledger/partner_letters.h"
 #include "outputs/account_book.h"
 #include "outputs/balance_sheet.h"
 #include "outputs/details.h"
@@ -240,6 +243,26 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
     s.data().select(parameter[0] == 'V' ? "odfa" : "dofa");
     return ledger::computeInvoiceBook(s.data(), folder, s.values(), parameter, 0);
   };
+  // The partner detail of the first issued invoice's partner, and its letters.
+  const auto partnerDetail = [&](std::optional<ledger::Letter> letter) {
+    fresh("soubor1");
+    fresh("soubor");
+    db::Table& odfa = s.data().get("odfa");
+    odfa.goTop();
+    const Decimal partner = odfa.number("dodal");
+    db::Table& row = s.data().workTable(folder, "soubor", {{"dodal", db::FieldType::Numeric, 5}, {"firma", db::FieldType::Character, 40}});
+    row.appendBlank();
+    row.set("dodal", partner);
+    row.commit();
+    row.goTop();
+    s.values().set("datod", demo.from);
+    s.values().set("datdo", demo.to);
+    s.values().set("qdrsuma", 1);
+    s.values().set("Qodb", partner);
+    db::Table& w = ledger::computePartnerInvoices(s, "V");
+    if (letter) ledger::prepareLetter(s, *letter, ledger::readListedDocuments(w));
+    return &w;
+  };
   computed.insert(
       computed.end(),
       {
@@ -310,6 +333,13 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
              }
              return &list;
            }},
+          {"eisaldet", [&] { return partnerDetail(std::nullopt); }},
+          {"upom2", [&] { return partnerDetail(ledger::Letter::Reminder1); }},
+          {"upom3", [&] { return partnerDetail(ledger::Letter::Reminder2); }},
+          {"upom4", [&] { return partnerDetail(ledger::Letter::Reminder3); }},
+          {"upomu1", [&] { return partnerDetail(ledger::Letter::Reminder1); }},
+          {"upomu", [&] { return partnerDetail(ledger::Letter::Acknowledgement); }},
+          {"upom3s", [&] { return partnerDetail(ledger::Letter::Balance); }},
       });
   for (const auto& [name, prepare] : computed) {
     db::Table* t = prepare();
