@@ -380,7 +380,7 @@ void eivydhv1::reassign() {
 }
 
 int open_eisaldod(Session& s, ScreenHost&) {
-  computePartnerInvoices(s, sharedText(s.values(), "qprivy") == "P" ? "P" : "V");
+  computePartnerInvoices(s, text::trim(sharedText(s.values(), "qprivy")) == "P" ? "P" : "V");
   return int(QDialog::Accepted);
 }
 
