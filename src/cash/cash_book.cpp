@@ -96,12 +96,12 @@ bool dropUntouched(db::Table& poklad, std::int64_t recno) {
   return true;
 }
 
-Decimal balance(db::Table& poklad, Decimal opening) {
+Decimal balance(db::Table& poklad, Decimal opening, const char* field) {
   Decimal sum = opening;
   const std::int64_t at = poklad.recno();
   const bool atEnd = poklad.eof();
-  const int celkem = poklad.field("celkem");
-  for (bool ok = poklad.goTop(); ok; ok = poklad.skip(1)) sum = sum + poklad.row().number(celkem);
+  const int amount = poklad.field(field);
+  for (bool ok = poklad.goTop(); ok; ok = poklad.skip(1)) sum = sum + poklad.row().number(amount);
   if (atEnd || !poklad.go(at)) {
     poklad.goBottom();
     if (!poklad.eof()) poklad.skip(1);
@@ -141,10 +141,13 @@ void resetConditions(SharedValues& v, Date today) {
   v.set("qfirma", v.text("qfirma1"));
 }
 
-std::vector<db::FieldDef> voucherFields(const db::Structure& poklad) {
+std::vector<db::FieldDef> voucherFields(const db::Structure& poklad, bool currency) {
   std::vector<db::FieldDef> out;
-  for (const char* name : {"druh", "cislo", "firma", "polozka", "celkem", "castkas", "datvy", "dal", "md", "pokladnik",
-                           "castka", "castka23", "castka5", "castkan", "dandph23", "dandph5", "dandphn"}) {
+  std::vector<const char*> names = {"druh",  "cislo",    "firma",   "polozka", "celkem",    "castkas",
+                                    "datvy", "dal",      "md",      "pokladnik", "castka",  "castka23",
+                                    "castka5", "castkan", "dandph23", "dandph5", "dandphn"};
+  if (currency) names.insert(names.end(), {"celkemv", "vakurz"});
+  for (const char* name : names) {
     const db::Field& f = poklad.field(poklad.indexOf(std::string_view(name) == "castkas" ? "celkem" : name));
     out.push_back({name, f.type, f.width, f.decimals});
   }
@@ -159,8 +162,9 @@ Voucher collectVoucher(db::Table& poklad, std::string_view code, db::Table& work
   db::KeepPlace keep(poklad);
   keep.whole();
   const db::Predicate own = registerRows(poklad.structure(), code);
-  const std::vector<db::FieldDef> fields = voucherFields(poklad.structure());
-  Decimal sum(0);
+  const bool currency = work.structure().has("celkemv");
+  const std::vector<db::FieldDef> fields = voucherFields(poklad.structure(), currency);
+  Decimal sum(0), sumCurrency(0);
   for (bool ok = poklad.goTop(); ok; ok = poklad.skip(1)) {
     const db::Row r = poklad.row();
     if (r.deleted() || !own(r) || r.text(poklad.field("druh")) != kind ||
@@ -170,11 +174,14 @@ Voucher collectVoucher(db::Table& poklad, std::string_view code, db::Table& work
     for (const db::FieldDef& f : fields)
       work.set(f.name, r.get(f.name == "castkas" ? std::string_view("celkem") : std::string_view(f.name)));
     sum = sum + r.number(poklad.field("celkem"));
+    if (currency) sumCurrency = sumCurrency + r.number(poklad.field("celkemv"));
     ++out.rows;
   }
   work.commit();
   work.goTop();
-  out.amount = text::trim(kind) == "V" ? Decimal(0) - sum : sum;
+  const bool expense = text::trim(kind) == "V";
+  out.amount = expense ? Decimal(0) - sum : sum;
+  out.currency = expense ? Decimal(0) - sumCurrency : sumCurrency;
   out.words = u2cslov(out.amount);
   return out;
 }

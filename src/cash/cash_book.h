@@ -76,8 +76,9 @@ bool untouched(const db::Table& poklad);
 // the book goes to its first row then. True when it deleted it.
 bool dropUntouched(db::Table& poklad, std::int64_t recno);
 
-// "Částka celkem :": `upocz` plus `celkem` over the rows the book shows.
-Decimal balance(db::Table& poklad, Decimal opening);
+// "Částka celkem :": `upocz` plus `celkem` over the rows the book shows; of
+// a currency register also `upoczv` plus `celkemv`.
+Decimal balance(db::Table& poklad, Decimal opening, const char* field = "celkem");
 
 // The privileged cashier login: the installation's setting `QKORB`,
 // compared exactly with the trimmed `qloginjm`; an empty setting grants nothing.
@@ -93,10 +94,12 @@ void resetConditions(SharedValues& v, Date today);
 
 // ---- the voucher of the current entry ---------------------------------------------
 
-std::vector<db::FieldDef> voucherFields(const db::Structure& poklad);
+// A currency register's voucher also carries `celkemv` and `vakurz`.
+std::vector<db::FieldDef> voucherFields(const db::Structure& poklad, bool currency = false);
 struct Voucher {
   std::size_t rows = 0;
   Decimal amount;     // qcelkemc: the sum of celkem, an expense's turned positive
+  Decimal currency;   // qcelkemv: the sum of celkemv, turned likewise
   std::string words;  // qslov
 };
 // Copies every row of the register with the kind and number of the current

@@ -49,14 +49,21 @@ report::ReportDefinition currentVoucher(bool cashier) {
   d.header = {registerLine()};
   d.groups = {byDocument().withoutFooter()};
   d.columns = {Column::ofField("datvy", "Datum", Width::chars(10)),
-               Column::ofField("firma", "Od koho / komu", Width::chars(cashier ? 18 : 24)),
-               Column::ofField("polozka", "Položka", Width::chars(cashier ? 22 : 26)),
+               Column::ofField("firma", "Od koho / komu", Width::chars(cashier ? 18 : 20)),
+               Column::ofField("polozka", "Položka", Width::chars(cashier ? 22 : 21)),
                Column::ofField("castkas", "Částka", Width::chars(12)),
                Column::ofField("md", "MD", Width::chars(8)),
                Column::ofField("dal", "DAL", Width::chars(8))};
   if (cashier) d.columns.push_back(Column::ofField("pokladnik", "Pokladník", Width::chars(10)));
+  // A currency register's voucher: its lines in the currency and the total in it.
+  if (!cashier) d.columns.push_back(optionalField("celkemv", "Valuty", Width::chars(12)));
   d.summary.label = "Celkem";
-  d.summary.lines = {{"Částka dokladu", report::sharedNumber("qcelkemc")}, {"Slovy", report::sharedText("qslov")}};
+  d.summary.lines = {{"Částka dokladu", report::sharedNumber("qcelkemc")},
+                     {"", [](Session& s) {
+                        const Decimal v = s.values().number("qcelkemv");
+                        return v.isZero() ? std::string() : "Částka v měně: " + v.format(2);
+                      }},
+                     {"Slovy", report::sharedText("qslov")}};
   return d;
 }
 

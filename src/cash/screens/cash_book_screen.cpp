@@ -1,5 +1,6 @@
 #include "cash/screens/cash_book_screen.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include "cash/cash_reports.h"
 #include "cash/registers.h"
 #include "cash/screens/cash_conditions_screen.h"
+#include "cash/screens/cash_entry_form.h"
 #include "cash/screens/register_choice.h"
 #include "data/open.h"
 #include "runtime/dialogs.h"
@@ -46,6 +48,21 @@ constexpr GridColumn kColumns[] = {
     {"poklad", "poklad", 70, false},       {"označení", "oznaceni", 55, false},
 };
 
+constexpr GridColumn kCurrencyColumns[] = {
+    {"druh", "druh", 35, false},         {"číslo", "cislo", 55, false},
+    {"položka", "firma", 150, false},    {"celkem", "celkem", 85, false},
+    {"kurz", "vakurz", 65, false},       {"valuty", "celkemv", 85, false},
+    {"dat.vyst.", "datvy", 75, false},   {"md", "md", 60, false},
+    {"dal", "dal", 60, false},           {"střed.", "stredisko", 45, false},
+    {"částka bez daně", "castka", 85, false}, {"částka základní", "castka23", 85, false},
+    {"částka snížená", "castka5", 85, false}, {"daň základní", "dandph23", 75, false},
+    {"daň snížená", "dandph5", 75, false}, {"pokladnik", "pokladnik", 70, false},
+    {"intci", "intci", 70, false},       {"datum", "datum", 75, false},
+    {"datpro", "datpro", 75, false},     {"promit", "promit", 40, false},
+    {"poř.cislo", "porci", 50, false},   {"poklad", "poklad", 70, false},
+    {"označení", "oznaceni", 55, false}, {"Polozka", "polozka", 170, false},
+};
+
 // "999 999 999.99": blanks between thousands, two places.
 Binding moneyOf(std::function<Decimal()> value) {
   Binding b;
@@ -56,32 +73,59 @@ Binding moneyOf(std::function<Decimal()> value) {
 }  // namespace
 
 u2pokl::u2pokl(Session& session, ScreenHost& host, CashLinks links, QWidget* parent)
-    : formular(session, host, "u2pokl", parent),
+    : u2pokl(session, host, std::move(links), false, parent) {}
+
+u2pokl::u2pokl(Session& session, ScreenHost& host, CashLinks links, bool currency, QWidget* parent)
+    : formular(session, host, currency ? "u2poklval" : "u2pokl", parent),
       links_(std::move(links)),
       poklad_(data::firmTable(session, "poklad")),
-      bpokl_(data::firmTable(session, "bpokl")) {
+      bpokl_(data::firmTable(session, "bpokl")),
+      currency_(currency) {
   auto* layout = new QVBoxLayout(this);
   grid_ = new obgrid(poklad_, this, "grdPoklad");
-  for (const GridColumn& c : kColumns) {
-    grid_->addColumn(QString::fromUtf8(c.header), c.field, c.width);
-    fields_.emplace_back(c.field);
-  }
+  auto addColumns = [&](const auto& columns) {
+    for (const GridColumn& c : columns) {
+      grid_->addColumn(QString::fromUtf8(c.header), c.field, c.width);
+      fields_.emplace_back(c.field);
+    }
+  };
+  if (currency)
+    addColumns(kCurrencyColumns);
+  else
+    addColumns(kColumns);
   connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &u2pokl::sortByColumn);
   layout->addWidget(grid_, 1);
 
-  auto* totals = new QHBoxLayout;
-  totals->addWidget(new QLabel(QStringLiteral("Počáteční zůstatek :"), this));
+  auto opening = [this](const char* field) { return bpokl_.eof() ? Decimal(0) : bpokl_.number(field); };
+  auto totals = new QGridLayout;
+  totals->addWidget(new QLabel(QStringLiteral("Počáteční zůstatek :"), this), 0, 1);
+  totals->addWidget(new QLabel(QStringLiteral("Částka celkem :"), this), 0, 2);
   opening_ = new saybily(this, "txtUpocz");
-  opening_->bind(moneyOf([this] { return bpokl_.eof() ? Decimal(0) : bpokl_.number("upocz"); }));
-  totals->addWidget(opening_);
-  totals->addSpacing(20);
-  totals->addWidget(new QLabel(QStringLiteral("Částka celkem :"), this));
+  opening_->bind(moneyOf([opening] { return opening("upocz"); }));
   balance_ = new saybily(this, "txtCelkem");
-  balance_->bind(moneyOf([this] {
-    return balance(poklad_, bpokl_.eof() ? Decimal(0) : bpokl_.number("upocz"));
-  }));
-  totals->addWidget(balance_);
-  totals->addStretch();
+  balance_->bind(moneyOf([this, opening] { return balance(poklad_, opening("upocz")); }));
+  if (currency) {
+    auto mena = [this] {
+      auto* m = new saybily(this, QStringLiteral("txtMena"));
+      Binding b;
+      b.read = [this] { return db::Value(bpokl_.eof() ? std::string() : std::string(text::trim(bpokl_.text("mena")))); };
+      m->bind(b);
+      return m;
+    };
+    totals->addWidget(new QLabel(QStringLiteral("Koruny :"), this), 1, 0);
+    totals->addWidget(new QLabel(QStringLiteral("Valuty :"), this), 2, 0);
+    openingV_ = new saybily(this, "txtUpoczv");
+    openingV_->bind(moneyOf([opening] { return opening("upoczv"); }));
+    balanceV_ = new saybily(this, "txtCelkemv");
+    balanceV_->bind(moneyOf([this, opening] { return balance(poklad_, opening("upoczv"), "celkemv"); }));
+    totals->addWidget(openingV_, 2, 1);
+    totals->addWidget(balanceV_, 2, 2);
+    totals->addWidget(mena(), 2, 3);
+    totals->addWidget(mena(), 2, 4);
+  }
+  totals->addWidget(opening_, 1, 1);
+  totals->addWidget(balance_, 1, 2);
+  totals->setColumnStretch(5, 1);
   layout->addLayout(totals);
 
   auto* row1 = new QHBoxLayout;
@@ -104,10 +148,11 @@ u2pokl::u2pokl(Session& session, ScreenHost& host, CashLinks links, QWidget* par
   auto* hledat = static_cast<StandardButton*>(addButton(new buttonhledej(session, this, "cmdHledat")));
   hledat->setAction([this] { search(false); });
   auto* vse = addButton(new obr::ui::button(this, "cmdVse", QStringLiteral("Vše")));
+  if (currency) vse->setToolTip(QStringLiteral("Původni nastavení"));
   connect(vse, &QPushButton::clicked, this, &u2pokl::showAll);
   auto* excel = static_cast<StandardButton*>(addButton(new buttonexcel(session, this, "cmdExcel")));
   excel->setAction([this] { exportBook(); });
-  needsScreen(excel, screen::kExport);
+  if (!currency) needsScreen(excel, screen::kExport);
   auto* konec = addButton(new buttonkonec(session, this, "cmdKonec"));
   for (QPushButton* b : {prijem, vydej, static_cast<QPushButton*>(oprava), static_cast<QPushButton*>(zrusit),
                          static_cast<QPushButton*>(hledat), vse, static_cast<QPushButton*>(excel), konec})
@@ -127,7 +172,9 @@ u2pokl::u2pokl(Session& session, ScreenHost& host, CashLinks links, QWidget* par
   auto* prevod = addButton(new obr::ui::button(this, "cmdDoUcetnictvi", QStringLiteral("Do účetnictví")));
   connect(prevod, &QPushButton::clicked, this, &u2pokl::transfer);
   needsScreen(prevod, screen::kTransfer);
-  const bool cashier = data::customerNumber(session) == kCustomerKestap && privilegedCashier(session.values());
+  const bool cashier =
+      !currency && data::customerNumber(session) == kCustomerKestap && privilegedCashier(session.values());
+  heslo->setVisible(!currency);
   kod->setVisible(cashier);
   prevod->setVisible(cashier);
   for (QPushButton* b : {static_cast<QPushButton*>(tisk), static_cast<QPushButton*>(tiskDokladu), heslo, kod, prevod})
@@ -158,6 +205,11 @@ QPushButton* u2pokl::buttonNamed(const QString& name) const {
 }
 
 QString u2pokl::entryForm(char kind) const {
+  if (currency_) {
+    const bool edition = data::customerNumber(session()) == kCustomer404;
+    if (kind == 'P') return edition ? screen::kCurrencyReceipt404 : screen::kCurrencyReceipt;
+    return edition ? screen::kCurrencyExpense404 : screen::kCurrencyExpense;
+  }
   const bool cashier = data::customerNumber(session()) == kCustomerKestap;
   if (kind == 'P') return cashier ? screen::kCashierReceipt : screen::kReceipt;
   return cashier ? screen::kCashierExpense : screen::kExpense;
@@ -165,6 +217,13 @@ QString u2pokl::entryForm(char kind) const {
 
 void u2pokl::init() {
   const SharedValues& v = session().values();
+  if (currency_) {
+    setWindowTitle(QStringLiteral(" Pokladna valutová") + QString(5, QLatin1Char(' ')) +
+                   q(text::trim(bpokl_.eof() ? std::string() : bpokl_.text("unazev"))) + QString(5, QLatin1Char(' ')) +
+                   q(text::left(v.text("qfirma"), 30)));
+    activate();
+    return;
+  }
   setWindowTitle(QStringLiteral(" Pokladna: ") + q(text::left(v.text("qnazpok"), 15)) + QString(10, QLatin1Char(' ')) +
                  q(text::left(v.text("qfirma"), 30)));
   activate();
@@ -172,7 +231,8 @@ void u2pokl::init() {
 
 void u2pokl::activate() {
   session().data().select("poklad");
-  poklad_.setOrder("datvy");
+  // The currency book keeps the order the table has.
+  if (!currency_) poklad_.setOrder("datvy");
   if (poklad_.eof()) poklad_.goTop();
   refreshForm();
   grid_->setFocus();
@@ -205,8 +265,9 @@ void u2pokl::addEntries(char kind) {
     session().data().select("poklad");
     v.set("qnavrat", false);
     links_.open(entryForm(kind), session(), host());
-    // What the form discarded does not stay as an empty voucher.
-    dropUntouched(poklad_, row.recno);
+    // What the form discarded does not stay as an empty voucher; a currency
+    // receipt exists from its opening and stays with zero amounts.
+    if (!(currency_ && kind == 'P')) dropUntouched(poklad_, row.recno);
     if (customer != kCustomer404) v.set("qfirma", v.text("qfirma1"));
   }
   if (customer != kCustomer404) v.set("qfirma", v.text("qfirma1"));
@@ -268,11 +329,14 @@ void u2pokl::printVoucher() {
     return;
   }
   const std::string alias = "soubor";
-  db::Table& work = session().data().workTable(session().firmFolder(), alias, voucherFields(poklad_.structure()));
+  db::Table& work =
+      session().data().workTable(session().firmFolder(), alias, voucherFields(poklad_.structure(), currency_));
   const Voucher voucher = collectVoucher(poklad_, v.text("qpozn"), work);
   v.set("qcelkemc", voucher.amount);
+  v.set("qcelkemv", voucher.currency);
   v.set("qslov", voucher.words);
-  v.set("qnazreport", data::customerNumber(session()) == kCustomerKestap ? kCashierVoucherReport : kVoucherReport);
+  v.set("qnazreport", !currency_ && data::customerNumber(session()) == kCustomerKestap ? kCashierVoucherReport
+                                                                                      : kVoucherReport);
   session().data().select(alias);
   {
     tiskset dialog(session(), host());
@@ -285,6 +349,11 @@ void u2pokl::printVoucher() {
 
 void u2pokl::exportBook() {
   session().data().select("poklad");
+  if (currency_) {
+    open_eipokexv(session(), host(), true);
+    activate();
+    return;
+  }
   links_.open(screen::kExport, session(), host());
   activate();
 }

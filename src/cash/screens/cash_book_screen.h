@@ -51,10 +51,18 @@ class u2pokl : public obr::ui::formular {
   obr::ui::obgrid* grid() const { return grid_; }
   obr::ui::saybily* openingField() const { return opening_; }
   obr::ui::saybily* balanceField() const { return balance_; }
+  // The currency book's opening balance and balance in the currency.
+  obr::ui::saybily* currencyOpeningField() const { return openingV_; }
+  obr::ui::saybily* currencyBalanceField() const { return balanceV_; }
+  bool currency() const { return currency_; }
   QPushButton* buttonNamed(const QString& name) const;
   const std::vector<std::string>& columnFields() const { return fields_; }
 
  protected:
+  // The book of a foreign-currency register ("u2poklval"): amounts and
+  // balances in crowns and in the currency, the currency entry forms, the
+  // export in mode "Z"; no password, texts or transfer.
+  u2pokl(Session& session, obr::ui::ScreenHost& host, CashLinks links, bool currency, QWidget* parent);
   void init() override;
 
  private:
@@ -70,7 +78,18 @@ class u2pokl : public obr::ui::formular {
   obr::ui::obgrid* grid_;
   obr::ui::saybily* opening_;
   obr::ui::saybily* balance_;
+  obr::ui::saybily* openingV_ = nullptr;
+  obr::ui::saybily* balanceV_ = nullptr;
+  bool currency_ = false;
   std::vector<QPushButton*> buttons_;
+};
+
+class u2poklval : public u2pokl {
+  Q_OBJECT
+ public:
+  u2poklval(Session& session, obr::ui::ScreenHost& host, CashLinks links = programCashLinks(),
+            QWidget* parent = nullptr)
+      : u2pokl(session, host, std::move(links), true, parent) {}
 };
 
 }  // namespace obr::cash::ui

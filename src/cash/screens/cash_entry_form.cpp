@@ -27,6 +27,15 @@ QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 constexpr Band kBands[] = {Band::Basic, Band::Reduced, Band::SecondReduced};
 int index(Band b) { return b == Band::Basic ? 0 : (b == Band::Reduced ? 1 : 2); }
 
+
+Binding money(db::Table& t, const char* field) {
+  Binding b = bindField(t, field);
+  b.decimals = 2;
+  return b;
+}
+
+}  // namespace
+
 // Texts of the line are kept in capitals as they are typed.
 void upperCase(get* f) {
   QObject::connect(f, &QLineEdit::textEdited, f, [f](const QString& t) {
@@ -38,14 +47,6 @@ void upperCase(get* f) {
     f->setCursorPosition(at);
   });
 }
-
-Binding money(db::Table& t, const char* field) {
-  Binding b = bindField(t, field);
-  b.decimals = 2;
-  return b;
-}
-
-}  // namespace
 
 CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind, QWidget* parent)
     : formular(session, host, kind == EntryKind::Receipt ? QStringLiteral("u2pokpr") : QStringLiteral("u2pokpr2"),

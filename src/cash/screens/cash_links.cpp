@@ -1,6 +1,8 @@
 #include "cash/screens/cash_links.h"
 
+#include "cash/screens/cash_book_screen.h"
 #include "cash/screens/cash_entry_form.h"
+#include "cash/screens/currency_entry_form.h"
 
 namespace obr::cash::ui {
 
@@ -12,6 +14,18 @@ CashLinks programCashLinks() {
   });
   links.add(screen::kExpense, [](Session& s, obr::ui::ScreenHost& host) {
     u2pokpr2 form(s, host);
+    return host.open(form);
+  });
+  links.add(screen::kCurrencyBook, [](Session& s, obr::ui::ScreenHost& host) {
+    u2poklval book(s, host);
+    return host.open(book);
+  });
+  links.add(screen::kCurrencyReceipt, [](Session& s, obr::ui::ScreenHost& host) {
+    u2pokprv form(s, host);
+    return host.open(form);
+  });
+  links.add(screen::kCurrencyExpense, [](Session& s, obr::ui::ScreenHost& host) {
+    u2pokpr2v form(s, host);
     return host.open(form);
   });
   // The export of the CZK book.
