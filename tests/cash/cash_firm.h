@@ -28,6 +28,8 @@ struct CashLine {
   std::string centre;
   std::string cashier;
   long long sequence = 0;  // porci; 0: the number
+  Decimal currency = Decimal(0);  // celkemv, of a currency register
+  Decimal rate = Decimal(0);      // vakurz
 };
 
 class CashFirm : public FirmFolder {
@@ -72,6 +74,8 @@ class CashFirm : public FirmFolder {
       p.set("cislo", text::padRight("", 6 - l.number.size()) + l.number);
       p.set("porci", Decimal(l.sequence ? l.sequence : std::stoll(l.number)));
       p.set("celkem", l.total);
+      p.set("celkemv", l.currency);
+      p.set("vakurz", l.rate);
       p.set("datvy", l.date);
       p.set("datum", l.date);
       p.set("polozka", l.item);
