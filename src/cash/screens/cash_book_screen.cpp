@@ -258,12 +258,16 @@ void u2pokl::addEntries(char kind) {
       break;
     }
     v.set("qdatum", row.latest);
-    v.set("qmd", poklad_.text("md"));
-    v.set("qdal", poklad_.text("dal"));
+    // The CZK forms keep the counter-account in these; a currency form in the row.
+    if (!currency_) {
+      v.set("qmd", poklad_.text("md"));
+      v.set("qdal", poklad_.text("dal"));
+    }
     v.set("maxc", Decimal(row.highestBefore));
     if (kind == 'V') v.set("qcislo", row.number);
     session().data().select("poklad");
-    v.set("qnavrat", false);
+    // A CZK form asks for the next document itself; a currency form ends the loop.
+    if (!currency_) v.set("qnavrat", false);
     links_.open(entryForm(kind), session(), host());
     // What the form discarded does not stay as an empty voucher; a currency
     // receipt exists from its opening and stays with zero amounts.

@@ -228,7 +228,7 @@ void CurrencyEntryForm::save() {
   const bool receipt = kind_ == EntryKind::Receipt;
   if (const std::optional<std::string> question =
           journalQuestion(kind_, text::trim(receipt ? saved->line.debit : saved->line.credit)))
-    if (anone1(session(), *question) == "A") postCurrencyLine(session(), *saved, kind_);
+    if (anone(session(), *question) == "A") postCurrencyLine(session(), *saved, kind_);
   session().data().select("poklad");
   if (adding_ && receipt) renumberSavedReceipt(session(), poklad_);
   release(QDialog::Accepted);
