@@ -272,7 +272,8 @@ void u2pokl::addEntries(char kind) {
     // What the form discarded does not stay as an empty voucher; a currency
     // receipt exists from its opening and stays with zero amounts.
     if (!(currency_ && kind == 'P')) dropUntouched(poklad_, row.recno);
-    if (customer != kCustomer404) v.set("qfirma", v.text("qfirma1"));
+    // A currency form's partner is remembered for the next document of the loop.
+    if (!currency_ && customer != kCustomer404) v.set("qfirma", v.text("qfirma1"));
   }
   if (customer != kCustomer404) v.set("qfirma", v.text("qfirma1"));
   activate();

@@ -172,4 +172,158 @@ TEST_F(CurrencyBook, AnExpenseLowersBothBalancesAndASearchNarrowsThem) {
   EXPECT_EQ(firm.numbers("denik", "castka").size(), 0u);  // "N" writes no journal row
 }
 
+TEST_F(CurrencyBook, ReceiptsAreSavedPostedContinuedAndCorrected) {
+  eightLines();
+  s.values().set("qfirma1", std::string("Pekárna Novák"));
+  form(screen::kCurrencyReceipt, [&](CurrencyEntryForm& f) {
+    EXPECT_EQ(f.windowTitle(), QStringLiteral(" Zápis do pokladny") + QString(10, ' ') + QStringLiteral("Pekárna Novák"));
+    EXPECT_EQ(f.numberField()->text().trimmed(), "4");
+    type(f.issueDateField(), "12.03.2024");
+    type(f.amountField(), "20");
+    EXPECT_EQ(f.crownsField()->text(), "506,90");
+    type(f.partnerField(), "JAN NOVÁK");
+    type(f.itemField(), "VÝMĚNA");
+    type(f.cashierField(), "  17");
+    firm.dialogs.expect(kJournalQuestionReceipt211, Icon::Question, {kYes, kNo, kCancel}, kYes);
+    f.saveButtons()->ulozit()->click();
+  });
+  form(screen::kCurrencyReceipt, [&](CurrencyEntryForm& f) {
+    // The number of the receipt saved just before: a further line of it.
+    type(f.numberField(), "4");
+    EXPECT_EQ(f.partnerField()->text(), "JAN NOVÁK");
+    EXPECT_EQ(f.itemField()->text(), "VÝMĚNA");
+    EXPECT_EQ(f.issueDateField()->text(), "12.03.2024");
+    type(f.amountField(), "2");
+    firm.dialogs.expect(kJournalQuestionReceipt211, Icon::Question, {kYes, kNo, kCancel}, kNo);
+    f.saveButtons()->ulozit()->click();
+  });
+  form(screen::kCurrencyReceipt, [&](CurrencyEntryForm& f) { f.saveButtons()->storno()->click(); });
+  run([&](u2pokl& b) {
+    b.buttonNamed("cmdPrijem")->click();
+    // Correcting the posted receipt asks again; "A" writes a second row.
+    ASSERT_TRUE(poklad().locate([](const db::Row& r) { return r.number(r.structure().indexOf("celkem")) == money(50690); }));
+    form(screen::kCurrencyReceipt, [&](CurrencyEntryForm& f) {
+      EXPECT_EQ(f.amountField()->text(), "20,00");
+      firm.dialogs.expect(kJournalQuestionReceipt211, Icon::Question, {kYes, kNo, kCancel}, kYes);
+      f.saveButtons()->ulozit()->click();
+    });
+    b.buttonNamed("cmdOprava")->click();
+  });
+  const std::vector<Stored> rows = stored();
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows[8], (Stored{"P", "     4", Decimal(4), money(50690), money(2000)}));
+  EXPECT_EQ(rows[9], (Stored{"P", "     4", Decimal(4), money(5069), money(200)}));
+  // Left by "Storno": the next number stays, with zero amounts.
+  EXPECT_EQ(rows[10], (Stored{"P", "     5", Decimal(9), Decimal(0), Decimal(0)}));
+  EXPECT_EQ(firm.shown("denik", "druhdok"), (std::vector<std::string>{"P", "P"}));
+  EXPECT_EQ(firm.shown("denik", "cisdokl"), (std::vector<std::string>{"17", "17"}));
+  EXPECT_EQ(firm.shown("denik", "popis"), (std::vector<std::string>{"P 4 VÝMĚNA", "P 4 VÝMĚNA"}));
+  EXPECT_EQ(firm.numbers("denik", "castka"), (std::vector<Decimal>{money(50690), money(50690)}));
+}
+
+TEST_F(CurrencyBook, AnEarlierIssueDateBringsTheRateValidThen) {
+  form(screen::kCurrencyReceipt, [&](CurrencyEntryForm& f) {
+    EXPECT_EQ(f.rateField()->text(), "25,34500");
+    type(f.issueDateField(), "05.03.2024");
+    EXPECT_EQ(f.rateField()->text(), "25,00000");
+    EXPECT_EQ(f.rateDateField()->text(), "01.03.2024");
+    EXPECT_EQ(f.vatDateField()->text(), "05.03.2024");
+    type(f.issueDateField(), "05.02.2024");  // before every rate
+    EXPECT_EQ(f.rateField()->text(), "1,00000");
+    f.saveButtons()->storno()->click();
+  });
+  run([&](u2pokl& b) { b.buttonNamed("cmdPrijem")->click(); });
+}
+
+TEST_F(CurrencyBook, ANewExpenseLeftByStornoIsGoneAndEndsTheLoop) {
+  form(screen::kCurrencyExpense, [&](CurrencyEntryForm& f) {
+    type(f.itemField(), "CESTOVNÉ");
+    f.saveButtons()->storno()->click();
+  });
+  run([&](u2pokl& b) { b.buttonNamed("cmdVydej")->click(); });
+  EXPECT_TRUE(stored().empty());
+  EXPECT_FALSE(s.values().logical("qnavrat"));
+}
+
+TEST_F(CurrencyBook, TheVoucherPrintsEveryLineOfTheDocumentWithPositiveTotals) {
+  ASSERT_EQ(obr::ui::loadReportFont(), "");
+  firm.addLines({{.reg = "EU", .kind = "V", .number = "1", .total = money(-25000), .item = "Hotel", .sequence = 1,
+                  .currency = money(-1000), .rate = Decimal(25)},
+                 {.reg = "EU", .kind = "V", .number = "1", .total = money(-5069), .item = "Taxi", .sequence = 2,
+                  .currency = money(-200), .rate = Decimal::fromUnits(25345, 3)},
+                 {.reg = "EU", .kind = "V", .number = "1", .total = money(-2500), .item = "Parkovné", .sequence = 3,
+                  .currency = money(-100), .rate = Decimal(25)},
+                 {.reg = "EU", .kind = "V", .number = "2", .total = money(-100), .item = "Jiný", .sequence = 4,
+                  .currency = money(-4), .rate = Decimal(25)}});
+  open();
+  host.script("frmTiskset", [this](formular& f) {
+    EXPECT_EQ(s.values().text("qnazreport"), kVoucherReport);
+    EXPECT_EQ(s.data().selected()->countVisible(), 3u);
+    s.values().set("QPDFPATH", firm.dir.path().string());
+    auto& d = static_cast<obr::ui::tiskset&>(f);
+    d.toPdf()->setChecked(true);
+    d.pdfName()->setText("valuty");
+    d.printButton()->click();
+  });
+  run([&](u2pokl& b) {
+    poklad().goTop();
+    poklad().skip(1);  // the second line of the first document
+    b.buttonNamed("cmdTiskDokladu")->click();
+  });
+  EXPECT_EQ(s.values().number("qcelkemc"), money(32569));
+  EXPECT_EQ(s.values().number("qcelkemv"), money(1300));
+  EXPECT_EQ(s.values().text("qslov"), "třistadvacetpět/69");
+  const std::string text = pdfText((firm.dir.path() / "valuty.pdf").string());
+  for (const char* shown : {"Hotel", "Taxi", "Parkovné", "325,69", "13,00", "třistadvacetpět/69"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  EXPECT_EQ(text.find("Jiný"), std::string::npos);
+  EXPECT_TRUE(workFiles().empty());
+}
+
+TEST_F(CurrencyBook, Customer404OpensItsOwnEditionsAndKeepsThePartnerAfterReceipts) {
+  s.values().set("qmain", kCustomer404);
+  s.values().set("qfirma1", std::string("Pekárna Novák"));
+  s.values().set("qfirma", std::string("Pekárna Novák"));
+  firm.addLines({{.reg = "EU", .kind = "V", .number = "1", .total = money(-2500), .sequence = 1,
+                  .currency = money(-100), .rate = Decimal(25)}});
+  open();
+  std::vector<QString> opened;
+  CashLinks links;
+  for (const QString& name : {screen::kCurrencyReceipt404, screen::kCurrencyExpense404})
+    links.add(name, [&, name](Session& session, obr::ui::ScreenHost&) {
+      opened.push_back(name);
+      if (name == screen::kCurrencyReceipt404) {
+        EXPECT_EQ(session.values().text("qfirma"), std::string(20, ' '));  // the remembered partner starts empty
+        session.values().set("qfirma", std::string("ODBĚRATEL"));
+      }
+      session.values().set("qnavrat", false);
+      return 0;
+    });
+  run(
+      [&](u2pokl& b) {
+        b.buttonNamed("cmdPrijem")->click();
+        EXPECT_EQ(s.values().text("qfirma"), "ODBĚRATEL");
+        poklad().goTop();
+        b.buttonNamed("cmdOprava")->click();
+        EXPECT_EQ(s.values().text("qfirma"), "Pekárna Novák");
+        b.buttonNamed("cmdVydej")->click();
+      },
+      links);
+  EXPECT_EQ(opened, (std::vector<QString>{screen::kCurrencyReceipt404, screen::kCurrencyExpense404,
+                                          screen::kCurrencyExpense404}));
+}
+
+TEST_F(CurrencyBook, TheCustomer404EditionsWaitDisabled) {
+  s.values().set("qmain", kCustomer404);
+  run([&](u2pokl& b) {
+    for (const char* name : {"cmdPrijem", "cmdVydej", "cmdOprava"}) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(b.buttonNamed(name)->isEnabled());
+      EXPECT_EQ(b.buttonNamed(name)->toolTip(), kNotReady);
+    }
+    EXPECT_TRUE(b.buttonNamed("cmdPrijem")->isHidden() == false);
+    EXPECT_TRUE(b.buttonNamed("cmdHeslo")->isHidden());
+  });
+}
+
 }  // namespace
