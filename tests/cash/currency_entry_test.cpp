@@ -21,6 +21,17 @@ namespace {
 Decimal money(long long hundredths) { return Decimal::fromUnits(hundredths, 2); }
 const Date kToday = Date::ymd(2024, 3, 15);
 
+// The account dialog returns one account and notes what it was shown.
+class OneAccount : public journal::ValidationDialogs {
+ public:
+  std::string correctAccount(const std::string& proposal) override {
+    asked.push_back(proposal);
+    return "501.00";
+  }
+  Date correctDate(Date given) override { return given; }
+  std::vector<std::string> asked;
+};
+
 class CurrencyEntry : public ::testing::Test {
  protected:
   CurrencyEntry() {
@@ -225,6 +236,42 @@ TEST_F(CurrencyEntry, AJournalThatCannotBeWrittenLeavesNoRowAndKeepsTheLineUnpos
   EXPECT_FALSE(data::firmTable(other, "denik").hasChanges());
   EXPECT_EQ(rowsOf("poklad"), 1u);
   EXPECT_EQ(p.number("celkem"), money(2500));
+}
+
+TEST_F(CurrencyEntry, TheCounterAccountIsFilledUpAndCheckedAgainstTheChart) {
+  struct Case {
+    char kind;
+    const char* typed;
+    const char* account;
+    std::vector<std::string> asked;
+  };
+  const std::vector<Case> cases = {
+      {'P', "602.", "602.00", {}},
+      {'P', " 311.00 ", "311.00", {}},
+      {'V', "999.", "501.00", {"999.00"}},
+      {'V', "", "501.00", {"000000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.kind) + c.typed);
+    prepare(c.kind);
+    const EntryKind kind = c.kind == 'P' ? EntryKind::Receipt : EntryKind::Expense;
+    OneAccount dialogs;
+    EXPECT_EQ(currencyAccountLeft(s, poklad(), kind, c.typed, dialogs), c.account);
+    EXPECT_EQ(text::trim(poklad().text(kind == EntryKind::Receipt ? "dal" : "md")), c.account);
+    EXPECT_EQ(dialogs.asked, c.asked);
+  }
+}
+
+TEST_F(CurrencyEntry, CustomersWhoseItemIsThePartnerCopyIt) {
+  prepare('P');
+  poklad().set("polozka", std::string("ZÁLOHA NA SLUŽEBNÍ CESTU DO VÍDNĚ"));
+  EXPECT_FALSE(itemLeft(s, poklad()));
+  EXPECT_TRUE(text::trim(poklad().text("firma")).empty());
+  for (int customer : {kCustomerLomdar, kCustomer433}) {
+    s.values().set("qmain", customer);
+    EXPECT_TRUE(itemLeft(s, poklad()));
+    EXPECT_EQ(text::trim(poklad().text("firma")), "ZÁLOHA NA SLUŽEBNÍ CESTU");
+  }
 }
 
 }  // namespace
