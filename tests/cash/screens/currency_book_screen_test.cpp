@@ -13,6 +13,7 @@
 #include "cash/screens/cash_links.h"
 #include "cash/screens/cash_screens.h"
 #include "runtime/screens/report_render.h"
+#include "runtime/screens/table_actions.h"
 #include "runtime/screens/tiskset.h"
 
 using namespace obr;
@@ -324,6 +325,32 @@ TEST_F(CurrencyBook, TheCustomer404EditionsWaitDisabled) {
     EXPECT_TRUE(b.buttonNamed("cmdPrijem")->isHidden() == false);
     EXPECT_TRUE(b.buttonNamed("cmdHeslo")->isHidden());
   });
+}
+
+TEST_F(CurrencyBook, ReturningKeepsALineWithAnAmountAndGoesOn) {
+  // A receipt with an amount stays as typed, unposted; the loop goes on.
+  form(screen::kCurrencyReceipt, [&](CurrencyEntryForm& f) {
+    type(f.rateField(), "25");
+    type(f.amountField(), "4");
+    f.backButton()->click();
+  });
+  form(screen::kCurrencyReceipt, [&](CurrencyEntryForm& f) { f.backButton()->click(); });
+  // An expense with an amount is left to the question; "Ano" stores it negative.
+  form(screen::kCurrencyExpense, [&](CurrencyEntryForm& f) {
+    type(f.rateField(), "25");
+    type(f.amountField(), "2");
+    firm.dialogs.expect(obr::ui::kSaveChangesQuestion, Icon::Question, {kYes, kNo}, kYes);
+    f.backButton()->click();
+  });
+  form(screen::kCurrencyExpense, [&](CurrencyEntryForm& f) { f.backButton()->click(); });
+  run([&](u2pokl& b) {
+    b.buttonNamed("cmdPrijem")->click();
+    b.buttonNamed("cmdVydej")->click();
+    EXPECT_EQ(balances(b), (std::vector<std::string>{"1 000,00", "1 050,00", "40,00", "42,00"}));
+  });
+  EXPECT_EQ(stored(), (std::vector<Stored>{{"P", "     1", Decimal(1), money(10000), money(400)},
+                                           {"V", "     1", Decimal(2), money(-5000), money(-200)}}));
+  EXPECT_EQ(firm.numbers("denik", "castka").size(), 0u);
 }
 
 }  // namespace
