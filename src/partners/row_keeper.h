@@ -33,4 +33,21 @@ void eachStoredRow(db::Table& t, Fn&& fn) {
   for (std::int64_t r = 1; t.go(r); ++r) fn(t);
 }
 
+// Calls fn with the table on each row its filter and key range show, in
+// its order, rows marked deleted left out; then the table stands where it
+// stood, at its end too.
+template <typename Fn>
+void eachListedRow(db::Table& t, Fn&& fn) {
+  const std::int64_t at = t.recno();
+  const bool atEnd = t.eof();
+  for (bool ok = t.goTop(); ok; ok = t.skip(1))
+    if (!t.isDeleted()) fn(t);
+  if (atEnd) {
+    t.goBottom();
+    t.skip(1);
+  } else {
+    t.go(at);
+  }
+}
+
 }  // namespace obr::partners

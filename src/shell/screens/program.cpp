@@ -14,6 +14,7 @@
 #include "journal/journal_reports.h"
 #include "ledger/ledger_reports.h"
 #include "outputs/output_reports.h"
+#include "partners/partner_reports.h"
 #include "payments/payables.h"
 #include "runtime/report.h"
 #include "runtime/dialogs.h"
@@ -101,6 +102,7 @@ void addProgramReports(report::ReportRegistry& registry) {
   assets::addAssetReports(registry);
   ledger::addLedgerReports(registry);
   statements::addStatementReports(registry);
+  partners::addPartnerReports(registry);
 }
 
 void setUpMainWindow(QMainWindow& window) {
