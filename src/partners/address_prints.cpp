@@ -75,9 +75,9 @@ void eachInRange(db::Table& t, PrintRange range, Fn&& fn) {
 
 std::string sortKey(const std::vector<std::string>& row, bool persons) {
   // Names first, then the rest of the row so that equal names keep one order.
-  std::string key = csx(text::fromUtf8(row[0]), 1);
+  std::string key = csx(row[0], 1);
   key += '\x01';
-  if (persons) key += csx(text::fromUtf8(row[1]), 1);
+  if (persons) key += csx(row[1], 1);
   return key;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 std::string trimmedOf(const db::Table& t, std::string_view f) { return std::string(text::trim(t.text(f))); }
 
-std::string nameKey(const std::string& name) { return csx(text::fromUtf8(name), 1); }
+std::string nameKey(const std::string& name) { return csx(name, 1); }
 
 // Splits items into parts whose comma-joined text stays below `limit`; an
 // item longer than that goes alone.
