@@ -16,6 +16,7 @@
 #include "partners/partner_deletion.h"
 #include "partners/screens/partner_editor.h"
 #include "runtime/screens/screen_host.h"
+#include "runtime/support_scripts/readers.h"
 
 using namespace obr;
 using namespace obr::partners;
@@ -75,7 +76,8 @@ TEST_F(PartnerList, ThePickerHidesTheMaintenanceAndKeepsTheRest) {
       for (const char* open : {"cmdOdznac", "cmdNavrat", "cmdDalsiHledani", "cmdVse"})
         EXPECT_TRUE(l.buttonNamed(open)->isVisible()) << open;
       // What later screens bring waits.
-      for (const char* later : {"cmdTiskAdres", "cmdMail", "cmdExcel"}) {
+      EXPECT_TRUE(l.buttonNamed("cmdExcel")->isEnabled());
+      for (const char* later : {"cmdTiskAdres", "cmdMail"}) {
         EXPECT_FALSE(l.buttonNamed(later)->isEnabled()) << later;
         EXPECT_EQ(l.buttonNamed(later)->toolTip(), kNotReady) << later;
       }
@@ -84,6 +86,26 @@ TEST_F(PartnerList, ThePickerHidesTheMaintenanceAndKeepsTheRest) {
         EXPECT_FALSE(l.buttonNamed(other)->isVisible()) << other;
     });
   }
+}
+
+TEST_F(PartnerList, TheExportWritesOnlyThePartnersFound) {
+  test::requireOpenpyxl(dir.path());
+  const std::filesystem::path file = dir.path() / "partneri.xls";
+  dialogs.fileAnswers.push_back(file.string());
+  dialogs.fileAnswers.push_back(std::nullopt);  // the second export is cancelled
+  run(db::Value(), [&](crm1& l) {
+    enterText(l, "Be");
+    ASSERT_EQ(shown(), (std::vector<std::string>{"Beta"}));
+    l.buttonNamed("cmdExcel")->click();
+    const std::string sheet = test::readXlsx(dir.path() / "partneri.xlsx", dir.path());
+    EXPECT_NE(sheet.find("A1 text \"FIRMA\""), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("W1 text \"POZNAMKA\""), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("A2 text \"Beta\""), std::string::npos) << sheet;
+    EXPECT_EQ(sheet.find("A3 "), std::string::npos) << sheet;
+    std::filesystem::remove(dir.path() / "partneri.xlsx");
+    l.buttonNamed("cmdExcel")->click();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "partneri.xlsx"));
+  });
 }
 
 TEST_F(PartnerList, ClosingReturnsTheCurrentPartnerAndTheCallersView) {
