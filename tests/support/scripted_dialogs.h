@@ -24,6 +24,7 @@ class ScriptedDialogs final : public DialogService {
     int answer = 0;                    // index of the button chosen
     std::optional<std::string> title;  // checked when given
     std::function<void()> whileShown;  // what the test does while the question waits
+    bool prefix = false;               // the text only begins with `text` (a server's reason follows)
   };
 
   ~ScriptedDialogs() override { EXPECT_TRUE(steps_.empty()) << "expected question never asked: " << pendingText(); }
@@ -48,6 +49,15 @@ class ScriptedDialogs final : public DialogService {
     return *this;
   }
   // Expects a question that is closed without a button (Esc).
+  // Expects a question whose text begins with `start` (the rest is another
+  // program's wording, such as a mail server's reason).
+  ScriptedDialogs& expectStarting(std::string start, Icon icon, std::vector<std::string> buttons,
+                                  const std::string& answer, std::optional<std::string> title = std::nullopt) {
+    expect(std::move(start), icon, std::move(buttons), answer, std::move(title));
+    steps_.back().prefix = true;
+    return *this;
+  }
+
   ScriptedDialogs& expectClosed(std::string text, Icon icon, std::vector<std::string> buttons) {
     steps_.push_back(Step{std::move(text), icon, std::move(buttons), -2, std::nullopt});
     return *this;
@@ -61,7 +71,11 @@ class ScriptedDialogs final : public DialogService {
     }
     Step s = steps_.front();
     steps_.pop_front();
-    EXPECT_EQ(q.text, s.text);
+    if (s.prefix) {
+      EXPECT_TRUE(q.text.starts_with(s.text) && q.text.size() > s.text.size()) << q.text;
+    } else {
+      EXPECT_EQ(q.text, s.text);
+    }
     EXPECT_EQ(static_cast<int>(q.icon), static_cast<int>(s.icon)) << "icon of: " << q.text;
     EXPECT_EQ(q.buttons, s.buttons) << "buttons of: " << q.text;
     if (s.title) {

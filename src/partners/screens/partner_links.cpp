@@ -2,6 +2,7 @@
 
 #include "partners/screens/partner_editor.h"
 #include "partners/screens/partner_list.h"
+#include "partners/screens/partner_mail_screens.h"
 #include "partners/screens/partner_outputs.h"
 
 namespace obr::partners::ui {
@@ -10,6 +11,7 @@ PartnerLinks programPartnerLinks() {
   PartnerLinks links;
   links.add(screen::kEditor, open_crmadr);
   links.add(screen::kExport, open_expadr);
+  links.add(screen::kMail, open_crmtpeml);
   return links;
 }
 

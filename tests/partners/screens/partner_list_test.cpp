@@ -76,8 +76,8 @@ TEST_F(PartnerList, ThePickerHidesTheMaintenanceAndKeepsTheRest) {
       for (const char* open : {"cmdOdznac", "cmdNavrat", "cmdDalsiHledani", "cmdVse"})
         EXPECT_TRUE(l.buttonNamed(open)->isVisible()) << open;
       // What later screens bring waits.
-      EXPECT_TRUE(l.buttonNamed("cmdExcel")->isEnabled());
-      for (const char* later : {"cmdTiskAdres", "cmdMail"}) {
+      for (const char* ready : {"cmdExcel", "cmdMail"}) EXPECT_TRUE(l.buttonNamed(ready)->isEnabled()) << ready;
+      for (const char* later : {"cmdTiskAdres"}) {
         EXPECT_FALSE(l.buttonNamed(later)->isEnabled()) << later;
         EXPECT_EQ(l.buttonNamed(later)->toolTip(), kNotReady) << later;
       }
