@@ -111,7 +111,7 @@ ReportDefinition personList() {
                Column::ofField("firma", "Firma / provozovna", Width::mm(55)),
                Column::ofField("ulice", "Ulice", Width::mm(40)), Column::ofField("psc", "PSČ", Width::mm(14)),
                Column::ofField("obec", "Obec", Width::mm(34)), Column::ofField("tel", "Telefon", Width::mm(26)),
-               Column::ofField("mail1", "E-mail", Width::mm(50))};
+               Column::ofField("mail1", "E-mail", Width::mm(44))};
   return d;
 }
 

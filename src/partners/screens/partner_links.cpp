@@ -1,5 +1,6 @@
 #include "partners/screens/partner_links.h"
 
+#include "partners/screens/address_print_screens.h"
 #include "partners/screens/partner_editor.h"
 #include "partners/screens/partner_list.h"
 #include "partners/screens/partner_mail_screens.h"
@@ -12,6 +13,9 @@ PartnerLinks programPartnerLinks() {
   links.add(screen::kEditor, open_crmadr);
   links.add(screen::kExport, open_expadr);
   links.add(screen::kMail, open_crmtpeml);
+  links.add(screen::kPrint, [](Session& s, obr::ui::ScreenHost& host) {
+    return open_crmtskad(s, host, db::Value(std::string("adresys")));
+  });
   return links;
 }
 

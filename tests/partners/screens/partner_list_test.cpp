@@ -76,11 +76,8 @@ TEST_F(PartnerList, ThePickerHidesTheMaintenanceAndKeepsTheRest) {
       for (const char* open : {"cmdOdznac", "cmdNavrat", "cmdDalsiHledani", "cmdVse"})
         EXPECT_TRUE(l.buttonNamed(open)->isVisible()) << open;
       // What later screens bring waits.
-      for (const char* ready : {"cmdExcel", "cmdMail"}) EXPECT_TRUE(l.buttonNamed(ready)->isEnabled()) << ready;
-      for (const char* later : {"cmdTiskAdres"}) {
-        EXPECT_FALSE(l.buttonNamed(later)->isEnabled()) << later;
-        EXPECT_EQ(l.buttonNamed(later)->toolTip(), kNotReady) << later;
-      }
+      for (const char* ready : {"cmdExcel", "cmdMail", "cmdTiskAdres"})
+        EXPECT_TRUE(l.buttonNamed(ready)->isEnabled()) << ready;
       // Customer buttons are not shown in the standard edition.
       for (const char* other : {"cmdStred", "cmdSazby", "cmdIntCislo", "cmdSaldo"})
         EXPECT_FALSE(l.buttonNamed(other)->isVisible()) << other;
