@@ -4,6 +4,7 @@
 
 #include "partners/row_keeper.h"
 #include "runtime/db/error.h"
+#include "runtime/text.h"
 
 namespace obr::partners {
 
@@ -41,6 +42,21 @@ std::optional<std::string> customerCardNumber(long long kosoba) {
   if (kosoba < 0 || kosoba > 999'999'999) return std::nullopt;
   std::string digits = std::to_string(kosoba);
   return "2" + std::string(9 - digits.size(), '0') + digits;
+}
+
+bool assignCustomerCard(db::Table& kos) {
+  if (kos.eof() || !text::trim(kos.text("zakkarta")).empty()) return true;
+  const std::optional<std::string> number = customerCardNumber(kos.number("kosoba").toInt64().value_or(0));
+  if (!number) return false;
+  kos.set("zakkarta", db::Value(*number));
+  db::CommitResult r;
+  try {
+    r = kos.commit(db::Scope::Row);
+  } catch (const db::DbError& e) {
+    r.ok = false;
+  }
+  if (!r.ok) kos.revert(db::Scope::Row);
+  return r.ok;
 }
 
 }  // namespace obr::partners

@@ -41,4 +41,10 @@ KeyedStore storeKeyedRow(db::Table& t, std::string_view keyField, bool isNew);
 // above 999999999.
 std::optional<std::string> customerCardNumber(long long kosoba);
 
+// Gives the current contact person its customer card number when the
+// field is empty, and stores the row at once. A number already there (also
+// one typed by hand) stays. False when the store failed: the change is
+// dropped and the field stays empty.
+bool assignCustomerCard(db::Table& adrekos);
+
 }  // namespace obr::partners

@@ -155,4 +155,27 @@ db::Table& buildPrintCursor(Session& s, bool persons, PrintRange range, int blan
   return c;
 }
 
+db::Table& buildCardCursor(Session& s) {
+  db::Table& kos = s.data().get("adrekos");
+  std::vector<std::string> row;
+  if (!kos.eof()) {
+    const std::map<long long, Place> partners = placesBy(s.data().get("adresys"), "dodavatel");
+    if (const auto p = partners.find(whole(kos, "zakaznik")); p != partners.end())
+      row = {trimmed(kos, "prijmeni"), trimmed(kos, "jmeno"), p->second.firma, std::string(kos.diskValue("zakkarta").text())};
+  }
+  if (s.data().isOpen(kPrintCursor)) s.data().close(kPrintCursor);
+  db::Table& c = s.data().cursor(kPrintCursor, {{"prijmeni", FieldType::Character, 20},
+                                                {"jmeno", FieldType::Character, 20},
+                                                {"firma", FieldType::Character, 40},
+                                                {"zakkarta", FieldType::Character, 10}});
+  if (!row.empty()) {
+    c.appendBlank();
+    for (int f = 0; f < 4; ++f) c.set(f, db::Value(row[static_cast<std::size_t>(f)]));
+    c.commit();
+  }
+  c.goTop();
+  s.data().select(kPrintCursor);
+  return c;
+}
+
 }  // namespace obr::partners

@@ -43,4 +43,10 @@ inline int usedLabelsFor(int clickedPosition) { return clickedPosition - 1; }
 // their rows.
 db::Table& buildPrintCursor(Session& s, bool persons, PrintRange range, int blankRows = 0);
 
+// The customer card's "curtisk" of the current contact person (replacing
+// one left open): its surname, first name, customer card number and the
+// name of its partner, as stored; empty when the person's partner is
+// missing. Selected when it returns.
+db::Table& buildCardCursor(Session& s);
+
 }  // namespace obr::partners

@@ -14,6 +14,7 @@
 #include "partners/list_filter.h"
 #include "partners/partner_record.h"
 #include "partners/screens/further_details.h"
+#include "partners/screens/mail_entry.h"
 #include "partners/screens/partner_links.h"
 #include "runtime/collation.h"
 #include "runtime/dialogs.h"
@@ -220,8 +221,7 @@ crmadr::crmadr(Session& session, ScreenHost& host, QWidget* parent)
   bottom->addWidget(saveCancel_);
   layout->addLayout(bottom);
 
-  entry("txtMail")->installEventFilter(this);
-  connect(entry("txtMail"), &QLineEdit::editingFinished, this, &crmadr::mailLeft);
+  mailRule_ = new MailEntry(session, entry("txtMail"), adresys_);
   connect(entry("txtIco"), &QLineEdit::editingFinished, this, &crmadr::icoLeft);
 }
 
@@ -291,34 +291,9 @@ void crmadr::listLeft(int i) {
   if (!adresys_.eof()) adresys_.set(kListFields[i], db::Value(value.toStdString()));
 }
 
-bool crmadr::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == entry("txtMail") && event->type() == QEvent::FocusIn) mailEntered();
-  return formular::eventFilter(watched, event);
-}
+void crmadr::mailEntered() { mailRule_->entered(); }
 
-void crmadr::mailEntered() {
-  get* mail = entry("txtMail");
-  if (adresys_.eof() || !text::trim(adresys_.text("mail1")).empty()) return;
-  mail->setText(QStringLiteral("@"));
-  mail->setModified(true);
-  mail->setCursorPosition(0);
-}
-
-void crmadr::mailLeft() {
-  get* mail = entry("txtMail");
-  const MailCheck c = checkMail(mail->text().toStdString());
-  if (c.ok) {
-    if (c.value.empty() && !adresys_.eof() && !text::trim(adresys_.text("mail1")).empty()) {
-      adresys_.set("mail1", db::Value(std::string()));
-      mail->refreshFromSource();
-    } else if (c.value.empty()) {
-      mail->clear();
-    }
-    return;
-  }
-  zprava(session(), wrongMailMessage(), true);
-  mail->setFocus();
-}
+void crmadr::mailLeft() { mailRule_->left(); }
 
 void crmadr::icoLeft() {
   const std::string ico = entry("txtIco")->text().toStdString();

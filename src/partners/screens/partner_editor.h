@@ -16,6 +16,8 @@
 
 namespace obr::partners::ui {
 
+class MailEntry;
+
 inline const QString kEditorTitle = QStringLiteral("Editace údajů v adresáři");
 
 int open_crmadr(Session& s, obr::ui::ScreenHost& host);
@@ -46,7 +48,6 @@ class crmadr : public obr::ui::formular {
 
  protected:
   void init() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   obr::ui::get* addEntry(QGridLayout* g, int row, int col, const QString& label, const char* name,
@@ -59,6 +60,7 @@ class crmadr : public obr::ui::formular {
   std::vector<std::vector<QString>> values_;
   obr::ui::dotazsave* saveCancel_;
   std::vector<QPushButton*> buttons_;
+  MailEntry* mailRule_ = nullptr;
 };
 
 }  // namespace obr::partners::ui
