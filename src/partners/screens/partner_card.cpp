@@ -388,13 +388,16 @@ void crm1d::addEstablishment() {
   adreprov_.appendBlank();
   adreprov_.set("uniklic", db::Value(key));
   adreprov_.set("dodavatel", db::Value(partner_));
+  s.values().set("QSAVE", false);
   {
     crmaprov editor(s, host());
     host().open(editor);
   }
   s.data().select("adreprov");
   if (adreprov_.hasChanges()) adreprov_.revert();  // an editor closed without its pair drops the row too
-  if (adreprov_.eof() && !wasAtEnd) adreprov_.go(before);
+  const bool stored = s.values().logical("QSAVE");
+  // A reverted row leaves the table off it: back to the row that was current.
+  if (!stored && !wasAtEnd) adreprov_.go(before);
   establishmentFilter();
   if (adreprov_.eof()) adreprov_.goTop();
   prov_->refresh();
@@ -440,13 +443,15 @@ void crm1d::addPerson() {
     adresys_.seek(db::Value(partner), true);
     adresys_.setOrder(order);
   }
+  s.values().set("QSAVE", false);
   {
     crmkos editor(s, host());
     host().open(editor);
   }
   s.data().select("adrekos");
   if (adrekos_.hasChanges()) adrekos_.revert();
-  if (adrekos_.eof() && !wasAtEnd) adrekos_.go(before);
+  const bool stored = s.values().logical("QSAVE");
+  if (!stored && !wasAtEnd) adrekos_.go(before);
   partnerNames();
   applyPersonFilter();
 }
