@@ -27,6 +27,7 @@
 #include "outputs/output_reports.h"
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
+#include "partners/address_prints.h"
 #include "payments/payables.h"
 #include "runtime/db/error.h"
 #include "runtime/report.h"
@@ -314,6 +315,22 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
     return &statements::printCursor(s, pointers);
   };
   s.values().set("datdo", demo.to);
+  // The address prints of contact persons: a person of each of the first demo partners.
+  computed.emplace_back(std::string("crmadrkos"), [&] {
+    db::Table& kos = s.data().get("adrekos");
+    db::Table& partners = s.data().get("adresys");
+    long long key = 1;
+    for (bool ok = partners.goTop(); ok && key <= 3; ok = partners.skip(1), ++key) {
+      kos.appendBlank();
+      kos.set("kosoba", db::Value(key));
+      kos.set("zakaznik", partners.get("dodavatel"));
+      kos.set("prijmeni", db::Value(std::string("Procházková-Dvořáková")));
+      kos.set("jmeno", db::Value(std::string("Bohumila")));
+      kos.set("mail1", db::Value(std::string("bohumila.prochazkova@obchodni-partner.cz")));
+    }
+    EXPECT_TRUE(kos.commit().ok);
+    return &partners::buildPrintCursor(s, true, partners::PrintRange::All);
+  });
   computed.insert(
       computed.end(),
       {
