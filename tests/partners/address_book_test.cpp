@@ -145,7 +145,10 @@ TEST_F(AddressBook, PartnersPrintByRangeWithBlankLabelsFirst) {
   EXPECT_EQ(column(buildPrintCursor(book.s, false, PrintRange::Current), "obec"), (std::vector<std::string>{"Brno"}));
   EXPECT_EQ(column(buildPrintCursor(book.s, false, PrintRange::Marked, usedLabelsFor(3)), "firma"),
             (std::vector<std::string>{"", "", "Čáp", "Žabka"}));
-  EXPECT_EQ(usedLabelsFor(21), 20);
+  // A click on the last label: twenty empty labels first, the address on the last one.
+  std::vector<std::string> sheet(20, "");
+  sheet.push_back("Alfa");
+  EXPECT_EQ(column(buildPrintCursor(book.s, false, PrintRange::Current, usedLabelsFor(21)), "firma"), sheet);
   EXPECT_EQ(usedLabelsFor(1), 0);
   EXPECT_EQ(book.current(), "Alfa");
   EXPECT_EQ(printReport(PrintType::List, false), "crmadrsys");
