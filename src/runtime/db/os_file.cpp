@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <system_error>
 #include <thread>
 
 #include "runtime/db/error.h"
@@ -310,6 +312,32 @@ void syncFolder(const std::filesystem::path& dir, const IoHook& hook) {
   ::close(fd);
   // Some file systems (network shares among them) cannot flush a folder; their entries are as durable as they get.
   if (r != 0 && e != EINVAL && e != ENOTSUP) throw DbError(ErrorKind::Io, name, "Chyba zápisu na disk: " + sysText(e), e);
+}
+
+void flushBoth(const std::function<void()>& first, const std::function<void()>& second, bool together) {
+  std::exception_ptr firstError, secondError;
+  auto run = [](const std::function<void()>& f, std::exception_ptr& error) {
+    try {
+      f();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  };
+  std::thread other;
+  if (together) {
+    try {
+      other = std::thread([&] { run(second, secondError); });
+    } catch (const std::system_error&) {
+      // No thread to be had: one after the other.
+    }
+  }
+  run(first, firstError);
+  if (other.joinable())
+    other.join();
+  else
+    run(second, secondError);
+  if (firstError) std::rethrow_exception(firstError);
+  if (secondError) std::rethrow_exception(secondError);
 }
 
 static bool sameNoCase(const std::string& a, const std::string& b) {

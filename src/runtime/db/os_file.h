@@ -101,6 +101,13 @@ void renameFile(const std::filesystem::path& from, const std::filesystem::path& 
 // throws DbError(Io).
 void syncFolder(const std::filesystem::path& dir, const IoHook& hook = {});
 
+// Runs two flushes: `together`, the second in a thread of its own while the
+// first runs here, so that the device writes both out at once instead of
+// one wait after the other; otherwise (in memory, or under a test's fault
+// hook that watches the order of the writes) one after the other. Both
+// run whatever the other throws; the first one's error is thrown first.
+void flushBoth(const std::function<void()>& first, const std::function<void()>& second, bool together);
+
 // The file in `dir` whose name equals `name` without regard to case, or the
 // path as given when none exists (so a new file gets the name as written).
 std::filesystem::path findNoCase(const std::filesystem::path& dir, const std::string& name);

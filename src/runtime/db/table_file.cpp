@@ -315,10 +315,12 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void flush() override {
     if (memo_ && memoDirty_) {
-      memo_->sync();
+      // The memo file and the table are waited for at once.
+      flushBoth([&] { memo_->sync(); }, [&] { file_.sync(); }, onDevice_ && !opt_.hook);
       memoDirty_ = false;
+    } else {
+      file_.sync();
     }
-    file_.sync();
     // The time the table keeps once the commit is done, so that the index
     // files written next record the stamp the table ends with.
     if (inStepWithFile()) settle();
