@@ -191,6 +191,8 @@ CommitResult CommitGroup::commit(bool force) {
     }
   }
 
+  // Lives to the end: the flush of its removal waits until the locks are let go.
+  std::optional<Journal> j;
   if (!journal) {
     for (std::size_t i = 0; i < order.size(); ++i) {
       Table& t = *order[i].table;
@@ -207,7 +209,6 @@ CommitResult CommitGroup::commit(bool force) {
   } else {
     std::vector<TableImage> images;
     std::size_t failing = 0, marked = 0;
-    std::optional<Journal> j;
     try {
       for (failing = 0; failing < guarded; ++failing) {
         std::vector<std::uint32_t> records;
@@ -301,6 +302,7 @@ CommitResult CommitGroup::commit(bool force) {
   }
   releaseAll();
   for (std::size_t i = 0; i < order.size(); ++i) order[i].table->completePlan(plans[i]);
+  if (j) j->settle();
   return {};
 }
 

@@ -168,39 +168,9 @@ std::optional<DecodedJournal> decodeJournal(std::string_view bytes) {
 
 namespace {
 
-// Flushes a file and the folder that names it, on a device both at once
-// (one in a thread of its own), otherwise or under a test's fault hook one
-// after the other.
+// Flushes a file and the folder that names it, on a device both at once.
 void flushWithFolder(OsFile& f, const std::filesystem::path& dir, const IoHook& hook) {
-  if (hook || f.inMemory()) {
-    f.sync();
-    syncFolder(dir, hook);
-    return;
-  }
-  std::exception_ptr folderError;
-  std::thread folder;
-  try {
-    folder = std::thread([&] {
-      try {
-        syncFolder(dir, hook);
-      } catch (...) {
-        folderError = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    f.sync();
-    syncFolder(dir, hook);
-    return;
-  }
-  std::exception_ptr fileError;
-  try {
-    f.sync();
-  } catch (...) {
-    fileError = std::current_exception();
-  }
-  folder.join();
-  if (fileError) std::rethrow_exception(fileError);
-  if (folderError) std::rethrow_exception(folderError);
+  flushBoth([&] { f.sync(); }, [&] { syncFolder(dir, hook); }, !hook && !f.inMemory());
 }
 
 // Makes one journal file under `path` with `bytes`, flushed and locked
@@ -249,7 +219,10 @@ std::string relativeTo(const std::filesystem::path& target, const std::filesyste
 
 }  // namespace
 
-Journal::~Journal() { abandon(); }
+Journal::~Journal() {
+  abandon();
+  settle();
+}
 
 Journal Journal::write(const std::filesystem::path& dir, const std::vector<TableImage>& images,
                        const std::vector<std::filesystem::path>& otherFolders, const IoHook& hook) {
@@ -303,13 +276,22 @@ void Journal::remove() {
       if (i == 0) throw;
     }
     f.file = OsFile();
-    // Past the unlink the commit stands whatever the flush of the folder says.
+    std::filesystem::path folder = f.path.parent_path();
+    if (std::find(removedFrom_.begin(), removedFrom_.end(), folder) == removedFrom_.end())
+      removedFrom_.push_back(std::move(folder));
+  }
+  files_.clear();
+}
+
+void Journal::settle() {
+  // Past the unlink the commit stands whatever the flush of the folder says.
+  for (const auto& folder : removedFrom_) {
     try {
-      syncFolder(f.path.parent_path(), hook_);
+      syncFolder(folder, hook_);
     } catch (const DbError&) {
     }
   }
-  files_.clear();
+  removedFrom_.clear();
 }
 
 void Journal::abandon() { files_.clear(); }

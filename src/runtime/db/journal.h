@@ -100,8 +100,14 @@ class Journal {
                        const std::vector<std::filesystem::path>& otherFolders, const IoHook& hook);
   std::uint32_t id() const { return id_; }
   // The commit took effect: the journal goes, then its pointers. Throws
-  // DbError(Io) when the journal itself cannot be removed.
+  // DbError(Io) when the journal itself cannot be removed. Their folders
+  // are flushed by settle(), which the committer calls once it has let the
+  // tables' locks go, so that other openings' commits need not wait for
+  // that flush too (the destructor settles what is left).
   void remove();
+  // Makes the removal durable: a crash of the machine after it does not
+  // bring back a journal that would roll the commit back. Never throws.
+  void settle();
   // Lets the journal go without removing it: the next opening of a marked
   // table rolls it back.
   void abandon();
@@ -112,6 +118,7 @@ class Journal {
     std::filesystem::path path;
   };
   std::vector<File> files_;  // the journal, then its pointers
+  std::vector<std::filesystem::path> removedFrom_;  // folders whose removal is not yet flushed
   IoHook hook_;
   std::uint32_t id_ = 0;
 };
