@@ -460,7 +460,7 @@ SendOutcome sendGroup(Session& s, std::string_view bank, std::string_view entere
         party.fullAddress = data::customerNumber(s) == kCustomerZitar;
         if (party.fullAddress) {
           party.qfirma1 = v.text("qfirma1");
-          party.qfirma2 = v.exists("qfirma2") ? v.text("qfirma2") : std::string();
+          party.qfirma2 = v.text("qfirma2");
           party.qulice = v.text("qulice");
           party.qpsc = v.text("qpsc");
           party.qobec = v.text("qobec");
@@ -471,7 +471,8 @@ SendOutcome sendGroup(Session& s, std::string_view bank, std::string_view entere
       case Writer::MulticashEuro: file = multicashEuroFile(content, v.text("qfirma"), due); break;
       case Writer::Swift: {
         const std::size_t cut = name.find_last_of("\\/");
-        const std::string own = v.exists("qnazprik") && !text::trim(v.text("qnazprik")).empty()
+        // The name without its folder, as the screen sets it for the bank's program.
+        const std::string own = !text::trim(v.text("qnazprik")).empty()
                                     ? v.text("qnazprik")
                                     : (cut == std::string::npos ? name : name.substr(cut + 1));
         file = swiftFile(content, v.text("qfirma"), bicOfBank(bucty, "8370"), own);
