@@ -9,6 +9,7 @@
 
 #include "data/open.h"
 #include "payments/bank_accounts.h"
+#include "payments/order_files.h"
 #include "payments/order_items.h"
 #include "runtime/db/commit_group.h"
 #include "runtime/dialogs.h"
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 inline constexpr int kCustomerVorn = 99;
+// Its MULTICASH ordering party carries the full name and the address.
+inline constexpr int kCustomerZitar = 199;
 
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 
@@ -106,14 +109,14 @@ std::string recordText(std::string_view s) {
   return out;
 }
 
-bool writeOrderFile(const fs::path& file, const std::vector<std::string>& lines) {
+bool writeOrderFile(const fs::path& file, const std::vector<std::string>& lines, bool trimLines) {
   std::error_code ec;
   const fs::path temp = file.parent_path() / (file.filename().string() + ".tmp");
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     for (const std::string& line : lines) {
-      out << text::fromUtf8(text::trim(line)) << "\r\n";
+      out << text::fromUtf8(trimLines ? text::trim(line) : std::string_view(line)) << "\r\n";
     }
     out.flush();
     if (!out) {
@@ -273,25 +276,244 @@ std::string aboFileName(std::string_view uvpbank, std::string_view folder, std::
 
 // ---- sending ---------------------------------------------------------------------------------
 
+namespace {
+
+// The writer of a group: the layouts of layoutOf, and the two of an
+// account at 0800 in internet banking (ABO/KPC in its 0800 form for one in
+// crowns or another currency, the semicolon file for one in euros).
+enum class Writer { Abo, Best, Crown0800, Euro0800, MulticashCrown, MulticashEuro, Swift, Csv };
+
+bool archives(Writer w) {
+  return w == Writer::Abo || w == Writer::Best || w == Writer::Crown0800 || w == Writer::Euro0800;
+}
+
+inline const std::string kDeleteSentEuro0800 = "Zrušit? Pozor již nepůjdou vytisknout ?";
+inline const std::string kDeleteSentMulticashEuro = "Zrušit? Pozor již nepůjde znovu poslat ?";
+inline const std::string kDeleteSentSwift = "Zrušit? Pozor již nepůjde znovu poslat !";
+inline const std::string kDeleteSentMulticashCrown = "Zrušit? Pozor již nepůjde znovu poslat!";
+inline const std::string kDeleteSentBest = "Zrušit? Pozor již nepůjde znovu poslat ?";
+
+// The rows the order shows, in its order.
+std::vector<std::int64_t> shownRows(db::Table& order) {
+  std::vector<std::int64_t> rows;
+  for (bool ok = order.goTop(); ok; ok = order.skip(1)) rows.push_back(order.recno());
+  return rows;
+}
+
+// The rows by payer bank code, prefix and account number; rows of one
+// account in the order they were entered.
+std::vector<std::int64_t> inAccountOrder(db::Table& order, const std::vector<std::int64_t>& rows) {
+  std::vector<std::pair<std::string, std::int64_t>> keyed;
+  for (std::int64_t r : rows) {
+    order.go(r);
+    keyed.push_back({order.text("pivlbank") + order.text("ppredu") + order.text("pciuc"), r});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::int64_t> out;
+  for (const auto& [k, r] : keyed) out.push_back(r);
+  return out;
+}
+
+// Every row of the order with one of the bank codes, whatever its payer account.
+void restrictToBanks(db::Table& order, std::vector<std::string> banks) {
+  const int f = order.field("pivlbank");
+  order.setFilter([f, banks = std::move(banks)](const db::Row& r) {
+    const std::string_view b = text::trim(r.text(f));
+    return std::find(banks.begin(), banks.end(), b) != banks.end();
+  });
+}
+
+// The unpaid rest of the current invoice in the currency of an order row:
+// in crowns the total with the duty less what was paid, in the invoice's
+// currency its amount in that currency less what was paid in it.
+Decimal unpaidRest(const db::Table& dofa, std::string_view mena) {
+  if (isCrownAccount(text::trim(mena))) return invoiceTotal(dofa) + dofa.number("dclo") - dofa.number("jizuhr");
+  return dofa.number("mencastka") - dofa.number("menjizuhr");
+}
+
+// The rows sent leave the order; on the installations that keep the dates
+// of their payments, the invoices the rows pay are marked first. The marks
+// and the deletion are stored together.
+void markAndDelete(Session& s, db::Table& order, const std::vector<std::int64_t>& rows, Date due, bool mark) {
+  db::Workspace& ws = s.data();
+  SharedValues& v = s.values();
+  const int customer = data::customerNumber(s);
+  const bool marks = mark && ((s.task() == "U2" && customer == kCustomerKruv) || customer == kCustomerVorn);
+  db::Table* dofa = marks ? ws.find("dofa") : nullptr;
+  const bool fullDate = v.exists("qprikdz") && v.logical("qprikdz");
+  const std::string ico = v.text("qico");
+  try {
+    for (std::int64_t r : rows) {
+      order.go(r);
+      const std::int64_t source = order.number("gorec").toInt64().value_or(0);
+      if (dofa && source > 0 && orderRowOfFirm(order, ico) && dofa->go(source) && !dofa->isDeleted()) {
+        if (fullDate && order.number("castka") == unpaidRest(*dofa, order.text("mena"))) dofa->set("datzapl", due);
+        if (customer == kCustomerVorn) dofa->set("datpu", due);
+      }
+      order.deleteRow();
+    }
+  } catch (const db::DbError& e) {
+    order.revert();
+    if (dofa) dofa->revert();
+    tell(s, "Odeslané příkazy nelze zrušit: " + std::string(e.what()));
+    order.goTop();
+    return;
+  }
+  db::CommitGroup removed{order};
+  if (dofa) removed.add(*dofa);
+  if (const db::CommitResult r = removed.commit(); !r) {
+    removed.revert();
+    tell(s, "Odeslané příkazy nelze zrušit: " + r.message);
+  }
+  order.goTop();
+}
+
+// The firm's first account at the bank, made current; its BIC.
+std::string bicOfBank(db::Table& bucty, std::string_view bank) {
+  const std::int64_t at = bucty.eof() ? 0 : bucty.recno();
+  for (bool ok = bucty.goTop(); ok; ok = bucty.skip(1))
+    if (text::trim(bucty.text("uvpbank")) == bank) return trimmed(bucty.text("uswift"));
+  if (at > 0) bucty.go(at);
+  return {};
+}
+
+// The name as the account's folder and a file name make it for a message.
+std::string shownName(std::string_view folder, const std::string& file) {
+  std::string f = trimmed(folder);
+  if (!f.empty() && f.back() != '\\' && f.back() != '/') f += '\\';
+  return f + file;
+}
+
+}  // namespace
+
 SendOutcome sendGroup(Session& s, std::string_view bank, std::string_view entered, Date due, fs::path* written) {
   db::Workspace& ws = s.data();
   db::KeepSelection keepSelection(ws);
   db::Table& order = ws.get("vprikaz");
   db::Table& bucty = ws.get("bucty");
   SharedValues& v = s.values();
-  const std::string mode = writerMode(bucty);
-  v.set("qcestapu", bucty.eof() ? std::string() : trimmed(bucty.text("upucesta")));
-  v.set("qvpzprac", mode);
   const std::string b = trimmed(bank);
-  const Layout layout = layoutOf(b, mode, v.exists("qober") ? v.text("qober") : std::string());
-  if (layout != Layout::Abo || bucty.eof() || (b == "0800" && mode == "I")) {
-    if (bucty.eof())
-      tell(s, "Pro účet skupiny není v bankovních účtech firmy žádný řádek, soubor nelze vytvořit.");
-    else if (layout == Layout::None)
-      tell(s, "Účet banky " + b + " nemá režim zpracování, pro který se soubor příkazů vytváří (I).");
-    else
-      tell(s, "Soubor příkazů pro banku " + b + " tento program zatím nevytváří.");
+  const std::string folder = bucty.eof() ? std::string() : trimmed(bucty.text("upucesta"));
+  const bool internet0800 = !bucty.eof() && trimmed(bucty.text("uvpbank")) == "0800" &&
+                            trimmed(bucty.text("uvpzprac")) == "I";
+  // The writers of 0800 in internet banking keep the account's mode, whatever its currency.
+  const std::string mode = internet0800 ? std::string("I") : writerMode(bucty);
+  v.set("qcestapu", folder);
+  v.set("qvpzprac", mode);
+
+  Writer w = Writer::Abo;
+  if (internet0800) {
+    w = trimmed(bucty.text("umena")) == "EUR" ? Writer::Euro0800 : Writer::Crown0800;
+  } else {
+    switch (layoutOf(b, mode, v.exists("qober") ? v.text("qober") : std::string())) {
+      case Layout::Abo: w = Writer::Abo; break;
+      case Layout::Best: w = Writer::Best; break;
+      case Layout::MulticashCrown: w = Writer::MulticashCrown; break;
+      case Layout::MulticashEuro: w = Writer::MulticashEuro; break;
+      case Layout::Swift: w = Writer::Swift; break;
+      case Layout::Csv: w = Writer::Csv; break;
+      case Layout::None:
+        if (bucty.eof())
+          tell(s, "Pro účet skupiny není v bankovních účtech firmy žádný řádek, soubor nelze vytvořit.");
+        else
+          tell(s, "Účet banky " + b + " nemá režim zpracování, pro který se soubor příkazů vytváří (I).");
+        return SendOutcome::NoFile;
+    }
+  }
+  if (archives(w) && bucty.eof()) {
+    tell(s, "Pro účet skupiny není v bankovních účtech firmy žádný řádek, soubor nelze vytvořit.");
     return SendOutcome::NoFile;
+  }
+
+  // The rows written: the chosen group in payer-account order, or every
+  // row of the layout's bank codes in the order's own order.
+  std::vector<std::int64_t> rows;
+  switch (w) {
+    case Writer::MulticashCrown: restrictToBanks(order, {"0300", "5500", "8040", "2700"}); break;
+    case Writer::MulticashEuro:
+    case Writer::Swift: restrictToBanks(order, {"8370"}); break;
+    case Writer::Csv: restrictToBanks(order, {"0400"}); break;
+    default: break;
+  }
+  rows = shownRows(order);
+  if (archives(w)) rows = inAccountOrder(order, rows);
+  std::vector<OrderRow> content;
+  for (std::int64_t r : rows) {
+    order.go(r);
+    content.push_back(orderRow(order));
+  }
+  // MULTICASH in crowns and the comma-separated file leave the order unrestricted.
+  auto finish = [&order, w](SendOutcome o) {
+    if (w == Writer::MulticashCrown || w == Writer::Csv) order.clearFilter();
+    order.goTop();
+    return o;
+  };
+
+  if (!archives(w)) {
+    OrderLines file;
+    std::string name = trimmed(entered);
+    fs::path path;
+    switch (w) {
+      case Writer::MulticashCrown: {
+        OrderingParty party;
+        party.qfirma = v.text("qfirma");
+        party.fullAddress = data::customerNumber(s) == kCustomerZitar;
+        if (party.fullAddress) {
+          party.qfirma1 = v.text("qfirma1");
+          party.qfirma2 = v.text("qfirma2");
+          party.qulice = v.text("qulice");
+          party.qpsc = v.text("qpsc");
+          party.qobec = v.text("qobec");
+        }
+        file = multicashCrownFile(content, party, due);
+        break;
+      }
+      case Writer::MulticashEuro: file = multicashEuroFile(content, v.text("qfirma"), due); break;
+      case Writer::Swift: {
+        const std::size_t cut = name.find_last_of("\\/");
+        // The name without its folder, as the screen sets it for the bank's program.
+        const std::string own = !text::trim(v.text("qnazprik")).empty()
+                                    ? v.text("qnazprik")
+                                    : (cut == std::string::npos ? name : name.substr(cut + 1));
+        file = swiftFile(content, v.text("qfirma"), bicOfBank(bucty, "8370"), own);
+        break;
+      }
+      default: {  // the comma-separated file: never over an older one
+        file = csvFile(content);
+        const fs::path dir = accountFolder(s, folder);
+        std::string chosen;
+        for (int attempt = 1; attempt <= kCsvAttempts; ++attempt) {
+          chosen = csvFileName(entered, attempt);
+          std::error_code ec;
+          if (!fs::exists(dir / chosen, ec)) {
+            path = dir / chosen;
+            break;
+          }
+        }
+        name = shownName(folder, chosen);
+        if (path.empty()) {
+          zprava(s, kCannotWrite + name, true);
+          return finish(SendOutcome::Refused);
+        }
+        break;
+      }
+    }
+    if (!file.error.empty()) {
+      tell(s, file.error);
+      return finish(SendOutcome::Refused);
+    }
+    if (path.empty()) path = fileOf(s, name);
+    if (!writeOrderFile(path, file.lines)) {
+      zprava(s, kCannotWrite + name, true);
+      return finish(SendOutcome::Refused);
+    }
+    if (written) *written = path;
+    const std::string* question = nullptr;
+    if (w == Writer::MulticashCrown) question = &kDeleteSentMulticashCrown;
+    if (w == Writer::MulticashEuro) question = &kDeleteSentMulticashEuro;
+    if (w == Writer::Swift) question = &kDeleteSentSwift;
+    if (question && anone(s, *question) == "A") markAndDelete(s, order, rows, due, false);
+    return finish(SendOutcome::Sent);
   }
 
   // The numbers, drawn under locks: another user's send waits or fails.
@@ -324,37 +546,53 @@ SendOutcome sendGroup(Session& s, std::string_view bank, std::string_view entere
   ++batch;
   archive->setFilter(archiveFilter);
 
-  // The rows in payer-account order.
-  std::vector<std::int64_t> rows;
-  for (bool ok = order.goTop(); ok; ok = order.skip(1)) rows.push_back(order.recno());
-  auto key = [&order](std::int64_t r) {
-    order.go(r);
-    return order.text("pivlbank") + order.text("ppredu") + order.text("pciuc");
-  };
-  std::vector<std::pair<std::string, std::int64_t>> keyed;
-  for (std::int64_t r : rows) keyed.push_back({key(r), r});
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  std::vector<AboItem> items;
-  for (const auto& [k, r] : keyed) {
-    order.go(r);
-    items.push_back(aboItem(order));
+  std::vector<std::string> lines;
+  std::string name;
+  std::string error;
+  switch (w) {
+    case Writer::Abo:
+    case Writer::Crown0800: {
+      std::vector<AboItem> items;
+      for (std::int64_t r : rows) {
+        order.go(r);
+        items.push_back(aboItem(order));
+      }
+      AboFile f = aboFile(items, aboAccount(bucty), due, number.kodpor);
+      lines = std::move(f.lines);
+      error = std::move(f.error);
+      if (w == Writer::Abo)
+        name = aboFileName(bucty.text("uvpbank"), folder, entered, number.kodpor);
+      else
+        name = data::customerNumber(s) == kCustomerKruv ? folder + "KBPRO" + trimmed(number.kodpor) + ".KPC"
+                                                         : folder + "UCET.KPC";
+      break;
+    }
+    case Writer::Best: {
+      OrderLines f = bestFile(content, v.text("qfirma"), bucty.text("umena"), due, number.kodpor);
+      lines = std::move(f.lines);
+      error = std::move(f.error);
+      name = trimmed(entered);
+      break;
+    }
+    default:  // the euro file of 0800
+      for (const OrderRow& r : content) lines.push_back(euroLine(r, due));
+      name = euroFileName(folder, number.kodpor);
+      break;
   }
-  const AboFile file = aboFile(items, aboAccount(bucty), due, number.kodpor);
-  if (!file.error.empty()) {
-    tell(s, file.error);
-    return SendOutcome::Refused;
+  if (!error.empty()) {
+    tell(s, error);
+    return finish(SendOutcome::Refused);
   }
-  const std::string name = aboFileName(bucty.text("uvpbank"), bucty.text("upucesta"), entered, number.kodpor);
   const fs::path path = fileOf(s, name);
-  if (!writeOrderFile(path, file.lines)) {
+  if (!writeOrderFile(path, lines, w != Writer::Best)) {
     zprava(s, kCannotWrite + name, true);
-    return SendOutcome::Refused;
+    return finish(SendOutcome::Refused);
   }
 
   // The rows written into the archive under the new batch, and the day's number.
   const db::Structure& a = archive->structure();
   try {
-    for (const auto& [k, r] : keyed) {
+    for (std::int64_t r : rows) {
       order.go(r);
       archive->appendBlank();
       for (int i = 0; i < a.fieldCount(); ++i) {
@@ -371,7 +609,7 @@ SendOutcome sendGroup(Session& s, std::string_view bank, std::string_view entere
     std::error_code ec;
     fs::remove(path, ec);
     tell(s, "Příkaz k úhradě nelze uložit: " + std::string(e.what()));
-    return SendOutcome::Refused;
+    return finish(SendOutcome::Refused);
   }
   db::CommitGroup stored{*archive, bucty};
   if (const db::CommitResult r = stored.commit(true); !r) {
@@ -379,7 +617,7 @@ SendOutcome sendGroup(Session& s, std::string_view bank, std::string_view entere
     std::error_code ec;
     fs::remove(path, ec);
     tell(s, "Příkaz k úhradě nelze uložit: " + r.message);
-    return SendOutcome::Refused;
+    return finish(SendOutcome::Refused);
   }
   locks.archive = nullptr;
   locks.account = nullptr;
@@ -387,31 +625,21 @@ SendOutcome sendGroup(Session& s, std::string_view bank, std::string_view entere
   bucty.unlockRecord();
   if (written) *written = path;
 
-  // The rows sent: deleted on "A", the invoices they paid marked.
-  if (anone(s, kDeleteSentAbo) != "A") return SendOutcome::Sent;
-  const int customer = data::customerNumber(s);
-  const bool marks = (s.task() == "U2" && customer == kCustomerKruv) || customer == kCustomerVorn;
-  db::Table* dofa = marks ? ws.find("dofa") : nullptr;
-  const bool fullDate = v.exists("qprikdz") && v.logical("qprikdz");
-  const std::string ico = v.text("qico");
-  for (const auto& [k, r] : keyed) {
-    order.go(r);
-    const std::int64_t source = order.number("gorec").toInt64().value_or(0);
-    if (dofa && source > 0 && orderRowOfFirm(order, ico) && dofa->go(source) && !dofa->isDeleted()) {
-      const Decimal unpaid = invoiceTotal(*dofa) + dofa->number("dclo") - dofa->number("jizuhr");
-      if (fullDate && order.number("castka") == unpaid) dofa->set("datzapl", due);
-      if (customer == kCustomerVorn) dofa->set("datpu", due);
-    }
-    order.deleteRow();
+  // The rows sent: deleted on "A" (the crown file of 0800 asks nothing),
+  // the invoices they paid marked.
+  switch (w) {
+    case Writer::Abo:
+      if (anone(s, kDeleteSentAbo) == "A") markAndDelete(s, order, rows, due, true);
+      break;
+    case Writer::Best:
+      if (anone(s, kDeleteSentBest) == "A") markAndDelete(s, order, rows, due, false);
+      break;
+    case Writer::Crown0800: markAndDelete(s, order, rows, due, true); break;
+    default:
+      if (anone(s, kDeleteSentEuro0800) == "A") markAndDelete(s, order, rows, due, true);
+      break;
   }
-  db::CommitGroup removed{order};
-  if (dofa) removed.add(*dofa);
-  if (const db::CommitResult r = removed.commit(); !r) {
-    removed.revert();
-    tell(s, "Odeslané příkazy nelze zrušit: " + r.message);
-  }
-  order.goTop();
-  return SendOutcome::Sent;
+  return finish(SendOutcome::Sent);
 }
 
 }  // namespace obr::payments

@@ -1,7 +1,8 @@
 #pragma once
 // Sending the payment order to the bank: the groups of the order (one per
 // payer bank code and account), the proposed file names, the choice of the
-// layout by the payer's bank code, the ABO/KPC layout, and the send itself
+// layout by the payer's bank code, the ABO/KPC layout (the others are in
+// order_files.h), and the send itself
 // (file, archive batch, day's file number, the question whether to delete
 // the sent rows, the marks of the paid invoices).
 //
@@ -41,8 +42,9 @@ std::string recordText(std::string_view s);
 // Writes the lines, trimmed at both ends and each ended by CR LF, in
 // Windows-1250, into `file` (replaced): first under a temporary name beside
 // it, renamed when complete. False when the file could not be written;
-// nothing of it is left then.
-bool writeOrderFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
+// nothing of it is left then. Records of fixed width keep their blanks
+// (`trimLines` false).
+bool writeOrderFile(const std::filesystem::path& file, const std::vector<std::string>& lines, bool trimLines = true);
 
 // ---- groups and names ---------------------------------------------------------------
 
@@ -122,12 +124,22 @@ enum class SendOutcome {
 inline const std::string kCannotWrite = "Nelze vytvořit výstupní soubor ";
 inline const std::string kDeleteSentAbo = "Zrušit? Pozor již nepůjdou vytisknout !";
 
-// Sends the order rows the order table shows (the chosen group) from the
-// current `bucty` row: the layout by its bank code, the file, the archive
-// batch (the highest `pcislo` + 1 for every archived row), the day's number,
-// then the deletion question and, on "A", the marks of the paid invoices
-// of the open firm. `entered` is the file name of the send screen, `due`
-// its due date. The file written, when one was.
+// Sends the order rows of the chosen group from the current `bucty` row.
+// The writer by the account and the group's bank code: an account at 0800
+// in internet banking writes ABO/KPC in its 0800 form ("UCET.KPC", or
+// "KBPRO" + number on the installation that numbers them; its rows leave
+// the order without a question) or, for a euro account, the semicolon file;
+// the others take the layout of layoutOf. ABO/KPC, BEST and the 0800 files
+// take the group's rows in payer-account order, draw the archive batch
+// (the highest `pcislo` + 1) and the day's number, and archive the rows
+// written once the file is complete; MULTICASH, SWIFT and the comma-
+// separated file take every row of their bank codes in the order's order
+// and neither archive nor count. Then the layout's deletion question (none
+// for the comma-separated file, whose rows stay) and, on "A", the marks of
+// the paid invoices of the open firm (ABO/KPC and the 0800 files, a row in
+// a currency compared with the invoice's rest in that currency). `entered`
+// is the file name of the send screen, `due` its due date. The file
+// written, when one was.
 SendOutcome sendGroup(Session& s, std::string_view bank, std::string_view entered, Date due,
                       std::filesystem::path* written = nullptr);
 

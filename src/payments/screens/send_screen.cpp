@@ -8,6 +8,7 @@
 #include "payments/bank_accounts.h"
 #include "payments/bank_files.h"
 #include "payments/order_items.h"
+#include "runtime/dialogs.h"
 #include "runtime/screens/labels.h"
 #include "runtime/text.h"
 
@@ -165,7 +166,12 @@ void eizappu1::send() {
     if (g->isModified()) emit g->editingFinished();
   Session& s = session();
   db::Table& list = s.data().get("vusoub");
-  if (!list.eof()) sendGroup(s, list.text("pivlbank"), s.values().text("qnazev"), s.values().date("qdatlik"));
+  if (!list.eof()) {
+    const std::string bank = trimmed(list.text("pivlbank"));
+    // The user copies the name of the Slovak bank's file into its program.
+    if (bank == "8370") zprava(s, trimmed(s.values().text("qnazev")), true);
+    sendGroup(s, bank, s.values().text("qnazev"), s.values().date("qdatlik"));
+  }
   release(QDialog::Accepted);
 }
 

@@ -115,4 +115,29 @@ TEST_F(SendScreen, TheOrderScreenOpensItAndLiftsTheRestriction) {
   EXPECT_EQ(host.opened, (std::vector<QString>{"prikuhr", "eizappu1"}));
 }
 
+TEST_F(SendScreen, TheSlovakBanksGroupShowsItsFileNameAndSendsMulticash) {
+  firm.add("bucty", {{{"ubucet", "4000145399/8370"}, {"uvpucet", "4000145399"}, {"uvpbank", "8370"},
+                      {"uvpzprac", "I"}, {"umena", "EUR"}, {"ico", test::kFirmIco}}});
+  firm.add("vprikaz", {{{"pivlbank", "8370"}, {"pciuc", "4000145399"}, {"pbucet", "4000145399/8370"},
+                        {"puc", "123"}, {"pindbank", "1100"}, {"castka", 5}, {"pcst", orderAmountText(Decimal(5))},
+                        {"nazev", "Žilina"}}});
+  dialogs.expect("OBER1.SKI", Icon::Information, {kOk}, kOk, kInfoTitle);
+  dialogs.expect("Zrušit? Pozor již nepůjde znovu poslat ?", Icon::Question, {kYes, kNo, kCancel}, kYes);
+  run([&](eizappu1& screen) {
+    ASSERT_EQ(screen.groups()->count(), 3);
+    screen.groups()->setCurrentIndex(2);
+    emit screen.groups()->activated(2);
+    EXPECT_EQ(screen.fileName()->text(), "OBER1.SKI");
+    EXPECT_FALSE(screen.slovakIncoming()->isVisibleTo(&screen));  // only the maker of the Slovak edition sees it
+    screen.okButton()->click();
+  });
+  const std::string bytes = [&] {
+    std::ifstream in(firm.firm() / "OBER1.SKI", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  EXPECT_TRUE(bytes.starts_with("HD:11 240305 8370 1 1100\r\n")) << bytes;
+  EXPECT_NE(bytes.find("KI:Zilina\r\n"), std::string::npos) << bytes;
+  EXPECT_EQ(onDisk("vprikaz"), 2u);  // the 8370 row went, the two of 0100 stay
+}
+
 }  // namespace
