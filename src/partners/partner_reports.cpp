@@ -201,8 +201,8 @@ ReportDefinition contactDetail() {
   ReportDefinition d;
   d.title = "Adresář - kontakty podrobně";
   d.orientation = Orientation::Landscape;
-  d.columns = {Column::ofField("firma", "Firma", Width::mm(50)),
-               Column::computed("adresa", "Adresa", Width::mm(55),
+  d.columns = {Column::ofField("firma", "Firma", Width::mm(40)),
+               Column::computed("adresa", "Adresa", Width::mm(45),
                                 [](const db::Row& r, Session&) {
                                   auto t = [&](const char* f) { return std::string(text::trim(r.get(r.structure().require(f)).text())); };
                                   std::string a = t("ulice");
@@ -210,13 +210,11 @@ ReportDefinition contactDetail() {
                                   if (!town.empty()) a += (a.empty() ? "" : ", ") + town;
                                   return db::Value(a);
                                 }),
-               Column::computed("rozhoduje", "Kontaktní osoba", Width::mm(35), memoOf("rozhoduje")),
-               Column::ofField("telcislo", "Telefon", Width::mm(26)),
-               Column::ofField("fax", "Fax", Width::mm(20)),
-               Column::computed("mail", "E-mail", Width::mm(36), memoOf("mail")),
+               Column::computed("rozhoduje", "Kontaktní osoba", Width::mm(30), memoOf("rozhoduje")),
+               Column::ofField("telcislo", "Telefon", Width::mm(24)),
+               Column::computed("mail", "E-mail", Width::mm(30), memoOf("mail")),
                Column::ofField("ico", "IČO", Width::mm(18)),
-               Column::ofField("oblast", "Oblast", Width::mm(20)),
-               Column::computed("poznamka1", "Další údaje", Width::mm(40), memoOf("poznamka1")),
+               Column::computed("poznamka1", "Další údaje", Width::mm(30), memoOf("poznamka1")),
                Column::ofField("datprnav", "První\nnávštěva", Width::mm(18)),
                Column::ofField("datponav", "Poslední\nnávštěva", Width::mm(18))};
   d.fontPt = 8;
