@@ -101,9 +101,9 @@ long long pickCurrent(db::Table& t) {
   t.clearFilter();
   t.setOrder("dodavatel");
   if (picked == 0 || !t.seek(db::Value(picked), true)) {
+    // No partner (or one another user removed meanwhile): the end of the book.
     t.goBottom();
     t.skip(1);
-    return picked == 0 ? 0 : picked;
   }
   return picked;
 }
@@ -113,7 +113,8 @@ long long pickCurrent(db::Table& t) {
 std::optional<long long> raisePartnerCounter(Session& s, long long highest) {
   db::Table* counters = s.data().find(kCounterAlias);
   if (!counters) return std::nullopt;
-  if (!counters->fileLocked() && !counters->lockFile()) return std::nullopt;
+  const bool heldBefore = counters->fileLocked();
+  if (!heldBefore && !counters->lockFile()) return std::nullopt;
   std::optional<long long> out;
   const std::int64_t at = counters->recno();
   db::Predicate filter = counters->filter();
@@ -142,7 +143,7 @@ std::optional<long long> raisePartnerCounter(Session& s, long long highest) {
   }
   counters->setFilter(std::move(filter));
   counters->go(at);
-  counters->unlockFile();
+  if (!heldBefore) counters->unlockFile();
   return out;
 }
 

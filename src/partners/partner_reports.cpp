@@ -138,7 +138,11 @@ FormDefinition customerCard() {
 ReportDefinition branchLimits() {
   ReportDefinition d;
   d.title = "Limity objednávek středisek";
-  d.header = {{"Zákazník", [](Session& s) { return s.values().exists("Qodbfirma") ? s.values().text("Qodbfirma") : std::string(); }}};
+  // The partner whose branches they are: the address book's current one.
+  d.header = {{"Zákazník", [](Session& s) {
+                 db::Table* a = s.data().find("adresys");
+                 return a && !a->eof() ? std::string(text::trim(a->text("firma"))) : std::string();
+               }}};
   d.columns = {Column::ofField("intob", "Interní\nzakázka", Width::mm(30)),
                Column::ofField("extob", "Externí\nzakázka", Width::mm(45)),
                Column::ofField("cena", "Cena", Width::mm(30)).places(2),

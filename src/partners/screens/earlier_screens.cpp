@@ -1,5 +1,6 @@
 #include "partners/screens/earlier_screens.h"
 
+#include <QButtonGroup>
 #include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
@@ -1049,6 +1050,16 @@ void gpdmadr::init() {
   const SharedValues& v = session().values();
   auto t = [&v](const char* n) { return v.exists(n) ? std::string(text::trim(v.text(n))) : std::string(); };
   setWindowTitle(qs("PODMÍNKY VÝBĚRU  -  " + t("qfirma") + " " + t("qqrok")));
+  // A kind of date another screen left at neither option shows neither; the
+  // search then goes by the last visit.
+  const long long kind = v.exists("qdrdatum") ? v.number("qdrdatum").toInt64().value_or(0) : 1;
+  if (kind != 1 && kind != 2) {
+    if (QButtonGroup* group = kind_->option(1)->group()) {
+      group->setExclusive(false);
+      for (int n : {1, 2}) kind_->option(n)->setChecked(false);
+      group->setExclusive(true);
+    }
+  }
   session().data().select("adresys");
 }
 

@@ -166,6 +166,26 @@ TEST_F(EarlierScreens, TheLoadAsksFirstAndSaysWhyItLoadsNothing) {
   dialogs.expect(kNoLoadTable, Icon::Information, {kOk}, kOk);
   EXPECT_EQ(open_tsaktu(s, host), QDialog::Rejected);
   EXPECT_EQ(adresys().recordCount(), 3u);
+  // With the table there: a number of the book is overwritten, a new one added.
+  data::createTable(*data::Catalogue::instance().find("adrakt"), dir.path() / "FIRMA", &clock);
+  {
+    db::Workspace other;
+    db::Table& in = other.open(dir.path() / "FIRMA" / "ADRAKT.dbf", "nove");
+    for (auto [number, name] : {std::pair{2, "Beta nová"}, std::pair{8, "Osmička"}}) {
+      in.appendBlank();
+      in.set("dodavatel", Value(number));
+      in.set("firma", Value(name));
+    }
+    ASSERT_TRUE(in.commit().ok);
+  }
+  dialogs.expect(kLoadQuestion, Icon::Question, {kYes, kNo, kCancel}, kYes);
+  dialogs.expect("Nahráno nových adres: 1, přepsáno: 1.", Icon::Information, {kOk}, kOk);
+  EXPECT_EQ(open_tsaktu(s, host), QDialog::Accepted);
+  goTo(2);
+  EXPECT_EQ(current(), "Beta nová");
+  goTo(8);
+  EXPECT_EQ(current(), "Osmička");
+  EXPECT_EQ(counter(), 8);
 }
 
 class ContactsBrowser : public EarlierScreens {
@@ -207,6 +227,15 @@ TEST_F(ContactsBrowser, ASearchWithTheDefaultsListsThoseVisitedUpToToday) {
     EXPECT_EQ(b.windowTitle(), "Form1");
     EXPECT_EQ(b.titleLine()->text(), "Adresář -  kontakty");
     EXPECT_EQ(shown(), (std::vector<std::string>{"Firma A", "Beta", "Gama"}));  // by area
+    // The "Firma" header orders by name and stays on the partner.
+    goTo(3);
+    b.orderByColumn(1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Beta", "Firma A", "Gama"}));
+    EXPECT_EQ(current(), "Gama");
+    b.orderByColumn(0);  // the mark orders nothing
+    EXPECT_EQ(obr::text::lower(adresys().order()), "firmag");
+    b.orderByColumn(10);  // "Oblast"
+    EXPECT_EQ(obr::text::lower(adresys().order()), "oblast");
     host.script(kContactConditions, [&](formular& f) {
       auto& d = static_cast<gpdmadr&>(f);
       EXPECT_EQ(d.windowTitle(), "PODMÍNKY VÝBĚRU  -  Firma s.r.o. 24");
@@ -239,6 +268,20 @@ TEST_F(ContactsBrowser, ASearchWithTheDefaultsListsThoseVisitedUpToToday) {
     b.buttonNamed("cmdKonec")->click();
   });
   EXPECT_EQ(shown().size(), 3u);
+}
+
+TEST_F(ContactsBrowser, AKindOfDateLeftAtThreeShowsNeitherOptionAndGoesByTheLastVisit) {
+  s.values().set("qdrdatum", 3);
+  browse([&](gpradrb& b) {
+    host.script(kContactConditions, [](formular& f) {
+      auto& d = static_cast<gpdmadr&>(f);
+      EXPECT_FALSE(d.dateKind()->option(1)->isChecked());
+      EXPECT_FALSE(d.dateKind()->option(2)->isChecked());
+      d.buttonNamed("cmdOk")->click();
+    });
+    b.search();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Firma A", "Gama"}));
+  });
 }
 
 TEST_F(ContactsBrowser, TheEditorCopiesTheFirstVisitAndNumbersANewPartner) {
