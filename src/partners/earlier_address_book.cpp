@@ -294,21 +294,29 @@ void addContactOrders(db::Table& t) {
       return k;
     };
   };
-  auto add = [&](const char* name, db::KeyFn key) {
-    if (!t.hasTag(name)) t.addTag(db::TagDef{name, std::move(key)});
+  // An order over a column the book does not have yet (before its upgrade) is left out.
+  auto add = [&](const char* name, std::vector<std::string> fields, auto make) {
+    if (t.hasTag(name)) return;
+    for (const std::string& f : fields)
+      if (!st.has(f)) return;
+    t.addTag(db::TagDef{name, make()});
   };
-  add("oblast", rawKey({"oblast", "obec", "ulice", "firma"}));
-  add("ulice", rawKey({"oblast", "obec", "ulice", "firma"}));
-  add("obec", rawKey({"obec", "ulice", "firma"}));
-  add("datponav", db::TagDef::onField(st, "datponav", "datponav").key);
-  const int firma = st.require("firma");
-  const int width = st.field(firma).width;
-  add("firmag", [firma, width](const db::Row& r) { return db::key::upperText(r.text(firma), width); });
-  const int person = st.require("rozhoduje");
-  add("osoba", [person](const db::Row& r) {
-    std::string m = r.memo(person);
-    std::replace_if(m.begin(), m.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
-    return db::key::upperText(text::left(text::trim(m), 40), 40);
+  add("oblast", {"oblast", "obec", "ulice", "firma"}, [&] { return rawKey({"oblast", "obec", "ulice", "firma"}); });
+  add("ulice", {"oblast", "obec", "ulice", "firma"}, [&] { return rawKey({"oblast", "obec", "ulice", "firma"}); });
+  add("obec", {"obec", "ulice", "firma"}, [&] { return rawKey({"obec", "ulice", "firma"}); });
+  add("datponav", {"datponav"}, [&] { return db::TagDef::onField(st, "datponav", "datponav").key; });
+  add("firmag", {"firma"}, [&]() -> db::KeyFn {
+    const int firma = st.require("firma");
+    const int width = st.field(firma).width;
+    return [firma, width](const db::Row& r) { return db::key::upperText(r.text(firma), width); };
+  });
+  add("osoba", {"rozhoduje"}, [&]() -> db::KeyFn {
+    const int person = st.require("rozhoduje");
+    return [person](const db::Row& r) {
+      std::string m = r.memo(person);
+      std::replace_if(m.begin(), m.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
+      return db::key::upperText(text::left(text::trim(m), 40), 40);
+    };
   });
 }
 

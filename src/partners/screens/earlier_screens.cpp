@@ -783,7 +783,7 @@ gpradrb::gpradrb(Session& session, ScreenHost& host, QWidget* parent)
 void gpradrb::init() {
   PlainForm::init();
   session().data().select("adresys");
-  adresys_.setOrder("oblast");
+  adresys_.setOrder(adresys_.hasTag("oblast") ? "oblast" : "firma");
   adresys_.goTop();
   grid_->refresh();
   grid_->setFocus();
@@ -796,7 +796,9 @@ void gpradrb::showFailure(const std::string& message) {
 }
 
 void gpradrb::orderByColumn(int column) {
-  if (column < 0 || static_cast<std::size_t>(column) >= orders_.size() || orders_[column].empty()) return;
+  if (column < 0 || static_cast<std::size_t>(column) >= orders_.size() || orders_[column].empty() ||
+      !adresys_.hasTag(orders_[column]))
+    return;
   const std::int64_t at = adresys_.recno();
   adresys_.setOrder(orders_[column]);
   adresys_.go(at);
