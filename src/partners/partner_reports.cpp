@@ -133,9 +133,105 @@ FormDefinition customerCard() {
   return f;
 }
 
+// The order limits of a partner's branches over the limit cursor: each
+// branch with its cases and their counted totals beside its largest order.
+ReportDefinition branchLimits() {
+  ReportDefinition d;
+  d.title = "Limity objednávek středisek";
+  // The partner whose branches they are: the address book's current one.
+  d.header = {{"Zákazník", [](Session& s) {
+                 db::Table* a = s.data().find("adresys");
+                 return a && !a->eof() ? std::string(text::trim(a->text("firma"))) : std::string();
+               }}};
+  d.columns = {Column::ofField("intob", "Interní\nzakázka", Width::mm(30)),
+               Column::ofField("extob", "Externí\nzakázka", Width::mm(45)),
+               Column::ofField("cena", "Cena", Width::mm(30)).places(2),
+               Column::ofField("objc", "Max. částka", Width::mm(30)).places(2)};
+  d.groups = {Group{[](const db::Row& r, Session&) { return r.get(r.structure().require("idstred")).number().toString(0); },
+                    [](const db::Row& r, Session&) {
+                      return "Středisko " + std::string(text::trim(r.get(r.structure().require("cstr")).text())) + " " +
+                             std::string(text::trim(r.get(r.structure().require("stred")).text())) + "  " +
+                             std::string(text::trim(r.get(r.structure().require("jmeno")).text()));
+                    },
+                    {}}
+                  .sum({"cena"})};
+  d.summary.sums = {"cena"};
+  return d;
+}
+
+// A partner's issued invoices as the credit view lists them.
+ReportDefinition partnerInvoices() {
+  ReportDefinition d;
+  d.title = "Přehled vystavených faktur";
+  d.orientation = Orientation::Landscape;
+  d.columns = {Column::ofField("ČÍSLO", "Číslo", Width::mm(24)),         Column::ofField("DATUM", "Datum DUZP", Width::mm(22)),
+               Column::ofField("FIRMA", "Předmět", Width::mm(70)),       Column::ofField("CELKEM", "Celkem", Width::mm(28)).places(2),
+               Column::ofField("UHRAZENO", "Uhrazeno", Width::mm(28)).places(2),
+               Column::ofField("VYSTAVENO", "Vystaveno", Width::mm(22)), Column::ofField("SPLATNOST", "Splatnost", Width::mm(22)),
+               Column::ofField("ZAPLACENO", "Zaplaceno", Width::mm(22)), Column::ofField("VARS", "Var. symbol", Width::mm(24))};
+  d.summary.sums = {"celkem", "uhrazeno"};
+  return d;
+}
+
+RowValue memoOf(std::string field) {
+  return [field](const db::Row& r, Session&) {
+    const int i = r.structure().indexOf(field);
+    if (i < 0) return db::Value(std::string());
+    std::string m = r.memo(i);
+    for (char& c : m)
+      if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    return db::Value(std::string(text::trim(m)));
+  };
+}
+
+// The contacts for visits: who to see at each firm and when it was seen.
+ReportDefinition contactList() {
+  ReportDefinition d;
+  d.title = "Adresář - kontakty";
+  d.orientation = Orientation::Landscape;
+  d.columns = {Column::ofField("firma", "Firma", Width::mm(58)),
+               Column::ofField("ulice", "Ulice", Width::mm(40)),
+               Column::ofField("obec", "Obec", Width::mm(32)),
+               Column::computed("rozhoduje", "Kontaktní osoba", Width::mm(40), memoOf("rozhoduje")),
+               Column::ofField("telcislo", "Telefon", Width::mm(30)),
+               Column::ofField("zamerfir", "Záměr firmy", Width::mm(26)),
+               Column::ofField("datprnav", "První\nnávštěva", Width::mm(20)),
+               Column::ofField("datponav", "Poslední\nnávštěva", Width::mm(20))};
+  return d;
+}
+
+// The same partners in detail, one block of lines each.
+ReportDefinition contactDetail() {
+  ReportDefinition d;
+  d.title = "Adresář - kontakty podrobně";
+  d.orientation = Orientation::Landscape;
+  d.columns = {Column::ofField("firma", "Firma", Width::mm(40)),
+               Column::computed("adresa", "Adresa", Width::mm(45),
+                                [](const db::Row& r, Session&) {
+                                  auto t = [&](const char* f) { return std::string(text::trim(r.get(r.structure().require(f)).text())); };
+                                  std::string a = t("ulice");
+                                  const std::string town = t("psc") + (t("psc").empty() ? "" : " ") + t("obec");
+                                  if (!town.empty()) a += (a.empty() ? "" : ", ") + town;
+                                  return db::Value(a);
+                                }),
+               Column::computed("rozhoduje", "Kontaktní osoba", Width::mm(30), memoOf("rozhoduje")),
+               Column::ofField("telcislo", "Telefon", Width::mm(24)),
+               Column::computed("mail", "E-mail", Width::mm(30), memoOf("mail")),
+               Column::ofField("ico", "IČO", Width::mm(18)),
+               Column::computed("poznamka1", "Další údaje", Width::mm(30), memoOf("poznamka1")),
+               Column::ofField("datprnav", "První\nnávštěva", Width::mm(18)),
+               Column::ofField("datponav", "Poslední\nnávštěva", Width::mm(18))};
+  d.fontPt = 8;
+  return d;
+}
+
 }  // namespace
 
 void addPartnerReports(ReportRegistry& registry) {
+  registry.add("tarvlmt", branchLimits());
+  registry.add("DLUHFAK", partnerInvoices());
+  registry.add("u2kontak", contactList());
+  registry.add("u2kontal", contactDetail());
   registry.add("crmadrsys", partnerList());
   registry.add("crmadrkos", personList());
   registry.add("crmadra4", windowLetter());

@@ -1,6 +1,7 @@
 #include "partners/screens/partner_links.h"
 
 #include "partners/screens/address_print_screens.h"
+#include "partners/screens/customer_screens.h"
 #include "partners/screens/partner_card.h"
 #include "partners/screens/partner_editor.h"
 #include "partners/screens/partner_list.h"
@@ -19,6 +20,9 @@ PartnerLinks programPartnerLinks() {
   links.add(screen::kPrint, [](Session& s, obr::ui::ScreenHost& host) {
     return open_crmtskad(s, host, db::Value(std::string("adresys")));
   });
+  links.add(screen::kBranches, open_tarvstr1);
+  links.add(screen::kRates, open_tarvaz);
+  links.add(screen::kBalance, open_dluh);
   return links;
 }
 

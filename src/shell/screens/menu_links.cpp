@@ -33,6 +33,7 @@
 #include "outputs/screens/book_screens.h"
 #include "outputs/screens/output_menu.h"
 #include "outputs/screens/profit_loss_screens.h"
+#include "partners/screens/earlier_screens.h"
 #include "partners/screens/partner_list.h"
 #include "payments/screens/bank_account_screens.h"
 #include "payments/screens/payables_screen.h"
@@ -346,6 +347,11 @@ MenuLinks programMenuLinks() {
   links.add(journal::ui::jobscreen::kYearTransfer, journal::ui::open_jobTransfer);
   links.add(journal::ui::jobscreen::kConditions, journal::ui::open_u2datkoz);
   links.add(journal::ui::jobscreen::kDateRange, journal::ui::open_u2datkou);
+  // The earlier partner picker of the job editor's "Odběratel", and the
+  // earlier contacts browser and address load, which no menu opens.
+  links.add(journal::ui::jobscreen::kPartnerPicker, partners::ui::open_pradre);
+  links.add(partners::ui::kContacts, partners::ui::open_gpradrb);
+  links.add(partners::ui::kAddressLoad, partners::ui::open_tsaktu);
   links.add(invoices::issued::ui::screen::kJobAccount, journal::ui::open_u2zakucp);
   links.add(invoices::issued::ui::screen::kJobActuals, journal::ui::open_u2zakvyp);
   return links;

@@ -7,6 +7,7 @@
 #include "bank/screens/statement_line_form.h"
 #include "bank/screens/statement_screen.h"
 #include "partners/partner_book.h"
+#include "partners/screens/earlier_screens.h"
 #include "partners/screens/partner_list.h"
 #include "payments/screens/order_item_dialogs.h"
 #include "payments/screens/payables_screen.h"
@@ -208,6 +209,21 @@ TEST(ProgramMenuLinks, TheAddressBookIsThePartnerList) {
   links.open(link::kAddressBook, book.s, host);
   EXPECT_EQ(host.opened, std::vector<QString>{QStringLiteral("crm1")});
   EXPECT_EQ(book.s.values().number("Qodb"), Decimal(1));
+}
+
+// The job editor's "Odběratel" reaches the earlier picker by name; the
+// contacts browser and the address load are known by name only.
+TEST(ProgramMenuLinks, TheEarlierPickerHandsBackItsPartner) {
+  test::PartnerBook book;
+  book.add({{4, "Alfa"}, {2, "Beta"}});
+  book.s.values().set("Qodb", 0);
+  obr::ui::ScriptedScreenHost host;
+  host.script("pradre", [](formular& f) { static_cast<partners::ui::pradre&>(f).buttonNamed("cmdKonec")->click(); });
+  const MenuLinks links = programMenuLinks();
+  links.open(QStringLiteral("pradre"), book.s, host);
+  EXPECT_EQ(book.s.values().number("Qodb"), Decimal(4));
+  EXPECT_TRUE(links.has(QStringLiteral("gpradrb")));
+  EXPECT_TRUE(links.has(QStringLiteral("tsaktu")));
 }
 
 }  // namespace

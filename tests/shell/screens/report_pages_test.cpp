@@ -28,6 +28,7 @@
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
 #include "partners/address_prints.h"
+#include "partners/customer_views.h"
 #include "payments/payables.h"
 #include "runtime/db/error.h"
 #include "runtime/report.h"
@@ -357,6 +358,56 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
           {"upomu1", [&] { return partnerDetail(ledger::Letter::Reminder1); }},
           {"upomu", [&] { return partnerDetail(ledger::Letter::Acknowledgement); }},
           {"upom3s", [&] { return partnerDetail(ledger::Letter::Balance); }},
+          // A demo customer's issued invoices, as the credit view lists them.
+          {"DLUHFAK",
+           [&] {
+             db::Table& odfa = s.data().get("odfa");
+             odfa.goTop();
+             return &partners::buildPartnerInvoices(s, odfa.number("dodal"));
+           }},
+          // A customer's branches with long names and their cases.
+          {"tarvlmt",
+           [&] {
+             using db::FieldType;
+             auto make = [&](const std::string& alias, const std::vector<db::FieldDef>& fields) -> db::Table& {
+               s.data().create(dir.path() / (alias + ".dbf"), fields, alias);
+               return s.data().get(alias);
+             };
+             db::Table& b = make(partners::kBranchAlias, {{"dodavatel", FieldType::Numeric, 5},
+                                                          {"idstred", FieldType::Numeric, 8},
+                                                          {"stred", FieldType::Character, 30},
+                                                          {"cstr", FieldType::Character, 10},
+                                                          {"jmeno", FieldType::Character, 30},
+                                                          {"objc", FieldType::Numeric, 12, 2}});
+             db::Table& cases = make(partners::kCasesAlias, {{"zakaznik", FieldType::Numeric, 5},
+                                                             {"idstred", FieldType::Numeric, 8},
+                                                             {"intob", FieldType::Character, 20},
+                                                             {"extob", FieldType::Character, 30}});
+             db::Table& items = make(partners::kItemsAlias, {{"intob", FieldType::Character, 20},
+                                                             {"celkem", FieldType::Numeric, 14, 2},
+                                                             {"zakstav", FieldType::Character, 2}});
+             for (int k = 1; k <= 2; ++k) {
+               b.appendBlank();
+               b.set("dodavatel", db::Value(1));
+               b.set("idstred", db::Value(k));
+               b.set("cstr", db::Value(std::string("ST-000") + std::to_string(k)));
+               b.set("stred", db::Value(std::string("Středisko Jihomoravského kraje")));
+               b.set("jmeno", db::Value(std::string("Bohumila Procházková-Dvořáková")));
+               b.set("objc", db::Value(Decimal(99999999)));
+               const std::string in = "ZAK-2024-00000000" + std::to_string(k);
+               cases.appendBlank();
+               cases.set("zakaznik", db::Value(1));
+               cases.set("idstred", db::Value(k));
+               cases.set("intob", db::Value(in));
+               cases.set("extob", db::Value(std::string("Objednávka zákazníka č. 123456789")));
+               items.appendBlank();
+               items.set("intob", db::Value(in));
+               items.set("celkem", db::Value(Decimal(-12345678)));
+               items.set("zakstav", db::Value(std::string("DO")));
+             }
+             EXPECT_TRUE(b.commit().ok && cases.commit().ok && items.commit().ok);
+             return partners::buildBranchLimits(s, b, 1, true);
+           }},
       });
   for (const auto& [name, prepare] : computed) {
     db::Table* t = prepare();
