@@ -57,7 +57,15 @@ db::Table* kindRow(Session& s, const std::string& code) {
 
 bool kindMatches(std::string_view rowKind, const std::string& kind, KindMatch match) {
   const std::string_view k = text::trim(rowKind);
-  return match == KindMatch::Exact ? k == kind : k.starts_with(kind);
+  switch (match) {
+    case KindMatch::Exact:
+      return k == kind;
+    case KindMatch::Prefix:
+      return k.starts_with(kind);
+    case KindMatch::LeadingPart:
+      return std::string_view(kind).starts_with(k);
+  }
+  return false;
 }
 
 }  // namespace

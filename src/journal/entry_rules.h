@@ -60,6 +60,9 @@ std::string accountOfField(std::string_view shown);
 enum class KindMatch {
   Exact,   // the row's kind, trimmed, is the kind trimmed
   Prefix,  // the row's kind, trimmed, begins with the kind trimmed
+  // The row's kind, trimmed, is a leading part of the kind trimmed: "P"
+  // counts for "PD", and a row without a kind counts for every kind.
+  LeadingPart,
 };
 
 // The highest numeric value of `cisdokl` (the number it begins with: "12/2024"

@@ -149,6 +149,7 @@ TEST_F(EntryRules, TheNumberFollowsTheHighestOfTheKind) {
       {"a kind without rows starts at 1", "ZZ", KindMatch::Exact, "1"},
       {"kinds beginning with the kind", "PD", KindMatch::Prefix, "56"},
       {"the kind trimmed", " FO ", KindMatch::Exact, "6"},
+      {"kinds that begin the kind: P counts for PD, PDZ does not", "PD", KindMatch::LeadingPart, "71"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -130,18 +130,20 @@ void positionLanguageRow(Session& s) {
   faparam->goTop();
 }
 
-Preparation startNewInvoice(Session& s) {
+Preparation startNewInvoice(Session& s, IssuingPage page) {
   SharedValues& v = s.values();
   Preparation out;
+  const bool foreign = page == IssuingPage::Foreign;
   v.set("Qsave", true);
-  v.set("QFAKVKC", 1);
+  v.set("QFAKVKC", foreign ? 2 : 1);
   v.set("Qtityfa", 1);
   const std::string block = trimmed(v.text("Qblok"));
   v.set("Qblok", block);
   db::Table& bloky = s.data().get("bloky");
   positionBlockRow(bloky, block);
   positionLanguageRow(s);
-  v.set("QBEZD", false);
+  // Set here, so the form never starts as an earlier start or correction left it.
+  v.set("QBEZD", foreign);
 
   db::Table& odfa = s.data().get("odfa");
   db::Table& faktury = s.data().get("faktury");
@@ -153,26 +155,26 @@ Preparation startNewInvoice(Session& s) {
       return out;
     }
     // Drawn and stored in one lock: nobody can take the number in between.
-    long long n = nextInBlock(odfa, block, NumberVariant::B, intOf(v, "Qprcifak"));
+    long long n = nextInBlock(odfa, block, foreign ? NumberVariant::A : NumberVariant::B, intOf(v, "Qprcifak"));
     n = freeNumberFrom(odfa, block, n);
     odfa.appendBlank();
     odfa.set("porci", Decimal(n));
     odfa.set("stredisko", trimmed(v.text("Qstre")));
     odfa.set("blok", block);
     odfa.set("datum", today);
-    odfa.set("datkh", today);
+    if (!foreign) odfa.set("datkh", today);
     odfa.set("datvy", today);
     odfa.set("zpupla", std::string("U"));
     out.vazkli = VAZKLIC(s, db::Value(odfa.text("blok") + std::to_string(n)));
     odfa.set("vazkli", out.vazkli);
-    if (block.substr(0, 1) == "U") odfa.set("dphrozli", std::string("410"));
+    if (!foreign && block.substr(0, 1) == "U") odfa.set("dphrozli", std::string("410"));
 
     faktury.appendBlank();
     faktury.set("porcislo", Decimal(n));
     faktury.set("vazkli", out.vazkli);
     faktury.set("cisfak", printedInvoiceNumber(intOf(v, "Qcifakbl"), textOf(&bloky, "vblok"), textOf(&bloky, "vrok"),
                                                n, today, v.text("Qblok")));
-    faktury.set("datum", advanceBlock(bloky) ? Date() : today);
+    faktury.set("datum", advanceBlock(bloky) && !foreign ? Date() : today);
     faktury.set("datvy", today);
     faktury.set("datspl", today.addDays(intOf(v, "Qsplpocd")));
     faktury.set("kons", textOf(s.data().find("faparam"), "pmksmbl"));
@@ -188,12 +190,13 @@ Preparation startNewInvoice(Session& s) {
   codelists::makeLineTable(s);
   zeroRecapitulation(v);
   startValues(s);
-  out.form = issuingForm(v);
+  out.form = foreign ? "u18vystfa" : issuingForm(v);
   out.ok = true;
   return out;
 }
 
-Preparation prepareCorrection(Session& s) {
+Preparation prepareCorrection(Session& s, IssuingPage page) {
+  const bool foreign = page == IssuingPage::Foreign;
   SharedValues& v = s.values();
   Preparation out;
   db::Table& odfa = s.data().get("odfa");
@@ -201,7 +204,7 @@ Preparation prepareCorrection(Session& s) {
     out.message = "Není vybrána žádná položka.";
     return out;
   }
-  if (trimmed(odfa.text("blok")).substr(0, 1) == "M") {
+  if (!foreign && trimmed(odfa.text("blok")).substr(0, 1) == "M") {
     out.message = kPreviousPeriod;
     return out;
   }
@@ -213,8 +216,10 @@ Preparation prepareCorrection(Session& s) {
   v.set("Qkurzh", odfa.number("kurz"));
   v.set("Qvazkli", odfa.text("vazkli"));
   v.set("Qmena", odfa.text("mena"));
-  v.set("QBEZD", trimmed(odfa.text("dphrozli")).substr(0, 3) == "428");
-  positionBlockRow(s.data().get("bloky"), trimmed(v.text("Qblok")));
+  v.set("QBEZD", foreign || trimmed(odfa.text("dphrozli")).substr(0, 3) == "428");
+  // The foreign items are priced in the currency, whatever invoice was started last.
+  if (foreign) v.set("QFAKVKC", 2);
+  if (!foreign) positionBlockRow(s.data().get("bloky"), trimmed(v.text("Qblok")));
   v.set("Qbucty", textOf(s.data().find("bucty"), "ubucet"));
   positionLanguageRow(s);
 
@@ -278,11 +283,14 @@ Preparation prepareCorrection(Session& s) {
   db::Table& fsoub = codelists::makeLineTable(s);
   zeroRecapitulation(v);
   fillLines(fsoub, lines, rows);
-  codelists::publishRecapitulation(v, codelists::bandSums(fsoub, codelists::RecapRules::of(v)));
+  codelists::RecapRules rules = codelists::RecapRules::of(v);
+  // A foreign invoice's bands are the sums of its lines whatever the firm's rule.
+  if (foreign) rules.tfbezd = false;
+  codelists::publishRecapitulation(v, codelists::bandSums(fsoub, rules));
   fsoub.goTop();
   out.number = odfa.number("porci").toInt64().value_or(0);
   out.vazkli = odfa.text("vazkli");
-  out.form = issuingForm(v);
+  out.form = foreign ? "u18vystfa" : issuingForm(v);
   out.ok = true;
   return out;
 }

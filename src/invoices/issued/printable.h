@@ -47,20 +47,28 @@ struct Preparation {
   std::string message;  // why nothing was prepared (shown by the caller)
 };
 
+// The register page a printable invoice is started or corrected from. The
+// foreign page's invoices are numbered as its "Přidat" numbers them (only
+// dated rows count), priced in the currency (`QFAKVKC` 2), printed without
+// VAT (`QBEZD` true) and always issued in "u18vystfa"; their book row gets
+// no control-statement date and no VAT kind, their header today's VAT date
+// also in an advance block, and a correction sums the lines plainly.
+enum class IssuingPage { Domestic, Foreign };
+
 // "Vystavení faktury" in the page's block `Qblok` (trimmed): `bloky` on the
 // block's row (the first row without a block), the language row, the number
 // (variant B), the book row and the header stored as one unit under the
 // book's lock, the empty work table `fsoub`, the recapitulation zero and
 // the values the issuing form starts from (`Qsave` true, `QFAKVKC`,
 // `Qtityfa`, `QBEZD` false, `Qbucty`, `Qnavrat` false).
-Preparation startNewInvoice(Session& s);
+Preparation startNewInvoice(Session& s, IssuingPage page = IssuingPage::Domestic);
 
 // "oprava faktury" of the invoice on which `odfa` stands: refused for block
 // "M"; otherwise the values of a correction from the book row, the header
 // (built from the book row and the address book when it has none, and
 // stored), the work table with the invoice's lines in entry order and the
 // recapitulation of those lines.
-Preparation prepareCorrection(Session& s);
+Preparation prepareCorrection(Session& s, IssuingPage page = IssuingPage::Domestic);
 
 // "Kopírovat" of "Kopie z vybrané": the selected invoice copied into a new
 // one of its own block (variant B), its book row and header stored as one

@@ -127,7 +127,10 @@ Search composeSearch(SharedValues& v, SearchKind kind) {
   v.set("Qretezv", text::upper(trimmed(v.text("Qretez"))));
   v.set("Qvarsyv", text::upper(trimmed(v.text("Qvarsy"))));
   if (kind == SearchKind::Domestic) v.set("Qstre", text::upper(trimmed(v.text("Qstre"))));
-  const char* tag = kind == SearchKind::Domestic ? "D " : kind == SearchKind::Issued ? "V " : "Z ";
+  const char* tag = kind == SearchKind::Domestic        ? "D "
+                    : kind == SearchKind::Issued        ? "V "
+                    : kind == SearchKind::IssuedForeign ? "W "
+                                                        : "Z ";
   v.set("Qf3", std::string(kSearchTag) + tag +
                    std::to_string(s.dateKind) + " " + std::to_string(s.paidState));
   return s;
@@ -139,7 +142,10 @@ std::optional<Search> searchInForce(const SharedValues& v) {
   const std::string rest = named.substr(kSearchTag.size());
   if (rest.size() < 5) return std::nullopt;
   Search s;
-  s.kind = rest[0] == 'Z' ? SearchKind::Foreign : rest[0] == 'V' ? SearchKind::Issued : SearchKind::Domestic;
+  s.kind = rest[0] == 'Z'   ? SearchKind::Foreign
+           : rest[0] == 'V' ? SearchKind::Issued
+           : rest[0] == 'W' ? SearchKind::IssuedForeign
+                            : SearchKind::Domestic;
   s.dateKind = std::atoi(rest.c_str() + 2);
   const std::size_t space = rest.find(' ', 2);
   if (space == std::string::npos) return std::nullopt;
@@ -176,7 +182,7 @@ db::Predicate searchFilter(const SharedValues& v, const db::Structure& book, con
     if (text::trim(rawOf(r, zpupla)) != "U") return false;
     const Decimal wanted = values->number("Qcastka");
     if (!wanted.isZero() && sumOf(r, amount) != wanted) return false;
-    if (search.kind == SearchKind::Foreign) {
+    if (search.kind == SearchKind::Foreign || search.kind == SearchKind::IssuedForeign) {
       const Decimal owed = values->number("Qcastka1");
       if (!owed.isZero() && numberOf(r, mencastka) - numberOf(r, menjizuhr) != owed) return false;
     }

@@ -70,6 +70,7 @@ enum class SearchKind {
   Domestic,  // tabs 1 and 2: amounts in CZK with duty and rounding, the centre contained
   Foreign,   // tab 3: the amount owed in the currency, CZK without duty, the centre's value
   Issued,    // tab 2: the bases and VAT of the bands, the centre's value
+  IssuedForeign,  // tab 4: as tab 2, and the amount owed in the currency
 };
 
 // What a search fixes when it is composed: the kind of date (`Qdrdatum`)

@@ -15,6 +15,8 @@
 #include "checks/screens/vat_check.h"
 #include "codelists/screens/codelist_screen.h"
 #include "invoices/issued/screens/foreign_form.h"
+#include "invoices/issued/screens/internal_form.h"
+#include "runtime/text.h"
 #include "invoices/issued/screens/recording_form.h"
 #include "invoices/issued/screens/issued_page.h"
 #include "invoices/issuing/screens/issuing_form.h"
@@ -220,11 +222,14 @@ MenuLinks programMenuLinks() {
       codelists::ui::u17cisel form(s, host, programMenuLinks());
       return host.open(form);
     });
-    // "hledat podrobně" of the issued page: the issued book's loop.
+    // "hledat podrobně" of the issued pages: the issued book's loop; the
+    // foreign page (tab 4) runs the same conditions for every customer.
     register_.add(issued::screen::kIssuedBook, [](Session& s, obr::ui::ScreenHost& host) {
       const obr::ui::ScreenLinks bookLinks = invoiceBookLinks();
+      const bool foreignPage = text::trim(s.values().text("Qpage")) == "4";
       return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Issued,
-                                        ledger::ui::BookCaller::IssuedRegisterPage);
+                                        foreignPage ? ledger::ui::BookCaller::Other
+                                                    : ledger::ui::BookCaller::IssuedRegisterPage);
     });
     // The issued page starts and corrects printable invoices in the issuing form.
     register_.add(issued::screen::kIssuing, [](Session& s, obr::ui::ScreenHost& host) {
@@ -238,6 +243,13 @@ MenuLinks programMenuLinks() {
     });
     register_.add(issued::screen::kCorrection, [](Session& s, obr::ui::ScreenHost& host) {
       return issued::open_au2favo(s, host, programMenuLinks());
+    });
+    register_.add(issued::screen::kForeign, [](Session& s, obr::ui::ScreenHost& host) {
+      return issued::open_a17favz(s, host, programMenuLinks());
+    });
+    // lomdar's internal invoices of blocks "V", "S" and "VS".
+    register_.add(issued::screen::kInternal, [](Session& s, obr::ui::ScreenHost& host) {
+      return issued::open_u2favni(s, host, programMenuLinks());
     });
     invoices::received::ui::a17fakt form(s, host, register_,
                                          issued::issuedRegisterPages(invoices::received::ui::programRegisterPages()));

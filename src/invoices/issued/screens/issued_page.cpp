@@ -6,6 +6,7 @@
 #include "data/open.h"
 #include "invoices/issued/printable.h"
 #include "invoices/issued/register_page.h"
+#include "invoices/issued/screens/foreign_issued_page.h"
 #include "invoices/received/register_filter.h"
 #include "invoices/received/register_rules.h"
 #include "journal/journal_reports.h"
@@ -91,6 +92,8 @@ int customer(Session& s) { return data::customerNumber(s); }
 
 RegisterPages issuedRegisterPages(RegisterPages pages) {
   pages[2] = [](a17fakt& frame, int, QWidget* parent) -> RegisterPage* { return new IssuedPage(frame, parent); };
+  // The frame makes tab 4 only with `Qfakt2`.
+  pages[4] = [](a17fakt& frame, int, QWidget* parent) -> RegisterPage* { return new ForeignIssuedPage(frame, parent); };
   return pages;
 }
 

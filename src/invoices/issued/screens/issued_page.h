@@ -42,7 +42,7 @@ inline const QString kConditions = QStringLiteral("u2pdmfap");
 inline const QString kBalance = QStringLiteral("u2ucdat");
 }  // namespace screen
 
-// The pages with the issued page on tab 2.
+// The pages with the issued page on tab 2 and the foreign issued page on tab 4.
 RegisterPages issuedRegisterPages(RegisterPages pages);
 
 class IssuedPage : public RegisterPage {

@@ -293,10 +293,10 @@ void RegisterPage::blockLeft() {
 
 void RegisterPage::centreBoxToggled(bool on) {
   if (on) {
-    frame_.showCentreLists(true, tab_ == 3);
+    frame_.showCentreLists(true, tab_ >= 3);
     return;
   }
-  frame_.showCentreLists(false, tab_ == 3);
+  frame_.showCentreLists(false, tab_ >= 3);
   session().values().set("Qstre", std::string());
   session().data().select(table_.alias());
   frame_.filtr();
