@@ -322,6 +322,12 @@ TEST_F(AnalysisTest, RefusedExpressionsAndRowsThatMakeNothing) {
     EXPECT_TRUE(results().empty());
   }
   EXPECT_EQ(checkExpressions(firm.s, general("DOBRY", "castka > 1", source)), "");
+  // An amount that fails on a row (the second: 80 - 80) stops the run, naming where.
+  firm.dialogs.expect("Řídicí řádek NULA: Názvy vybíraných polí, pozice 8: Dělení nulou (záznam 2)",
+                      Icon::Information, {"OK"}, "OK");
+  EXPECT_EQ(run({general("NULA", "", source, {{"castka", std::string("castka / (castka - 80)")}})}).outcome,
+            RunResult::Failed);
+  EXPECT_TRUE(results().empty());
   // A path that cannot be opened leaves only the syntax to check at the editor.
   EXPECT_EQ(checkExpressions(firm.s, general("JINDE", "cokoli > 1", firm.dir.path() / "NENI.DBF")), "");
 
@@ -455,6 +461,23 @@ TEST_F(AnalysisTest, MonthDetailListsTheFirstFolderThenTheSecondInDateOrder) {
   ASSERT_TRUE(fs::exists(file));
   firm.s.data().close(detail.alias);
   EXPECT_FALSE(fs::exists(file)) << "the scratch table is erased when it closes";
+}
+
+TEST_F(AnalysisTest, AnotherFirmsChartInUseMeetsTheBusyHandling) {
+  const fs::path other = firm.dir.path() / "P2";
+  fs::create_directories(other);
+  data::createMissingTables(data::Folder::Firm, other, &firm.clock);
+  db::Workspace user;
+  user.open(db::findNoCase(other, "ROZVRH.DBF"), "rozvrh");
+  try {
+    run({profitLoss("CIZI", "", other)});
+    FAIL() << "the chart was taken while another user had it";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.kind(), db::ErrorKind::InUse);
+  }
+  EXPECT_TRUE(results().empty());
+  user.close("rozvrh");
+  EXPECT_EQ(run({profitLoss("CIZI", "", other)}).outcome, RunResult::Stored) << "tried again once it is free";
 }
 
 TEST_F(AnalysisTest, EmptyingTakesTheResultsExclusively) {
