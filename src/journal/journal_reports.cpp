@@ -110,6 +110,7 @@ report::ReportDefinition analysisRows() {
   report::ReportDefinition d;
   d.title = "Měsíční analýza";
   d.orientation = report::Orientation::Landscape;
+  d.fontPt = 7;  // fourteen columns across the page
   d.columns = {Column::ofField("název", "Název", Width::chars(24))};
   const char* months[] = {"Leden", "Únor", "Březen", "Duben", "Květen", "Červen",
                           "Červenec", "Srpen", "Září", "Říjen", "Listopad", "Prosinec"};

@@ -10,10 +10,12 @@
 #include <QtTest/QTest>
 
 #include "journal/analysis.h"
+#include "journal/journal_reports.h"
 #include "journal/screens/dialog_fixture.h"
 #include "runtime/db/error.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
+#include "runtime/screens/tiskset.h"
 #include "runtime/text.h"
 
 using namespace obr;
@@ -29,6 +31,7 @@ class AnalysisScreen : public test::DialogTest {
     firm.table("analyza");
     firm.table("ridanal");
     s.values().set("qwindtyt", std::string("OBRATIN"));
+    if (!report::programReports().contains(analysis::kReport)) addJournalReports(report::programReports());
   }
 
   static int rows(obr::ui::obgrid* g) { return g->model()->rowCount(); }
@@ -184,6 +187,12 @@ TEST_F(AnalysisScreen, RunSearchAndTheSeptemberDetail) {
     EXPECT_EQ(rows(screen.results()), 0);
     screen.button("cmdVyhledatVse")->click();
     ASSERT_EQ(rows(screen.results()), 1);
+    host.script("frmTiskset", [&](formular& t) {
+      EXPECT_EQ(s.values().text("Qnazreport"), analysis::kReport);
+      EXPECT_EQ(s.data().selected(), &s.data().get("analyza"));
+      static_cast<obr::ui::tiskset&>(t).back();
+    });
+    screen.button("cmdTisk")->click();
 
     host.script("u2andet", [&](formular& d) {
       auto& detail = static_cast<u2andet&>(d);
