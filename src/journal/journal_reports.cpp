@@ -1,5 +1,6 @@
 #include "journal/journal_reports.h"
 
+#include "journal/analysis.h"
 #include "journal/payroll.h"
 #include "runtime/text.h"
 
@@ -100,6 +101,22 @@ report::ReportDefinition payrollStaging() {
                Column::ofField("stredisko", "Středisko", Width::chars(9))};
   d.summary.label = "Celkem";
   d.summary.sums = {"castka"};
+  return d;
+}
+
+// The monthly analysis: each result row with its twelve months and the
+// year's running total.
+report::ReportDefinition analysisRows() {
+  report::ReportDefinition d;
+  d.title = "Měsíční analýza";
+  d.orientation = report::Orientation::Landscape;
+  d.fontPt = 7;  // fourteen columns across the page
+  d.columns = {Column::ofField("název", "Název", Width::chars(24))};
+  const char* months[] = {"Leden", "Únor", "Březen", "Duben", "Květen", "Červen",
+                          "Červenec", "Srpen", "Září", "Říjen", "Listopad", "Prosinec"};
+  for (int n = 0; n < 12; ++n)
+    d.columns.push_back(Column::ofField("m" + std::to_string(n + 1), months[n], Width::chars(10)));
+  d.columns.push_back(Column::ofField("c12", "Celkem", Width::chars(11)));
   return d;
 }
 
@@ -231,6 +248,7 @@ void addJournalReports(report::ReportRegistry& registry) {
   registry.add(kInvoiceCoverSheet, coverSheet());
   registry.add(kInvoicesCoverSheet, invoicesCoverSheet());
   registry.add(kPayrollReport, payrollStaging());
+  registry.add(analysis::kReport, analysisRows());
 }
 
 }  // namespace obr::journal

@@ -8,7 +8,8 @@
 // beside it the cover sheets of the issued-invoice register, "u2tkosik" of
 // one invoice and "u2tkosia" of several (grouped by their variable symbol),
 // printed over a work table of the journal's layout; and the payroll
-// postings "DENPR" waiting in the staging table (payroll.h).
+// postings "DENPR" waiting in the staging table (payroll.h); and the rows
+// of the monthly analysis "u2analti" (analysis.h).
 
 #include <string>
 

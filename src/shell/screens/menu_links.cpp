@@ -26,6 +26,7 @@
 #include "invoices/received/screens/entry_form.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/screens/account_summary.h"
+#include "journal/screens/analysis_screens.h"
 #include "journal/screens/job_dialogs.h"
 #include "journal/screens/job_screens.h"
 #include "journal/screens/journal_screen.h"
@@ -145,6 +146,8 @@ MenuLinks programMenuLinks() {
     return outputs::ui::open_eixv(s, host, programMenuLinks());
   });
   links.add(link::kBalanceSheet, outputs::ui::open_eixr);
+  // The outputs menu's "Analýza": the result rows emptied, then the analysis.
+  links.add(outputs::ui::link::kAnalysis, journal::ui::open_eiuea);
   links.add(link::kAccountBook, outputs::ui::open_eiuen);
   links.add(link::kMachineBook, outputs::ui::open_eiknihas);
   // The menu has restricted the received invoices and computed their ageing.

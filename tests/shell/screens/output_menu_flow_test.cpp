@@ -2,6 +2,7 @@
 // through them.
 #include <QPushButton>
 
+#include "journal/screens/analysis_screens.h"
 #include "journal/screens/job_screens.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_loop.h"
@@ -158,6 +159,36 @@ TEST_F(OutputsFromTheMenu, TheJobsRegisterForAnAdministrator) {
   EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("u2sezak")), host.opened.end());
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("u2zakucp")));
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("u2zakvyp")));
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// "Analýza" is linked by name: the results emptied, then the analysis.
+TEST_F(OutputsFromTheMenu, TheAnalysisOpensOnEmptiedResults) {
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    db::Table& analyza = s().data().get("analyza");
+    analyza.appendBlank();
+    analyza.set("název", db::Value("Z minula"));
+    click(outputs.command("cmdUcetnictvi"));
+    QPushButton* analysis = outputs.command("cmdAnalyza");
+    ASSERT_TRUE(analysis);
+    EXPECT_TRUE(analysis->isEnabled());
+    EXPECT_NE(analysis->toolTip(), outputs::ui::kNotReady);
+    click(analysis);
+    click(outputs.command("cmdKonec"));
+  });
+  host.script("u2analyz", [&](formular& f) {
+    auto& screen = dynamic_cast<journal::ui::u2analyz&>(f);
+    EXPECT_EQ(screen.results()->model()->rowCount(), 0);
+    click(screen.button("cmdKonec"));
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("u2analyz")), host.opened.end());
+  EXPECT_TRUE(programMenuLinks().has(journal::ui::kAnalysisLauncher));
   EXPECT_EQ(host.waiting(), 0u);
 }
 
