@@ -238,7 +238,15 @@ void u2cash2::standing() {
 }
 
 void u2cash2::accountBalance() {
+  // The bank accounts' balance at the date of the chosen day; the period
+  // bounds are back afterwards, as a load leaves them.
+  SharedValues& v = session().values();
+  v.set("Qucet", std::string("221"));
+  v.set("datod", v.date("QUCOBDOD"));
+  v.set("datdo", cashfl_.eof() ? session().today() : cashfl_.date("datum"));
   links_.open(screen::kAccountBalance, session(), host());
+  v.set("datod", v.date("QUCOBDOD"));
+  v.set("datdo", v.date("QUCOBDDO"));
   session().data().select("CASHFL");
 }
 
@@ -306,8 +314,13 @@ DueInvoiceList::DueInvoiceList(Session& session, obr::ui::ScreenHost& host, DueB
   column(QStringLiteral("Datum DPH"), "datum");
   column(QStringLiteral("Blok"), "blok", 40);
   connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { cellDoubleClicked(i.column()); });
-  if (kind == DueBook::Issued)
+  if (kind == DueBook::Issued) {
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { headerClicked(c); });
+    // A double-click on the due date's heading orders by due date too.
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int c) {
+      if (c == 0) headerClicked(c);
+    });
+  }
   if (kind == DueBook::Received) grid_->setToolTip(QStringLiteral("DblClick-zobraz PDF pokud je "));
   layout->addWidget(grid_, 1);
 
@@ -364,8 +377,6 @@ void DueInvoiceList::cellDoubleClicked(int column) {
     toggle();
   else if (kind_ == DueBook::Received && caption == QStringLiteral("Předmět"))
     showScan();
-  else if (kind_ == DueBook::Issued && caption == QStringLiteral("Datum spl."))
-    headerClicked(column);
 }
 
 void DueInvoiceList::headerClicked(int column) {
@@ -523,7 +534,6 @@ obr::ui::get* u2cashspp::field(const char* name) const {
 QString u2cashspp::heading() const { return heading_->text(); }
 
 void u2cashspp::init() {
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
   const bool adding = session().values().exists("qpridej") && session().values().logical("qpridej");
   heading_->setText(adding ? QStringLiteral("Přidání položky do stálých plateb")
                            : QStringLiteral("Oprava položky do stálých plateb"));

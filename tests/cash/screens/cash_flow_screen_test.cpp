@@ -112,14 +112,21 @@ TEST_F(CashFlowScreen, OpensLoadedWithItsCaptionsAndShadedDays) {
 TEST_F(CashFlowScreen, PrivilegedLoginsSeeDatesAndBank) {
   obr::ui::ScreenLinks links;
   int balances = 0;
-  links.add(screen::kAccountBalance, [&](Session&, obr::ui::ScreenHost&) { return ++balances; });
+  links.add(screen::kAccountBalance, [&](Session& session, obr::ui::ScreenHost&) {
+    // The bank accounts at the chosen day.
+    EXPECT_EQ(session.values().text("Qucet"), "221");
+    EXPECT_EQ(session.values().date("datdo"), kToday.addDays(2));
+    return ++balances;
+  });
   run(
       [&](u2cash2& f) {
         EXPECT_TRUE(f.buttonNamed("cmdDatumy")->isVisibleTo(&f));
         EXPECT_TRUE(f.buttonNamed("cmdBanka")->isVisibleTo(&f));
+        f.grid()->setCurrentIndex(f.grid()->model()->index(1, 0));
+        f.buttonNamed("cmdStavUctu")->click();
+        EXPECT_EQ(s.values().date("datdo"), Date::ymd(2024, 12, 31));
         f.buttonNamed("cmdDatumy")->click();
         EXPECT_EQ(f.grid()->model()->rowCount(), 120);
-        f.buttonNamed("cmdStavUctu")->click();
       },
       {.privileged = true}, links);
   EXPECT_EQ(balances, 1);
