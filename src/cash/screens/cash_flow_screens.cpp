@@ -4,6 +4,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QMap>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "runtime/db/keep_place.h"
@@ -38,6 +41,31 @@ obr::ui::tlacitko* plainButton(QWidget* parent, QLayout* layout, const char* nam
   layout->addWidget(b);
   return b;
 }
+
+// A list whose cells of a column tell what a double-click on them does.
+class TipGrid : public obr::ui::obgrid {
+ public:
+  using obgrid::obgrid;
+  void setColumnToolTip(int column, const QString& tip) { tips_[column] = tip; }
+
+ protected:
+  bool viewportEvent(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(e);
+      const QModelIndex at = indexAt(help->pos());
+      const QString tip = at.isValid() ? tips_.value(at.column()) : QString();
+      if (tip.isEmpty())
+        QToolTip::hideText();
+      else
+        QToolTip::showText(help->globalPos(), tip, this);
+      return true;
+    }
+    return obgrid::viewportEvent(e);
+  }
+
+ private:
+  QMap<int, QString> tips_;
+};
 
 const char* const kBandAmounts[] = {"castka", "castka23", "castka5", "castkan", "dandph23", "dandph5", "dandphn"};
 
@@ -284,7 +312,8 @@ DueInvoiceList::DueInvoiceList(Session& session, obr::ui::ScreenHost& host, DueB
       book_(session.data().get(dueBookAlias(kind))) {
   setAskOnRelease(false);
   auto* layout = new QVBoxLayout(this);
-  grid_ = new obr::ui::obgrid(book_, this, kind == DueBook::Issued ? "grdOdfa" : "grdDofa");
+  auto* grid = new TipGrid(book_, this, kind == DueBook::Issued ? "grdOdfa" : "grdDofa");
+  grid_ = grid;
   std::vector<int> amounts;
   for (const char* f : kBandAmounts) amounts.push_back(book_.field(f));
   const int fPaidSoFar = book_.field("jizuhr");
@@ -300,7 +329,8 @@ DueInvoiceList::DueInvoiceList(Session& session, obr::ui::ScreenHost& host, DueB
   column(QStringLiteral("Nedob."), "nedobytne", 50);
   column(QStringLiteral("Číslo faktury"), "porci", 90);
   if (kind == DueBook::Received) column(QStringLiteral("PU"), "pu", 40);
-  column(QStringLiteral("Předmět"), "predmet", 220);
+  const int subject = column(QStringLiteral("Předmět"), "predmet", 220);
+  if (kind == DueBook::Received) grid->setColumnToolTip(subject, QStringLiteral("DblClick-zobraz PDF pokud je "));
   computed(QStringLiteral("Celkem k uhrazení"), [amounts, fPaidSoFar](const db::Row& r) {
     Decimal rest;
     for (int a : amounts) rest += r.get(a).number();
@@ -321,7 +351,6 @@ DueInvoiceList::DueInvoiceList(Session& session, obr::ui::ScreenHost& host, DueB
       if (c == 0) headerClicked(c);
     });
   }
-  if (kind == DueBook::Received) grid_->setToolTip(QStringLiteral("DblClick-zobraz PDF pokud je "));
   layout->addWidget(grid_, 1);
 
   auto* totals = new QFormLayout;
@@ -441,12 +470,13 @@ u2cashsp::u2cashsp(Session& session, obr::ui::ScreenHost& host, QWidget* parent)
   setAskOnRelease(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new obr::ui::textbold(this, "lblNadpis", QStringLiteral("Stálé platby")));
-  grid_ = new obr::ui::obgrid(cashsp_, this, "grdCashsp");
+  auto* grid = new TipGrid(cashsp_, this, "grdCashsp");
+  grid_ = grid;
   grid_->addColumn(QStringLiteral("Datum"), "datum");
   grid_->addColumn(QStringLiteral("Název"), "predmet", 220);
   grid_->addColumn(QStringLiteral("Částka"), "castka1", 110);
-  grid_->addColumn(QStringLiteral("Oznac"), "druh", 50);
-  grid_->setToolTip(QStringLiteral("Oznac: J = Jednorázová, prázdné = Pravidelná"));
+  const int kind = grid_->addColumn(QStringLiteral("Oznac"), "druh", 50);
+  grid->setColumnToolTip(kind, QStringLiteral("J = Jednorázová, prázdné = Pravidelná"));
   layout->addWidget(grid_, 1);
   auto* buttons = new QHBoxLayout;
   auto* append = new obr::ui::buttonappend(session, this, "cmdPridat");
