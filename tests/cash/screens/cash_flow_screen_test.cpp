@@ -8,7 +8,11 @@
 
 #include <fstream>
 
+#include <QHeaderView>
+
 #include "cash/screens/cash_screens.h"
+#include "payments/payables.h"
+#include "runtime/screens/tiskset.h"
 #include "runtime/dialogs.h"
 #include "support/temp_dir.h"
 
@@ -147,6 +151,12 @@ TEST_F(CashFlowScreen, ADayOpensItsInvoicesWhereTheFlagIsToggled) {
     EXPECT_EQ(cell(list.grid(), 1, flag), QStringLiteral("*"));
     EXPECT_EQ(cell(list.grid(), 1, list.columnOf(QStringLiteral("Celkem k uhrazení"))), QStringLiteral("150,00"));
     EXPECT_EQ(cell(list.grid(), 1, list.columnOf(QStringLiteral("Celkem"))), QStringLiteral("200,00"));
+    emit list.grid()->horizontalHeader()->sectionClicked(list.columnOf(QStringLiteral("Číslo faktury")));
+    EXPECT_EQ(s.values().number("qveta"), Decimal(2));
+    EXPECT_EQ(firm.table("odfa").order(), "PORCI");
+    emit list.grid()->horizontalHeader()->sectionClicked(list.columnOf(QStringLiteral("Datum DPH")));
+    EXPECT_EQ(s.values().number("qveta"), Decimal(2));
+    EXPECT_EQ(firm.table("odfa").order(), "DATUM");
     list.buttonNamed("cmdKonec")->click();
   });
   host.script("u2vydecfd", [&](formular& f) {
@@ -166,11 +176,22 @@ TEST_F(CashFlowScreen, ADayOpensItsInvoicesWhereTheFlagIsToggled) {
 }
 
 TEST_F(CashFlowScreen, AnOverdueListReloadsTheForecastAfterwards) {
+  if (!report::programReports().contains("eikpriu")) payments::addPaymentReports(report::programReports());
   host.script("u2vydecf", [&](formular& f) {
     auto& list = static_cast<DueInvoiceList&>(f);
     EXPECT_EQ(list.grid()->model()->rowCount(), 1);
     list.cellDoubleClicked(list.columnOf(QStringLiteral("Celkem")));  // the issued list also flags here
+    list.buttonNamed("cmdTisk")->click();
+    EXPECT_FALSE(s.data().isOpen("soubor"));  // the work table goes with the print
     list.buttonNamed("cmdKonec")->click();
+  });
+  host.script("frmTiskset", [&](formular& f) {
+    EXPECT_EQ(s.values().text("qnazreport"), "eikpriu");
+    ASSERT_NE(s.data().selected(), nullptr);
+    EXPECT_EQ(s.data().selected()->alias(), "soubor");
+    EXPECT_EQ(s.data().selected()->countVisible(), 1u);
+    EXPECT_EQ(s.values().number("qcelkem"), Decimal(200));
+    static_cast<obr::ui::tiskset&>(f).backButton()->click();
   });
   run([&](u2cash2& f) {
     f.buttonNamed("cmdPohledavky")->click();
