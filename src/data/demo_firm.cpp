@@ -2425,6 +2425,7 @@ DemoSummary makeDemoInstallation(const std::filesystem::path& root, const DemoOp
   writeDepreciationRates(ws, folder);
   demo::writeVatFilerTemplate(ws, folder, {firm.name, firm.ico, firm.street, firm.town, firm.psc, firm.phone,
                                            firm.mail, firm.contact, firm.taxOffice});
+  demo::writeStandingPayments(ws, folder, o.year);
 
   Books books(o, folder, firm, partners, summary);
   books.run();

@@ -24,4 +24,9 @@ struct FirmIdentity {
 // Nothing when the table holds a record already.
 void writeVatFilerTemplate(db::Workspace& ws, const std::filesystem::path& folder, const FirmIdentity& firm);
 
+// The cash-flow forecast's standing payments (CASHSP): the rent, a leasing
+// and a sublease monthly, and a tax advance once in June of the year.
+// Nothing when the table holds a row already.
+void writeStandingPayments(db::Workspace& ws, const std::filesystem::path& folder, int year);
+
 }  // namespace obr::data::demo

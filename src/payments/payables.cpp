@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "payments/order_items.h"
+#include "runtime/collation.h"
 #include "runtime/savesession.h"
 #include "runtime/text.h"
 #include "runtime/workdays.h"
@@ -237,7 +238,7 @@ BankBalance bankBalance(Session& s, db::Table& rozvrh, db::Table& denik) {
   return b;
 }
 
-db::Table& overviewTable(Session& s, db::Table& dofa) {
+db::Table& overviewTable(Session& s, db::Table& dofa, OverviewOrder order) {
   SharedValues& v = s.values();
   const Date asOf = v.date("datdo");
   static const char* const kCopied[] = {"BLOK",    "PORCI",    "PREDMET",  "JIZUHR",  "DATVY",    "DATSPL",
@@ -258,16 +259,44 @@ db::Table& overviewTable(Session& s, db::Table& dofa) {
                                                   {"cenadph", db::FieldType::Numeric, 14, 2}})
     fields.push_back(f);
 
-  // The admitted rows by due date (the current order and row stay).
+  // The admitted rows in the order asked (the current order and row stay).
   const std::int64_t at = dofa.recno();
   struct Item {
     Date due;
+    std::string text;  // block and number, or subject
+    Decimal number;    // the number within the block, or the total
     std::int64_t recno;
   };
   std::vector<Item> items;
-  const int fDue = dofa.field("datspl");
-  dofa.scan([&](db::Table& t) { items.push_back({t.row().date(fDue), t.recno()}); });
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.due < b.due; });
+  const int fDue = dofa.field("datspl"), fBlock = dofa.field("blok"), fNumber = dofa.field("porci"),
+            fSubject = dofa.field("predmet");
+  const std::vector<int> amounts = totalFields(dofa);
+  dofa.scan([&](db::Table& t) {
+    const db::Row r = t.row();
+    Item item{r.date(fDue), {}, {}, t.recno()};
+    if (order == OverviewOrder::Number) {
+      item.text = std::string(text::trim(r.text(fBlock)));
+      item.number = r.get(fNumber).number();
+    } else if (order == OverviewOrder::Subject) {
+      item.text = csx(text::upper(r.text(fSubject)), 1);
+    } else if (order == OverviewOrder::Total) {
+      item.number = rowTotal(r, amounts);
+    }
+    items.push_back(std::move(item));
+  });
+  std::stable_sort(items.begin(), items.end(), [order](const Item& a, const Item& b) {
+    switch (order) {
+      case OverviewOrder::Number:
+        return a.text != b.text ? a.text < b.text : a.number < b.number;
+      case OverviewOrder::Subject:
+        return a.text < b.text;
+      case OverviewOrder::Total:
+        return a.number < b.number;
+      case OverviewOrder::DueDate:
+        break;
+    }
+    return a.due < b.due;
+  });
 
   s.data().close("soubor");
   db::Table& work = s.data().workTable(s.firmFolder(), "soubor", fields);

@@ -68,10 +68,12 @@ struct BankBalance {
 BankBalance bankBalance(Session& s, db::Table& rozvrh, db::Table& denik);
 
 // The overview print's work table "soubor" in the firm folder: the rows the
-// filter of `dofa` admits, by due date, with the computed columns; its file
-// name in the shared value `soubor`, the sum of `Celkem` in `qcelkem`. The
-// table is selected; the caller closes it after the print.
-db::Table& overviewTable(Session& s, db::Table& dofa);
+// filter of the invoice book admits (received or issued), by due date unless
+// asked otherwise, with the computed columns as of `datdo`; its file name in
+// the shared value `soubor`, the sum of `Celkem` in `qcelkem`. The table is
+// selected; the caller closes it after the print.
+enum class OverviewOrder { DueDate, Number, Subject, Total };
+db::Table& overviewTable(Session& s, db::Table& dofa, OverviewOrder order = OverviewOrder::DueDate);
 void addPaymentReports(report::ReportRegistry& registry);
 
 // Whether the scanned copy of the current invoice may be shown: nothing

@@ -83,6 +83,8 @@ SettingsResult parse(std::string_view content, const std::filesystem::path& file
       r.settings.statementToolLogins = splitLogins(value);
     } else if (key == "prepisfirem") {
       r.settings.reassignmentLogins = splitLogins(value);
+    } else if (key == "cashflow") {
+      r.settings.cashFlowLogins = splitLogins(value);
     } else if (key == "podpis") {
       r.settings.signer = std::string(text::trim(value));
     }
@@ -106,6 +108,7 @@ std::string format(const InstallationSettings& s) {
          (s.dailyOpeningLogins ? "dennipocatek=" + loginList(*s.dailyOpeningLogins) + "\n" : std::string()) +
          (s.statementToolLogins ? "vykazynastroje=" + loginList(*s.statementToolLogins) + "\n" : std::string()) +
          (s.reassignmentLogins ? "prepisfirem=" + loginList(*s.reassignmentLogins) + "\n" : std::string()) +
+         (s.cashFlowLogins ? "cashflow=" + loginList(*s.cashFlowLogins) + "\n" : std::string()) +
          (text::trim(s.signer).empty() ? std::string() : "podpis=" + std::string(text::trim(s.signer)) + "\n");
 }
 
@@ -226,7 +229,7 @@ std::string saveSettings(const std::filesystem::path& root, const InstallationSe
   std::vector<const std::vector<std::string>*> lists{&settings.administrators, &settings.jobMaintainers};
   for (const auto& optional :
        {&settings.consolidationLogins, &settings.dailyOpeningLogins, &settings.statementToolLogins,
-        &settings.reassignmentLogins})
+        &settings.reassignmentLogins, &settings.cashFlowLogins})
     if (*optional) lists.push_back(&**optional);
   for (const auto* list : lists)
     for (const std::string& l : *list)
@@ -252,6 +255,10 @@ bool listed(const std::vector<std::string>& logins, std::string_view login) {
   for (const std::string& one : logins)
     if (text::equalNoCase(text::trim(one), l)) return true;
   return false;
+}
+
+bool cashFlowPrivileged(const InstallationSettings& settings, std::string_view login) {
+  return listed(settings.cashFlowLogins.value_or(kDefaultCashFlowLogins), text::trim(login));
 }
 
 std::string loginList(const std::vector<std::string>& logins) {

@@ -15,8 +15,8 @@
 // The file holds UTF-8 lines "key=value": klic (64 hexadecimal digits),
 // zakaznik (the customer number), spravci and zakspravci (logins separated
 // by commas), pokladni (the privileged cashier login; empty grants nothing,
-// "KORB" until the file says otherwise), konsolidace, dennipocatek and
-// vykazynastroje (login lists, see below) and podpis (the name that signs the mailed list of
+// "KORB" until the file says otherwise), konsolidace, dennipocatek,
+// vykazynastroje, prepisfirem and cashflow (login lists, see below) and podpis (the name that signs the mailed list of
 // issued invoices, `QPODPIS`; empty until set). Blank lines, lines beginning with "#" and unknown keys are
 // ignored. A year transfer must copy it with the users table, whose rows it
 // seals.
@@ -53,6 +53,9 @@ struct InstallationSettings {
   // partner detail (QPREPISFIR, key prepisfirem); unset: MISTR, PRESKANJ and
   // KTELMUSAR. At the customer telvac every login may.
   std::optional<std::vector<std::string>> reassignmentLogins;
+  // The logins the cash-flow forecast shows "Datumy" and "Banka" to (key
+  // cashflow); unset: MISTR and KTELMUSAR. An empty list grants nothing.
+  std::optional<std::vector<std::string>> cashFlowLogins;
   std::string signer;  // QPODPIS
 };
 
@@ -61,6 +64,7 @@ std::vector<std::string> defaultConsolidationLogins(long long customer);
 inline const std::vector<std::string> kDefaultDailyOpeningLogins{"PRESKAN"};
 inline const std::vector<std::string> kDefaultStatementToolLogins{"=MISTR", "KTELMUSAR"};
 inline const std::vector<std::string> kDefaultReassignmentLogins{"MISTR", "PRESKANJ", "KTELMUSAR"};
+inline const std::vector<std::string> kDefaultCashFlowLogins{"MISTR", "KTELMUSAR"};
 
 struct SettingsResult {
   bool ok = false;
@@ -84,6 +88,8 @@ std::string saveSettings(const std::filesystem::path& root, const InstallationSe
 // Whether the login is one of the list: equal, blanks around and letter
 // case ignored.
 bool listed(const std::vector<std::string>& logins, std::string_view login);
+// Whether the login (`qloginjm`) sees the forecast's privileged buttons.
+bool cashFlowPrivileged(const InstallationSettings& settings, std::string_view login);
 // The list as the shared values hold it: "ADMIN,KAREL".
 std::string loginList(const std::vector<std::string>& logins);
 

@@ -1,5 +1,6 @@
 #include "shell/menu_steps.h"
 
+#include "cash/cash_flow.h"
 #include "data/catalogue.h"
 #include "data/tables.h"
 #include "runtime/dialogs.h"
@@ -121,22 +122,7 @@ void preparePayables(Session& s) {
   s.data().select("vprikaz");
 }
 
-const std::vector<db::FieldDef>& cashFlowFields() {
-  static const std::vector<db::FieldDef> fields = {{"datum", FieldType::Date},
-                                                   {"castkap", FieldType::Numeric, 13, 2},
-                                                   {"castkav", FieldType::Numeric, 13, 2},
-                                                   {"castkazs", FieldType::Numeric, 13, 2},
-                                                   {"castkaz", FieldType::Numeric, 13, 2},
-                                                   {"castkar", FieldType::Numeric, 13, 2},
-                                                   {"castkau", FieldType::Numeric, 13, 2},
-                                                   {"druhp", FieldType::Character, 3},
-                                                   {"porcip", FieldType::Numeric, 6},
-                                                   {"predmetp", FieldType::Character, 30},
-                                                   {"druhv", FieldType::Character, 3},
-                                                   {"porciv", FieldType::Numeric, 6},
-                                                   {"predmetv", FieldType::Character, 20}};
-  return fields;
-}
+const std::vector<db::FieldDef>& cashFlowFields() { return cash::forecastDayFields(); }
 
 void prepareCashFlow(Session& s) {
   db::Workspace& ws = s.data();

@@ -471,6 +471,18 @@ TEST_F(DemoInstallation, TheVatReturnsTemplateHoldsTheFilersHeader) {
   EXPECT_NE(trimmed(t.at("postaveni")), "");
 }
 
+// The forecast's standing payments: monthly ones and one tax advance, the
+// payments out negative.
+TEST_F(DemoInstallation, TheFirmHasItsStandingPayments) {
+  const std::vector<Row> standing = rowsOf(firm(), "CASHSP");
+  ASSERT_EQ(standing.size(), 4u);
+  EXPECT_EQ(trimmed(standing[0].at("predmet")), "Nájem provozovny");
+  EXPECT_EQ(trimmed(standing[0].at("druh")), "");
+  EXPECT_EQ(standing[0].at("castka1").number(), Decimal(-18000));
+  EXPECT_EQ(trimmed(standing[3].at("druh")), "J");
+  EXPECT_EQ(standing[3].at("datum").date(), Date::ymd(summary_->from.year(), 6, 15));
+}
+
 // Both registers' books: a CZK line holds its bands, a euro line its euros
 // at the day's listed rate and its journal row of kind "P" or "V" numbered
 // by the cashier field; neither register goes below nothing, in crowns or

@@ -106,6 +106,39 @@ TEST(InstallationSettings, OutputLoginListsHaveTheirDefaultsUntilSet) {
   EXPECT_NE(saveSettings(d.path(), r.settings), "");
 }
 
+TEST(InstallationSettings, CashFlowLoginsAreTheirOwnListWithTheirOwnDefault) {
+  test::TempDir d;
+  SettingsResult r = loadOrCreateSettings(d.path());
+  ASSERT_TRUE(r.ok);
+  // Unset: MISTR and KTELMUSAR, whatever the consolidation list of the customer holds.
+  for (long long customer : {0LL, 14LL}) {
+    r.settings.customer = customer;
+    ASSERT_EQ(saveSettings(d.path(), r.settings), "");
+    const SettingsResult back = loadSettings(d.path());
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_FALSE(back.settings.cashFlowLogins.has_value());
+    EXPECT_TRUE(cashFlowPrivileged(back.settings, " MISTR "));
+    EXPECT_TRUE(cashFlowPrivileged(back.settings, "KTELMUSAR"));
+    EXPECT_FALSE(cashFlowPrivileged(back.settings, "NOVAK"));
+    EXPECT_FALSE(cashFlowPrivileged(back.settings, "TUMENOSK")) << customer;
+    EXPECT_FALSE(cashFlowPrivileged(back.settings, ""));
+  }
+  // An empty list grants nothing; a list of its own replaces the default.
+  r.settings.cashFlowLogins = std::vector<std::string>{};
+  ASSERT_EQ(saveSettings(d.path(), r.settings), "");
+  SettingsResult back = loadSettings(d.path());
+  ASSERT_TRUE(back.ok);
+  ASSERT_TRUE(back.settings.cashFlowLogins.has_value());
+  EXPECT_FALSE(cashFlowPrivileged(back.settings, "MISTR"));
+  r.settings.cashFlowLogins = std::vector<std::string>{"NOVAKOVA"};
+  ASSERT_EQ(saveSettings(d.path(), r.settings), "");
+  back = loadSettings(d.path());
+  EXPECT_TRUE(cashFlowPrivileged(back.settings, "novakova "));
+  EXPECT_FALSE(cashFlowPrivileged(back.settings, "MISTR"));
+  r.settings.cashFlowLogins = std::vector<std::string>{"a,b"};
+  EXPECT_NE(saveSettings(d.path(), r.settings), "");
+}
+
 TEST(InstallationSettings, AFileOthersCouldReadOrChangeIsRefused) {
   struct Case {
     const char* what;

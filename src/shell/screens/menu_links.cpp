@@ -6,6 +6,7 @@
 #include "assets/screens/small_asset_book.h"
 #include "bank/screens/statement_file_screens.h"
 #include "bank/screens/statement_screen.h"
+#include "cash/screens/cash_flow_screens.h"
 #include "cash/screens/cash_links.h"
 #include "cash/screens/register_choice.h"
 #include "cash/screens/register_definition.h"
@@ -200,6 +201,16 @@ MenuLinks programMenuLinks() {
   links.add(link::kStatementFiles, [](Session& s, obr::ui::ScreenHost& host) {
     const MenuLinks further = programMenuLinks();
     return bank::ui::open_eixfbb(s, host, further);
+  });
+  // The cash-flow forecast, over the day cursor and the standing payments the
+  // menu has prepared; the installation's list says who sees "Datumy" and "Banka".
+  links.add(link::kCashFlow, [](Session& s, obr::ui::ScreenHost& host) {
+    const SettingsResult settings = loadSettings(s.root());
+    cash::ui::CashFlowOptions options;
+    options.privileged = settings.ok && cashFlowPrivileged(settings.settings, s.values().text("qloginjm"));
+    obr::ui::ScreenLinks further;
+    further.add(cash::ui::screen::kAccountBalance, journal::ui::open_u2ucdat);
+    return cash::ui::open_u2cash2(s, host, further, std::move(options));
   });
   links.add(link::kCashRegisters, [](Session& s, obr::ui::ScreenHost& host) {
     cash::ui::u2poklv form(s, host);

@@ -255,6 +255,45 @@ TEST_F(MainMenu, TheCashRegistersAreOpenedFromTheMenu) {
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("AU2FAVO")));
 }
 
+// "Cash flow podklady" opens the forecast over the prepared days and the
+// firm's standing payments; the installation file's own list says who sees
+// "Datumy" and "Banka": nobody but MISTR and KTELMUSAR while it sets none.
+TEST_F(MainMenu, TheCashFlowForecastShowsItsPrivilegedButtonsByTheInstallationsList) {
+  for (const bool listedLogin : {false, true}) {
+    SCOPED_TRACE(listedLogin);
+    if (listedLogin) {
+      SettingsResult r = loadSettings(root);
+      ASSERT_TRUE(r.ok) << r.error;
+      r.settings.cashFlowLogins = std::vector<std::string>{test::kAdmin};
+      ASSERT_EQ(saveSettings(root, r.settings), "");
+    }
+    host.script("u17menu", [&](formular& f) {
+      auto& menu = dynamic_cast<u17menu&>(f);
+      click(menu.command("cmdCashflow"));
+      menu.end();
+    });
+    bool seen = false;
+    host.script("u2cash2", [&](formular& f) {
+      seen = true;
+      EXPECT_TRUE(s().data().isOpen("CASHFL"));
+      EXPECT_TRUE(s().data().get("cashsp").buffered());
+      EXPECT_EQ(f.findChild<QPushButton*>("cmdDatumy")->isVisibleTo(&f), listedLogin);
+      EXPECT_EQ(f.findChild<QPushButton*>("cmdBanka")->isVisibleTo(&f), listedLogin);
+      EXPECT_TRUE(f.findChild<QPushButton*>("cmdStavUctu")->isEnabled());
+      f.release();
+    });
+    if (listedLogin) host.script("u2login", [this](formular& f) {
+        auto& login = dynamic_cast<u2login&>(f);
+        type(login.loginField(), test::kAdmin);
+        type(login.passwordField(), test::kAdminPassword);
+        click(login.logInButton());
+      });
+    EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
+    EXPECT_TRUE(seen);
+    s().data().closeAll();
+  }
+}
+
 // The main road of a payment: from the main menu to one row in the order.
 class PaymentRoad : public test::ProgramTest {
  protected:
