@@ -76,6 +76,12 @@ class u17vypuc : public obr::ui::formular {
   void sortBy(Page p, int column);
   void pay(Page p, Payment payment);
   void payOther();
+  // ---- the searches and the other payments in a currency (statement_searches.cpp)
+  void findPayment(Page p);       // "Hledat platbu" of an invoice page
+  void searchConditions(Page p);  // "Hledat" of an invoice page
+  void searchJournal();           // "Hledat" of the other-payments page
+  void payOtherCurrency();        // "Platba v jiné měně" of the other-payments page
+  void sortOther(int column);
   void showJournal(Page p);
   void allocate();
   void accountBalance();
