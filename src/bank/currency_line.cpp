@@ -134,6 +134,8 @@ std::optional<CurrencyLine> openCurrencyLine(Session& s, Purpose purpose) {
   v.set("qmauhr", l.czk);
   v.set("qvazkli", l.linkKey);
   v.set("qdruhdokl", l.kind);
+  v.set("qmd", l.debit);
+  v.set("qdal", l.credit);
 
   denik.appendBlank();
   writePending(denik, l);
@@ -274,6 +276,8 @@ SaveOutcome saveCurrencyLine(Session& s, CurrencyLine& l) {
   const Book which = l.purpose == Purpose::Received ? Book::Received : Book::Issued;
   v.set("qdatum", l.statementDate);
   v.set("qcisdokl", l.number);
+  v.set("qmd", l.debit);
+  v.set("qdal", l.credit);
   if (denik.recno() != l.row) denik.go(l.row);
   writePending(denik, l);
   setText(denik, "cisdokl", l.number);

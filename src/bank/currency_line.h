@@ -83,7 +83,7 @@ struct CurrencyLine {
 
 // Opens the line on the invoice the book of `purpose` stands on (received
 // or issued): accounts, amounts, the pending journal row, `qcisdokl`,
-// `qdruhdokl`, `qvazkli`, `qmauhr`, `qmddph`, `qdaldph`. Nothing when the
+// `qdruhdokl`, `qvazkli`, `qmauhr`, `qmd`, `qdal`, `qmddph`, `qdaldph`. Nothing when the
 // book stands on no invoice.
 std::optional<CurrencyLine> openCurrencyLine(Session& s, Purpose purpose);
 
@@ -116,7 +116,7 @@ std::string currencyKindNumber(db::Table& denik, std::string_view kind);
 void markCurrencyPayment(db::Table& book, Book which, Decimal paid, Decimal czk, Date date);
 
 // "Uložit": everything stored together; `qdatum` the statement date,
-// `qcisdokl` the number. Refused: shown, the line pending again.
+// `qcisdokl` the number, `qmd` and `qdal` the line's accounts. Refused: shown, the line pending again.
 SaveOutcome saveCurrencyLine(Session& s, CurrencyLine& l);
 
 // "Storno": the pending line dropped, the journal and the invoice as they

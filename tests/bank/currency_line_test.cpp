@@ -87,6 +87,7 @@ TEST_F(CurrencyLineTest, IssuedInvoicePaidInFullAtAHigherRate) {
   EXPECT_EQ(stored("odfa", "menjizuhr"), money(1000));
   EXPECT_EQ(f.stored("odfa", 1, "datzapl").date(), Date::ymd(2024, 3, 10));
   EXPECT_EQ(v.date("qdatum"), Date::ymd(2024, 3, 10));  // the statement date, not the rate's
+  EXPECT_EQ(v.text("qdal"), "311.00");
   EXPECT_EQ(text::trim(f.stored("denik", 1, "vazkli").text()), "K21");
 }
 
