@@ -315,4 +315,25 @@ TEST_F(CurrencyLineTest, OtherPaymentInACurrency) {
   EXPECT_FALSE(f.table("denik").hasChanges());
 }
 
+// A save that cannot lock the invoice stores nothing and keeps the line open as entered.
+TEST_F(CurrencyLineTest, AnInvoiceThatCannotBeStoredLeavesNoRow) {
+  addForeign("dofa", 1, "EUR", Decimal(25), money(1000), money(25000));
+  db::Workspace other;
+  db::Table& theirs = other.open(f.table("dofa").fileName(), "dofa");
+  theirs.goTop();
+  ASSERT_TRUE(theirs.lockRecord());
+  f.table("dofa").setLockTimeout(std::chrono::milliseconds(30));
+  f.dialogs.expect(kInvoiceBusy, Icon::Information, {kOk}, kOk);
+  CurrencyLine l = payOn("dofa", money(400), Date::ymd(2024, 3, 10));
+  EXPECT_EQ(saveCurrencyLine(f.s, l).end, SaveEnd::Refused);
+  EXPECT_TRUE(f.journal().empty());
+  EXPECT_EQ(stored("dofa", "menjizuhr"), Decimal());
+  EXPECT_EQ(text::trim(f.table("denik").text("cisdokl")), kPendingNumber);  // pending again
+  theirs.unlockRecord();
+  ASSERT_EQ(saveCurrencyLine(f.s, l).end, SaveEnd::Saved);
+  EXPECT_EQ(f.journal().size(), 2u);
+  EXPECT_EQ(f.journal().front().amount, money(10400));
+  EXPECT_EQ(stored("dofa", "menjizuhr"), money(400));
+}
+
 }  // namespace

@@ -166,6 +166,19 @@ u18vuzapk::u18vuzapk(Session& session, ScreenHost& host, CurrencyLine line, QWid
   differenceRow_ = {differenceLabel, differenceDate, differenceText_, differenceAmount_, differenceDebit_,
                     differenceCredit_};
   layout->addLayout(grid);
+  // Each field as wide as what it holds, so the form fits a notebook's screen.
+  const int account = journal::accountLength(v) + 1;  // with its dot
+  const std::pair<const char*, int> widths[] = {
+      {"navrhdoklad", 4}, {"navrhcislo", 6}, {"navrhpopis", 30}, {"navrhcastka", 13}, {"navrhmd", account},
+      {"navrhdal", account}, {"navrhstredisko", 4}, {"vars", 10}, {"blok", 2}, {"zedne", 10}, {"rozdildatum", 10}};
+  auto fit = [](QWidget* w, int characters) {
+    w->setFixedWidth(w->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0'))) + 14);
+  };
+  for (const auto& [name, characters] : widths) fit(shown_.value(QString::fromLatin1(name)), characters);
+  for (const auto& [w, characters] : std::initializer_list<std::pair<QWidget*, int>>{
+           {number_, 6}, {text_, 30}, {amount_, 13}, {debit_, account}, {credit_, account}, {differenceText_, 30},
+           {differenceAmount_, 13}, {differenceDebit_, account}, {differenceCredit_, account}})
+    fit(w, characters);
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();

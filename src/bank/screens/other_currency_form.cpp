@@ -101,6 +101,17 @@ u2vuzap3::u2vuzap3(Session& session, ScreenHost& host, OtherCurrencyLine line, Q
     grid->addWidget(f, 2, c);
   }
   layout->addLayout(grid);
+  // Each column as wide as what it holds, so the form fits a notebook's screen.
+  const int account = journal::accountLength(v) + 1;  // with its dot
+  const std::pair<const char*, int> widths[] = {{"cislo", 10}, {"popis", 30}, {"castka", 13}, {"md", account},
+                                                {"dal", account}, {"vars", 10}};
+  const QMap<QString, QWidget*> entries = {{"cislo", number_}, {"popis", text_}, {"castka", amount_},
+                                           {"md", debit_},     {"dal", credit_}, {"vars", vars_}};
+  for (const auto& [name, characters] : widths) {
+    const QString column = QString::fromLatin1(name);
+    for (QWidget* w : {static_cast<QWidget*>(proposal_.value(column)), entries.value(column)})
+      w->setFixedWidth(w->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0'))) + 14);
+  }
 
   auto* currency = new QGridLayout;
   const char* currencyCaptions[] = {"Částka v měně", "Označení měny", "Kurz měny", "Částka"};

@@ -4,6 +4,7 @@
 // other-payments page.
 #include <gtest/gtest.h>
 
+#include <QLayout>
 #include <QLineEdit>
 
 #include "bank/bank_firm.h"
@@ -87,6 +88,8 @@ TEST_F(CurrencyScreens, PayingAForeignInvoiceInItsCurrency) {
     EXPECT_EQ(form.textField()->text(), "DZ1 - Export");
     EXPECT_EQ(form.shownField("zbyva")->text(), "10,00");
     EXPECT_FALSE(form.differenceRowShown());
+    form.layout()->activate();
+    EXPECT_LE(form.sizeHint().width(), 1366);  // a notebook's screen
     // "Storno" after a rate look-up: nothing written, the statement date as it was.
     form.dateField()->setDate(Date::ymd(2024, 3, 9));
     EXPECT_EQ(form.czkField()->text(), "260,00");
@@ -131,6 +134,8 @@ TEST_F(CurrencyScreens, OtherPaymentsInACurrencyAndTheJournalSearch) {
                       {"dal", "331.00"}}});
   on<u2vuzap3>("u2vuzap3", [&](u2vuzap3& form) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Zápis výpisu z banky           Pekárna Novák"));
+    form.layout()->activate();
+    EXPECT_LE(form.sizeHint().width(), 1366);
     // The whole journal stands while the form is open.
     EXPECT_EQ(firm.table("denik").countVisible(), 4u);
     form.currencyField()->setValue("EUR");
