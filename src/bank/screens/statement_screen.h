@@ -10,9 +10,9 @@
 // search narrows the page it was made on until the page is left. After
 // every payment both lists are filtered anew with the choice the user made
 // (the hand-off's block is the line's, not the list's), so an invoice paid
-// in full leaves its list at once. The forms of other subsystems (the
-// foreign-currency and advance lines, the searches, the invoice books) are
-// opened by name and are disabled with "Připravuje se" until they exist.
+// in full leaves its list at once. The currency and advance lines, the
+// searches and the invoice books are opened by name through the links the
+// menu hands over, and are disabled with "Připravuje se" while they lack one.
 
 #include <QMap>
 #include <QString>
