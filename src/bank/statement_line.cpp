@@ -42,9 +42,9 @@ bool findKind(db::Table& doklady, std::string_view kind) {
   return doklady.locate([k, f = doklady.field("druh")](const db::Row& r) { return text::trim(r.text(f)) == k; });
 }
 
-// The account on `side` of the first journal row (in record order) of the
-// link key whose account there begins with `prefix`; empty when none. The
-// rows of the key are reached through the journal's link-key order.
+}  // namespace
+
+// The rows of the key are reached through the journal's link-key order.
 std::string linkedAccount(db::Table& denik, std::string_view key, const char* side, std::string_view prefix) {
   if (text::trim(key).empty()) return {};
   db::KeepPlace keep(denik);
@@ -64,8 +64,6 @@ std::string linkedAccount(db::Table& denik, std::string_view key, const char* si
   }
   return account;
 }
-
-}  // namespace
 
 std::string lineCaption(const SharedValues& v) {
   return "Zápis výpisu z banky " + std::string(10, ' ') + text::left(v.text("qfirma"), 30);

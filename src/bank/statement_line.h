@@ -69,6 +69,11 @@ std::string openingNumber(db::Table& denik, std::string_view kind, std::string_v
 // "999999" left out.
 std::string kindNumber(db::Table& denik, std::string_view kind);
 
+// The account on `side` ("md", "dal") of the first journal row (in record
+// order) of the link key whose account there begins with `prefix`, over the
+// whole journal; empty when none.
+std::string linkedAccount(db::Table& denik, std::string_view key, const char* side, std::string_view prefix);
+
 // Opens a line from the hand-off values (qpopis, qmauhr, qvazkli, qdruhdokl,
 // qcisdokl, qdatum, qstre, qblok): the proposal's accounts from the kind's
 // row of `doklady` and, for an invoice, from the invoice and its journal

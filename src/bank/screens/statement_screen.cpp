@@ -232,9 +232,11 @@ QWidget* u17vypuc::buildInvoicePage(Page p) {
   const QString sfx = QString::fromLatin1(suffix(p));
   auto name = [&sfx](const char* stem) { return (QString::fromLatin1(stem) + sfx).toLatin1(); };
   addButton(page, buttons, name("cmdHledat").constData(), QStringLiteral("&Hledat"),
-            QStringLiteral("Vyhledání faktury podle různých kriterií"), [] {}, screen::kConditions);
+            QStringLiteral("Vyhledání faktury podle různých kriterií"), [this, p] { searchConditions(p); },
+            screen::kConditions);
   addButton(page, buttons, name("cmdHledatPlatbu").constData(), QStringLiteral("Hl&edat platbu"),
-            QStringLiteral("Vyhledání faktury podle částky, symbolu nebo čísla"), [] {}, screen::kFindPayment);
+            QStringLiteral("Vyhledání faktury podle částky, symbolu nebo čísla"), [this, p] { findPayment(p); },
+            screen::kFindPayment);
   addButton(page, buttons, name("cmdHledatPodrobne").constData(), QStringLiteral("H&ledat podrobně"),
             received ? QStringLiteral("Kniha přijatých faktur") : QStringLiteral("Kniha vydaných faktur"),
             [this, p] { invoiceBook(p); }, screen::kBook);
@@ -271,12 +273,15 @@ QWidget* u17vypuc::buildOtherPage() {
   grid->addColumn(QStringLiteral("DAL"), "dal");
   grid->addColumn(QStringLiteral("Středisko"), "stredisko");
   lists_[int(Page::Other)] = grid;
+  connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortOther(column); });
   layout->addWidget(grid, 1);
   auto* buttons = new QHBoxLayout;
   addButton(page, buttons, "cmdPlatbaO", QStringLiteral("Pl&atba v CZK"), QStringLiteral("Zápis jiné platby v CZK"),
             [this] { payOther(); });
   addButton(page, buttons, "cmdPlatbaMenaO", QStringLiteral("Platba v jiné &měně"),
-            QStringLiteral("Zápis jiné platby v cizí měně"), [] {}, screen::kOtherCurrency);
+            QStringLiteral("Zápis jiné platby v cizí měně"), [this] { payOtherCurrency(); }, screen::kOtherCurrency);
+  addButton(page, buttons, "cmdHledatO", QStringLiteral("&Hledat"), QStringLiteral("Vyhledání záznamů podle různých kriterií"),
+            [this] { searchJournal(); });
   buttons->addStretch();
   layout->addLayout(buttons);
   return page;

@@ -10,9 +10,9 @@
 // search narrows the page it was made on until the page is left. After
 // every payment both lists are filtered anew with the choice the user made
 // (the hand-off's block is the line's, not the list's), so an invoice paid
-// in full leaves its list at once. The forms of other subsystems (the
-// foreign-currency and advance lines, the searches, the invoice books) are
-// opened by name and are disabled with "Připravuje se" until they exist.
+// in full leaves its list at once. The currency and advance lines, the
+// searches and the invoice books are opened by name through the links the
+// menu hands over, and are disabled with "Připravuje se" while they lack one.
 
 #include <QMap>
 #include <QString>
@@ -76,6 +76,12 @@ class u17vypuc : public obr::ui::formular {
   void sortBy(Page p, int column);
   void pay(Page p, Payment payment);
   void payOther();
+  // ---- the searches and the other payments in a currency (statement_searches.cpp)
+  void findPayment(Page p);       // "Hledat platbu" of an invoice page
+  void searchConditions(Page p);  // "Hledat" of an invoice page
+  void searchJournal();           // "Hledat" of the other-payments page
+  void payOtherCurrency();        // "Platba v jiné měně" of the other-payments page
+  void sortOther(int column);
   void showJournal(Page p);
   void allocate();
   void accountBalance();

@@ -4,6 +4,9 @@
 
 #include "assets/screens/asset_register.h"
 #include "assets/screens/small_asset_book.h"
+#include "bank/screens/currency_line_form.h"
+#include "bank/screens/find_payment_dialog.h"
+#include "bank/screens/other_currency_form.h"
 #include "bank/screens/statement_file_screens.h"
 #include "bank/screens/statement_screen.h"
 #include "cash/screens/cash_flow_screens.h"
@@ -23,6 +26,7 @@
 #include "invoices/issuing/screens/issuing_form.h"
 #include "invoices/issuing/screens/reminder_screens.h"
 #include "invoices/issuing/screens/snippet_screens.h"
+#include "invoices/received/screens/conditions_dialog.h"
 #include "invoices/received/screens/correction_form.h"
 #include "invoices/received/screens/entry_form.h"
 #include "invoices/received/screens/invoice_register.h"
@@ -195,6 +199,12 @@ MenuLinks programMenuLinks() {
       const bool issued = selected && selected->alias() == "odfa";
       return ledger::ui::runInvoiceBook(s, host, bookLinks, issued ? ledger::Book::Issued : ledger::Book::Received);
     });
+    // The line forms of a currency and the invoice pages' searches.
+    further.add(bank::ui::screen::kCurrencyLine,
+                [](Session& s, obr::ui::ScreenHost& host) { return bank::ui::open_u18vuzapk(s, host); });
+    further.add(bank::ui::screen::kOtherCurrency, bank::ui::open_u2vuzap3);
+    further.add(bank::ui::screen::kFindPayment, bank::ui::open_u2nacvu1);
+    further.add(bank::ui::screen::kConditions, invoices::received::ui::open_u2pdmfap);
     return bank::ui::open_u17vypuc(s, host, further);
   });
   // Statement files paired automatically; the account choice and the account state by name.
