@@ -9,6 +9,7 @@
 #include "payments/payment_order.h"
 #include "runtime/dialogs.h"
 #include "runtime/report_form.h"
+#include "support/layout_checks.h"
 
 using namespace obr;
 using namespace obr::payments;
@@ -75,9 +76,9 @@ class OrderPrint : public ::testing::Test {
       record("dialog");
       if (v.number("qaprik") == Decimal(leaveAt)) v.set("qnavrat", true);
     };
-    p.direct = [record] {
+    p.direct = [this, record] {
       record("direct");
-      return true;
+      return !directFails;
     };
     const OrderPrintResult r = printOrder(s, kind, p);
     closeOrderPrint(s);
@@ -96,6 +97,7 @@ class OrderPrint : public ::testing::Test {
   test::ScriptedDialogs& dialogs = firm.dialogs;
   std::vector<Run> runs;
   std::vector<Decimal> strstart;
+  bool directFails = false;  // the printer in use refuses the further groups
 };
 
 TEST_F(OrderPrint, TheAccountListSumsEachPayerAccountInItsOrder) {
@@ -189,6 +191,16 @@ TEST_F(OrderPrint, LeavingTheDialogPrintsNothingMoreAndClearsNothing) {
   ASSERT_EQ(n.size(), 31u);
   EXPECT_EQ(n.front(), 1);
   EXPECT_EQ(n.back(), 2);
+}
+
+TEST_F(OrderPrint, AGroupThePrinterRefusedKeepsTheAccountsRows) {
+  rowsOf(kAccountA, 31);
+  directFails = true;
+  const OrderPrintResult r = print(OrderPrintKind::OneAccount);
+  EXPECT_EQ(r.outcome, PrintOutcome::Stopped);
+  EXPECT_FALSE(r.cleared);
+  EXPECT_EQ(runs.size(), 2u);
+  EXPECT_EQ(fresh("vprikaz").countVisible(), 31u);
 }
 
 TEST_F(OrderPrint, AnEmptyOrderPrintsNothingAndStillAsks) {
@@ -385,6 +397,41 @@ TEST_F(OrderPrintMarks, TheTemplatesPagePrintTakesItsOwnRowsAlone) {
   EXPECT_EQ(groupNumbers(), (std::vector<long long>{5, 5}));
   EXPECT_TRUE(invoice(1).datzapl.isEmpty());
   EXPECT_EQ(invoice(2).jizuhr, Decimal(0));
+}
+
+}  // namespace
+
+namespace {
+
+// The forms print what the procedure prepared: the account, its bank, the
+// group and its total, and the group's rows, with nothing painted over
+// anything else.
+TEST_F(OrderPrint, TheFormsShowTheAccountTheGroupAndItsRows) {
+  report::ReportRegistry registry;
+  addOrderPrintForms(registry);
+  SharedValues& v = s.values();
+  v.set("qfirma1", std::string("Pokusná firma s.r.o."));
+  v.set("qbucet", kAccountA);
+  v.set("qbanka", std::string("Komerční banka"));
+  v.set("qpobo", std::string("Praha 1"));
+  v.set("qaprik", 2);
+  v.set("qcastka", Decimal(1210));
+  firm.add("vprikaz", {{{"pbucet", kAccountA}, {"castka", 1210}, {"doduc", "123456/0300"}, {"vars", "20120"},
+                        {"nazev", "Nákup materiálu"}, {"mena", "EUR"}, {"dats", Date::ymd(2024, 3, 5)}}});
+  for (const std::string& name : {kOrderReport, kOrderReportEuro}) {
+    SCOPED_TRACE(name);
+    report::NamedLayout l = report::layoutNamedReport(registry, name, &order(), s);
+    ASSERT_TRUE(l) << l.error;
+    ASSERT_EQ(l.layout->pages.size(), 1u);
+    std::vector<std::string> texts;
+    for (const report::TextItem& t : l.layout->pages[0].texts) texts.push_back(t.text);
+    for (const std::string& wanted : {"Z účtu: " + kAccountA, std::string("Komerční banka, Praha 1"),
+                                      std::string("Skupina č. 2"), std::string("Datum splatnosti: 05.03.2024"),
+                                      std::string("123456/0300"), std::string("20120"), std::string("1 210,00")})
+      EXPECT_NE(std::find(texts.begin(), texts.end(), wanted), texts.end()) << wanted;
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "EUR") != texts.end(), name == kOrderReportEuro);
+    EXPECT_EQ(test::paintingFaults(l.layout->pages[0], report::estimatedWidth), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
