@@ -214,7 +214,7 @@ OrderPrintResult printOrder(Session& s, OrderPrintKind kind, const GroupPrinter&
   OrderPrintResult result;
   db::Workspace& ws = s.data();
   SharedValues& v = s.values();
-  const Decimal perGroup = v.number("qmaxprik");
+  const Decimal perGroup = v.exists("qmaxprik") ? v.number("qmaxprik") : Decimal(30);
   if (perGroup < Decimal(1) || perGroup != perGroup.round(0)) {
     // With no rows a group the numbering would never advance.
     s.dialogs().ask(Question{kRowsPerGroupRange, kOrderTitle, Icon::Information, {kOk}, 0, 0});

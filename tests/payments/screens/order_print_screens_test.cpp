@@ -137,6 +137,32 @@ TEST_F(OrderPrintScreens, TheOlderPrintByNameOpensThePrintDialogForEveryGroup) {
   EXPECT_EQ(firm.rows("vprikaz"), 0u);
 }
 
+TEST_F(OrderPrintScreens, TheAccountChosenInTheListIsPrintedAndTheReturnClearsNothing) {
+  rows(2);
+  firm.add("vprikaz", {{{"pbucet", "2000145399/0800"}, {"castka", 40}, {"mena", "EUR"}}});
+  host.script("eizappueu", [this](formular& f) {
+    auto& d = static_cast<eizappueu&>(f);
+    ASSERT_EQ(d.accounts()->count(), 2);
+    d.accounts()->setCurrentIndex(1);
+    emit d.accounts()->activated(1);
+    host.script("frmTiskset", [this](formular& t) {
+      EXPECT_EQ(s.values().text("qnazreport"), kOrderReportEuro);
+      EXPECT_EQ(s.values().text("qbucet"), "2000145399/0800");
+      EXPECT_EQ(s.values().number("qcastka"), Decimal(40));
+      EXPECT_EQ(s.data().selected()->countVisible(), 1u);
+      static_cast<tiskset&>(t).backButton()->click();
+    });
+    d.okButton()->click();
+    EXPECT_EQ(d.result().outcome, PrintOutcome::Stopped);
+  });
+  eizappueu form(s, host, registry, devices);
+  host.open(form);
+  EXPECT_EQ(host.waiting(), 0u);
+  EXPECT_TRUE(printerNames.empty());
+  s.data().close("vprikaz");
+  EXPECT_EQ(firm.rows("vprikaz"), 3u);
+}
+
 TEST_F(OrderPrintScreens, TheDueDatePrintLeftByStornoPrintsNothing) {
   rows(2);
   host.script("eizappu7", [this](formular& f) {
