@@ -229,6 +229,7 @@ OrderPrintResult printOrder(Session& s, OrderPrintKind kind, const GroupPrinter&
   if (kind != OrderPrintKind::Older) v.set("qstrstart", 1);
 
   db::Table& order = ws.get("vprikaz");
+  db::KeepSelection keepSelection(ws);
   KeepFilter keep(order);
   const int fAccount = order.field("pbucet"), fDue = order.field("dats");
   const Date due = v.date("qdatlik");

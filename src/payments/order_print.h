@@ -82,7 +82,8 @@ struct OrderPrintResult {
 // print), the account's rows (the due date's, deleted ones too, in the
 // due-date print, which reads them into its own rows `prikdat`) numbered
 // into `pcislo`, one run a group with `qaprik` and `qcastka` set, then the
-// clearing. The order's filter is as before and it is on its first row.
+// clearing. Rows per group are `qmaxprik` (30 when it is not set; below 1
+// it is refused). The order's filter is as before and it is on its first row.
 OrderPrintResult printOrder(Session& s, OrderPrintKind kind, const GroupPrinter& printer);
 
 // The clearing of the rows the order shows, when they are to go: the
