@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "payments/order_items.h"
+#include "payments/order_print.h"
 #include "runtime/collation.h"
 #include "runtime/savesession.h"
 #include "runtime/text.h"
@@ -358,6 +359,7 @@ void addPaymentReports(report::ReportRegistry& registry) {
   d.summary.sums = {"celkem", "uhra", "mauhr"};
   d.summary.lines = {{"Celkem faktur", report::sharedNumber("qcelkem")}};
   registry.add(kOverviewReport, std::move(d));
+  addOrderPrintForms(registry);
 }
 
 std::optional<shell::OpenDecision> scannedCopy(const Session& s, const db::Table& dofa) {

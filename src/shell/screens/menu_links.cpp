@@ -44,6 +44,7 @@
 #include "partners/screens/earlier_screens.h"
 #include "partners/screens/partner_list.h"
 #include "payments/screens/bank_account_screens.h"
+#include "payments/screens/order_print_screens.h"
 #include "payments/screens/payables_screen.h"
 #include "payments/screens/payment_order_screen.h"
 #include "payments/screens/send_screen.h"
@@ -165,6 +166,23 @@ MenuLinks programMenuLinks() {
   links.add(payments::ui::kOrderScreen, [](Session& s, obr::ui::ScreenHost& host) {
     const MenuLinks further = programMenuLinks();
     payments::ui::prikuhr form(s, host, further);
+    return host.open(form);
+  });
+  // The order screen's prints of one payer account; the older one by name only.
+  links.add(payments::ui::kPrintOneAccount, [](Session& s, obr::ui::ScreenHost& host) {
+    payments::ui::eizappu2 form(s, host);
+    return host.open(form);
+  });
+  links.add(payments::ui::kPrintInEuro, [](Session& s, obr::ui::ScreenHost& host) {
+    payments::ui::eizappueu form(s, host);
+    return host.open(form);
+  });
+  links.add(payments::ui::kPrintByDue, [](Session& s, obr::ui::ScreenHost& host) {
+    payments::ui::eizappu7 form(s, host);
+    return host.open(form);
+  });
+  links.add(payments::ui::kPrintOlder, [](Session& s, obr::ui::ScreenHost& host) {
+    payments::ui::eizappup form(s, host);
     return host.open(form);
   });
   // The order screen's "Převod do banky".
