@@ -205,7 +205,6 @@ Preparation copyFromPreviousYear(Session& s) {
   const Values chosen = valuesOf(list->row());
   const std::string oldKey = trimmed(list->text("vazkli"));
   const std::string storedBlock = list->text("blok");
-  closePreviousYearList(s);
 
   const std::optional<fs::path> folder = sourceFolder(s, out.message);
   if (!folder) return out;

@@ -63,7 +63,8 @@ std::string previousYearCopyKey(Session& s, std::string_view block, long long nu
 // with the previous year's lines of the invoice in stored order (keeping
 // their old key until the issuing form stores them), the recapitulation
 // zero, `Qnavrat` true. `odfa` and `faktury` end on the copy, `faktury`
-// selected. On failure nothing of the current year changes.
+// selected. The list stays open for its screen, which closes it. On
+// failure nothing of the current year changes.
 Preparation copyFromPreviousYear(Session& s);
 
 }  // namespace obr::invoices

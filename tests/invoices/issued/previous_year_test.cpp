@@ -150,6 +150,7 @@ TEST_F(PreviousYear, TheCopyIsANewUnpaidInvoiceOfThisYearWithTheOldLines) {
   const Preparation p = copyFromPreviousYear(s);
   ASSERT_TRUE(p.ok) << p.message;
   EXPECT_EQ(p.number, 6);
+  closePreviousYearList(s);
   EXPECT_FALSE(s.data().isOpen(kPreviousYearList));
   for (const char* alias : {"odfa_minuly", "faktury_minuly", "faktury2_minuly"}) EXPECT_FALSE(s.data().isOpen(alias));
 
