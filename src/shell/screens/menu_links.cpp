@@ -20,6 +20,7 @@
 #include "codelists/screens/codelist_screen.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/internal_form.h"
+#include "invoices/issued/screens/previous_year_form.h"
 #include "runtime/text.h"
 #include "invoices/issued/screens/recording_form.h"
 #include "invoices/issued/screens/issued_page.h"
@@ -280,6 +281,8 @@ MenuLinks programMenuLinks() {
     register_.add(issued::screen::kIssuingEdi, [](Session& s, obr::ui::ScreenHost& host) {
       return invoices::ui::open_u21vystfa(s, host, programMenuLinks());
     });
+    // "Kopie z vybrané" -> "Vyhledat": the previous year's invoices to copy.
+    register_.add(issued::screen::kPreviousYear, issued::open_akopfak);
     register_.add(issued::screen::kRecording, [](Session& s, obr::ui::ScreenHost& host) {
       return issued::open_a17fav(s, host, programMenuLinks());
     });

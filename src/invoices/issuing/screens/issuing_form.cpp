@@ -52,14 +52,6 @@ int installation(const SharedValues& v) {
   return static_cast<int>(numberOf(v, "qmain").toInt64().value_or(0));
 }
 
-// A button that waits for a screen still to come.
-obr::ui::button* notReady(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new obr::ui::button(parent, QString::fromLatin1(name), caption);
-  b->setEnabled(false);
-  b->setToolTip(kNotReady);
-  return b;
-}
-
 void numberEntry(QLineEdit* field, int whole, int places) {
   const QString pattern = places > 0 ? QStringLiteral("^-?\\d{0,%1}([.,]\\d{0,%2})?$").arg(whole).arg(places)
                                      : QStringLiteral("^-?\\d{0,%1}$").arg(whole);
@@ -554,7 +546,11 @@ u18vystfa::u18vystfa(Session& session, obr::ui::ScreenHost& host, Edition editio
   connect(printInvoiceButton, &QPushButton::clicked, this, &u18vystfa::printInvoice);
   connect(printAttachmentButton, &QPushButton::clicked, this, &u18vystfa::printAttachment);
   connect(advancePrint_, &QPushButton::clicked, this, &u18vystfa::printAdvance);
-  if (edition_ == Edition::Edi) buttons1->addWidget(notReady(p1, "cmdXmlDrulo", QStringLiteral("XML Drulo")));
+  if (edition_ == Edition::Edi) {
+    auto* edi = new obr::ui::button(p1, QStringLiteral("cmdXmlDrulo"), QStringLiteral("&XML Drulo"));
+    connect(edi, &QPushButton::clicked, this, &u18vystfa::ediExport);
+    buttons1->addWidget(edi);
+  }
   auto* konec = new obr::ui::button(p1, QStringLiteral("cmdKonec"), QStringLiteral("&Konec"));
   buttons1->addWidget(konec);
   connect(konec, &QPushButton::clicked, this, &u18vystfa::finish);

@@ -21,7 +21,10 @@
 // ("Tvorba textů"). The print buttons of page 1 print through `tiskset`
 // (issuing_print.cpp, the choices in invoices/issuing/printing.h).
 // Everything computed is the logic of invoices/issuing; the form shows it
-// and moves the focus. The EDI export waits disabled with "Připravuje se".
+// and moves the focus. The EDI edition's "XML Drulo" (page 1) brings the
+// recapitulation up to date, stores the attachment count 1 and opens the
+// dialog "xmldrulo" (edi_dialog.h), which writes the file into the EDI
+// folder (invoices/issuing/edi_export.h ediFolder of the firm folder).
 //
 // "Konec" asks whether to store the document (invoices/issuing/closing.h)
 // and hands a stored one over to its recording form, opened by name through
@@ -42,6 +45,7 @@
 
 #include <QGroupBox>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -214,6 +218,10 @@ class u18vystfa : public obr::ui::formular {
   void printInvoice();     // "Tisk faktury"
   void printAttachment();  // "Tisk přílohy"
   void printAdvance();     // "Tisk zál.fakt."
+  void ediExport();        // "XML Drulo"
+  // The folder the EDI files go to instead of the one at the root of the
+  // firm folder's file system (a test's temporary folder).
+  void setEdiFolder(std::filesystem::path folder) { ediFolder_ = std::move(folder); }
 
   // ---- page 2 -------------------------------------------------------------------
   void addLines();     // "Přidat"
@@ -293,6 +301,7 @@ class u18vystfa : public obr::ui::formular {
   bool earlier() const { return edition_ == Edition::Earlier; }
 
   obr::ui::ScreenLinks links_;
+  std::filesystem::path ediFolder_;
   Edition edition_;
   bool new_ = true;
   int page_ = 0;

@@ -8,7 +8,10 @@
 #include <QVBoxLayout>
 
 #include "codelists/row_store.h"
+#include "invoices/issuing/edi_export.h"
 #include "invoices/issuing/printing.h"
+#include "invoices/issuing/recapitulation.h"
+#include "invoices/issuing/screens/edi_dialog.h"
 #include "invoices/issuing/screens/issuing_form.h"
 #include "invoices/issuing/screens/snippet_screens.h"
 #include "runtime/screens/screen_host.h"
@@ -73,6 +76,24 @@ void u18vystfa::printInvoice() {
   const InvoicePrint p = prepareInvoicePrint(s);
   openPrintDialog(s, host());
   finishInvoicePrint(s, p);
+  lines().goTop();
+  s.data().select("faktury");
+  showPrintChoices();
+  refreshForm();
+}
+
+void u18vystfa::ediExport() {
+  Session& s = session();
+  SharedValues& v = s.values();
+  fazaokza(s, lines());
+  // The file is the invoice's attachment; a failed store has said why and stays pending.
+  storeAttachmentCount(s, 1);
+  {
+    xmldrulo dialog(s, host(), ediFolder_.empty() ? ediFolder(s.firmFolder()) : ediFolder_);
+    host().open(dialog);
+  }
+  v.set("QJAZYK", std::string("C"));
+  v.set("Qtityfa", 1);
   lines().goTop();
   s.data().select("faktury");
   showPrintChoices();

@@ -8,6 +8,7 @@
 
 #include "invoices/issued/printable.h"
 #include "invoices/issued/register_page.h"
+#include "invoices/issued/screens/previous_year_form.h"
 #include "invoices/received/screens/conditions_dialog.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
@@ -290,6 +291,23 @@ TEST_F(IssuedScreens, APreviousPeriodsInvoiceIsNotCorrectedAndStornoCopiesNothin
     page.buttonNamed("cmdKopie")->click();
   });
   EXPECT_EQ(firm.table("odfa").recordCount(), 2u);
+  EXPECT_EQ(firm.table("faktury").recordCount(), 0u);
+  EXPECT_EQ(host.opened, (std::vector<QString>{"a17fakt"}));
+}
+
+TEST_F(IssuedScreens, VyhledatOpensThePreviousYearsListWhichNeedsAYearRoot) {
+  addInvoices({{.number = 4, .block = "1", .key = "K4"}});
+  s.values().set("qmain", kCustomerZitar);
+  RegisterLinks links = scriptedLinks();
+  links.add(screen::kPreviousYear, open_akopfak);
+  withPage([&](a17fakt&, IssuedPage& page) {
+    ASSERT_TRUE(firm.table("odfa").goTop());
+    firm.dialogs.expect(kCopyQuestion, Icon::Question, {"Kopírovat", "Vyhledat", kCancel}, "Vyhledat");
+    firm.dialogs.expect("Ke složce " + s.values().text("qroot") + " nelze určit složku minulého roku",
+                        Icon::Information, {kOk}, kOk);
+    page.buttonNamed("cmdKopie")->click();
+  }, links);
+  EXPECT_EQ(firm.table("odfa").recordCount(), 1u);
   EXPECT_EQ(firm.table("faktury").recordCount(), 0u);
   EXPECT_EQ(host.opened, (std::vector<QString>{"a17fakt"}));
 }

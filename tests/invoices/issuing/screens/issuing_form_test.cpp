@@ -228,10 +228,10 @@ TEST_F(IssuingForm, OpeningByDocument) {
   run([&](u18vystfa&) { EXPECT_EQ(firm.table("faparam").memo("pmzahl1"), "Text dokladu"); });
   EXPECT_EQ(firm.table("faparam").memo("pmzahl1"), "");
   EXPECT_EQ(text::trim(firm.table("faparam").text("pmmena")), "EUR");  // the currency is kept
-  // The edition with the EDI export has its button, waiting too.
+  // The edition with the EDI export has its button.
   run([&](u18vystfa& f) {
     ASSERT_NE(f.buttonNamed("cmdXmlDrulo"), nullptr);
-    EXPECT_FALSE(f.buttonNamed("cmdXmlDrulo")->isEnabled());
+    EXPECT_TRUE(f.buttonNamed("cmdXmlDrulo")->isEnabled());
   }, true);
 }
 
