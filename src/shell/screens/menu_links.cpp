@@ -31,6 +31,7 @@
 #include "ledger/screens/book_conditions_form.h"
 #include "outputs/screens/balance_screens.h"
 #include "outputs/screens/book_screens.h"
+#include "outputs/screens/turnover_screens.h"
 #include "outputs/screens/output_menu.h"
 #include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/partner_list.h"
@@ -143,6 +144,7 @@ MenuLinks programMenuLinks() {
   });
   links.add(link::kBalanceSheet, outputs::ui::open_eixr);
   links.add(link::kAccountBook, outputs::ui::open_eiuen);
+  links.add(link::kTurnovers, outputs::ui::open_eiueb);
   links.add(link::kMachineBook, outputs::ui::open_eiknihas);
   // The menu has restricted the received invoices and computed their ageing.
   links.add(link::kPaymentOrders, [](Session& s, obr::ui::ScreenHost& host) {
