@@ -192,7 +192,7 @@ report::ReportDefinition turnovers() {
   d.orientation = report::Orientation::Landscape;
   d.header = {{"", report::sharedText("qnadp")}, {"", report::sharedText("qstredinaz")}};
   d.columns = {Column::ofField("uctn", "Účet", Width::chars(10)),
-               Column::ofField("nazn", "Název účtu", Width::chars(30)),
+               Column::ofField("nazn", "Název účtu", Width::chars(36)),
                Column::ofField("pocan", "Poč.zůstatek", Width::chars(15)),
                Column::ofField("mdcan", "Obrat MD", Width::chars(15)),
                Column::ofField("dalcan", "Obrat DAL", Width::chars(15)),
