@@ -197,12 +197,10 @@ std::optional<TurnoverSums> sumTurnovers(Session& s, db::Table& rozvrh, db::Tabl
     }
     if (!going) {
       rozvrh.revert();
-      zprava(s, "");
       return std::nullopt;
     }
   }
   writeChart(rozvrh, sums.chart);
-  zprava(s, "");
   return sums;
 }
 
