@@ -86,6 +86,13 @@ TEST_F(TurnoverScreens, APassNavratKeepsTheConditionsAndKonecEnds) {
     EXPECT_EQ(r.buttonNamed("cmdExcelSum")->text(), QStringLiteral("Excel se sum"));
     workTable = s.firmFolder() / s.values().text("qpraso");
     EXPECT_TRUE(std::filesystem::exists(workTable));
+    // "Export" writes the work table out.
+    std::string exported;
+    host.exportAction = [&](Session& session) { exported = session.data().selected()->alias(); };
+    s.data().select("denik");
+    r.buttonNamed("cmdExport")->click();
+    EXPECT_EQ(exported, "qpraso");
+    host.exportAction = nullptr;
     r.buttonNamed("cmdNavrat")->click();
   });
   host.script("eipdmobr", [&](formular& f) {
