@@ -14,6 +14,7 @@
 #include "outputs/balance_sheet.h"
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
+#include "outputs/turnovers.h"
 #include "runtime/clock.h"
 #include "runtime/dialog_service.h"
 #include "runtime/session.h"
@@ -136,5 +137,24 @@ void BM_WholeBookOfAMillionRows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeBookOfAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The turnovers without detail: the summation of the whole journal, the
+// analytic listing of every class and its work table.
+void BM_TurnoversOfAMillionRows(benchmark::State& state) {
+  DemoBooks d;
+  Session& s = d.s;
+  outputs::TurnoverConditions c;
+  c.from = Date::ymd(2024, 4, 1);
+  c.to = Date::ymd(2024, 12, 31);
+  c.resultOnly = false;
+  c.analyticCode = "XX";
+  for (auto _ : state) {
+    const std::optional<outputs::TurnoverSums> sums = outputs::sumTurnovers(s, d.rozvrh, d.denik, c);
+    outputs::writeTurnoverTable(s, demoFirm(), outputs::listTurnovers(*sums, c, 10), 10);
+    s.data().close("qpraso");
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(d.denik.recordCount()));
+}
+BENCHMARK(BM_TurnoversOfAMillionRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -186,6 +186,20 @@ report::ReportDefinition machineBook() {
   return d;
 }
 
+report::ReportDefinition turnovers() {
+  report::ReportDefinition d;
+  d.title = "Obraty účtů";
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"", report::sharedText("qnadp")}, {"", report::sharedText("qstredinaz")}};
+  d.columns = {Column::ofField("uctn", "Účet", Width::chars(10)),
+               Column::ofField("nazn", "Název účtu", Width::chars(36)),
+               Column::ofField("pocan", "Poč.zůstatek", Width::chars(15)),
+               Column::ofField("mdcan", "Obrat MD", Width::chars(15)),
+               Column::ofField("dalcan", "Obrat DAL", Width::chars(15)),
+               Column::ofField("kocan", "Kon.zůstatek", Width::chars(15))};
+  return d;
+}
+
 }  // namespace
 
 void addOutputReports(report::ReportRegistry& registry) {
@@ -198,6 +212,7 @@ void addOutputReports(report::ReportRegistry& registry) {
   registry.add(kAccountBookEuroReport, accountBook(true));
   registry.add(kWholeBookReport, wholeBook());
   registry.add(kMachineBookReport, machineBook());
+  registry.add(kTurnoversReport, turnovers());
 }
 
 }  // namespace obr::outputs

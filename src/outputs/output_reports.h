@@ -15,6 +15,8 @@ inline constexpr const char* kAccountBookReport = "EIknihat";
 inline constexpr const char* kAccountBookEuroReport = "EIkniEUR";
 inline constexpr const char* kWholeBookReport = "EIknihac";
 inline constexpr const char* kMachineBookReport = "EIknihas";
+// The account turnovers, over their work table `qpraso`.
+inline constexpr const char* kTurnoversReport = "eiobrat";
 
 void addOutputReports(report::ReportRegistry& registry);
 

@@ -10,6 +10,7 @@
 #include "outputs/output_conditions.h"
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
+#include "outputs/turnovers.h"
 #include "profit_loss_firm.h"
 #include "runtime/report_layout.h"
 
@@ -69,6 +70,34 @@ TEST(OutputReports, TheShorterSideOfATwoSidedListPrintsNoAmount) {
     EXPECT_EQ(l.layout->totals.at("nakl"), Decimal(130));
     EXPECT_EQ(l.layout->totals.at("vyko"), Decimal(130));
   }
+}
+
+// The turnovers print the lines the screen shows: with a search text only
+// those with a turnover.
+TEST(OutputReports, TheTurnoversPrintTheLinesShown) {
+  test::ProfitLossFirm f;
+  f.account("211.00", "A", "Pokladna", Decimal(100));
+  f.account("311.00", "A", "Odběratelé", Decimal(40));
+  f.account("518.00", "N", "Služby");
+  f.posting(Decimal(300), "518.00", "211.00", Date::ymd(2024, 3, 1), {}, "Nájem");
+  TurnoverConditions c;
+  c.to = Date::ymd(2024, 12, 31);
+  c.resultOnly = false;
+  c.analyticCode = "XX";
+  c.text = "nájem";
+  const std::optional<TurnoverSums> sums = sumTurnovers(f.s, f.table("rozvrh"), f.table("denik"), c);
+  ASSERT_TRUE(sums);
+  db::Table& qpraso = writeTurnoverTable(f.s, f.dir.path(), listTurnovers(*sums, c, 10), 10);
+  showOnlyLinesWithTurnover(qpraso);
+  f.s.values().set("qnadp", std::string("K datumu: 31.12.2024"));
+  report::ReportRegistry registry;
+  addOutputReports(registry);
+  const report::NamedLayout l = report::layoutNamedReport(registry, kTurnoversReport, &qpraso, f.s);
+  ASSERT_TRUE(l) << l.error;
+  const std::vector<std::string> ls = lines(*l.layout);
+  EXPECT_TRUE(has(ls, "211.00 | Pokladna | 100,00 | 0,00 | 300,00 | -200,00"));
+  EXPECT_TRUE(has(ls, "5 | __________ ZA TŘÍDU 5 CELKEM: | 0,00 | 300,00 | 0,00 | 300,00"));
+  for (const std::string& line : ls) EXPECT_EQ(line.find("311.00"), std::string::npos) << line;
 }
 
 // The balance sheet's detail prints through the balance sheet's template:

@@ -108,6 +108,7 @@
 #include "runtime/dialogs.h"
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
+#include "outputs/turnovers.h"
 #include "runtime/clock.h"
 #include "runtime/link_key.h"
 #include "runtime/db/change_log.h"
@@ -1062,6 +1063,36 @@ YearOutput runYear(const fs::path& base) {
   EXPECT_EQ(bs.assetTotal, Decimal(873020));
   EXPECT_EQ(bs.liabilityTotal, Decimal(873020));
   EXPECT_EQ(bs.result, pl.result());
+
+  // The turnovers of the year, analytic over every class: class 5 closes at
+  // the costs, class 6 at the revenues (a credit balance, so negative), the
+  // line "6-5" at the result 301 000 - 138 000 = 163 000; the bank at its
+  // opening of 500 000 with the year's receipts less its payments, 645 420
+  // as above. The chart keeps what was stored.
+  {
+    EXPECT_FALSE(chart.hasChanges());
+    outputs::TurnoverConditions c;
+    c.from = Date::ymd(2024, 1, 1);
+    c.to = Date::ymd(2024, 12, 31);
+    c.resultOnly = false;
+    c.analyticCode = "XX";
+    const std::optional<outputs::TurnoverSums> sums = outputs::sumTurnovers(y.s, chart, y.table("denik"), c);
+    EXPECT_TRUE(sums.has_value());
+    std::map<std::string, outputs::TurnoverLine> totals;
+    for (const outputs::TurnoverLine& l : sums ? outputs::listTurnovers(*sums, c, 10) : std::vector<outputs::TurnoverLine>{})
+      if (l.kind != outputs::TurnoverLineKind::Account) totals.emplace(l.account, l);
+    auto total = [&totals](const std::string& account) {
+      EXPECT_TRUE(totals.count(account)) << account;
+      return totals.count(account) ? totals.at(account) : outputs::TurnoverLine{};
+    };
+    EXPECT_EQ(total("5    ").closing, Decimal(138000));
+    EXPECT_EQ(total("6    ").closing, Decimal(-301000));
+    EXPECT_EQ(total("6-5  ").debit, Decimal(-138000));
+    EXPECT_EQ(total("6-5  ").credit, Decimal(-301000));
+    EXPECT_EQ(total("6-5  ").closing, Decimal(163000));
+    EXPECT_EQ(total("221  ").closing, Decimal(645420));
+    chart.revert();
+  }
 
   // The suppliers' ledger at the year end, summed by subject, by total.
   // "Mouka": twelve times 13 220 = 158 640; eleven paid on the 25th, six days

@@ -323,9 +323,10 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
       if (col < row->styles.size() && row->styles[col].foreground) return *row->styles[col].foreground;
       return {};
     case Qt::FontRole:
-      if (col < row->styles.size() && row->styles[col].bold) {
+      if (col < row->styles.size() && (row->styles[col].bold || row->styles[col].narrow)) {
         QFont f;
-        f.setBold(true);
+        f.setBold(row->styles[col].bold);
+        if (row->styles[col].narrow) f.setStretch(QFont::Condensed);
         return f;
       }
       return {};

@@ -30,6 +30,7 @@ struct CellStyle {
   std::optional<QColor> background;
   std::optional<QColor> foreground;
   bool bold = false;
+  bool narrow = false;  // a condensed face, for codes wider than the column is meant for
 };
 
 class TableModel : public QAbstractTableModel {

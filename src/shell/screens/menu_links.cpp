@@ -40,6 +40,7 @@
 #include "ledger/screens/book_conditions_form.h"
 #include "outputs/screens/balance_screens.h"
 #include "outputs/screens/book_screens.h"
+#include "outputs/screens/turnover_screens.h"
 #include "outputs/screens/output_menu.h"
 #include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/earlier_screens.h"
@@ -156,6 +157,7 @@ MenuLinks programMenuLinks() {
   // The outputs menu's "Analýza": the result rows emptied, then the analysis.
   links.add(outputs::ui::link::kAnalysis, journal::ui::open_eiuea);
   links.add(link::kAccountBook, outputs::ui::open_eiuen);
+  links.add(link::kTurnovers, outputs::ui::open_eiueb);
   links.add(link::kMachineBook, outputs::ui::open_eiknihas);
   // The menu has restricted the received invoices and computed their ageing.
   links.add(link::kPaymentOrders, [](Session& s, obr::ui::ScreenHost& host) {

@@ -47,6 +47,7 @@ inline const QString kVatComputation = QStringLiteral("dph17p");   // the VAT pe
 inline const QString kProfitLoss = QStringLiteral("eixv");          // the profit and loss loop
 inline const QString kBalanceSheet = QStringLiteral("eixr");        // the balance sheet loop
 inline const QString kAccountBook = QStringLiteral("eiuen");        // the account book loop
+inline const QString kTurnovers = QStringLiteral("eiueb");          // the account turnovers loop
 inline const QString kMachineBook = QStringLiteral("eiknihas");     // the machine-costs book
 inline const QString kBankingSettings = QStringLiteral("kbparie");  // banking settings of a bank account
 inline const QString kStatementAccount = QStringLiteral("eizappu4");  // the account of a statement file

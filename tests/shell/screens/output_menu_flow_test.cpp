@@ -85,6 +85,34 @@ TEST_F(OutputsFromTheMenu, ProfitAndLossAndBackToTheMainMenu) {
   EXPECT_EQ(host.waiting(), 0u);
 }
 
+// "Obraty účtů" runs the turnovers; their "Návrat" and "Konec" lead back
+// to the outputs menu.
+TEST_F(OutputsFromTheMenu, TheTurnoversAndBackToTheOutputsMenu) {
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    click(outputs.command("cmdUcetnictvi"));
+    ASSERT_TRUE(outputs.command("cmdObraty")->isEnabled());
+    EXPECT_NE(outputs.command("cmdObraty")->toolTip(), outputs::ui::kNotReady);
+    click(outputs.command("cmdObraty"));
+    EXPECT_TRUE(outputs.isVisible());
+    click(outputs.command("cmdKonec"));
+  });
+  host.script("eipdmobr", [&](formular& f) { f.findChild<QPushButton*>("cmdOk")->click(); });
+  host.script("eivyukm1", [&](formular& f) { f.findChild<QPushButton*>("cmdNavrat")->click(); });
+  host.script("eipdmobr", [&](formular& f) { f.findChild<QPushButton*>("cmdOk")->click(); });
+  host.script("eivyukm1", [&](formular& f) { f.findChild<QPushButton*>("cmdKonec")->click(); });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  ASSERT_GE(host.opened.size(), 6u);
+  EXPECT_EQ(std::vector<QString>(host.opened.end() - 6, host.opened.end()),
+            (std::vector<QString>{"u17menu", "e17menu", "eipdmobr", "eivyukm1", "eipdmobr", "eivyukm1"}));
+  EXPECT_TRUE(host.unscripted.empty());
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
 TEST_F(OutputsFromTheMenu, TheReceivedBookWithAStandInForItsScreen) {
   MenuLinks links = programMenuLinks();
   int shown = 0;

@@ -27,6 +27,7 @@
 #include "outputs/output_reports.h"
 #include "outputs/profit_loss.h"
 #include "outputs/summation.h"
+#include "outputs/turnovers.h"
 #include "partners/address_prints.h"
 #include "partners/customer_views.h"
 #include "payments/payables.h"
@@ -166,6 +167,18 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
          const auto [left, right] = outputs::balanceDetailAccounts("211.00    ", "", 0);
          outputs::buildDetail(s, denik, all, left, right, false, folder);
          return detail();
+       }},
+      {outputs::kTurnoversReport,  // every class with the journal rows
+       [&] {
+         outputs::TurnoverConditions c;
+         c.to = demo.to;
+         c.resultOnly = false;
+         c.detail = true;
+         c.analyticCode = "XX";
+         const int width = rozvrh.structure().field(rozvrh.field("ucet")).width;
+         const std::optional<outputs::TurnoverSums> sums = outputs::sumTurnovers(s, rozvrh, denik, c);
+         EXPECT_TRUE(sums.has_value());
+         return &outputs::writeTurnoverTable(s, folder, outputs::listTurnovers(sums.value_or(outputs::TurnoverSums{}), c, width), width);
        }},
   };
   // The VAT records lists of the demo period as the VAT run makes them, and
