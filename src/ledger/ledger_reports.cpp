@@ -73,13 +73,14 @@ report::ReportDefinition partnerLedger(bool unpaidOnly) {
   d.header = {{"K datumu", report::sharedDate("datdo")},
               {"Středisko", report::sharedText("qstredi")},
               {"Blok", report::sharedText("qciucd")}};
-  d.columns = {Column::ofField("firma", "Firma", Width::chars(30))};
-  if (!unpaidOnly) d.columns.push_back(Column::ofField("celkem", "Celkem", Width::chars(12)));
+  d.fontPt = 8;
+  d.columns = {Column::ofField("firma", "Firma", Width::chars(26))};
+  if (!unpaidOnly) d.columns.push_back(Column::ofField("celkem", "Celkem", Width::chars(11)));
   for (const auto& [field, heading] :
        {std::pair{"nezapl", "Nezaplaceno"}, std::pair{"kednesku", "Ve splatnosti"}, std::pair{"kpospl", "Po splatnosti"},
         std::pair{"ke31", "1-30 dní"}, std::pair{"ke60", "31-60 dní"}, std::pair{"ke90", "61-90 dní"},
         std::pair{"ke361", "91-365 dní"}, std::pair{"pres361", "Přes 365 dní"}})
-    d.columns.push_back(Column::ofField(field, heading, Width::chars(12)));
+    d.columns.push_back(Column::ofField(field, heading, Width::chars(11)));
   d.summary.label = "Celkem";
   for (const Column& c : d.columns)
     if (c.field != "firma") d.summary.sums.push_back(c.field);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ledger/ledger_reports.h"
+
 namespace obr::ledger {
 namespace {
 
@@ -152,6 +154,12 @@ TEST(LedgerView, CaptionsQuestionsAndWhoReassigns) {
   EXPECT_TRUE(ledgerAddressBookShown(v, 2, kLedgerTelvac));
   // telvac shows "Adresář" to everyone, but a "Blok" click stays the list's.
   EXPECT_FALSE(blockReassignmentAllowed(v, 3));
+}
+
+TEST(LedgerView, TheLedgersReportsAreDefined) {
+  report::ReportRegistry registry;
+  ASSERT_NO_THROW(addLedgerReports(registry));
+  for (const char* name : {"eisals", "eisalstv", "eisaldet"}) EXPECT_NE(registry.find(name), nullptr) << name;
 }
 
 }  // namespace
