@@ -8,6 +8,7 @@
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
 #include "ledger/screens/ledger_conditions_form.h"
+#include "ledger/screens/older_conditions_form.h"
 #include "ledger/screens/partner_detail_screen.h"
 #include "ledger/screens/partner_ledger_screen.h"
 #include "runtime/dialogs.h"
@@ -107,6 +108,8 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   if (!others.has(kIssuedBookScreen))
     links.add(kIssuedBookScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivyfa1v(s, host, others); });
   links.add(kLedgerConditionsScreen, open_eipmdhv1);
+  links.add(kOlderLedgerConditions, open_eipmdhv);
+  links.add(kOlderLedgerConditions2, open_eipmdhv2);
   links.add(kLedgerComputation, open_eivydh1);
   links.add(kAgedLedgerComputation, open_eivydh5);
   links.add(kAgedPartnerDetail, open_eisaldode);
