@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QWidget>
+#include <cstdio>
 
 #include "../../runtime/support_scripts/readers.h"
 #include "../../support/firm_folder.h"
@@ -19,6 +20,7 @@
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/partner_detail_screen.h"
 #include "runtime/dialogs.h"
+#include "runtime/screens/report_render.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/tiskset.h"
 #include "runtime/text.h"
@@ -30,6 +32,18 @@ using obr::ui::formular;
 
 Decimal money(const char* s) { return *Decimal::parse(s); }
 const Date R = Date::ymd(2025, 3, 31);
+
+std::string pdfText(const std::filesystem::path& file) {
+  const std::string command = "pdftotext -layout -enc UTF-8 '" + file.string() + "' - 2>/dev/null";
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0) << "pdftotext failed";
+  }
+  return out;
+}
 
 class PartnerLedger : public ::testing::Test {
  protected:
@@ -217,6 +231,31 @@ TEST_F(PartnerLedger, PrintTakesItsLinesAndLeavesTheTableUnfiltered) {
       EXPECT_EQ(soubor.countVisible(), 3u);
     });
   }
+}
+
+// The templates print the lines the print step leaves.
+TEST_F(PartnerLedger, TheLedgersPrintOnItsReports) {
+  ASSERT_EQ(obr::ui::loadReportFont(), "");
+  books();
+  for (const auto& [qmain, name] : {std::pair{0, "saldo"}, std::pair{kLedgerTelvac, "saldotv"}}) {
+    s.values().set("qmain", qmain);
+    host.script("frmTiskset", [this, name](formular& f) {
+      auto& d = static_cast<obr::ui::tiskset&>(f);
+      s.values().set("QPDFPATH", firm.dir.path().string());
+      d.toPdf()->setChecked(true);
+      d.pdfName()->setText(QString::fromUtf8(name));
+      d.printButton()->click();
+      if (!d.released()) d.backButton()->click();
+    });
+    run(LedgerSide::Customers, [&](PartnerLedgerScreen& l) { l.buttonNamed("cmdTisk")->click(); });
+  }
+  const std::string all = pdfText(firm.dir.path() / "saldo.pdf");
+  for (const char* part : {"Saldokonto odběratelů", "NOVÁK s.r.o.", "ZETA", "7 300,00", "1 200,00", "31.03.2025"})
+    EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
+  const std::string unpaid = pdfText(firm.dir.path() / "saldotv.pdf");
+  for (const char* part : {"Saldokonto odběratelů - nezaplacené", "SVOBODA a.s.", "1 200,00"})
+    EXPECT_NE(unpaid.find(part), std::string::npos) << part << "\n" << unpaid;
+  EXPECT_EQ(unpaid.find("ZETA"), std::string::npos) << unpaid;
 }
 
 TEST_F(PartnerLedger, HeaderOrderHoldsForPrintAndSheet) {
