@@ -48,4 +48,26 @@ void ledgerConditionsReturned(SharedValues& v) {
   v.set("OpakVyber", true);
 }
 
+void olderConditionsOpened(SharedValues& v, OlderConditions which, Date today) {
+  v.set("datdo", today);
+  if (!v.exists("datod")) v.set("datod", Date());
+  if (!v.exists("Qblok")) v.set("Qblok", std::string());
+  if (!v.exists("qdrblok")) v.set("qdrblok", 1);
+  if (which == OlderConditions::First) {
+    v.set("qhotovost", true);
+    if (!v.exists("Qvybvse")) v.set("Qvybvse", 1);
+    if (!v.exists("qpodlec")) v.set("qpodlec", false);
+  }
+}
+
+bool olderBlockChosen(int qdrblok) { return qdrblok == 3; }
+
+void olderConditionsAccepted(SharedValues& v, OlderConditions which, bool summedByFirm) {
+  v.set("vybernav", false);
+  const std::string block(text::trim(v.exists("Qblok") ? v.text("Qblok") : std::string()));
+  if (!block.empty()) v.set("qBLOK", block);
+  v.set("celfir", summedByFirm);
+  if (which == OlderConditions::Second) v.set("qpodlec", true);
+}
+
 }  // namespace obr::ledger

@@ -55,6 +55,38 @@ report::ReportDefinition invoiceBook(Book book, bool currency) {
   return d;
 }
 
+// ---- the partner ledger ---------------------------------------------------
+
+// The ledger's lines as the screen leaves them filtered and ordered: the
+// customers' or suppliers' title by `qprivy`, the as-of date, the centre and
+// the blocks above, the sums of every amount below.
+report::ReportDefinition partnerLedger(bool unpaidOnly) {
+  report::ReportDefinition d;
+  d.title = "Saldokonto";
+  d.titleFrom = [unpaidOnly](Session& s) {
+    const SharedValues& v = s.values();
+    const bool customers = v.exists("qprivy") && v.text("qprivy").starts_with("V");
+    return std::string(customers ? "Saldokonto odběratelů" : "Saldokonto dodavatelů") +
+           (unpaidOnly ? " - nezaplacené" : "");
+  };
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"K datumu", report::sharedDate("datdo")},
+              {"Středisko", report::sharedText("qstredi")},
+              {"Blok", report::sharedText("qciucd")}};
+  d.fontPt = 8;
+  d.columns = {Column::ofField("firma", "Firma", Width::chars(26))};
+  if (!unpaidOnly) d.columns.push_back(Column::ofField("celkem", "Celkem", Width::chars(11)));
+  for (const auto& [field, heading] :
+       {std::pair{"nezapl", "Nezaplaceno"}, std::pair{"kednesku", "Ve splatnosti"}, std::pair{"kpospl", "Po splatnosti"},
+        std::pair{"ke31", "1-30 dní"}, std::pair{"ke60", "31-60 dní"}, std::pair{"ke90", "61-90 dní"},
+        std::pair{"ke361", "91-365 dní"}, std::pair{"pres361", "Přes 365 dní"}})
+    d.columns.push_back(Column::ofField(field, heading, Width::chars(11)));
+  d.summary.label = "Celkem";
+  for (const Column& c : d.columns)
+    if (c.field != "firma") d.summary.sums.push_back(c.field);
+  return d;
+}
+
 // ---- the partner detail ---------------------------------------------------
 
 report::ReportDefinition partnerDetail() {
@@ -200,6 +232,8 @@ void addLedgerReports(report::ReportRegistry& registry) {
   registry.add(kReceivedBookCurrencyReport, invoiceBook(Book::Received, true));
   registry.add(kIssuedBookReport, invoiceBook(Book::Issued, false));
   registry.add(kIssuedBookCurrencyReport, invoiceBook(Book::Issued, true));
+  registry.add("eisals", partnerLedger(false));
+  registry.add("eisalstv", partnerLedger(true));
   addPartnerDetailReports(registry);
 }
 

@@ -8,6 +8,8 @@ namespace obr::ledger {
 // The received and issued books ("eifap", "eifapza", "eifav", "eifavza")
 // over the work table `soubor` in its order and filter: the period, centre
 // and block under the title, the book's totals and ageing after the rows;
+// the partner ledger ("eisals", at telvac "eisalstv" without the totals)
+// over the ledger's `soubor` as its screen leaves it filtered and ordered;
 // the partner detail's list ("eisaldet") and its letters ("upom2", "upom3",
 // "upom4", "upomu1" reminders, "upomu" the acknowledgement of liabilities,
 // "upom3s" the balance confirmation) over `soubor1` with the header

@@ -1,5 +1,7 @@
 #include "ledger/partner_invoices.h"
 
+#include "ledger/partner_ledger_view.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -186,20 +188,7 @@ bool sameSubjectForReassignment(std::string_view predmet, std::string_view firma
          text::left(text::padRight(firma, kReassignedWidth), kReassignedWidth);
 }
 
-bool reassignmentShown(const SharedValues& v, int qmain) {
-  if (qmain == kTelvac) return true;
-  const std::string who = text::upper(text::trim(v.exists("qloginjm") ? v.text("qloginjm") : std::string()));
-  const std::string list = v.exists("QPREPISFIR") ? v.text("QPREPISFIR") : std::string();
-  if (who.empty()) return false;
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    const std::size_t comma = list.find(',', start);
-    if (text::upper(text::trim(std::string_view(list).substr(start, comma - start))) == who) return true;
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return false;
-}
+bool reassignmentShown(const SharedValues& v, int qmain) { return qmain == kTelvac || reassignmentLogin(v); }
 
 bool mayReassign(const SharedValues& v, int qmain, int right) { return right >= 3 && reassignmentShown(v, qmain); }
 

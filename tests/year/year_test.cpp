@@ -101,6 +101,7 @@
 #include "ledger/book_table.h"
 #include "ledger/book_view.h"
 #include "ledger/partner_ledger_table.h"
+#include "ledger/partner_ledger_view.h"
 #include "outputs/balance_sheet.h"
 #include "payments/bank_files.h"
 #include "payments/order_items.h"
@@ -1115,9 +1116,12 @@ YearOutput runYear(const fs::path& base) {
     struct Row {
       const char* firma;
       long long celkem, nzapl, nezapl, kpospl, ke31, ke361, ke365, odchp, pocodch, odchf, pocodchf;
+      const char *simple, *weighted;  // the ledger screen's average delays
     };
-    const Row rows[] = {{"Mouka", 158640, 145420, 13220, 13220, 13220, 0, 0, 66, 11, 872520, 145420},
-                        {"Hnětací stroj", 121000, 0, 121000, 121000, 0, 121000, 121000, 0, 0, 0, 0}};
+    // The screen's delays: 66 / 11 = 6.000 days, 872 520 / 145 420 = 6.00;
+    // nothing paid for the machine: 0 and 0.
+    const Row rows[] = {{"Mouka", 158640, 145420, 13220, 13220, 13220, 0, 0, 66, 11, 872520, 145420, "6.000", "6.00"},
+                        {"Hnětací stroj", 121000, 0, 121000, 121000, 0, 121000, 121000, 0, 0, 0, 0, "0.000", "0.00"}};
     ledger.goTop();
     for (const Row& r : rows) {
       EXPECT_EQ(text::trim(ledger.text("firma")), r.firma);
@@ -1126,6 +1130,11 @@ YearOutput runYear(const fs::path& base) {
           {"ke31", r.ke31},     {"ke361", r.ke361}, {"ke365", r.ke365},   {"odchp", r.odchp},
           {"pocodch", r.pocodch}, {"odchf", r.odchf}, {"pocodchf", r.pocodchf}, {"njizuhr", 0}};
       for (const auto& [field, amount] : sums) EXPECT_EQ(ledger.number(field), Decimal(amount)) << r.firma << field;
+      const ledger::LedgerLine line = ledger::ledgerLineOf(ledger.row());
+      EXPECT_EQ(ledger::simpleDelay(line).toString(3), r.simple) << r.firma;
+      EXPECT_EQ(ledger::weightedDelay(line, 2).toString(2), r.weighted) << r.firma;
+      // Sorted by total, the print takes every line.
+      EXPECT_TRUE(ledger::linePrinted(ledger::ledgerPrint(2, 0).lines, line)) << r.firma;
       ledger.skip(1);
     }
     EXPECT_EQ(v.number("cdluzi"), Decimal(279640));

@@ -8,7 +8,9 @@
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
 #include "ledger/screens/ledger_conditions_form.h"
+#include "ledger/screens/older_conditions_form.h"
 #include "ledger/screens/partner_detail_screen.h"
+#include "ledger/screens/partner_ledger_screen.h"
 #include "runtime/dialogs.h"
 #include "outputs/output_menu.h"
 #include "outputs/partner_numbers.h"
@@ -106,11 +108,18 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   if (!others.has(kIssuedBookScreen))
     links.add(kIssuedBookScreen, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivyfa1v(s, host, others); });
   links.add(kLedgerConditionsScreen, open_eipmdhv1);
+  links.add(kOlderLedgerConditions, open_eipmdhv);
+  links.add(kOlderLedgerConditions2, open_eipmdhv2);
   links.add(kLedgerComputation, open_eivydh1);
   links.add(kAgedLedgerComputation, open_eivydh5);
   links.add(kAgedPartnerDetail, open_eisaldode);
   links.add(kPartnerInvoices, open_eisaldod);
   links.add(kPartnerDetail, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv1(s, host, others); });
+  links.add(kBlockReassignment, open_eiopdod);
+  // The ledger screens open the partner's documents and the detail above.
+  const obr::ui::ScreenLinks detail = links;
+  links.add(kCustomerLedgerScreen, [detail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv(s, host, detail); });
+  links.add(kSupplierLedgerScreen, [detail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhp(s, host, detail); });
   return links;
 }
 

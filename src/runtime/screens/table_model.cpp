@@ -114,6 +114,11 @@ void TableModel::setEditable(int column, bool editable) {
   cols[static_cast<std::size_t>(column)].editable = editable && cols[static_cast<std::size_t>(column)].field >= 0;
 }
 
+void TableModel::setPlaces(int column, int places) {
+  if (column < 0 || column >= static_cast<int>(columns_.size())) return;
+  columns_[static_cast<std::size_t>(column)].places = places;
+}
+
 void TableModel::setAllEditable(bool editable) {
   allEditable_ = editable;
   const int n = static_cast<int>(columns().size());
@@ -307,7 +312,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole: {
       if (v.isLogical() && isLogical(index.column())) return {};
-      const int places = c.field >= 0 && isNumeric(index.column()) ? c.decimals : -1;
+      const int places = c.field >= 0 ? (isNumeric(index.column()) ? c.decimals : -1) : c.places;
       return QString::fromStdString(displayText(v, places));
     }
     case Qt::CheckStateRole:

@@ -56,6 +56,9 @@ class TableModel : public QAbstractTableModel {
   int addExpression(const QString& header, Expression expr);
   void setEditable(int column, bool editable);
   void setAllEditable(bool editable);
+  // The decimal places an expression's numbers are shown with (a field's
+  // are its own); unset, as many as the number has.
+  void setPlaces(int column, int places);
   void setStyler(Styler styler);
 
   // The record number shown in a row; 0 outside the rows counted so far.
@@ -90,6 +93,7 @@ class TableModel : public QAbstractTableModel {
     int decimals = 0;
     Expression expr;
     bool editable = false;
+    int places = -1;  // of an expression's numbers
   };
   struct CachedRow {
     std::int64_t recno = 0;

@@ -1,6 +1,7 @@
 // The invoice books as a user reaches them through the program's own links:
 // the register's detailed search on its received and issued pages and the
-// outputs menu's two books, each through its conditions to its book screen.
+// outputs menu's two books, each through its conditions to its book screen,
+// and the menu's customers' ledger to a partner's detail.
 #include <QLabel>
 #include <QPushButton>
 
@@ -8,6 +9,9 @@
 #include "invoices/received/screens/invoice_register.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
+#include "ledger/screens/partner_detail_screen.h"
+#include "ledger/screens/partner_ledger_screen.h"
+#include "outputs/partner_numbers.h"
 #include "outputs/screens/output_menu.h"
 #include "program_fixture.h"
 #include "shell/installation_settings.h"
@@ -181,3 +185,60 @@ TEST_F(InvoiceBooksFromTheMenu, TheInstallationIvbsOwnConditions) {
 }
 
 }  // namespace
+
+// The customers' ledger from the outputs menu: the conditions, the ledger
+// over the computed work table, a line's unpaid documents in the detail,
+// "Konec" there and "Návrat" in the ledger: the conditions again.
+TEST_F(InvoiceBooksFromTheMenu, TheCustomersLedgerToItsDetailAndBack) {
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    db::Table& partners = outputs::addressBook(s());
+    partners.appendBlank();
+    partners.set("dodavatel", Decimal(1));
+    partners.set("firma", std::string("Beta a.s."));
+    ASSERT_TRUE(partners.commit().ok);
+    for (long long n : {7, 8}) {
+      db::Table& t = data::firmTable(s(), "odfa");
+      t.appendBlank();
+      t.set("dodal", Decimal(1));
+      t.set("porci", Decimal(n));
+      t.set("blok", std::string("1"));
+      t.set("zpupla", std::string("U"));
+      t.set("predmet", std::string("Beta a.s."));
+      t.set("datvy", s().today().addDays(-20));
+      t.set("datspl", s().today().addDays(-10));
+      if (n == 8) t.set("datzapl", s().today().addDays(-12));
+      t.set("castka", Decimal(100));
+      ASSERT_TRUE(t.commit().ok);
+    }
+    click(outputs.command("cmdFaktury"));
+    click(outputs.command("cmdVystavene"));
+    ASSERT_TRUE(outputs.command("cmdSaldoOdberatelu")->isEnabled());
+    click(outputs.command("cmdSaldoOdberatelu"));
+    click(outputs.command("cmdKonec"));
+  });
+  host.script("eipmdhv1", [&](formular& f) { click(f.findChild<QPushButton*>("Buttonok1")); });
+  host.script("eivydhv", [&](formular& f) {
+    auto& ledger = dynamic_cast<ledger::ui::PartnerLedgerScreen&>(f);
+    EXPECT_EQ(s().data().get("soubor").countVisible(), 1u);
+    click(ledger.buttonNamed("cmdDetailNezapl"));
+    EXPECT_FALSE(s().data().isOpen("soubor1"));
+    click(ledger.buttonNamed("cmdNavrat"));
+  });
+  host.script("eivydhv1", [&](formular& f) {
+    auto& detail = dynamic_cast<ledger::ui::eivydhv1&>(f);
+    EXPECT_EQ(s().data().get("soubor1").countVisible(), 1u);
+    EXPECT_EQ(s().values().number("Qserad"), Decimal(2));
+    click(detail.buttonNamed("cmdKonec"));
+  });
+  host.script("eipmdhv1", [&](formular& f) { click(f.findChild<QPushButton*>("Buttonnavrat1")); });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_EQ(host.waiting(), 0u);
+  EXPECT_TRUE(host.unscripted.empty());
+  const std::vector<QString> tail(host.opened.end() - 5, host.opened.end());
+  EXPECT_EQ(tail, (std::vector<QString>{"e17menu", "eipmdhv1", "eivydhv", "eivydhv1", "eipmdhv1"}));
+}

@@ -258,6 +258,20 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
     s.data().select(parameter[0] == 'V' ? "odfa" : "dofa");
     return ledger::computeInvoiceBook(s.data(), folder, s.values(), parameter, 0);
   };
+  // The customers' ledger of the demo period, one line a partner.
+  const auto partnerLedger = [&] {
+    fresh("soubor1");
+    fresh("soubor");
+    s.values().set("datod", demo.from);
+    s.values().set("datdo", demo.to);
+    s.values().set("qciucd", std::string());
+    s.values().set("qstredi", std::string(4, ' '));
+    s.values().set("qdrsuma", 1);
+    s.values().set("qsetrid", 1);
+    s.values().set("qvybvse", 4);
+    s.values().set("qprivy", std::string("V"));
+    return &ledger::computePartnerLedger(s, "V");
+  };
   // The partner detail of the first issued invoice's partner, and its letters.
   const auto partnerDetail = [&](std::optional<ledger::Letter> letter) {
     fresh("soubor1");
@@ -365,6 +379,8 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
              return &list;
            }},
           {"eisaldet", [&] { return partnerDetail(std::nullopt); }},
+          {"eisals", partnerLedger},
+          {"eisalstv", partnerLedger},
           {"upom2", [&] { return partnerDetail(ledger::Letter::Reminder1); }},
           {"upom3", [&] { return partnerDetail(ledger::Letter::Reminder2); }},
           {"upom4", [&] { return partnerDetail(ledger::Letter::Reminder3); }},
