@@ -51,7 +51,9 @@ int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenL
 // two book screens, which open the partner picker and the VAT summary of
 // `others`, the partner ledger's conditions and computation, a partner's
 // documents (`eisaldod`) and the partner detail (`eivydhv1`), which opens the
-// issuing form, the detail's spreadsheet and the balance dates of `others`.
+// issuing form, the detail's spreadsheet and the balance dates of `others`;
+// the cash-document list's conditions, computation and list, which opens the
+// VAT summary of `others`.
 obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others);
 
 }  // namespace obr::ledger::ui

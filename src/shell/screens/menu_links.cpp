@@ -32,6 +32,7 @@
 #include "ledger/screens/book_conditions_form.h"
 #include "outputs/screens/balance_screens.h"
 #include "outputs/screens/book_screens.h"
+#include "outputs/screens/chart_screens.h"
 #include "outputs/screens/output_menu.h"
 #include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/partner_list.h"
@@ -145,6 +146,7 @@ MenuLinks programMenuLinks() {
   links.add(link::kBalanceSheet, outputs::ui::open_eixr);
   // The outputs menu's "Analýza": the result rows emptied, then the analysis.
   links.add(outputs::ui::link::kAnalysis, journal::ui::open_eiuea);
+  links.add(outputs::ui::link::kChart, outputs::ui::open_eiuer);
   links.add(link::kAccountBook, outputs::ui::open_eiuen);
   links.add(link::kMachineBook, outputs::ui::open_eiknihas);
   // The menu has restricted the received invoices and computed their ageing.
