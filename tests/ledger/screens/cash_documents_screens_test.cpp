@@ -136,6 +136,15 @@ TEST_F(CashScreens, TheListShowsItsSumsVatSummaryBalanceAndPrint) {
     host.script("frmTiskset", [&](formular& d) {
       printed = true;
       EXPECT_EQ(s.data().selected()->alias(), "soubor");
+      const report::NamedLayout named =
+          report::layoutNamedReport(report::programReports(), v.text("qnazreport"), s.data().selected(), s);
+      ASSERT_TRUE(named) << named.error;
+      EXPECT_EQ(named.layout->rows, 2u);
+      EXPECT_EQ(named.layout->title, "Hotovostní doklady přijaté");
+      bool total = false;
+      for (const auto& page : named.layout->pages)
+        for (const auto& t : page.texts) total = total || t.text == "1 331,00";
+      EXPECT_TRUE(total);
       static_cast<obr::ui::tiskset&>(d).backButton()->click();
     });
     l.buttonNamed("cmdTisk")->click();
