@@ -273,6 +273,8 @@ db::Table* computeCashDocuments(db::Workspace& ws, const std::filesystem::path& 
       }
     }
   }
+  if (const db::CommitResult stored = w.commit(); !stored.ok)
+    throw db::DbError(stored.error, w.fileName(), stored.message, stored.sysErrno);
   w.refresh();
   if (result.position < result.lines.size()) {
     w.go(static_cast<std::int64_t>(result.position) + 1);

@@ -178,6 +178,16 @@ TEST(CashDocuments, AnAmountOrdersTheEntryOrderAndOnlyMovesAnyOther) {
     f.v.set("qdrdatum", 2);  // "Podle datumu" still orders by the receipt date
     EXPECT_EQ(f.run().first, c.listed) << c.order;
   }
+  // 7, which the invoice book's conditions may leave, orders by the due date.
+  db::Table& dofa = f.open("dofa");
+  const Date due[] = {Date::ymd(2025, 4, 9), Date::ymd(2025, 4, 1), Date::ymd(2025, 4, 30), Date::ymd(2025, 4, 5)};
+  for (int recno = 1; recno <= 4; ++recno) {
+    dofa.go(recno);
+    dofa.set("datspl", due[recno - 1]);
+  }
+  ASSERT_TRUE(dofa.commit());
+  f.v.set("qseradfp", 7);
+  EXPECT_EQ(f.run().first, (Numbers{1, 2, 3, 4}));
 }
 
 TEST(CashDocuments, TextNumberAndCentreNarrowTheList) {

@@ -10,6 +10,7 @@
 #include "ledger/ledger_reports.h"
 #include "ledger/screens/book_loop.h"
 #include "ledger/screens/book_screen.h"
+#include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/tiskset.h"
 
@@ -149,6 +150,12 @@ TEST_F(CashScreens, TheListShowsItsSumsVatSummaryBalanceAndPrint) {
     });
     l.buttonNamed("cmdTisk")->click();
     EXPECT_EQ(v.text("qnazreport"), kCashReport);
+
+    std::filesystem::path shownSheet;
+    l.setViewer([&](Session&, const std::filesystem::path& file) { shownSheet = file; });
+    firm.dialogs.expect(obr::ui::kSpreadsheetShown, Icon::Information, {kOk}, kOk, "Informace, stiskněte OK ...");
+    l.buttonNamed("cmdExcel")->click();
+    EXPECT_TRUE(std::filesystem::exists(shownSheet)) << shownSheet;
     l.buttonNamed("cmdKonec")->click();
   });
   open_eivydhdp(s, host, links);
