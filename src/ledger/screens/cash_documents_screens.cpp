@@ -84,16 +84,17 @@ eipdmdhp::eipdmdhp(Session& session, ScreenHost& host, QWidget* parent) : formul
     const char* value;
     const char* tip;
     int decimals;
+    int width = 0;  // the mask's length ("999999", "999999999.99"), 0 none
   };
   const Field fields[] = {
       {"Od datumu", "datum1", "datod", "", -1},
       {"Do datumu", "datum2", "datdo", "", -1},
-      {"Číslo dokladu", "porcis", "qporci", "vyhledá věty jen s tímto číslem dokladu", 0},
+      {"Číslo dokladu", "porcis", "qporci", "vyhledá věty jen s tímto číslem dokladu", 0, 6},
       {"Částka", "qcastka", "qcastka",
        "setřídí dle částky a bude ukazovat na nejbližší nalezenou částku, je možná volba druhu částky, "
        "(celkem,bez DPH,jen DPH)",
-       2},
-      {"Hledaný text", "QRETEZ", "qretez", "vyhledá v textu kombinaci vložených znaků", -1},
+       2, 12},
+      {"Hledaný text", "QRETEZ", "qretez", "vyhledá v textu kombinaci vložených znaků", -1, 30},
   };
   for (const Field& f : fields) {
     auto* g = new get(this, QString::fromUtf8(f.name));
@@ -101,6 +102,7 @@ eipdmdhp::eipdmdhp(Session& session, ScreenHost& host, QWidget* parent) : formul
     b.decimals = f.decimals;
     g->bind(std::move(b));
     if (*f.tip) g->setToolTip(QString::fromUtf8(f.tip));
+    if (f.width > 0) g->setMaxLength(f.width);
     form->addRow(QString::fromUtf8(f.label), g);
   }
 
