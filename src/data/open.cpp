@@ -140,7 +140,7 @@ std::vector<std::string> addCatalogueTags(db::Table& t, const TableSpec& layout,
 bool openedByU2open(const TableSpec& t) {
   if (t.folder != Folder::Firm) return false;
   return !isOneOf(t, {"AUTA", "CENY", "BNZDOKL", "JIZDY", "CASJIZDY", "VROZ", "VZZ", "VROZZ", "VZZZ", "VROZHIST",
-                    "VZZHIST", "U2TXTCH", "U2TXTCH1", "KOSALDO"});
+                    "VZZHIST", "U2TXTCH", "U2TXTCH1", "KOSALDO", "U2CASFW"});
 }
 
 bool openedUnbuffered(const TableSpec& t) { return isOneOf(t, {"druhu", "analyza", "ridanal", "VUP0000", "VU0000"}); }

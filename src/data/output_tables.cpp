@@ -191,6 +191,13 @@ void addOutputTables(Catalogue& c) {
       .fields = {{"nazev1", C, 50}, {"nazev2", C, 50}, {"nazev3", C, 50}, {"nazev4", C, 50}},
       .note = "podpisové řádky upomínek a potvrzení salda",
   });
+  // Opened and closed by its view alone; nothing of the program fills it.
+  c.add({
+      .name = "U2CASFW",
+      .alias = "u2casfw",
+      .fields = {{"oznac", C, 12}, {"text", C, 80}, {"sledo", N, 15, 0}},
+      .note = "výkaz cash flow: označení řádku, položka výkazu, částka v tisících Kč",
+  });
   addChecks(c);
 }
 

@@ -1,6 +1,8 @@
 #include "ledger/ledger_reports.h"
 
 #include "ledger/book_view.h"
+#include "ledger/cash_documents.h"
+#include "runtime/text.h"
 #include "runtime/report_form.h"
 
 namespace obr::ledger {
@@ -227,7 +229,42 @@ void addPartnerDetailReports(report::ReportRegistry& registry) {
                                  "Prosíme o odsouhlasení salda a vrácení jednoho podepsaného výtisku.", false, true}));
 }
 
+// The cash-document list over `soubor`, titled by its kind: the period,
+// centre and block under the title, the total and the VAT bands after the rows.
+report::ReportDefinition cashDocuments() {
+  report::ReportDefinition d;
+  d.title = "Hotovostní doklady";
+  d.orientation = report::Orientation::Landscape;
+  d.titleFrom = [](Session& s) {
+    const SharedValues& v = s.values();
+    const bool received = v.exists("qprivy") && text::trim(v.text("qprivy")) == "P";
+    return std::string(received ? "Hotovostní doklady přijaté" : "Hotovostní doklady vystavené");
+  };
+  d.header = {{"Období", report::period("datod", "datdo")},
+              {"Středisko", report::sharedText("qstredi")},
+              {"Blok", report::sharedText("qnazblok")}};
+  d.columns = {Column::ofField("porci", "Číslo", Width::chars(8)).withoutThousands(),
+               Column::ofField("blok", "Blok", Width::chars(4)),
+               Column::ofField("predmet", "Předmět", Width::chars(24)),
+               Column::ofField("datvy", "Datum", Width::chars(10)),
+               Column::ofField("datum", "Datum DPH", Width::chars(10)),
+               Column::ofField("cenabez", "Bez DPH", Width::chars(12)),
+               Column::ofField("cenadph", "DPH", Width::chars(12)),
+               Column::ofField("celkem", "Celkem", Width::chars(12)),
+               Column::ofField("stredisko", "Stř.", Width::chars(4))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {"cenabez", "cenadph", "celkem"};
+  d.summary.lines = {{"Celkem za období", report::sharedNumber("dluzi")},
+                     {"Osvobozeno", report::sharedNumber("qzaklad1")},
+                     {"Základ snížené sazby", report::sharedNumber("qzaklad2")},
+                     {"DPH snížené sazby", report::sharedNumber("qdph2")},
+                     {"Základ základní sazby", report::sharedNumber("qzaklad3")},
+                     {"DPH základní sazby", report::sharedNumber("qdph3")}};
+  return d;
+}
+
 void addLedgerReports(report::ReportRegistry& registry) {
+  registry.add(kCashReport, cashDocuments());
   registry.add(kReceivedBookReport, invoiceBook(Book::Received, false));
   registry.add(kReceivedBookCurrencyReport, invoiceBook(Book::Received, true));
   registry.add(kIssuedBookReport, invoiceBook(Book::Issued, false));

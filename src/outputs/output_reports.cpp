@@ -1,5 +1,6 @@
 #include "outputs/output_reports.h"
 
+#include "outputs/chart_listing.h"
 #include "runtime/text.h"
 
 namespace obr::outputs {
@@ -200,9 +201,21 @@ report::ReportDefinition turnovers() {
   return d;
 }
 
+// The cash-flow statement over `u2casfw`, its rows as they stand.
+report::ReportDefinition cashFlow() {
+  report::ReportDefinition d;
+  d.title = "Cash flow";
+  d.header = {{"Firma", report::sharedText("qfirma")}, {"Období", report::period("datod", "datdo")}};
+  d.columns = {Column::ofField("oznac", "Označ", Width::chars(12)),
+               Column::ofField("text", "Položka výkazu", Width::chars(60)),
+               Column::ofField("sledo", "V tisících Kč", Width::chars(15))};
+  return d;
+}
+
 }  // namespace
 
 void addOutputReports(report::ReportRegistry& registry) {
+  registry.add(kCashFlowReport, cashFlow());
   registry.add(kProfitLossReport, profitLoss());
   registry.add(kProfitLossConsolidationReport, consolidation());
   registry.add(kProfitLossDetailReport, profitLossDetail());

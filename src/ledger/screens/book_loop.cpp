@@ -7,6 +7,7 @@
 #include "ledger/partner_ledger_table.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
+#include "ledger/screens/cash_documents_screens.h"
 #include "ledger/screens/ledger_conditions_form.h"
 #include "ledger/screens/older_conditions_form.h"
 #include "ledger/screens/partner_detail_screen.h"
@@ -114,6 +115,9 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   links.add(kAgedLedgerComputation, open_eivydh5);
   links.add(kAgedPartnerDetail, open_eisaldode);
   links.add(kPartnerInvoices, open_eisaldod);
+  links.add(kCashConditions, open_eipdmdhp);
+  links.add(kCashComputation, open_eivydhh);
+  links.add(kCashList, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivydhdp(s, host, others); });
   links.add(kPartnerDetail, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv1(s, host, others); });
   links.add(kBlockReassignment, open_eiopdod);
   // The ledger screens open the partner's documents and the detail above.

@@ -41,6 +41,7 @@
 #include "outputs/screens/balance_screens.h"
 #include "outputs/screens/book_screens.h"
 #include "outputs/screens/turnover_screens.h"
+#include "outputs/screens/chart_screens.h"
 #include "outputs/screens/output_menu.h"
 #include "outputs/screens/profit_loss_screens.h"
 #include "partners/screens/earlier_screens.h"
@@ -156,6 +157,7 @@ MenuLinks programMenuLinks() {
   links.add(link::kBalanceSheet, outputs::ui::open_eixr);
   // The outputs menu's "Analýza": the result rows emptied, then the analysis.
   links.add(outputs::ui::link::kAnalysis, journal::ui::open_eiuea);
+  links.add(outputs::ui::link::kChart, outputs::ui::open_eiuer);
   links.add(link::kAccountBook, outputs::ui::open_eiuen);
   links.add(link::kTurnovers, outputs::ui::open_eiueb);
   links.add(link::kMachineBook, outputs::ui::open_eiknihas);

@@ -2,10 +2,14 @@
 // through them.
 #include <QPushButton>
 
+#include "data/tables.h"
 #include "journal/screens/analysis_screens.h"
 #include "journal/screens/job_screens.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_loop.h"
+#include "ledger/screens/cash_documents_screens.h"
+#include "outputs/screens/chart_screens.h"
+#include "shell/error_handler.h"
 #include "outputs/screens/output_menu.h"
 #include "outputs/screens/profit_loss_screens.h"
 #include "program_fixture.h"
@@ -218,6 +222,100 @@ TEST_F(OutputsFromTheMenu, TheAnalysisOpensOnEmptiedResults) {
   EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("u2analyz")), host.opened.end());
   EXPECT_TRUE(programMenuLinks().has(journal::ui::kAnalysisLauncher));
   EXPECT_EQ(host.waiting(), 0u);
+}
+
+// The cash documents run their loop by name: conditions, computation, list.
+TEST_F(OutputsFromTheMenu, TheCashDocumentsRunTheirLoop) {
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    click(outputs.command("cmdHotovost"));
+    QPushButton* received = outputs.command("cmdHotovostPrijate");
+    ASSERT_TRUE(received->isEnabled());
+    EXPECT_NE(received->toolTip(), outputs::ui::kNotReady);
+    click(received);
+    click(outputs.command("cmdKonec"));
+  });
+  int passes = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    host.script("eipdmdhp", [&](formular& f) {
+      EXPECT_EQ(s().values().text("qprivy"), "P");
+      click(f.findChild<QPushButton*>("Buttonok1"));
+    });
+    host.script("eivydhdp", [&](formular& f) {
+      auto& list = dynamic_cast<ledger::ui::eivydhdp&>(f);
+      EXPECT_EQ(list.book(), ledger::Book::Received);
+      EXPECT_TRUE(list.buttonNamed("cmdDphSuma")->isEnabled()) << "the VAT summary is linked";
+      click(list.buttonNamed(++passes == 1 ? "cmdNavrat" : "cmdKonec"));
+    });
+  }
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_EQ(passes, 2) << "Návrat shows the conditions again, Konec leaves";
+  EXPECT_FALSE(s().data().isOpen("soubor"));
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// "Účtový rozvrh" opens the chart listing with the search text emptied.
+TEST_F(OutputsFromTheMenu, TheChartListingOpensFromTheMenu) {
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    s().values().set("Qretez", std::string("hledané"));
+    click(outputs.command("cmdUcetnictvi"));
+    ASSERT_TRUE(outputs.command("cmdRozvrh")->isEnabled());
+    click(outputs.command("cmdRozvrh"));
+    click(outputs.command("cmdKonec"));
+  });
+  host.script("eirozvrh", [&](formular& f) {
+    EXPECT_EQ(s().values().text("Qretez"), std::string(30, ' '));
+    EXPECT_EQ(s().values().text("Qnazreport"), "EIROZVRH");
+    click(dynamic_cast<outputs::ui::eirozvrh&>(f).buttonNamed("cmdKonec"));
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("eirozvrh")), host.opened.end());
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+// Another user's analysis holds the results: offered again, opened once it is free.
+TEST_F(OutputsFromTheMenu, AHeldAnalysisIsOfferedAgain) {
+  auto other = std::make_unique<db::Workspace>();
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    other->open(data::tableFile(*data::Catalogue::instance().find("analyza"), root / "P1"), "analyza");
+    const auto before = host.errorAction;
+    int asked = 0;
+    host.errorAction = [&, before](const std::exception& e, const std::string& alias, bool opening) {
+      shell::ErrorPlace place;
+      place.program = "e17menu";
+      place.alias = alias;
+      place.opening = opening;
+      const Question q = shell::describeError(e, place, false).question;
+      EXPECT_NE(q.text.find(shell::kRetryQuestion), std::string::npos);
+      dialogs.expect(q.text, Icon::Question, {"Ano", "Ne"}, "Ano", "ANALYZA" + shell::kHeldTitleSuffix);
+      if (++asked == 1) other.reset();
+      return before(e, alias, opening);
+    };
+    click(outputs.command("cmdUcetnictvi"));
+    click(outputs.command("cmdAnalyza"));
+    host.errorAction = before;
+    EXPECT_EQ(asked, 1);
+    click(outputs.command("cmdKonec"));
+  });
+  host.script("u2analyz", [&](formular& f) { click(dynamic_cast<journal::ui::u2analyz&>(f).button("cmdKonec")); });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  ASSERT_FALSE(dialogs.asked.empty());
+  EXPECT_EQ(dialogs.asked[0].title, "ANALYZA" + shell::kHeldTitleSuffix);
+  EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("u2analyz")), host.opened.end());
 }
 
 }  // namespace

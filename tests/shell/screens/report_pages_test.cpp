@@ -19,6 +19,7 @@
 #include "journal/journal_vouchers.h"
 #include "ledger/book_table.h"
 #include "ledger/book_view.h"
+#include "ledger/cash_documents.h"
 #include "ledger/partner_ledger_table.h"
 #include "ledger/partner_letters.h"
 #include "outputs/account_book.h"
@@ -272,6 +273,15 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
     s.values().set("qprivy", std::string("V"));
     return &ledger::computePartnerLedger(s, "V");
   };
+  // The cash documents of the demo period, every block, as their list prints them.
+  const auto cashDocuments = [&](const char* parameter) {
+    fresh("soubor");
+    s.values().set("datod", demo.from);
+    s.values().set("datdo", demo.to);
+    s.values().set("qdrblok", 3);
+    s.values().set("qprivy", std::string(parameter));
+    return ledger::computeCashDocuments(s.data(), folder, s.values(), parameter);
+  };
   // The partner detail of the first issued invoice's partner, and its letters.
   const auto partnerDetail = [&](std::optional<ledger::Letter> letter) {
     fresh("soubor1");
@@ -299,6 +309,8 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
           {ledger::kReceivedBookCurrencyReport, [&] { return invoiceBook("P"); }},
           {ledger::kIssuedBookReport, [&] { return invoiceBook("V"); }},
           {ledger::kIssuedBookCurrencyReport, [&] { return invoiceBook("V"); }},
+          {ledger::kCashReport, [&] { return cashDocuments("P"); }},
+          {ledger::kCashReport, [&] { return cashDocuments("V"); }},
           {vat::kListReport, [&] { return vatList(vat::RecordsList::DomesticInput, false); }},
           {vat::kListReport, [&] { return vatList(vat::RecordsList::DomesticOutput, false); }},
           {vat::kSummaryReport, [&] { return vatList(vat::RecordsList::DomesticOutput, true); }},
