@@ -565,7 +565,7 @@ DmsImportResult importDmsSales(Session& s, const std::filesystem::path& file, co
     for (Document* d : kept) {
       const std::string kind = d->kind();
       const MappingRow* exact = exactRow(mapping, kind);
-      if (!exact) zprava(s, kDmsNoKey + d->klic, true);
+      if (!exact) zprava(s, kDmsNoKey + trimmed(d->klic), true);
       if (findDuplicate(odfa, *d) && anone(s, duplicateQuestion(odfa)) != "A") {
         ++out.skipped;
         continue;
@@ -575,7 +575,7 @@ DmsImportResult importDmsSales(Session& s, const std::filesystem::path& file, co
       if (partner.created) ++out.partners;
       const MappingRow* posting = exact;
       if (!posting) {
-        zprava(s, kDmsNoKey + d->klic, true);
+        zprava(s, kDmsNoKey + trimmed(d->klic), true);
         posting = exactRow(mapping, "99");
       }
       const MappingRow none;

@@ -1,17 +1,24 @@
 #include "invoices/issued/old_invoices.h"
 
+#include "data/open.h"
 #include "runtime/db/commit_group.h"
 
 namespace obr::invoices {
 
-DeletedRowsShown::DeletedRowsShown(db::Workspace& ws) : ws_(ws) { ws_.setHideDeleted(false); }
+DeletedRowsShown::DeletedRowsShown(Session& s) : ws_(s.data()) {
+  data::firmTable(s, "denik");
+  for (const std::string& alias : ws_.aliases())
+    if (db::Table* t = ws_.find(alias)) t->setHideDeleted(false);
+}
 
 DeletedRowsShown::~DeletedRowsShown() { restore(); }
 
 void DeletedRowsShown::restore() {
   if (!active_) return;
   active_ = false;
-  ws_.setHideDeleted(true);
+  // Hidden again in every table, also those opened meanwhile.
+  for (const std::string& alias : ws_.aliases())
+    if (db::Table* t = ws_.find(alias)) t->setHideDeleted(true);
 }
 
 bool mayCancel(int right) { return right >= kRightCancel; }

@@ -17,12 +17,14 @@
 
 namespace obr::invoices {
 
-// Shows deleted rows in every table of the workspace (and in those opened
-// meanwhile) from its making until restore() or its end, whichever comes
-// first: an error that leaves the screen cannot keep them shown.
+// Shows deleted rows in every table of the session's workspace from its
+// making until restore() or its end, whichever comes first: an error that
+// leaves the screen cannot keep them shown. The firm's tables are open
+// then; the journal is opened first, so that its viewer lists deleted
+// journal rows as well.
 class DeletedRowsShown {
  public:
-  explicit DeletedRowsShown(db::Workspace& ws);
+  explicit DeletedRowsShown(Session& s);
   ~DeletedRowsShown();
   DeletedRowsShown(const DeletedRowsShown&) = delete;
   DeletedRowsShown& operator=(const DeletedRowsShown&) = delete;

@@ -16,11 +16,6 @@ Workspace::~Workspace() {
   }
 }
 
-void Workspace::setHideDeleted(bool hide) {
-  options_.hideDeleted = hide;
-  for (auto& [key, area] : areas_) area.table->setHideDeleted(hide);
-}
-
 std::string Workspace::keyOf(std::string_view alias) { return fieldKey(alias); }
 
 Table& Workspace::add(std::string alias, std::unique_ptr<Storage> storage, bool buffered, std::filesystem::path erase) {

@@ -42,9 +42,6 @@ class Workspace {
 
   const WorkspaceOptions& options() const { return options_; }
   void setLockTimeout(std::chrono::milliseconds t) { options_.lockTimeout = t; }
-  // Whether deleted rows are hidden, for every open table and every table
-  // opened later (the program-wide setting).
-  void setHideDeleted(bool hide);
 
   // Opens a table file (found without regard to case; ".dbf" added when the
   // name has no extension) under the alias (the file's stem, lower-cased,

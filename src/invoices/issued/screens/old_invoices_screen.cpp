@@ -344,7 +344,7 @@ OldInvoicesPage* u18rufakt::oldPage(int tab) const { return dynamic_cast<OldInvo
 
 void u18rufakt::init() {
   SharedValues& v = session().values();
-  shown_ = std::make_unique<DeletedRowsShown>(session().data());
+  shown_ = std::make_unique<DeletedRowsShown>(session());
   a17fakt::init();
   setWindowTitle(QStringLiteral(" RUŠENÍ FAKTUR") + QString(10, QLatin1Char(' ')) +
                  q(text::left(v.text("qfirma"), 30)));
