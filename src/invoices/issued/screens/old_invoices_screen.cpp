@@ -224,7 +224,8 @@ TableModel::Expression computedColumn(std::string_view caption, int tab) {
 const char* bookOf(int tab) { return tab == 1 || tab == 3 ? "dofa" : "odfa"; }
 
 bool committedOnLeaving(std::string_view field) {
-  return field == "kstatu" || field == "dic" || field == "evidcislo" || field == "datkh";
+  const std::string f = text::lower(field);
+  return f == "kstatu" || f == "dic" || f == "evidcislo" || f == "datkh";
 }
 
 }  // namespace
