@@ -163,6 +163,43 @@ std::vector<db::FieldDef> transferFields() {
   return f;
 }
 
+// A transfer row of the dealer-system import: one item of a sales document
+// with its accounts; the document table adds the link key.
+std::vector<db::FieldDef> dealerTransferFields(bool documents) {
+  std::vector<db::FieldDef> f{{"zpupla", FieldType::Character, 1},
+                              {"blok", FieldType::Character, 2},
+                              {"porci", FieldType::Numeric, 10},
+                              {"stredisko", FieldType::Character, 4},
+                              {"predmet", FieldType::Character, 30},
+                              {"klic", FieldType::Character, 30},  // the dealer system's item key whole
+                              {"datvy", FieldType::Date},
+                              {"datum", FieldType::Date},
+                              {"datspl", FieldType::Date},
+                              {"datzapl", FieldType::Date},
+                              {"castka", FieldType::Numeric, 12, 2},
+                              {"castka23", FieldType::Numeric, 12, 2},
+                              {"castka5", FieldType::Numeric, 12, 2},
+                              {"dandph23", FieldType::Numeric, 12, 2},
+                              {"dandph5", FieldType::Numeric, 12, 2},
+                              {"pc111", FieldType::Numeric, 12, 2},  // instalments
+                              {"pc101", FieldType::Numeric, 12, 2},
+                              {"pc106", FieldType::Numeric, 12, 2},
+                              {"pc700", FieldType::Numeric, 12, 2},  // rounding
+                              {"pc105", FieldType::Numeric, 12, 2},  // advance
+                              {"md", FieldType::Character, 10},
+                              {"dal", FieldType::Character, 10},
+                              {"ico", FieldType::Character, 10},
+                              {"dic", FieldType::Character, 14},
+                              {"obec", FieldType::Character, 25},
+                              {"ulic", FieldType::Character, 30},
+                              {"psc", FieldType::Character, 6},
+                              {"jmen", FieldType::Character, 60},
+                              {"ident", FieldType::Numeric, 20},
+                              {"evidcislo", FieldType::Character, 12}};
+  if (documents) f.push_back({"vazkli", FieldType::Character, 20});
+  return f;
+}
+
 std::vector<TagSpec> receivedBookTags() {
   std::vector<std::string> amounts = kBandAmounts;
   amounts.push_back("dclo");
@@ -329,6 +366,20 @@ void addInvoiceTables(Catalogue& c) {
       .folder = Folder::Firm,
       .fields = transferFields(),
       .note = "vzor a pracovní kopie převodního souboru faktur",
+  });
+  c.add({
+      .name = "odfaprks",
+      .alias = "odfaprks",
+      .folder = Folder::Firm,
+      .fields = dealerTransferFields(false),
+      .note = "položky prodejních dokladů dealerského systému k importu",
+  });
+  c.add({
+      .name = "odfaprks1",
+      .alias = "odfaprks1",
+      .folder = Folder::Firm,
+      .fields = dealerTransferFields(true),
+      .note = "doklady dealerského systému sečtené z položek posledního importu",
   });
   c.add({
       .name = "POKLAD",

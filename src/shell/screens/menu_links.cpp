@@ -24,6 +24,7 @@
 #include "runtime/text.h"
 #include "invoices/issued/screens/recording_form.h"
 #include "invoices/issued/screens/issued_page.h"
+#include "invoices/issued/screens/old_invoices_screen.h"
 #include "invoices/issuing/screens/issuing_form.h"
 #include "invoices/issuing/screens/reminder_screens.h"
 #include "invoices/issuing/screens/snippet_screens.h"
@@ -341,6 +342,8 @@ MenuLinks programMenuLinks() {
   links.add(invoices::issued::ui::screen::kCorrection, [](Session& s, obr::ui::ScreenHost& host) {
     return invoices::issued::ui::open_au2favo(s, host, programMenuLinks());
   });
+  // Cancelling and restoring old invoices of both books.
+  links.add(link::kOldInvoices, invoices::issued::ui::open_u18rufakt);
   // The earlier entry form, for the earlier cash documents' "add" (which prepares the document).
   links.add(invoices::issued::ui::screen::kEarlierEntry, [](Session& s, obr::ui::ScreenHost& host) {
     return invoices::issued::ui::open_au2favvy(s, host, programMenuLinks());

@@ -6,6 +6,7 @@
 #include "data/open.h"
 #include "invoices/issued/printable.h"
 #include "invoices/issued/register_page.h"
+#include "invoices/issued/screens/dms_import_screen.h"
 #include "invoices/issued/screens/foreign_issued_page.h"
 #include "invoices/received/register_filter.h"
 #include "invoices/received/register_rules.h"
@@ -214,7 +215,7 @@ IssuedPage::IssuedPage(a17fakt& owner, QWidget* parent)
   dms->setVisible(customer(s) == kCustomerKestap);
   connect(dms, &QPushButton::clicked, this, [this] {
     if (customer(session()) != kCustomerKestap) return;
-    frame().links().open(screen::kDmsImport, session(), frame().host());
+    runDmsImport(session(), frame().host(), frame().links(), screen::kDmsImport);
     rebuild();
   });
   needsScreen(dms, screen::kDmsImport);

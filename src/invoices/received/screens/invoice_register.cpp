@@ -328,7 +328,11 @@ void RegisterPage::vatLeft() {
 // ---- the frame --------------------------------------------------------------------------------
 
 a17fakt::a17fakt(Session& session, ScreenHost& host, RegisterLinks links, RegisterPages pages, QWidget* parent)
-    : formular(session, host, "a17fakt", parent), links_(std::move(links)) {
+    : a17fakt(session, host, QStringLiteral("a17fakt"), std::move(links), std::move(pages), parent) {}
+
+a17fakt::a17fakt(Session& session, ScreenHost& host, const QString& name, RegisterLinks links, RegisterPages pages,
+                 QWidget* parent)
+    : formular(session, host, name, parent), links_(std::move(links)) {
   viewer_ = [](const std::filesystem::path& p, shell::Origin o, const shell::OpenRules& r) {
     return obr::screens::shellOpen(p, o, r);
   };

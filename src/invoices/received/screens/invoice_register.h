@@ -192,7 +192,7 @@ class a17fakt : public obr::ui::formular {
   // tab's filter controls into line.
   void filtr();
   // The end button.
-  void finish();
+  virtual void finish();
 
   // The block remembered for a tab.
   std::string& rememberedBlock(int tab) { return blocks_[tab]; }
@@ -205,6 +205,9 @@ class a17fakt : public obr::ui::formular {
   const ScanViewer& scanViewer() const { return viewer_; }
 
  protected:
+  // A screen built on the frame under its own name.
+  a17fakt(Session& session, obr::ui::ScreenHost& host, const QString& name, RegisterLinks links, RegisterPages pages,
+          QWidget* parent = nullptr);
   void init() override;
 
  private:
