@@ -7,7 +7,9 @@
 #include "ledger/partner_ledger_table.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
+#include "ledger/screens/debtors_form.h"
 #include "ledger/screens/ledger_conditions_form.h"
+#include "ledger/screens/ledger_sheet_screens.h"
 #include "ledger/screens/older_conditions_form.h"
 #include "ledger/screens/partner_detail_screen.h"
 #include "ledger/screens/partner_ledger_screen.h"
@@ -114,8 +116,17 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   links.add(kAgedLedgerComputation, open_eivydh5);
   links.add(kAgedPartnerDetail, open_eisaldode);
   links.add(kPartnerInvoices, open_eisaldod);
-  links.add(kPartnerDetail, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv1(s, host, others); });
+  // The detail's sheet and balance dates, unless `others` bring their own.
+  obr::ui::ScreenLinks forDetail = others;
+  if (!others.has(kPartnerDetailSheet))
+    forDetail.add(kPartnerDetailSheet, [](Session& s, obr::ui::ScreenHost& host) { return open_eifakexs(s, host); });
+  if (!others.has(kBalanceDates)) forDetail.add(kBalanceDates, open_eipdmdats);
+  links.add(kPartnerDetail, [forDetail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv1(s, host, forDetail); });
   links.add(kBlockReassignment, open_eiopdod);
+  if (!others.has(kTelvacLedgerSheet))
+    links.add(kTelvacLedgerSheet, [](Session& s, obr::ui::ScreenHost& host) { return open_eisaletv(s, host); });
+  links.add(kDebtors, open_eipmvdlu);
+  links.add(kRemindersSelection, open_eipmvdlw);
   // The ledger screens open the partner's documents and the detail above.
   const obr::ui::ScreenLinks detail = links;
   links.add(kCustomerLedgerScreen, [detail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv(s, host, detail); });
