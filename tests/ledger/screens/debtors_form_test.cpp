@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <cstdio>
 
 #include "../../runtime/support_scripts/readers.h"
 #include "../../support/firm_folder.h"
@@ -18,6 +23,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/export.h"
 #include "runtime/screens/cntdatumovka.h"
+#include "runtime/screens/report_render.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/tiskset.h"
 #include "runtime/text.h"
@@ -29,6 +35,18 @@ using obr::ui::formular;
 
 Decimal money(const char* s) { return *Decimal::parse(s); }
 const Date kFrom = Date::ymd(2025, 3, 1), kTo = Date::ymd(2025, 3, 31), kToday = Date::ymd(2025, 4, 10);
+
+std::string pdfText(const std::filesystem::path& file) {
+  const std::string command = "pdftotext -layout -enc UTF-8 '" + file.string() + "' - 2>/dev/null";
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0) << "pdftotext failed";
+  }
+  return out;
+}
 
 struct Seen {
   std::string firma;
@@ -168,6 +186,38 @@ TEST_F(Debtors, DetailAndPrintSummaryOfTheRange) {
   Decimal all;
   for (const Seen& r : summary) all += r.celkem;
   EXPECT_EQ(all, money("900.00"));  // every unpaid invoice due in the range
+}
+
+TEST_F(Debtors, FirmOnNewPageStartsAPageForEveryPartnerNumber) {
+  ASSERT_EQ(obr::ui::loadReportFont(), "");
+  books();
+  const auto printTo = [this](const char* name) {
+    host.script("frmTiskset", [this, name](formular& f) {
+      auto& d = static_cast<obr::ui::tiskset&>(f);
+      s.values().set("QPDFPATH", firm.dir.path().string());
+      d.toPdf()->setChecked(true);
+      d.pdfName()->setText(QString::fromUtf8(name));
+      d.printButton()->click();
+      if (!d.released()) d.backButton()->click();
+    });
+  };
+  run([&](eipmvdlu& d) {
+    printTo("spolu");
+    d.buttonNamed("cmdTiskDetailu")->click();
+    d.findChild<QAbstractButton*>("chkVysnan")->click();
+    EXPECT_TRUE(s.values().logical("Qvysnan"));
+    printTo("zvlast");
+    d.buttonNamed("cmdTiskDetailu")->click();
+  });
+  const auto pages = [this](const char* name) {
+    const std::string text = pdfText(firm.dir.path() / (std::string(name) + ".pdf"));
+    EXPECT_NE(text.find("NOVÁK s.r.o."), std::string::npos) << text;
+    EXPECT_NE(text.find("ţNEROZLIŠENO"), std::string::npos) << text;
+    return std::count(text.begin(), text.end(), '\f');
+  };
+  EXPECT_EQ(pages("spolu"), 1);
+  // ALFA twice, NOVÁK, partner 0 and partner 57.
+  EXPECT_EQ(pages("zvlast"), 5);
 }
 
 TEST_F(Debtors, LomdarPrintsOnlyTheContractPartnersAndExportsEveryone) {
