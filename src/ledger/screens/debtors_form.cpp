@@ -73,7 +73,7 @@ QPushButton* button(QWidget* form, QHBoxLayout* row, const char* name, const cha
 
 // "Návrat": closes the dialog and sets nothing.
 void backButton(formular* form, QHBoxLayout* row) {
-  auto* back = button(form, row, "cmdNavrat", "Návrat", [form] { form->release(QDialog::Rejected); });
+  auto* back = button(form, row, "cmdNavrat", "&Návrat", [form] { form->release(QDialog::Rejected); });
   back->setProperty(kCancelProperty, true);
 }
 
