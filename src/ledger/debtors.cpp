@@ -169,7 +169,7 @@ db::Table& writeDebtorsTable(db::Workspace& ws, const std::filesystem::path& dir
 }
 
 bool contractPartner(const db::Row& r) {
-  return text::upper(text::trim(r.get("oblast").text())).starts_with("SMLUVNI");
+  return text::upper(r.get("oblast").text()).starts_with("SMLUVNI");
 }
 
 }  // namespace obr::ledger
