@@ -211,6 +211,28 @@ FormDefinition letter(const LetterText& t) {
 
 }  // namespace
 
+report::ReportDefinition debtorsReport(bool summary, bool partnerPerPage) {
+  report::ReportDefinition d;
+  d.title = summary ? "Dlužníci - sumář" : "Dlužníci";
+  d.header = {{"Splatnost", report::period("datod", "datdo")}};
+  d.fontPt = 8;
+  d.columns = {Column::ofField("firma", "Firma", Width::chars(30)), Column::ofField("obec", "Obec", Width::chars(16)),
+               Column::ofField("ico", "IČO", Width::chars(10)),
+               Column::ofField("vars", "Var. symbol", Width::chars(10)),
+               Column::ofField("datspl", "Splatnost", Width::chars(10)),
+               Column::ofField("celkem", "Celkem", Width::chars(12)),
+               Column::ofField("jizuhr", "Uhrazeno", Width::chars(12))};
+  if (partnerPerPage) {
+    report::Group partner = report::Group::byField("dodal");
+    partner.header = [](const db::Row& r, Session&) { return report::displayText(r.get("firma")); };
+    partner.sum({"celkem", "jizuhr"}).startsPage();
+    if (summary) partner.withoutFooter();
+    d.groups.push_back(std::move(partner));
+  }
+  d.summary.sums = {"celkem", "jizuhr"};
+  return d;
+}
+
 void addPartnerDetailReports(report::ReportRegistry& registry) {
   registry.add("eisaldet", partnerDetail());
   const char* pleasePay = "Dovolujeme si Vás upozornit, že u nás evidujeme tyto neuhrazené doklady:";
@@ -272,6 +294,8 @@ void addLedgerReports(report::ReportRegistry& registry) {
   registry.add("eisals", partnerLedger(false));
   registry.add("eisalstv", partnerLedger(true));
   addPartnerDetailReports(registry);
+  registry.add(kDebtorsDetailReport, debtorsReport(false, false));
+  registry.add(kDebtorsSummaryReport, debtorsReport(true, false));
 }
 
 }  // namespace obr::ledger

@@ -14,6 +14,13 @@ namespace obr::ledger {
 // "upom4", "upomu1" reminders, "upomu" the acknowledgement of liabilities,
 // "upom3s" the balance confirmation) over `soubor1` with the header
 // `fakturyu` and the signature lines `upompod`.
+// The debtors by due date over `vypis` ("PRFAODB" the detail, "PRFAODBV"
+// the print summary) are among them too.
 void addLedgerReports(report::ReportRegistry& registry);
+
+inline constexpr const char* kDebtorsDetailReport = "PRFAODB";
+inline constexpr const char* kDebtorsSummaryReport = "PRFAODBV";
+// The debtors' print; with `partnerPerPage` every partner number begins a page.
+report::ReportDefinition debtorsReport(bool summary, bool partnerPerPage);
 
 }  // namespace obr::ledger

@@ -8,7 +8,9 @@
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
 #include "ledger/screens/cash_documents_screens.h"
+#include "ledger/screens/debtors_form.h"
 #include "ledger/screens/ledger_conditions_form.h"
+#include "ledger/screens/ledger_sheet_screens.h"
 #include "ledger/screens/older_conditions_form.h"
 #include "ledger/screens/partner_detail_screen.h"
 #include "ledger/screens/partner_ledger_screen.h"
@@ -118,8 +120,17 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   links.add(kCashConditions, open_eipdmdhp);
   links.add(kCashComputation, open_eivydhh);
   links.add(kCashList, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivydhdp(s, host, others); });
-  links.add(kPartnerDetail, [others](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv1(s, host, others); });
+  // The detail's sheet and balance dates, unless `others` bring their own.
+  obr::ui::ScreenLinks forDetail = others;
+  if (!others.has(kPartnerDetailSheet))
+    forDetail.add(kPartnerDetailSheet, [](Session& s, obr::ui::ScreenHost& host) { return open_eifakexs(s, host); });
+  if (!others.has(kBalanceDates)) forDetail.add(kBalanceDates, open_eipdmdats);
+  links.add(kPartnerDetail, [forDetail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv1(s, host, forDetail); });
   links.add(kBlockReassignment, open_eiopdod);
+  if (!others.has(kTelvacLedgerSheet))
+    links.add(kTelvacLedgerSheet, [](Session& s, obr::ui::ScreenHost& host) { return open_eisaletv(s, host); });
+  links.add(kDebtors, open_eipmvdlu);
+  links.add(kRemindersSelection, open_eipmvdlw);
   // The ledger screens open the partner's documents and the detail above.
   const obr::ui::ScreenLinks detail = links;
   links.add(kCustomerLedgerScreen, [detail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv(s, host, detail); });

@@ -52,10 +52,12 @@ int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenL
 // `others`, the partner ledger's conditions and computation, a partner's
 // documents (`eisaldod`) and the partner detail (`eivydhv1`), which opens the
 // issuing form, the detail's spreadsheet and the balance dates of `others`;
-// the partner ledger screens `eivydhv` and `eivydhp` over those, and the
-// reassignment of a ledger line's documents `eiopdod`; and
-// the cash-document list's conditions, computation and list, which opens the
-// VAT summary of `others`.
+// the partner ledger screens `eivydhv` and `eivydhp` over those, the
+// reassignment of a ledger line's documents `eiopdod`, telvac's aged sheet
+// `eisaletv`, the detail's sheet `eifakexs` and balance dates `eipdmdats`
+// (each unless `others` name their own), the debtors `eipmvdlu` and the
+// reminders selection `eipmvdlw`; and the cash-document list's conditions,
+// computation and list, which opens the VAT summary of `others`.
 obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others);
 
 }  // namespace obr::ledger::ui

@@ -10,14 +10,17 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "../../runtime/support_scripts/readers.h"
 #include "../../support/firm_folder.h"
 #include "data/tables.h"
 #include "journal/screens/small_dialogs.h"
 #include "ledger/ledger_reports.h"
 #include "ledger/partner_ledger_table.h"
 #include "ledger/partner_letters.h"
+#include "ledger/screens/ledger_sheet_screens.h"
 #include "runtime/dialogs.h"
 #include "runtime/report_form.h"
+#include "runtime/screens/cntdatumovka.h"
 #include "runtime/screens/delete_row.h"
 #include "runtime/screens/report_render.h"
 #include "runtime/screens/screen_host.h"
@@ -390,6 +393,61 @@ TEST_F(PartnerDetail, CorrectionOpensTheIssuingFormOnlyForAnInvoiceWithAHeader) 
   EXPECT_EQ(firm.table("faktury").recordCount(), 1u);
   s.values().set("QPRU2", 1);
   run("V", [&](eivydhv1& d) { EXPECT_FALSE(d.buttonNamed("cmdOprava")->isEnabled()); });
+}
+
+TEST_F(PartnerDetail, TheSheetHoldsTheListedRowsAndTheBalanceDatesStayForTheNextConfirmation) {
+  test::requireOpenpyxl(firm.dir.path());
+  ASSERT_EQ(obr::ui::loadReportFont(), "");
+  std::vector<std::filesystem::path> sheets;
+  links.add(kPartnerDetailSheet, [&sheets](Session& session, obr::ui::ScreenHost& h) {
+    return open_eifakexs(session, h, [&sheets](Session&, const std::filesystem::path& f) { sheets.push_back(f); });
+  });
+  links.add(kBalanceDates, open_eipdmdats);
+  document("odfa", 11, "1000.00", R.addDays(-3));
+  document("odfa", 12, "700.00", R.addDays(-3), R, "700.00");
+  document("odfa", 13, "300.00", R.addDays(5));
+  s.values().set("Qdatod", Date::ymd(2024, 12, 31));
+  s.values().set("Qdatdo", Date::ymd(2025, 1, 15));
+  // Only the date of agreement changes; the closing date stays as given last.
+  host.script("eipdmdats", [this](formular& f) {
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("PODMÍNKY VÝBĚRU  -  Obratin s.r.o.2025"));
+    EXPECT_EQ(f.findChild<QWidget*>("cntDatod")->toolTip(), QStringLiteral("Datum od kterého má začínat výpis"));
+    f.findChild<obr::ui::cntdatumovka*>("cntDatdo")->setDate(Date::ymd(2025, 4, 20));
+    s.values().set("OpakVyber", false);
+    f.findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_TRUE(f.released());
+    EXPECT_TRUE(s.values().logical("OpakVyber"));
+  });
+  printTo("saldo", "upom3s");
+  firm.dialogs.expect(obr::ui::kSpreadsheetShownEnglish, Icon::Information, {kOk}, kOk, "Informace, stiskněte OK ...");
+  s.values().set("qmutace", std::string("E"));
+  run("V", [&](eivydhv1& d) {
+    EXPECT_TRUE(d.buttonNamed("cmdExcel")->isEnabled());
+    EXPECT_TRUE(d.buttonNamed("cmdSaldo")->isEnabled());
+    db::Table& w = s.data().get("soubor1");
+    const int f = w.field("datzapl");
+    w.setFilter([f](const db::Row& r) { return r.date(f).isEmpty(); });
+    w.goTop();
+    d.buttonNamed("cmdExcel")->click();
+    d.buttonNamed("cmdSaldo")->click();
+  });
+  EXPECT_EQ(s.values().date("Qdatod"), Date::ymd(2024, 12, 31));
+  EXPECT_EQ(s.values().date("Qdatdo"), Date::ymd(2025, 4, 20));
+  EXPECT_TRUE(std::filesystem::exists(firm.dir.path() / "saldo.pdf"));
+  ASSERT_EQ(sheets.size(), 1u);
+  const std::string sheet = test::readXlsx(sheets[0], firm.dir.path());
+  for (const char* line : {"D1 text \"Issued invoices\"", "A6 number 11", "A7 number 13", "H4 text \" Not payd\"",
+                           "D9 formula \"=SUM(D6:D7)\""})
+    EXPECT_NE(sheet.find(line), std::string::npos) << line << "\n" << sheet;
+  EXPECT_EQ(sheet.find("\nA8 "), std::string::npos) << sheet;
+
+  // "Návrat" closes as well; the confirmation prints all the same.
+  s.values().set("qmutace", std::string("C"));
+  host.script("eipdmdats", [](formular& f) { f.findChild<QPushButton*>("cmdNavrat")->click(); });
+  printTo("saldo2", "upom3s");
+  run("V", [&](eivydhv1& d) { d.buttonNamed("cmdSaldo")->click(); });
+  EXPECT_TRUE(std::filesystem::exists(firm.dir.path() / "saldo2.pdf"));
+  EXPECT_EQ(s.values().date("Qdatdo"), Date::ymd(2025, 4, 20));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ledger/ledger_reports.h"
 #include "ledger/partner_ledger_table.h"
 #include "ledger/screens/book_conditions_form.h"
+#include "ledger/screens/ledger_sheet_screens.h"
 #include "ledger/screens/partner_detail_screen.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/report_render.h"
@@ -311,12 +312,25 @@ TEST_F(PartnerLedger, TheMakersSheetHoldsOnlyTheOverdueCustomers) {
   EXPECT_NE(suppliers.find("B9 text \"ZETA\""), std::string::npos) << suppliers;
   EXPECT_NE(suppliers.find("D1 text \"Saldokonto konto dodavatelské\""), std::string::npos) << suppliers;
 
-  // At telvac the button is its own sheet's, not there yet.
+  // At telvac the button is its own sheet's: waiting without it, and with it
+  // the ledger in the eight late bands, in the screen's order.
   s.values().set("qmain", kLedgerTelvac);
   run(LedgerSide::Customers, [&](PartnerLedgerScreen& l) {
     EXPECT_FALSE(l.buttonNamed("cmdExcel")->isEnabled());
     EXPECT_EQ(l.buttonNamed("cmdExcel")->toolTip(), "Připravuje se");
   });
+  links.add(kTelvacLedgerSheet, [this](Session& session, obr::ui::ScreenHost& h) {
+    return open_eisaletv(session, h, [this](Session&, const std::filesystem::path& file) { sheets.push_back(file); });
+  });
+  expectSheetShown();
+  run(LedgerSide::Suppliers, [&](PartnerLedgerScreen& l) { l.buttonNamed("cmdExcel")->click(); });
+  ASSERT_EQ(sheets.size(), 3u);
+  const std::string aged = test::readXlsx(sheets[2], firm.dir.path());
+  for (const char* line : {"D1 text \"Saldokonto konto dodavatelské\"", "B7 text \"NOVÁK s.r.o.\"",
+                           "C7 number 500 | #0.00", "E7 number 500 | #0.00", "F7 number 500 | #0.00",
+                           "B8 text \"SVOBODA a.s.\"", "D8 number 700 | #0.00", "M4 text \"    přes 365\""})
+    EXPECT_NE(aged.find(line), std::string::npos) << line << "\n" << aged;
+  s.values().set("qmain", 0);
   // Below right 3 there is no sheet.
   s.values().set("qmain", 0);
   s.values().set("QPRU2", 2);

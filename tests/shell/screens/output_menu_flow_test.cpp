@@ -63,6 +63,9 @@ TEST_F(OutputsFromTheMenu, ProfitAndLossAndBackToTheMainMenu) {
     click(outputs.command("cmdPrijate"));
     EXPECT_TRUE(outputs.command("cmdKnihaPrijatych")->isEnabled());
     EXPECT_NE(outputs.command("cmdKnihaPrijatych")->toolTip(), outputs::ui::kNotReady);
+    // So are the debtors.
+    EXPECT_TRUE(outputs.command("cmdDluznici")->isEnabled());
+    EXPECT_NE(outputs.command("cmdDluznici")->toolTip(), outputs::ui::kNotReady);
     click(outputs.command("cmdVysledovka"));
     EXPECT_TRUE(outputs.isVisible());
     ASSERT_TRUE(outputs.command("cmdDph")->isEnabled());

@@ -20,6 +20,7 @@
 #include "ledger/book_table.h"
 #include "ledger/book_view.h"
 #include "ledger/cash_documents.h"
+#include "ledger/debtors.h"
 #include "ledger/partner_ledger_table.h"
 #include "ledger/partner_letters.h"
 #include "outputs/account_book.h"
@@ -282,6 +283,19 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
     s.values().set("qprivy", std::string(parameter));
     return ledger::computeCashDocuments(s.data(), folder, s.values(), parameter);
   };
+  // The debtors over every unpaid issued invoice of the demo, with an
+  // unassigned row, in the detail and the print summary.
+  const auto debtors = [&](ledger::DebtorsLayout layout) {
+    fresh("vypis");
+    s.values().set("datod", demo.from);
+    s.values().set("datdo", demo.to);
+    std::vector<ledger::Debt> debts =
+        ledger::readDebts(s.data().get("odfa"), Date::ymd(1900, 1, 1), Date::ymd(2100, 12, 31));
+    debts.push_back({0, "9999999999", demo.to, Decimal(-123456789), Decimal(-12345678)});
+    return &ledger::writeDebtorsTable(s.data(), folder, layout,
+                                      ledger::debtorRows(layout, debts, ledger::readDebtorPartners(s.data().get("adresys")),
+                                                         demo.to));
+  };
   // The partner detail of the first issued invoice's partner, and its letters.
   const auto partnerDetail = [&](std::optional<ledger::Letter> letter) {
     fresh("soubor1");
@@ -449,6 +463,8 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
              EXPECT_TRUE(b.commit().ok && cases.commit().ok && items.commit().ok);
              return partners::buildBranchLimits(s, b, 1, true);
            }},
+          {"PRFAODB", [&] { return debtors(ledger::DebtorsLayout::Detail); }},
+          {"PRFAODBV", [&] { return debtors(ledger::DebtorsLayout::PrintSummary); }},
       });
   for (const auto& [name, prepare] : computed) {
     db::Table* t = prepare();
