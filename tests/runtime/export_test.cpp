@@ -255,6 +255,15 @@ TEST_F(Export, NoFileChosenWritesNothing) {
     std::string startDir;
   };
   const std::string root = dir.path().string();
+  // What the folder holds before: the table, its memo file and whatever the
+  // engine keeps beside them for other openings (a change log, by timing).
+  const auto listing = [&] {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const std::vector<std::string> before = listing();
   const Case cases[] = {
       {std::nullopt, std::nullopt, root},
       {std::string("   "), std::nullopt, root},
@@ -273,10 +282,7 @@ TEST_F(Export, NoFileChosenWritesNothing) {
     EXPECT_EQ(dialogs.fileStartDirs.back(), c.startDir);
   }
   EXPECT_TRUE(dialogs.statuses.empty());
-  std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().filename());
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"partneri.dbf", "partneri.fpt"}));
+  EXPECT_EQ(listing(), before);
   expectTableAsBefore();
 }
 
