@@ -320,6 +320,9 @@ SaveOutcome saveAdvanceLine(Session& s, AdvanceLine& a, bool taxDocument) {
     if (taxDocument) odfa.set("datum", l.date);
   }
   odfa.set("jizuhr", paidBefore + l.amount);
+  // An invoice of the foreign block also counts the payment in its currency at its rate for one unit.
+  if (const Decimal rate = odfa.diskValue("kurz").number(); beginsWith(v.text("qpopis"), "OZ") && rate > Decimal())
+    odfa.set("menjizuhr", odfa.diskValue("menjizuhr").number() + Decimal::mulDiv(l.amount, Decimal(1), rate, 2));
 
   const int customer = data::customerNumber(s);
   const bool registerCopy = !taxDocument && v.logical("Qucetpok") && beginsWith(l.debit, "211");
@@ -371,7 +374,10 @@ SaveOutcome saveAdvanceLine(Session& s, AdvanceLine& a, bool taxDocument) {
   }
 
   if (!saveTogether(s, tables)) return refuse("Platbu nelze uložit.");
-  out.written = taxRows.empty() ? denik.recno() : taxRows.front();
+  // The rows went in in the order they were appended: the bank line, then the tax document.
+  out.written = denik.recno() - static_cast<std::int64_t>(taxRows.size());
+  if (!taxRows.empty()) denik.go(out.written);
+  a.paidOn = l.date;
   if (taxDocument) v.set("qdruhdokl", std::string(kTaxDocumentKind));
   else v.set("qdruhdokl", l.kind);
   out.end = SaveEnd::Saved;

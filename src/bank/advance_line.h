@@ -45,6 +45,7 @@ struct AdvanceLine {
   std::array<Decimal, 3> inclusive{};
   std::array<std::string, 4> texts{};
   Decimal total;  // all bases and VAT of the invoice row
+  Date paidOn;    // the line's date once a save stored it
 };
 
 // Opens the line on the invoice `odfa` stands on, from the hand-off values

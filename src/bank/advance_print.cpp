@@ -85,8 +85,7 @@ AdvancePrint prepareAdvanceDocument(Session& s, const AdvanceLine& a, Occasion o
       static_cast<int>(v.number("Qcifakbl").toInt64().value_or(0)), blockFound ? bloky.text("vblok") : std::string(),
       blockFound ? bloky.text("vrok") : std::string(), number.round(0).toInt64().value_or(0), s.today(),
       v.text("qblok"));
-  Date dated = a.line.proposal.date;
-  if (db::Table& denik = data::firmTable(s, "denik"); !reprint && denik.go(a.line.row)) dated = denik.date("datum");
+  Date dated = a.paidOn.isEmpty() ? a.line.proposal.date : a.paidOn;
   if (reprint) dated = odfa.date("datzapl").isEmpty() ? s.today() : odfa.date("datzapl");
   const bool partner = odfa.number("dodal") > Decimal();
   faktury.appendBlank();

@@ -332,13 +332,14 @@ TEST_F(AdvancePrintTest, ThePrintedNumberAndTheLines) {
   a.texts[0] = "Záloha na stroj";
   v.set("Qcifakbl", 1);
   AdvancePrint p = prepareAdvanceDocument(f.s, a, Occasion::AfterPayment);
+  EXPECT_EQ(f.s.data().get("fsoub").recno(), 1);  // the template starts at the first line
+  EXPECT_EQ(f.s.data().selected()->alias(), "fsoub");
   Printed got = lines();
   EXPECT_EQ(text::trim(got.cisfak), "ZF26000012");
   ASSERT_EQ(got.texts.size(), 2u);  // the zero bands give no line
   EXPECT_EQ(got.texts[0], "ZAPLACENÁ ZÁLOHOVÁ FAKTURA Č.ZF26000012");
   EXPECT_EQ(got.texts[1], "Záloha na stroj");
   EXPECT_EQ(got.totals[1], money(121000));
-  EXPECT_EQ(f.s.data().get("fsoub").recno(), 1);
   EXPECT_EQ(v.number("qtityfa"), Decimal(4));
   EXPECT_EQ(v.text("qnazreport"), "faktura#");
   EXPECT_TRUE(finishAdvanceDocument(f.s, a, p));
