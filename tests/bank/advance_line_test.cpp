@@ -349,6 +349,12 @@ TEST_F(AdvancePrintTest, ThePrintedNumberAndTheLines) {
   p = prepareAdvanceDocument(f.s, a, Occasion::Reprint);
   EXPECT_EQ(lines().cisfak.substr(0, 9), "    12/24");  // the year of today, 2024
   EXPECT_EQ(lines().texts[1], "");                       // a reprint's band lines carry blanks
+  EXPECT_EQ(f.table("faktury").date("datum"), f.s.today());  // not paid: today
+  finishAdvanceDocument(f.s, a, p);
+  f.table("odfa").set("datzapl", Date::ymd(2024, 3, 11));
+  p = prepareAdvanceDocument(f.s, a, Occasion::Reprint);
+  EXPECT_EQ(f.table("faktury").date("datum"), Date::ymd(2024, 3, 11));  // paid: the payment date
+  EXPECT_EQ(f.table("faktury").date("datvy"), Date::ymd(2024, 3, 11));
   finishAdvanceDocument(f.s, a, p);
   v.set("Qcifakbl", 4);
   p = prepareAdvanceDocument(f.s, a, Occasion::Reprint);
