@@ -423,3 +423,35 @@ TEST_F(AdvancePrintTest, ThePrintAfterPaymentReplacesTheLinesAReprintStoresOnlyI
 }
 
 }  // namespace
+
+namespace {
+
+// The header and the replaced lines of one print are stored together or not at all.
+TEST_F(AdvancePrintTest, LinesThatCannotBeStoredLeaveNoHeader) {
+  addAdvance(money(100000), money(21000));
+  f.add("faktury2", {{{"vazkli", "K512"}, {"text", "Stará položka"}}});
+  AdvanceLine a = open();
+  const AdvancePrint p = prepareAdvanceDocument(f.s, a, Occasion::AfterPayment);
+  const std::string linesFile = f.table("faktury2").fileName();
+  f.io = [linesFile](db::IoPoint point, const std::string& path) {
+    if (point == db::IoPoint::Write && path == linesFile)
+      throw db::DbError(db::ErrorKind::Io, path, "Simulovaná chyba zápisu", EIO);
+  };
+  f.dialogs.expect("Není možné uložit soubor FAKTURY2, 1002, Simulovaná chyba zápisu (" + linesFile + ")",
+                   Icon::Information, {kOk}, kOk);
+  f.dialogs.expect(kAdvanceNotStored, Icon::Information, {kOk}, kOk);
+  EXPECT_FALSE(finishAdvanceDocument(f.s, a, p));
+  f.io = nullptr;
+  EXPECT_EQ(rowsOf("faktury"), 0u);
+  EXPECT_FALSE(f.table("faktury").hasChanges());
+  EXPECT_FALSE(f.table("faktury2").hasChanges());
+  db::Workspace other;
+  db::Table& t = other.open(linesFile, "t");
+  ASSERT_TRUE(t.goTop());
+  EXPECT_FALSE(t.isDeleted());
+  EXPECT_EQ(text::trimRight(t.text("text")), "Stará položka");
+  EXPECT_FALSE(f.s.data().isOpen("fsoub"));
+  cancelAdvanceLine(f.s, a);
+}
+
+}  // namespace
