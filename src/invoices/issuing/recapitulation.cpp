@@ -158,4 +158,9 @@ Decimal roundDocument(Session& s, db::Table& fsoub, const std::string& vazkli) {
   return f.halere;
 }
 
+Decimal roundBands(Session& s, codelists::Recapitulation& r) {
+  totalsFromBands(r);
+  return roundBands(s, r, s.values().get("qzaokdokl"));
+}
+
 }  // namespace obr::invoices

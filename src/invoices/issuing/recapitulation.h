@@ -55,6 +55,11 @@ FullRecap fazaokza(Session& s, db::Table& fsoub, const RecapSettings& settings);
 // line cannot be written.
 Decimal roundDocument(Session& s, db::Table& fsoub, const std::string& vazkli);
 
+// The document rounding of bands already summed: ZAOKDOKLAD with the
+// configured `qzaokdokl`; the difference goes into the first band whose
+// base is not 0, the totals and sums follow. Returns the difference.
+Decimal roundBands(Session& s, codelists::Recapitulation& r);
+
 // Per band the recapitulation values as published: {base, VAT, total}
 // names, the exempt band without VAT.
 inline constexpr std::array<const char*, 4> kBaseNames{"qzabdph22", "qzabdph5", "qzabdphn", "qzabdph0"};

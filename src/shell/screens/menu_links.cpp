@@ -4,6 +4,7 @@
 
 #include "assets/screens/asset_register.h"
 #include "assets/screens/small_asset_book.h"
+#include "bank/screens/advance_line_form.h"
 #include "bank/screens/currency_line_form.h"
 #include "bank/screens/find_payment_dialog.h"
 #include "bank/screens/other_currency_form.h"
@@ -223,10 +224,11 @@ MenuLinks programMenuLinks() {
       const bool issued = selected && selected->alias() == "odfa";
       return ledger::ui::runInvoiceBook(s, host, bookLinks, issued ? ledger::Book::Issued : ledger::Book::Received);
     });
-    // The line forms of a currency and the invoice pages' searches.
+    // The line forms of a currency and of an advance invoice, and the invoice pages' searches.
     further.add(bank::ui::screen::kCurrencyLine,
                 [](Session& s, obr::ui::ScreenHost& host) { return bank::ui::open_u18vuzapk(s, host); });
     further.add(bank::ui::screen::kOtherCurrency, bank::ui::open_u2vuzap3);
+    further.add(bank::ui::screen::kAdvanceLine, bank::ui::open_u2vuzap4);
     further.add(bank::ui::screen::kFindPayment, bank::ui::open_u2nacvu1);
     further.add(bank::ui::screen::kConditions, invoices::received::ui::open_u2pdmfap);
     return bank::ui::open_u17vypuc(s, host, further);
