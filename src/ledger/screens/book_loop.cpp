@@ -7,6 +7,7 @@
 #include "ledger/partner_ledger_table.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "ledger/screens/book_screen.h"
+#include "ledger/screens/kestap_ledger_screen.h"
 #include "ledger/screens/ledger_conditions_form.h"
 #include "ledger/screens/older_conditions_form.h"
 #include "ledger/screens/partner_detail_screen.h"
@@ -120,6 +121,7 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   const obr::ui::ScreenLinks detail = links;
   links.add(kCustomerLedgerScreen, [detail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv(s, host, detail); });
   links.add(kSupplierLedgerScreen, [detail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhp(s, host, detail); });
+  links.add(kKestapLedgerScreen, [detail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhve(s, host, detail); });
   return links;
 }
 
