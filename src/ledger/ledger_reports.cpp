@@ -112,6 +112,24 @@ report::ReportDefinition partnerDetail() {
   return d;
 }
 
+// A partner's open invoices, for reminding it.
+report::ReportDefinition openInvoices() {
+  report::ReportDefinition d;
+  d.title = "Přehled neuhrazených faktur";
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"K datumu", report::sharedDate("datdo")}};
+  d.columns = {Column::ofField("porci", "Číslo faktury", Width::chars(8)).withoutThousands(),
+               Column::ofField("predmet", "Předmět", Width::chars(28)),
+               Column::ofField("datvy", "Vystaveno", Width::chars(10)),
+               Column::ofField("datspl", "Splatnost", Width::chars(10)),
+               Column::ofField("celkem", "Celkem", Width::chars(12)),
+               Column::ofField("jizuhr", "Již uhrazeno", Width::chars(12)),
+               Column::ofField("nezapl", "Neuhrazeno", Width::chars(12))};
+  d.summary.label = "Celkem";
+  d.summary.sums = {"celkem", "jizuhr", "nezapl"};
+  return d;
+}
+
 using report::at;
 using report::fixed;
 using report::FormDefinition;
@@ -293,6 +311,7 @@ void addLedgerReports(report::ReportRegistry& registry) {
   registry.add(kIssuedBookCurrencyReport, invoiceBook(Book::Issued, true));
   registry.add("eisals", partnerLedger(false));
   registry.add("eisalstv", partnerLedger(true));
+  registry.add("eisalup", openInvoices());
   addPartnerDetailReports(registry);
   registry.add(kDebtorsDetailReport, debtorsReport(false, false));
   registry.add(kDebtorsSummaryReport, debtorsReport(true, false));

@@ -60,7 +60,8 @@ WriteOutcome recordReminderDates(db::Table& odfa, int k, Date day, const std::ve
   return out;
 }
 
-WriteOutcome reassignBySubject(db::Table& book, std::string_view firma, long long dodal) {
+WriteOutcome reassignBySubject(db::Table& book, std::string_view firma, long long dodal,
+                               const std::function<bool()>& overwrite) {
   WriteOutcome out;
   {
     db::KeepPlace keep(book);
@@ -70,6 +71,20 @@ WriteOutcome reassignBySubject(db::Table& book, std::string_view firma, long lon
       if (!sameSubjectForReassignment(book.row().text(fSubject), firma)) continue;
       if (book.row().number(fPartner).toInt64().value_or(-1) == dodal) continue;
       book.set(fPartner, db::Value(dodal));
+      if (overwrite) {
+        if (book.commit(db::Scope::Row).ok) {
+          ++out.written;
+          continue;
+        }
+        const std::string number = numberOf(book);
+        if (overwrite() && book.commit(db::Scope::Row, true).ok) {
+          ++out.written;
+          continue;
+        }
+        book.revert(db::Scope::Row);
+        out.refused.push_back(number);
+        continue;
+      }
       commitRow(book, out);
     }
   }

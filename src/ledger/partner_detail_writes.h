@@ -36,6 +36,9 @@ WriteOutcome recordReminderDates(db::Table& odfa, int k, Date day, const std::ve
 // (the first 30 characters, trailing blanks counting), whatever its date or
 // block, gets the partner number `dodal`. The book's narrowing is put back
 // and it stands on its first row.
-WriteOutcome reassignBySubject(db::Table& book, std::string_view firma, long long dodal);
+// With `overwrite`, a document another user changed meanwhile is written
+// over that change when it says yes and keeps it (named as refused) on no.
+WriteOutcome reassignBySubject(db::Table& book, std::string_view firma, long long dodal,
+                               const std::function<bool()>& overwrite = {});
 
 }  // namespace obr::ledger

@@ -48,6 +48,10 @@ struct LedgerColumn {
   const char* tooltip;  // nullptr: none
   ColumnKind kind;
   const char* field;    // the work table's field shown, nullptr: computed
+  // Another screen's computed column: its value and places (the standard
+  // columns leave it empty and go by ledgerColumnAmount).
+  Decimal (*amount)(const LedgerLine&) = nullptr;
+  int places = 2;
 };
 const std::vector<LedgerColumn>& ledgerColumns();
 // The value of column `column` (0-based) of a line: the text of "Blok" and

@@ -159,5 +159,31 @@ TEST_F(DetailWrites, ReassignmentBySubjectWhateverTheDateOrBlock) {
   EXPECT_EQ(partners, (std::vector<long long>{2, 2, 2, 2, 1}));
 }
 
+// Our opening read the document before another user changed it: asked,
+// yes writes our partner over their row and keeps their other change.
+TEST_F(DetailWrites, ReassignmentAsksBeforeWritingOverAnotherUsersChange) {
+  document("odfa", 300, "10.00", Date::ymd(2025, 3, 1), "U", "ALFA");
+  db::Table& odfa = f.table("odfa");
+  const std::int64_t row = static_cast<std::int64_t>(odfa.recordCount());
+  ASSERT_TRUE(odfa.go(row));
+  odfa.set("dodal", Decimal(99));
+  db::Workspace other;
+  db::Table& theirs = other.open(f.dir / "odfa.dbf", "odfa_jinde");
+  ASSERT_TRUE(theirs.go(row));
+  theirs.set("castka", Decimal(11));
+  ASSERT_TRUE(theirs.commit().ok);
+  int asked = 0;
+  const WriteOutcome out = reassignBySubject(odfa, "ALFA", 7, [&] { return ++asked > 0; });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(out.written, 1);
+  EXPECT_TRUE(out.refused.empty());
+  EXPECT_FALSE(odfa.hasChanges());
+  db::Workspace check;
+  db::Table& stored = check.open(f.dir / "odfa.dbf", "kontrola", db::OpenMode{.readOnly = true});
+  ASSERT_TRUE(stored.go(row));
+  EXPECT_EQ(stored.number("dodal"), Decimal(7));
+  EXPECT_EQ(stored.number("castka"), Decimal(11));
+}
+
 }  // namespace
 }  // namespace obr::ledger

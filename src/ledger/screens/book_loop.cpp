@@ -9,6 +9,7 @@
 #include "ledger/screens/book_screen.h"
 #include "ledger/screens/cash_documents_screens.h"
 #include "ledger/screens/debtors_form.h"
+#include "ledger/screens/kestap_ledger_screen.h"
 #include "ledger/screens/ledger_conditions_form.h"
 #include "ledger/screens/ledger_sheet_screens.h"
 #include "ledger/screens/older_conditions_form.h"
@@ -135,6 +136,7 @@ obr::ui::ScreenLinks ledgerLinks(const obr::ui::ScreenLinks& others) {
   const obr::ui::ScreenLinks detail = links;
   links.add(kCustomerLedgerScreen, [detail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhv(s, host, detail); });
   links.add(kSupplierLedgerScreen, [detail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhp(s, host, detail); });
+  links.add(kKestapLedgerScreen, [detail](Session& s, obr::ui::ScreenHost& host) { return open_eivydhve(s, host, detail); });
   return links;
 }
 

@@ -55,10 +55,11 @@ std::string positionPartner(Session& s, long long partner) {
 }  // namespace
 
 PartnerLedgerScreen::PartnerLedgerScreen(Session& session, ScreenHost& host, LedgerSide side, ScreenLinks links,
-                                         QWidget* parent, const char* name)
+                                         QWidget* parent, const char* name, const std::vector<LedgerColumn>* columnSet)
     : formular(session, host, name ? name : (side == LedgerSide::Customers ? "eivydhv" : "eivydhp"), parent),
       side_(side),
       links_(std::move(links)),
+      columns_(columnSet ? columnSet : &ledgerColumns()),
       viewer_(openInDesktop) {
   SharedValues& v = session.values();
   const bool en = english(v);
@@ -90,7 +91,7 @@ PartnerLedgerScreen::PartnerLedgerScreen(Session& session, ScreenHost& host, Led
   grid_ = new obgrid(soubor, this, "grdSaldo");
   grid_->setRecordMark(true);
   const db::Structure& st = soubor.structure();
-  const auto& columns = ledgerColumns();
+  const auto& columns = *columns_;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const LedgerColumn& c = columns[i];
     const QString heading = tr(c.heading, c.english);
@@ -98,6 +99,12 @@ PartnerLedgerScreen::PartnerLedgerScreen(Session& session, ScreenHost& host, Led
     int col;
     if (c.field && st.has(c.field)) {
       col = grid_->addColumn(heading, c.field);
+    } else if (c.amount) {
+      col = grid_->addColumn(heading, [fn = c.amount](const db::Row& r) { return db::Value(fn(ledgerLineOf(r))); });
+      grid_->tableModel().setPlaces(col, c.places);
+    } else if (c.field) {
+      // A field this cumulation leaves out of the table shows empty.
+      col = grid_->addColumn(heading, [](const db::Row&) { return db::Value(std::string()); });
     } else {
       col = grid_->addColumn(heading, [index](const db::Row& r) { return db::Value(ledgerColumnAmount(index, ledgerLineOf(r))); });
       grid_->tableModel().setPlaces(col, index == 14 ? 3 : 2);
@@ -145,7 +152,8 @@ PartnerLedgerScreen::PartnerLedgerScreen(Session& session, ScreenHost& host, Led
   layout->addLayout(panels);
 
   // The buttons.
-  auto* buttonRow = new QHBoxLayout;
+  buttonRow_ = new QHBoxLayout;
+  QHBoxLayout* buttonRow = buttonRow_;
   const bool detailReady = links_.has(kPartnerInvoices) && links_.has(kPartnerDetail);
   struct Detail {
     const char* name;
@@ -289,7 +297,7 @@ void PartnerLedgerScreen::refreshShown() {
 
 void PartnerLedgerScreen::headingClicked(int column) {
   if (side_ != LedgerSide::Customers) return;
-  const auto& columns = ledgerColumns();
+  const auto& columns = *columns_;
   if (column < 0 || static_cast<std::size_t>(column) >= columns.size()) return;
   const char* tag = columns[static_cast<std::size_t>(column)].tag;
   db::Table& soubor = session().data().get("soubor");

@@ -16,6 +16,7 @@
 // Screens it opens by name: the partner's documents `eisaldod` and the
 // detail `eivydhv1`, the picker `crm1`, telvac's sheet `eisaletv`.
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <map>
 #include <vector>
@@ -42,7 +43,8 @@ class PartnerLedgerScreen : public obr::ui::formular {
   // `links` carry the partner's documents, the detail, the picker and
   // telvac's sheet.
   PartnerLedgerScreen(Session& session, obr::ui::ScreenHost& host, LedgerSide side, obr::ui::ScreenLinks links,
-                      QWidget* parent = nullptr, const char* name = nullptr);
+                      QWidget* parent = nullptr, const char* name = nullptr,
+                      const std::vector<LedgerColumn>* columns = nullptr);
   ~PartnerLedgerScreen() override;
 
   LedgerSide side() const { return side_; }
@@ -74,13 +76,18 @@ class PartnerLedgerScreen : public obr::ui::formular {
 
   Session& s() { return session(); }
   obr::ui::ScreenLinks& links() { return links_; }
+  // A button with its action, refreshed after it as the others are; the
+  // row it goes into, for a screen built on this one.
+  void addButton(QPushButton* b, std::function<void()> action);
+  QHBoxLayout* buttonRow() const { return buttonRow_; }
 
  private:
   QLabel* shown(QWidget* parent, const QString& name);
-  void addButton(QPushButton* b, std::function<void()> action);
 
   LedgerSide side_;
   obr::ui::ScreenLinks links_;
+  const std::vector<LedgerColumn>* columns_;
+  QHBoxLayout* buttonRow_ = nullptr;
   obr::ui::obgrid* grid_ = nullptr;
   std::map<QString, QLabel*> values_;
   std::map<QString, QLabel*> captions_;

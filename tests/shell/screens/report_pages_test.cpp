@@ -405,6 +405,7 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
              return &list;
            }},
           {"eisaldet", [&] { return partnerDetail(std::nullopt); }},
+          {"eisalup", [&] { return partnerDetail(std::nullopt); }},
           {"eisals", partnerLedger},
           {"eisalstv", partnerLedger},
           {"upom2", [&] { return partnerDetail(ledger::Letter::Reminder1); }},
