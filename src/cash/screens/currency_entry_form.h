@@ -56,6 +56,10 @@ class CurrencyEntryForm : public obr::ui::formular {
   obr::ui::buttonnavrat* backButton() const { return back_; }
 
  protected:
+  // The per-line numbering edition of customer 404 ("u2pokprv1",
+  // "u2pokpr2v1", cash/currency_edition.h): a saved new line prepares the
+  // next number and the form stays open; nothing is posted.
+  CurrencyEntryForm(Session& session, obr::ui::ScreenHost& host, EntryKind kind, bool perLine, QWidget* parent);
   void init() override;
 
  private:
@@ -67,6 +71,7 @@ class CurrencyEntryForm : public obr::ui::formular {
   db::Table& poklad_;
   db::Table& bpokl_;
   EntryKind kind_;
+  bool perLine_ = false;
   bool adding_ = false;
   CurrencyAmounts amounts_;
   obr::ui::get* number_;
@@ -97,6 +102,20 @@ class u2pokpr2v : public CurrencyEntryForm {
  public:
   u2pokpr2v(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr)
       : CurrencyEntryForm(session, host, EntryKind::Expense, parent) {}
+};
+
+class u2pokprv1 : public CurrencyEntryForm {
+  Q_OBJECT
+ public:
+  u2pokprv1(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr)
+      : CurrencyEntryForm(session, host, EntryKind::Receipt, true, parent) {}
+};
+
+class u2pokpr2v1 : public CurrencyEntryForm {
+  Q_OBJECT
+ public:
+  u2pokpr2v1(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr)
+      : CurrencyEntryForm(session, host, EntryKind::Expense, true, parent) {}
 };
 
 }  // namespace obr::cash::ui
