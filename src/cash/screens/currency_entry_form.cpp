@@ -1,15 +1,16 @@
 #include "cash/screens/currency_entry_form.h"
 
-#include "cash/currency_edition.h"
-
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "cash/cash_book.h"
+#include "cash/currency_edition.h"
 #include "cash/screens/cash_entry_form.h"
 #include "data/open.h"
+#include "runtime/field_text.h"
 #include "journal/screens/validation_dialogs.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
@@ -238,6 +239,18 @@ void CurrencyEntryForm::counterAccountLeft() {
   currencyAccountLeft(session(), poklad_, kind_, account_->value().toStdString(), dialogs);
   session().data().select("poklad");
   account_->refreshFromSource();
+}
+
+void CurrencyEntryForm::changeEvent(QEvent* e) {
+  formular::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) windowLeft();
+}
+
+void CurrencyEntryForm::windowLeft() {
+  if (!perLine_ || kind_ != EntryKind::Receipt || poklad_.eof()) return;
+  setText(poklad_, "polozka",
+          text::left(partner_->text().toStdString(), poklad_.structure().field(poklad_.field("polozka")).width));
+  item_->refreshFromSource();
 }
 
 void CurrencyEntryForm::itemLeft() {

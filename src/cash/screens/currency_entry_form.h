@@ -40,6 +40,9 @@ class CurrencyEntryForm : public obr::ui::formular {
   void crownsLeft();  // the receipt's "Celkem Kč", typed over
   void counterAccountLeft();
   void itemLeft();
+  // The per-line receipt losing the focus to another window: the item text
+  // takes the partner's text.
+  void windowLeft();
 
   obr::ui::get* numberField() const { return number_; }
   obr::ui::get* issueDateField() const { return issued_; }
@@ -61,6 +64,7 @@ class CurrencyEntryForm : public obr::ui::formular {
   // next number and the form stays open; nothing is posted.
   CurrencyEntryForm(Session& session, obr::ui::ScreenHost& host, EntryKind kind, bool perLine, QWidget* parent);
   void init() override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void takeFields();

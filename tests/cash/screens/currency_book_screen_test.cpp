@@ -323,6 +323,8 @@ TEST_F(CurrencyBook, Customer404sEditionSavesLineAfterLineUntilReturnedOnTheEmpt
     EXPECT_EQ(f.numberField()->text().trimmed(), "7");
     EXPECT_EQ(f.focusWidget(), f.partnerField());
     type(f.partnerField(), "ALFA");
+    f.windowLeft();  // another window takes the focus: the item takes the partner
+    EXPECT_EQ(f.itemField()->text(), "ALFA");
     type(f.cashierField(), "NOVAK");
     type(f.rateField(), "25");
     type(f.amountField(), "4");
