@@ -1,5 +1,7 @@
 #include "cash/cash_reports.h"
 
+#include "cash/cash_texts.h"
+
 #include "runtime/text.h"
 
 namespace obr::cash {
@@ -217,7 +219,7 @@ void addCashReports(report::ReportRegistry& registry) {
   registry.add(kAccountsCurrencyReport, byAccounts(true));
   registry.add(kCumulatedReport, cumulated(false));
   registry.add(kCumulatedCurrencyReport, cumulated(true));
-  registry.add("tpoktex", texts());
+  registry.add(kTextsReport, texts());
 }
 
 }  // namespace obr::cash
