@@ -23,7 +23,10 @@ std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 
 constexpr Band kBands[] = {Band::Basic, Band::Reduced, Band::SecondReduced};
 
-// The highest number of the cash documents of the block, deleted ones not counted.
+std::string numberWithoutBlanks(long long n) { return std::to_string(n); }
+
+}  // namespace
+
 long long highestCashDocument(db::Table& book, const std::string& block) {
   db::KeepPlace keep(book);
   keep.whole();
@@ -36,10 +39,6 @@ long long highestCashDocument(db::Table& book, const std::string& block) {
   }
   return highest.round(0).toInt64().value_or(0);
 }
-
-std::string numberWithoutBlanks(long long n) { return std::to_string(n); }
-
-}  // namespace
 
 // ---- the amount panel ---------------------------------------------------------------
 
@@ -152,6 +151,24 @@ Continued numberLeft(Session& s, db::Table& poklad, EntryKind kind) {
   return Continued::Yes;
 }
 
+// ---- the cashier edition ------------------------------------------------------------
+
+void textPicked(db::Table& poklad, EntryKind kind, const db::Table& poktex) {
+  if (poktex.eof()) return;
+  setText(poklad, "polozka", text::trim(poktex.text("nazev")));
+  setText(poklad, kind == EntryKind::Receipt ? "dal" : "md", text::trim(poktex.text("ucet")));
+}
+
+std::optional<std::string> cashierRefusal(const db::Table& poklad, EntryKind kind) {
+  if (kind == EntryKind::Receipt && text::trim(poklad.text("pokladnik")).empty()) return kCashierMissing;
+  return std::nullopt;
+}
+
+void markTransferredAccount(db::Table& poklad, EntryKind kind) {
+  if (kind == EntryKind::Receipt && text::trim(poklad.text("dal")).starts_with(kTransferredAccount))
+    setText(poklad, "promit", "*");
+}
+
 // ---- saving and posting -----------------------------------------------------------------
 
 std::optional<SavedLine> saveLine(Session& s, db::Table& poklad, EntryKind kind) {
@@ -175,16 +192,17 @@ std::optional<SavedLine> saveLine(Session& s, db::Table& poklad, EntryKind kind)
 
 bool postingOffered(const SharedValues& v, bool adding) { return adding && v.logical("Qpokucet"); }
 
-Posting postLine(Session& s, db::Table& poklad, EntryKind kind) {
+Posting postLine(Session& s, db::Table& poklad, EntryKind kind, PostingRules rules) {
   Posting out;
   SharedValues& v = s.values();
-  const int customer = data::customerNumber(s);
+  const bool cashier = rules == PostingRules::Cashier;
+  const int customer = cashier ? 0 : data::customerNumber(s);
   const bool receipt = kind == EntryKind::Receipt;
   db::Table& bpokl = data::firmTable(s, "bpokl");
   db::Table& book = data::firmTable(s, receipt ? "odfa" : "dofa");
   db::Table& denik = data::firmTable(s, "denik");
   out.block = trimmed(bpokl.text("blok"));
-  if (out.block.empty()) out.block = "1";
+  if (out.block.empty() && !cashier) out.block = "1";
   const std::string registerAccount = bpokl.text("ucet");
   const std::string kindCode = receipt ? "HV  " : "HP  ";
   const std::string vatText = receipt ? "DPH na výstupu" : "DPH na vstupu";

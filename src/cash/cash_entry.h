@@ -91,6 +91,22 @@ enum class Continued { No, Yes };
 // receipt's line is then stored.
 Continued numberLeft(Session& s, db::Table& poklad, EntryKind kind);
 
+// ---- the cashier edition ------------------------------------------------------------
+
+inline const std::string kCashierMissing = "POKLADNÍK musí být vyplněn ";
+// A receipt whose counter-account begins with this is marked transferred at once.
+inline const std::string kTransferredAccount = "999.99";
+
+// Picking an entry text (the current row of `poktex`): the line's item takes
+// the text, trimmed, and its counter-account the text's account, unchecked.
+void textPicked(db::Table& poklad, EntryKind kind, const db::Table& poktex);
+// "Uložit" of the cashier edition's receipt refuses an empty cashier; the
+// expense edition refuses nothing. Nothing when the save may go on.
+std::optional<std::string> cashierRefusal(const db::Table& poklad, EntryKind kind);
+// Before a receipt is saved: `promit` "*" when the counter-account begins
+// with "999.99".
+void markTransferredAccount(db::Table& poklad, EntryKind kind);
+
 // ---- saving and posting -----------------------------------------------------------------
 
 // The remembered values of the line saved last, and what the next line takes.
@@ -104,6 +120,11 @@ struct SavedLine {
 // `qdatum`, `qfirma`), its total computed and the line stored (TUPDATE of
 // the row). Nothing when the store failed.
 std::optional<SavedLine> saveLine(Session& s, db::Table& poklad, EntryKind kind);
+
+// The highest number (`porci`) of the cash documents (`zpupla` "H") of the
+// block in an invoice book, deleted ones not counted; 0 when none. The book
+// stays where it was.
+long long highestCashDocument(db::Table& book, const std::string& block);
 
 struct Posting {
   bool ok = false;
@@ -119,7 +140,11 @@ bool postingOffered(const SharedValues& v, bool adding);
 // (expense), its base row and, when it has VAT, its VAT row into `denik`,
 // all stored as one unit. On failure nothing is stored and the save's
 // message has been shown.
-Posting postLine(Session& s, db::Table& poklad, EntryKind kind);
+//
+// The cashier edition posts with the register's block as it stands, also
+// when it is empty, and always with the standard journal rows.
+enum class PostingRules { Standard, Cashier };
+Posting postLine(Session& s, db::Table& poklad, EntryKind kind, PostingRules rules = PostingRules::Standard);
 
 // The next line of the document, stored: the saved line's kind and number
 // (customer 404: the next number, no partner), `porci` the number's value,

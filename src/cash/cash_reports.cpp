@@ -1,5 +1,7 @@
 #include "cash/cash_reports.h"
 
+#include "cash/cash_texts.h"
+
 #include "runtime/text.h"
 
 namespace obr::cash {
@@ -187,6 +189,23 @@ report::ReportDefinition cumulated(bool currency) {
   return d;
 }
 
+// The texts of every register, each register's under its code.
+report::ReportDefinition texts() {
+  report::ReportDefinition d;
+  d.title = "Texty pro pokladny";
+  d.groups = {Group{
+      .key = [](const db::Row& r, Session&) { return std::string(text::trim(r.text(r.structure().indexOf("nazpok")))); },
+      .header =
+          [](const db::Row& r, Session&) {
+            const std::string code(text::trim(r.text(r.structure().indexOf("nazpok"))));
+            return code.empty() ? std::string("Pro všechny pokladny") : "Pokladna " + code;
+          },
+  }.withoutFooter()};
+  d.columns = {Column::ofField("nazev", "Text", Width::chars(30)), Column::ofField("ucet", "Účet", Width::chars(10)),
+               Column::ofField("ucel", "Účel", Width::chars(4))};
+  return d;
+}
+
 }  // namespace
 
 void addCashReports(report::ReportRegistry& registry) {
@@ -200,6 +219,7 @@ void addCashReports(report::ReportRegistry& registry) {
   registry.add(kAccountsCurrencyReport, byAccounts(true));
   registry.add(kCumulatedReport, cumulated(false));
   registry.add(kCumulatedCurrencyReport, cumulated(true));
+  registry.add(kTextsReport, texts());
 }
 
 }  // namespace obr::cash

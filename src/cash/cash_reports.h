@@ -12,6 +12,7 @@
 //                        total of the narrowed book
 //   pokldok4, pokldok4v  the entries by counter-account `madat`
 //   poklhok1, poklhok1v  the documents by date with their summed amounts
+//   tpoktex              the cash-entry texts of every register, by register
 
 #include <string>
 

@@ -1,6 +1,7 @@
 // The cash reports: every template the cash screens print is registered
 // under its name and fits its page.
 #include "cash/cash_reports.h"
+#include "cash/cash_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@ TEST(CashReports, EveryTemplateIsRegisteredAndFitsItsPage) {
   ASSERT_NO_THROW(addCashReports(registry));  // a definition that does not fit throws
   for (const std::string& name : {kVoucherReport, kCashierVoucherReport, kVouchersReport, kListReport, kItemsReport,
                                   kItemsCurrencyReport, kAccountsReport, kAccountsCurrencyReport, kCumulatedReport,
-                                  kCumulatedCurrencyReport})
+                                  kCumulatedCurrencyReport, kTextsReport})
     EXPECT_TRUE(registry.contains(name)) << name;
-  EXPECT_EQ(registry.size(), 10u);
+  EXPECT_EQ(registry.size(), 11u);
   EXPECT_EQ(voucherTitle("V"), "Výdajový pokladní doklad");
   EXPECT_EQ(voucherTitle("P "), "Příjmový pokladní doklad");
 }

@@ -271,7 +271,8 @@ void u2pokl::addEntries(char kind) {
     links_.open(entryForm(kind), session(), host());
     // What the form discarded does not stay as an empty voucher; a currency
     // receipt exists from its opening and stays with zero amounts.
-    if (!(currency_ && kind == 'P')) dropUntouched(poklad_, row.recno);
+    // So does a currency expense of customer 404's per-line edition.
+    if (!(currency_ && (kind == 'P' || customer == kCustomer404))) dropUntouched(poklad_, row.recno);
     // A currency form's partner is remembered for the next document of the loop.
     if (!currency_ && customer != kCustomer404) v.set("qfirma", v.text("qfirma1"));
   }

@@ -8,6 +8,8 @@
 
 #include "cash/cash_book.h"
 #include "cash/cash_export.h"
+#include "cash/cash_texts.h"
+#include "cash/currency_entry.h"
 #include "data/open.h"
 #include "journal/screens/validation_dialogs.h"
 #include "runtime/dialogs.h"
@@ -49,10 +51,20 @@ void upperCase(get* f) {
 }
 
 CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind, QWidget* parent)
-    : formular(session, host, kind == EntryKind::Receipt ? QStringLiteral("u2pokpr") : QStringLiteral("u2pokpr2"),
-               parent),
+    : CashEntryForm(session, host, kind, false, parent) {}
+
+namespace {
+QString formName(EntryKind kind, bool cashier) {
+  if (cashier) return kind == EntryKind::Receipt ? QStringLiteral("u2pokpb") : QStringLiteral("u2pokpb2");
+  return kind == EntryKind::Receipt ? QStringLiteral("u2pokpr") : QStringLiteral("u2pokpr2");
+}
+}  // namespace
+
+CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind, bool cashierEdition, QWidget* parent)
+    : formular(session, host, formName(kind, cashierEdition), parent),
       poklad_(data::firmTable(session, "poklad")),
-      kind_(kind) {
+      kind_(kind),
+      cashier_edition_(cashierEdition) {
   const bool receipt = kind == EntryKind::Receipt;
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
@@ -98,6 +110,16 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
   upperCase(item_);
   grid->addWidget(item_, row, 1, 1, 3);
   ++row;
+  if (cashier_edition_) {
+    label(QStringLiteral("Text"), row, 0);
+    texts_ = new obcombo(data::firmTable(session, "poktex"), this, "cboTexty");
+    texts_->addColumn("nazev");
+    texts_->addColumn("ucet");
+    texts_->bind(bindValue(v, "qpolozka"));
+    connect(texts_, &obcombo::chosen, this, &CashEntryForm::textLeft);
+    grid->addWidget(texts_, row, 1, 1, 3);
+    ++row;
+  }
   label(QStringLiteral("Středisko"), row, 0);
   centre_ = new obcombo(data::firmTable(session, "stredi"), this, "cboStredisko");
   centre_->addColumn("stredisko");
@@ -116,15 +138,34 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
   label(QStringLiteral("Dal :"), row, 2);
   auto* registerAccount = new saybily(this, receipt ? "txtMd" : "txtDal");
   registerAccount->bind(bindField(poklad_, receipt ? "md" : "dal"));
-  account_ = new obcombo(data::firmTable(session, "rozvrh"), this, receipt ? "cboDal" : "cboMd");
-  account_->addColumn("ucet");
-  account_->addColumn("nazev");
-  account_->setTypedText(true);
-  account_->bind(bindValue(v, receipt ? "qdal" : "qmd"));
-  connect(account_, &obcombo::chosen, this, &CashEntryForm::counterAccountLeft);
-  grid->addWidget(receipt ? static_cast<QWidget*>(registerAccount) : account_, row, 1);
-  grid->addWidget(receipt ? static_cast<QWidget*>(account_) : registerAccount, row, 3);
+  QWidget* counter = nullptr;
+  if (cashier_edition_) {
+    // Typed straight into the line, over what stands there (the input mask
+    // keeps the field in overwrite mode).
+    plainAccount_ = field(receipt ? "txtDal" : "txtMd", bindField(poklad_, receipt ? "dal" : "md"), 0);
+    const int places = std::max(0, journal::accountLength(v) - 4);
+    plainAccount_->setInputMask(QStringLiteral("###.") + QString(places, QLatin1Char('#')));
+    connect(plainAccount_, &QLineEdit::editingFinished, this, &CashEntryForm::plainAccountLeft);
+    counter = plainAccount_;
+  } else {
+    account_ = new obcombo(data::firmTable(session, "rozvrh"), this, receipt ? "cboDal" : "cboMd");
+    account_->addColumn("ucet");
+    account_->addColumn("nazev");
+    account_->setTypedText(true);
+    account_->bind(bindValue(v, receipt ? "qdal" : "qmd"));
+    connect(account_, &obcombo::chosen, this, &CashEntryForm::counterAccountLeft);
+    counter = account_;
+  }
+  grid->addWidget(receipt ? static_cast<QWidget*>(registerAccount) : counter, row, 1);
+  grid->addWidget(receipt ? counter : static_cast<QWidget*>(registerAccount), row, 3);
   ++row;
+  if (cashier_edition_) {
+    label(QStringLiteral("Promítnuto:"), row, 0);
+    transferred_ = field("txtPromit", bindField(poklad_, "promit"), 1);
+    transferred_->setReadOnly(!privilegedCashier(v));
+    grid->addWidget(transferred_, row, 1);
+    ++row;
+  }
   layout->addLayout(grid);
 
   auto* panel = new QGridLayout;
@@ -205,8 +246,12 @@ void CashEntryForm::init() {
     gross_ = Gross{};
   }
   for (QWidget* w : bands_[2].hidden) w->setVisible(secondBandInUse(v));
+  if (cashier_edition_) {
+    transferred_->setReadOnly(!privilegedCashier(v));
+    if (receipt) narrowTexts(data::firmTable(session(), "poktex"), v.text("qpozn"));
+  }
   refreshForm();
-  if (data::customerNumber(session()) == kCustomer404)
+  if (!cashier_edition_ && data::customerNumber(session()) == kCustomer404)
     partner_->setFocus();
   else
     number_->setFocus();
@@ -225,7 +270,7 @@ void CashEntryForm::takeFields() {
 void CashEntryForm::numberLeft() {
   if (cash::numberLeft(session(), poklad_, kind_) == Continued::No) return;
   refreshForm();
-  if (data::customerNumber(session()) == kCustomer404)
+  if (!cashier_edition_ && data::customerNumber(session()) == kCustomer404)
     centre_->setFocus();
   else
     partner_->setFocus();
@@ -241,6 +286,7 @@ bool CashEntryForm::issueDateLeft() {
 }
 
 void CashEntryForm::counterAccountLeft() {
+  if (!account_) return;
   journal::ui::ValidationScreens dialogs(session(), host());
   cash::counterAccountLeft(session(), poklad_, kind_, account_->value().toStdString(), dialogs);
   session().data().select("poklad");
@@ -248,7 +294,7 @@ void CashEntryForm::counterAccountLeft() {
 }
 
 void CashEntryForm::freeAreaClicked() {
-  if (kind_ != EntryKind::Receipt) return;
+  if (kind_ != EntryKind::Receipt || cashier_edition_) return;
   const std::size_t length = static_cast<std::size_t>(journal::accountLength(session().values()));
   std::string padded(text::trim(account_->value().toStdString()));
   if (padded.size() < length) padded.append(length - padded.size(), '0');
@@ -285,13 +331,39 @@ void CashEntryForm::vatLeft(Band b) {
 
 void CashEntryForm::exemptLeft() { prepocti(); }
 
+void CashEntryForm::textLeft() {
+  if (!texts_) return;
+  textPicked(poklad_, kind_, texts_->table());
+  session().data().select("poklad");
+  item_->refreshFromSource();
+  plainAccount_->refreshFromSource();
+}
+
+void CashEntryForm::plainAccountLeft() {
+  if (!plainAccount_ || checkingAccount_) return;
+  checkingAccount_ = true;
+  journal::ui::ValidationScreens dialogs(session(), host());
+  currencyAccountLeft(session(), poklad_, kind_, plainAccount_->text().toStdString(), dialogs);
+  session().data().select("poklad");
+  plainAccount_->refreshFromSource();
+  checkingAccount_ = false;
+}
+
 void CashEntryForm::save() {
   takeFields();
+  if (cashier_edition_) {
+    if (const std::optional<std::string> refused = cashierRefusal(poklad_, kind_)) {
+      zprava(session(), *refused);
+      cashier_->setFocus();
+      return;
+    }
+    markTransferredAccount(poklad_, kind_);
+  }
   session().values().set("QSAVE", true);
   const std::optional<SavedLine> saved = saveLine(session(), poklad_, kind_);
   if (!saved) return;
   if (postingOffered(session().values(), adding_) && anone1(session(), kPostQuestion) == "A")
-    postLine(session(), poklad_, kind_);
+    postLine(session(), poklad_, kind_, cashier_edition_ ? PostingRules::Cashier : PostingRules::Standard);
   session().data().select("poklad");
   if (!adding_) {
     if (kind_ == EntryKind::Expense) session().values().set("qfirma", session().values().text("qfirma1"));
@@ -302,7 +374,7 @@ void CashEntryForm::save() {
   prepareNextLine(session(), poklad_, *saved);
   gross_ = Gross{};
   refreshForm();
-  if (data::customerNumber(session()) == kCustomer404)
+  if (!cashier_edition_ && data::customerNumber(session()) == kCustomer404)
     partner_->setFocus();
   else
     number_->setFocus();

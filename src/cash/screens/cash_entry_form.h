@@ -38,6 +38,7 @@ class CashEntryForm : public obr::ui::formular {
   CashEntryForm(Session& session, obr::ui::ScreenHost& host, EntryKind kind, QWidget* parent = nullptr);
 
   EntryKind kind() const { return kind_; }
+  bool cashierEdition() const { return cashier_edition_; }
   bool adding() const { return adding_; }
 
   // ---- the form's actions, as its controls run them ---------------------------
@@ -56,6 +57,9 @@ class CashEntryForm : public obr::ui::formular {
   void baseLeft(Band b);
   void vatLeft(Band b);
   void exemptLeft();
+  // The cashier edition: leaving the text picker, the plain counter-account.
+  void textLeft();
+  void plainAccountLeft();
 
   obr::ui::get* numberField() const { return number_; }
   obr::ui::get* issueDateField() const { return issued_; }
@@ -68,12 +72,21 @@ class CashEntryForm : public obr::ui::formular {
   obr::ui::get* baseField(Band b) const;
   obr::ui::get* vatField(Band b) const;
   obr::ui::get* exemptField() const { return exempt_; }
+  obr::ui::get* cashierField() const { return cashier_; }
+  // The cashier edition's controls (null in the standard forms).
+  obr::ui::obcombo* textList() const { return texts_; }
+  obr::ui::get* plainAccountField() const { return plainAccount_; }
+  obr::ui::get* transferredField() const { return transferred_; }
   obr::ui::saybily* totalField() const { return total_; }
   obr::ui::dotazsave* saveButtons() const { return save_; }
   obr::ui::buttonnavrat* backButton() const { return back_; }
   const Gross& gross() const { return gross_; }
 
  protected:
+  // The cashier edition ("u2pokpb", "u2pokpb2"): the entry texts, the plain
+  // counter-account, the transferred marker "Promítnuto:", the cashier
+  // required on receipts and posting by the register's block as it stands.
+  CashEntryForm(Session& session, obr::ui::ScreenHost& host, EntryKind kind, bool cashierEdition, QWidget* parent);
   void init() override;
   void mousePressEvent(QMouseEvent* e) override;
 
@@ -91,6 +104,11 @@ class CashEntryForm : public obr::ui::formular {
   void finish();
   db::Table& poklad_;
   EntryKind kind_;
+  bool cashier_edition_ = false;
+  obr::ui::obcombo* texts_ = nullptr;
+  obr::ui::get* plainAccount_ = nullptr;
+  obr::ui::get* transferred_ = nullptr;
+  bool checkingAccount_ = false;  // the account check is open
   bool adding_ = false;
   Gross gross_;
   obr::ui::get* number_;
@@ -120,6 +138,22 @@ class u2pokpr2 : public CashEntryForm {
  public:
   u2pokpr2(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr)
       : CashEntryForm(session, host, EntryKind::Expense, parent) {}
+};
+
+// The cashier edition of the customer 296, who transfers the lines into
+// accounting in bulk.
+class u2pokpb : public CashEntryForm {
+  Q_OBJECT
+ public:
+  u2pokpb(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr)
+      : CashEntryForm(session, host, EntryKind::Receipt, true, parent) {}
+};
+
+class u2pokpb2 : public CashEntryForm {
+  Q_OBJECT
+ public:
+  u2pokpb2(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr)
+      : CashEntryForm(session, host, EntryKind::Expense, true, parent) {}
 };
 
 // Keeps a text field in capitals as the user types.

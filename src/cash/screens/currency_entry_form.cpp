@@ -1,13 +1,16 @@
 #include "cash/screens/currency_entry_form.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "cash/cash_book.h"
+#include "cash/currency_edition.h"
 #include "cash/screens/cash_entry_form.h"
 #include "data/open.h"
+#include "runtime/field_text.h"
 #include "journal/screens/validation_dialogs.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
@@ -33,11 +36,22 @@ Binding work(Decimal& value, int places) {
 }  // namespace
 
 CurrencyEntryForm::CurrencyEntryForm(Session& session, ScreenHost& host, EntryKind kind, QWidget* parent)
-    : formular(session, host, kind == EntryKind::Receipt ? QStringLiteral("u2pokprv") : QStringLiteral("u2pokpr2v"),
-               parent),
+    : CurrencyEntryForm(session, host, kind, false, parent) {}
+
+namespace {
+QString currencyFormName(EntryKind kind, bool perLine) {
+  const QString base = kind == EntryKind::Receipt ? QStringLiteral("u2pokprv") : QStringLiteral("u2pokpr2v");
+  return perLine ? base + QLatin1Char('1') : base;
+}
+}  // namespace
+
+CurrencyEntryForm::CurrencyEntryForm(Session& session, ScreenHost& host, EntryKind kind, bool perLine,
+                                     QWidget* parent)
+    : formular(session, host, currencyFormName(kind, perLine), parent),
       poklad_(data::firmTable(session, "poklad")),
       bpokl_(data::firmTable(session, "bpokl")),
-      kind_(kind) {
+      kind_(kind),
+      perLine_(perLine) {
   const bool receipt = kind == EntryKind::Receipt;
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
@@ -156,20 +170,23 @@ std::string CurrencyEntryForm::currency() const {
 void CurrencyEntryForm::init() {
   SharedValues& v = session().values();
   adding_ = v.logical("qpridej");
-  setWindowTitle(QStringLiteral(" Zápis do pokladny") + QString(10, QLatin1Char(' ')) +
-                 q(text::left(v.text("qfirma"), 30)));
+  const char* caption = " Zápis do pokladny";
+  if (perLine_ && !adding_)
+    caption = kind_ == EntryKind::Receipt ? " Oprava zápis do pokladny" : " Oprava zápisu do pokladny";
+  setWindowTitle(q(caption) + QString(10, QLatin1Char(' ')) + q(text::left(v.text("qfirma"), 30)));
   session().data().select("poklad");
   if (adding_) {
     amounts_ = CurrencyAmounts{Decimal(0), Decimal(0), Decimal(0)};
     lookUpRate();
     poklad_.set("vakurz", amounts_.rate);
-    // A new receipt exists in the book from now on, with its number and rate.
-    if (kind_ == EntryKind::Receipt) storeRow();
+    // A new receipt exists in the book from now on, with its number and rate
+    // (in the per-line edition a new expense too).
+    if (kind_ == EntryKind::Receipt || perLine_) storeRow();
   } else {
-    amounts_ = amountsOf(poklad_, kind_);
+    amounts_ = perLine_ ? editionAmounts(poklad_, false) : amountsOf(poklad_, kind_);
   }
   refreshForm();
-  number_->setFocus();
+  (perLine_ ? partner_ : number_)->setFocus();
 }
 
 bool CurrencyEntryForm::storeRow() {
@@ -188,6 +205,14 @@ void CurrencyEntryForm::takeFields() {
 }
 
 void CurrencyEntryForm::numberLeft() {
+  if (perLine_) {
+    if (!adding_ || continueEditionDocument(session(), poklad_) == Continued::No) return;
+    session().data().select("poklad");
+    amounts_.amount = amounts_.crowns = Decimal(0);
+    refreshForm();
+    centre_->setFocus();
+    return;
+  }
   if (!adding_ || cash::numberLeft(session(), poklad_, kind_) == Continued::No) return;
   refreshForm();
   partner_->setFocus();
@@ -216,6 +241,18 @@ void CurrencyEntryForm::counterAccountLeft() {
   account_->refreshFromSource();
 }
 
+void CurrencyEntryForm::changeEvent(QEvent* e) {
+  formular::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) windowLeft();
+}
+
+void CurrencyEntryForm::windowLeft() {
+  if (!perLine_ || kind_ != EntryKind::Receipt || poklad_.eof()) return;
+  setText(poklad_, "polozka",
+          text::left(partner_->text().toStdString(), poklad_.structure().field(poklad_.field("polozka")).width));
+  item_->refreshFromSource();
+}
+
 void CurrencyEntryForm::itemLeft() {
   if (cash::itemLeft(session(), poklad_)) partner_->refreshFromSource();
 }
@@ -223,6 +260,21 @@ void CurrencyEntryForm::itemLeft() {
 void CurrencyEntryForm::save() {
   takeFields();
   if (kind_ == EntryKind::Expense) amounts_.crowns = crownsOf(amounts_.rate, amounts_.amount);
+  if (perLine_) {
+    const std::optional<SavedCurrencyLine> saved = saveEditionLine(session(), poklad_, kind_, adding_, amounts_);
+    session().data().select("poklad");
+    if (!saved) return;
+    if (!adding_) {
+      release(QDialog::Accepted);
+      return;
+    }
+    prepareEditionLine(session(), poklad_, saved->line, amounts_.rate);
+    session().data().select("poklad");
+    amounts_.amount = amounts_.crowns = Decimal(0);
+    refreshForm();
+    partner_->setFocus();
+    return;
+  }
   const std::optional<SavedCurrencyLine> saved = saveCurrencyLine(session(), poklad_, kind_, amounts_);
   if (!saved) return;
   const bool receipt = kind_ == EntryKind::Receipt;
@@ -251,7 +303,8 @@ void CurrencyEntryForm::back() {
     return;
   }
   if (kind_ == EntryKind::Expense) amounts_.crowns = crownsOf(amounts_.rate, amounts_.amount);
-  setAmounts(poklad_, kind_, amounts_);
+  // A corrected expense of the per-line edition shows its amounts with their stored sign.
+  if (!(perLine_ && kind_ == EntryKind::Expense && !adding_)) setAmounts(poklad_, kind_, amounts_);
   // A receipt stays as typed; an expense's changes are left to the question of the base form.
   if (kind_ == EntryKind::Receipt) storeRow();
   release(QDialog::Rejected);

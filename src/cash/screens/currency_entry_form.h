@@ -40,6 +40,9 @@ class CurrencyEntryForm : public obr::ui::formular {
   void crownsLeft();  // the receipt's "Celkem Kč", typed over
   void counterAccountLeft();
   void itemLeft();
+  // The per-line receipt losing the focus to another window: the item text
+  // takes the partner's text.
+  void windowLeft();
 
   obr::ui::get* numberField() const { return number_; }
   obr::ui::get* issueDateField() const { return issued_; }
@@ -56,7 +59,12 @@ class CurrencyEntryForm : public obr::ui::formular {
   obr::ui::buttonnavrat* backButton() const { return back_; }
 
  protected:
+  // The per-line numbering edition of customer 404 ("u2pokprv1",
+  // "u2pokpr2v1", cash/currency_edition.h): a saved new line prepares the
+  // next number and the form stays open; nothing is posted.
+  CurrencyEntryForm(Session& session, obr::ui::ScreenHost& host, EntryKind kind, bool perLine, QWidget* parent);
   void init() override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void takeFields();
@@ -67,6 +75,7 @@ class CurrencyEntryForm : public obr::ui::formular {
   db::Table& poklad_;
   db::Table& bpokl_;
   EntryKind kind_;
+  bool perLine_ = false;
   bool adding_ = false;
   CurrencyAmounts amounts_;
   obr::ui::get* number_;
@@ -97,6 +106,20 @@ class u2pokpr2v : public CurrencyEntryForm {
  public:
   u2pokpr2v(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr)
       : CurrencyEntryForm(session, host, EntryKind::Expense, parent) {}
+};
+
+class u2pokprv1 : public CurrencyEntryForm {
+  Q_OBJECT
+ public:
+  u2pokprv1(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr)
+      : CurrencyEntryForm(session, host, EntryKind::Receipt, true, parent) {}
+};
+
+class u2pokpr2v1 : public CurrencyEntryForm {
+  Q_OBJECT
+ public:
+  u2pokpr2v1(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr)
+      : CurrencyEntryForm(session, host, EntryKind::Expense, true, parent) {}
 };
 
 }  // namespace obr::cash::ui

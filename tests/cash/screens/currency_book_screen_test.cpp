@@ -314,17 +314,63 @@ TEST_F(CurrencyBook, Customer404OpensItsOwnEditionsAndKeepsThePartnerAfterReceip
                                           screen::kCurrencyExpense404}));
 }
 
-TEST_F(CurrencyBook, TheCustomer404EditionsWaitDisabled) {
+TEST_F(CurrencyBook, Customer404sEditionSavesLineAfterLineUntilReturnedOnTheEmptyOne) {
   s.values().set("qmain", kCustomer404);
-  run([&](u2pokl& b) {
-    for (const char* name : {"cmdPrijem", "cmdVydej", "cmdOprava"}) {
-      SCOPED_TRACE(name);
-      EXPECT_FALSE(b.buttonNamed(name)->isEnabled());
-      EXPECT_EQ(b.buttonNamed(name)->toolTip(), kNotReady);
-    }
-    EXPECT_TRUE(b.buttonNamed("cmdPrijem")->isHidden() == false);
-    EXPECT_TRUE(b.buttonNamed("cmdHeslo")->isHidden());
+  firm.addLines({{.reg = "EU", .number = "6", .total = money(2500), .date = Date::ymd(2024, 3, 1), .sequence = 1,
+                  .currency = money(100), .rate = Decimal(25)}});
+  open();
+  form(screen::kCurrencyReceipt404, [&](CurrencyEntryForm& f) {
+    EXPECT_EQ(f.numberField()->text().trimmed(), "7");
+    EXPECT_EQ(f.focusWidget(), f.partnerField());
+    type(f.partnerField(), "ALFA");
+    f.windowLeft();  // another window takes the focus: the item takes the partner
+    EXPECT_EQ(f.itemField()->text(), "ALFA");
+    type(f.cashierField(), "NOVAK");
+    type(f.rateField(), "25");
+    type(f.amountField(), "4");
+    f.saveButtons()->ulozit()->click();
+    EXPECT_FALSE(f.released());
+    // The next line, prepared and stored: number 8, the rate and cashier kept, no amount.
+    EXPECT_EQ(f.numberField()->text().trimmed(), "8");
+    EXPECT_EQ(poklad().number("porci"), Decimal(8));
+    EXPECT_EQ(f.amountField()->text(), "0,00");
+    EXPECT_EQ(f.cashierField()->text(), "NOVAK");
+    EXPECT_EQ(poklad().number("vakurz"), Decimal(25));
+    // Typed back to 7: the document continues, and its second line is saved.
+    type(f.numberField(), "     7");
+    EXPECT_EQ(f.partnerField()->text(), "ALFA");
+    type(f.amountField(), "2");
+    f.saveButtons()->ulozit()->click();
+    EXPECT_EQ(f.numberField()->text().trimmed(), "8");
+    f.backButton()->click();  // on the empty prepared line: deleted, the loop ends
+    EXPECT_TRUE(f.released());
   });
+  run([&](u2pokl& b) { b.buttonNamed("cmdPrijem")->click(); });
+  EXPECT_EQ(firm.shown("poklad", "cislo"), (std::vector<std::string>{"6", "7", "7"}));
+  EXPECT_EQ(firm.numbers("poklad", "celkemv"), (std::vector<Decimal>{money(100), Decimal(4), Decimal(2)}));
+  EXPECT_EQ(firm.numbers("poklad", "celkem"), (std::vector<Decimal>{money(2500), Decimal(100), Decimal(50)}));
+  EXPECT_EQ(firm.shown("denik", "md").size(), 0u);  // nothing posted, nothing asked
+
+  // A corrected expense shows its stored sign and keeps it.
+  firm.addLines({{.reg = "EU", .kind = "V", .number = "1", .total = money(-250000), .date = Date::ymd(2024, 3, 2),
+                  .sequence = 9, .currency = money(-10000), .rate = Decimal(25)}});
+  open();
+  form(screen::kCurrencyExpense404, [&](CurrencyEntryForm& f) {
+    EXPECT_EQ(f.windowTitle().left(26), QStringLiteral(" Oprava zápisu do pokladny"));
+    EXPECT_EQ(f.amountField()->text(), QStringLiteral("-100,00"));
+    f.saveButtons()->ulozit()->click();
+    EXPECT_TRUE(f.released());
+  });
+  run([&](u2pokl& b) {
+    poklad().goBottom();
+    b.buttonNamed("cmdOprava")->click();
+  });
+  db::Workspace other;
+  db::Table& t = other.open(poklad().fileName(), "p");
+  t.goBottom();
+  EXPECT_EQ(t.number("celkemv"), Decimal(-100));
+  EXPECT_EQ(t.number("celkem"), Decimal(-2500));
+  EXPECT_EQ(t.number("castka"), Decimal(2500));
 }
 
 TEST_F(CurrencyBook, ReturningKeepsALineWithAnAmountAndGoesOn) {
