@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "data/catalogue.h"
+#include "data/open.h"
 #include "runtime/db/commit_group.h"
 #include "runtime/db/error.h"
 #include "runtime/db/os_file.h"
@@ -103,6 +105,44 @@ void replaceLines(db::Table& t, const MonthFile& m) {
 HistoryTables historyTables(int kind, bool oldest) {
   if (kind == 1) return oldest ? HistoryTables{"u2ziskzt", "u2rozvzt", "iziskz"} : HistoryTables{"u2ziskztq", "u2rozvztq", "iziskz"};
   if (kind == 2) return oldest ? HistoryTables{"u2ziskct", "u2rozvct", "iziskc"} : HistoryTables{"u2ziskctq", "u2rozvctq", "iziskc"};
+  return {};
+}
+
+std::string openHistoryTables(Session& s, bool oldest) {
+  struct Wanted {
+    std::string alias;
+    const char* table;
+    std::filesystem::path file;
+  };
+  std::vector<Wanted> wanted;
+  for (int kind : {1, 2}) {
+    const HistoryTables h = historyTables(kind, oldest);
+    for (const char* alias : {h.profitLoss, h.balanceSheet}) {
+      if (s.data().isOpen(alias)) continue;
+      const bool profitLoss = alias[2] == 'z';
+      std::filesystem::path file;
+      for (const WorkingTable& w : workingTables(SumLayout::Current))
+        if (std::string_view(w.alias) == alias) file = workingTableFile(s, w);
+      if (file.empty()) file = db::findNoCase(s.firmFolder(), std::string(alias) + ".dbf");
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec))
+        return "Tabulka uložených výkazů " + file.filename().string() + " ve složce firmy není.";
+      wanted.push_back({alias, profitLoss ? "VZZHIST" : "VROZHIST", file});
+    }
+  }
+  db::KeepSelection keep(s.data());
+  std::vector<std::string> opened;
+  try {
+    for (const Wanted& w : wanted) {
+      db::Table& t = s.data().open(w.file, w.alias);
+      opened.push_back(w.alias);
+      data::addCatalogueTags(t, *data::Catalogue::instance().find(w.table), data::customerNumber(s));
+      t.goTop();
+    }
+  } catch (const db::DbError& e) {
+    for (const std::string& a : opened) s.data().close(a);
+    return std::string("Tabulky uložených výkazů nelze otevřít (") + e.what() + ").";
+  }
   return {};
 }
 
