@@ -108,15 +108,16 @@ HistoryTables historyTables(int kind, bool oldest) {
   return {};
 }
 
-std::string openHistoryTables(Session& s, bool oldest) {
+std::string openHistoryTables(Session& s, int kind, bool oldest) {
   struct Wanted {
     std::string alias;
     const char* table;
     std::filesystem::path file;
   };
   std::vector<Wanted> wanted;
-  for (int kind : {1, 2}) {
+  {
     const HistoryTables h = historyTables(kind, oldest);
+    if (!h.profitLoss) return {};
     for (const char* alias : {h.profitLoss, h.balanceSheet}) {
       if (s.data().isOpen(alias)) continue;
       const bool profitLoss = alias[2] == 'z';

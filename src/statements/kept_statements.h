@@ -25,12 +25,12 @@ struct HistoryTables {
 HistoryTables historyTables(int kind, bool oldest);
 
 
-// Opens the history tables of both kinds under the aliases the conditions
+// Opens the history tables of the kind (1 or 2) under the aliases the conditions
 // forms expect, those not open yet, from the firm folder: the entry's full
 // tables are the firm's VZZHIST and VROZHIST, the others files named as
 // their alias, each with the columns and tags of its kind's catalogue table.
 // A missing file: a message naming it, and none of them is opened.
-std::string openHistoryTables(Session& s, bool oldest);
+std::string openHistoryTables(Session& s, int kind, bool oldest);
 
 // `mrok` the year of `end`, `mirok` the year before, as 4-character texts.
 void setYearsFromEnd(SharedValues& v, Date end);

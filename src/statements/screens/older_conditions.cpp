@@ -150,7 +150,7 @@ void eipdmvyk::confirm() {
 namespace {
 
 int openConditions(Session& s, ScreenHost& host, ConditionsVariant variant) {
-  const std::string problem = openHistoryTables(s, variant == ConditionsVariant::Oldest);
+  const std::string problem = openHistoryTables(s, kindOf(s), variant == ConditionsVariant::Oldest);
   if (!problem.empty()) {
     zprava(s, problem, true);
     return QDialog::Rejected;
