@@ -8,6 +8,8 @@
 
 #include "data/catalogue.h"
 #include "runtime/db/workspace.h"
+#include "runtime/dialogs.h"
+#include "statements/working_tables.h"
 #include "statements/statement_firm.h"
 
 using namespace obr;
@@ -112,6 +114,48 @@ TEST_F(Conditions, TheOldestFormKeepsTheOpenersPeriodAndOkSetsOpakVyber) {
   EXPECT_TRUE(s.values().logical("OpakVyber"));
   EXPECT_EQ(s.values().date("datod"), Date::ymd(2020, 1, 1));
   EXPECT_FALSE(s.data().get("u2ziskct").filter());  // OK takes the list's filter off
+}
+
+TEST_F(Conditions, TheMonthFormLoadsBothFilesOnOkAndRefusesAPath) {
+  for (const char* file : {"RFIRMA2019LEDEN.DBF", "ZFIRMA2019LEDEN.DBF"}) {
+    db::Workspace ws;
+    db::Table& t = ws.create(firm / file, {{"CRADKU", db::FieldType::Character, 3, 0}});
+    for (const char* n : {"1", "2"}) {
+      t.appendBlank();
+      t.set("cradku", db::Value(n));
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  for (const char* alias : {kBalanceSheetAlias, kProfitAndLossAlias}) {
+    db::Table& t = s.data().cursor(alias, data::Catalogue::instance().find(alias[2] == 'z' ? "VZZ" : "VROZ")->fields);
+    t.appendBlank();
+    t.set("cradku", db::Value("old"));
+  }
+  s.values().set("qmesic", std::string("LEDEN"));
+  s.values().set("OpakVyber", false);
+  dialogs.expectStarting("Název, rok ani měsíc nesmí obsahovat", Icon::Information, {kOk}, kOk, kInfoTitle);
+  host.script("eipdmvykq1", [&](formular& f) {
+    auto& c = static_cast<eipdmvyk&>(f);
+    EXPECT_EQ(c.keptList(), nullptr);
+    c.nameField()->setText(QStringLiteral("..\\X"));
+    c.nameField()->setModified(true);
+    c.yearField()->setText(QStringLiteral("2019"));
+    c.yearField()->setModified(true);
+    c.okButton()->click();  // refused: the form stays
+    EXPECT_EQ(s.data().get(kProfitAndLossAlias).recordCount(), 1u);
+    c.nameField()->setText(QStringLiteral("FIRMA"));
+    c.nameField()->setModified(true);
+    c.okButton()->click();
+  });
+  open_eipdmvykq1(s, host);
+  EXPECT_EQ(host.waiting(), 0u);
+  EXPECT_TRUE(s.values().logical("OpakVyber"));
+  for (const char* alias : {kBalanceSheetAlias, kProfitAndLossAlias}) {
+    db::Table& t = s.data().get(alias);
+    ASSERT_EQ(t.recordCount(), 2u) << alias;
+    ASSERT_TRUE(t.go(1));
+    EXPECT_EQ(text::trim(t.text("cradku")), "1") << alias;
+  }
 }
 
 }  // namespace
