@@ -116,6 +116,15 @@ TEST_F(Conditions, TheOldestFormKeepsTheOpenersPeriodAndOkSetsOpakVyber) {
   EXPECT_FALSE(s.data().get("u2ziskct").filter());  // OK takes the list's filter off
 }
 
+TEST_F(Conditions, AMissingHistoryTableIsNamedAndNoFormOpens) {
+  s.values().set("qdrvyka", 1);  // the abbreviated tables are in no file of the firm
+  dialogs.expectStarting("Tabulka uložených výkazů u2ziskztq.dbf ve složce firmy není", Icon::Information, {kOk}, kOk,
+                         kInfoTitle);
+  EXPECT_EQ(open_eipdmvykq(s, host), QDialog::Rejected);
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_FALSE(s.data().isOpen("u2rozvztq"));
+}
+
 TEST_F(Conditions, TheMonthFormLoadsBothFilesOnOkAndRefusesAPath) {
   for (const char* file : {"RFIRMA2019LEDEN.DBF", "ZFIRMA2019LEDEN.DBF"}) {
     db::Workspace ws;
