@@ -54,6 +54,7 @@
 #include "payments/screens/payment_order_screen.h"
 #include "payments/screens/send_screen.h"
 #include "shell/installation_settings.h"
+#include "statements/screens/older_conditions.h"
 #include "statements/screens/statement_files.h"
 #include "statements/screens/statements_screen.h"
 #include "shell/users.h"
@@ -115,6 +116,10 @@ MenuLinks programMenuLinks() {
   });
   // The earlier layout's statements, which the earlier outputs menu opens.
   links.add(statements::ui::kOlderStatementsEntry, statements::ui::eixzt2);
+  // The older statements' conditions dialogs, which no menu opens yet.
+  links.add(QStringLiteral("eipdmvyk"), statements::ui::open_eipdmvyk);
+  links.add(QStringLiteral("eipdmvykq"), statements::ui::open_eipdmvykq);
+  links.add(QStringLiteral("eipdmvykq1"), statements::ui::open_eipdmvykq1);
   links.add(link::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
     codelists::ui::u17cisel form(s, host, programMenuLinks());
     return host.open(form);
