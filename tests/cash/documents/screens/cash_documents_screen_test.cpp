@@ -10,7 +10,12 @@
 #include "data/tables.h"
 #include "invoices/received/screens/entry_form.h"
 #include "runtime/dialogs.h"
+#include "cash/cash_reports.h"
+#include "journal/journal_reports.h"
+#include "runtime/report.h"
+#include "runtime/screens/report_render.h"
 #include "runtime/screens/screen_host.h"
+#include "runtime/screens/tiskset.h"
 
 namespace obr::cash::ui {
 namespace {
@@ -23,6 +28,9 @@ std::string trimmed(std::string_view t) { return std::string(text::trim(t)); }
 class CashDocumentsScreen : public ::testing::Test {
  protected:
   CashDocumentsScreen() {
+    if (!report::programReports().contains(kDocumentVouchersReport)) addCashReports(report::programReports());
+    if (!report::programReports().contains(journal::kInvoiceCoverSheet))
+      journal::addJournalReports(report::programReports());
     SharedValues& v = s.values();
     v.set("qpuloha", std::string("U2"));
     v.set("QPRU2", 3);
@@ -227,6 +235,108 @@ TEST_F(CashDocumentsScreen, IssuingStoresTheRowAndReappliesThePageAfterwards) {
     EXPECT_EQ(listed("odfa"), (std::vector<long long>{10, 5, 3, 6}));
     EXPECT_EQ(firm.table("odfa").number("porci"), Decimal(6));
   });
+}
+
+// The text of a PDF file by poppler's pdftotext (Debian poppler-utils).
+std::string pdfText(const std::string& file) {
+  const std::string command = "pdftotext -layout -enc UTF-8 '" + file + "' - 2>/dev/null";
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0) << "pdftotext failed: install poppler-utils (scripts/setup)";
+  }
+  return out;
+}
+
+TEST_F(CashDocumentsScreen, VouchersOfARangeAndOfTheCurrentDocument) {
+  ASSERT_EQ(obr::ui::loadReportFont(), "");
+  s.values().set("Qhotdokpv", true);
+  firm.addDocuments("dofa", {{.number = 5, .block = "1", .base = Decimal(100), .duty = Decimal(21), .key = "1 5"},
+                             {.number = 5, .block = "3", .base = Decimal(40)},
+                             {.number = 4, .block = "1", .base = Decimal(10)}});
+  firm.add("denik", {{{"vazkli", "1 5"}, {"md", "501.00"}, {"dal", "211.00"}, {"castka", Decimal(121)}}});
+  // The range proposed runs from the current number to 99999; the user narrows it to 5.
+  host.script(documents::kNumberRange, [&](formular& f) {
+    EXPECT_EQ(s.values().number("qporci1"), Decimal(5));
+    EXPECT_EQ(s.values().number("qporci2"), Decimal(99999));
+    s.values().set("qporci2", Decimal(5));
+    f.release();
+  });
+  host.script("frmTiskset", [&](formular& f) {
+    auto& d = static_cast<obr::ui::tiskset&>(f);
+    EXPECT_EQ(s.values().text("qnazreport"), kDocumentVouchersReport);
+    EXPECT_EQ(s.values().text("qdruhdokl"), "V");
+    db::Table& t = *s.data().selected();
+    EXPECT_EQ(t.countVisible(), 2u);
+    EXPECT_TRUE(s.values().exists("celkemc1"));
+    s.values().set("QPDFPATH", firm.dir.path().string());
+    d.toPdf()->setChecked(true);
+    d.pdfName()->setText(QStringLiteral("rozsah"));
+    d.printButton()->click();
+  });
+  host.script("frmTiskset", [&](formular& f) {
+    auto& d = static_cast<obr::ui::tiskset&>(f);
+    EXPECT_EQ(s.values().text("qnazreport"), kDocumentVoucherReport);
+    EXPECT_EQ(s.data().selected()->alias(), "soubor1");
+    EXPECT_EQ(s.data().selected()->countVisible(), 1u);
+    EXPECT_EQ(trimmed(s.values().text("qvazkli")), "1 5");
+    s.values().set("QPDFPATH", firm.dir.path().string());
+    d.toPdf()->setChecked(true);
+    d.pdfName()->setText(QStringLiteral("jeden"));
+    d.printButton()->click();
+  });
+  obr::ui::ScreenLinks links = scriptedLinks();
+  links.add(documents::kNumberRange, [](Session& s, obr::ui::ScreenHost& h) {
+    formular f(s, h, documents::kNumberRange);
+    return h.open(f);
+  });
+  host.script("a17hoto", [&](formular& f) {
+    auto& frame = dynamic_cast<a17hoto&>(f);
+    CashDocumentsPage& page = *frame.page(CashPage::Received);
+    db::Table& dofa = firm.table("dofa");
+    ASSERT_TRUE(dofa.goTop());
+    page.buttonNamed("Buttontisk1")->click();
+    ASSERT_TRUE(dofa.goTop());
+    page.buttonNamed("Buttontiskvybr1")->click();
+    frame.finish();
+  });
+  a17hoto form(s, host, links);
+  host.open(form);
+  const std::string range = pdfText((firm.dir.path() / "rozsah.pdf").string());
+  // The duty is in the exempt amount and the total: 100 + 21.
+  EXPECT_NE(range.find("stodvacetjedna/00"), std::string::npos) << range;
+  EXPECT_NE(range.find("čtyřicet/00"), std::string::npos) << range;
+  EXPECT_NE(range.find("Výdajový pokladní doklad"), std::string::npos) << range;
+  const std::string one = pdfText((firm.dir.path() / "jeden.pdf").string());
+  EXPECT_NE(one.find("stodvacetjedna/00"), std::string::npos) << one;
+  EXPECT_NE(one.find("501.00"), std::string::npos) << one;
+  EXPECT_EQ(s.data().find("soubor"), nullptr);
+  EXPECT_EQ(s.data().find("soubor1"), nullptr);
+}
+
+TEST_F(CashDocumentsScreen, TheJacketPrintsTheDocumentsJournalRowsForItsInstallations) {
+  firm.addDocuments("odfa", {{.number = 2, .key = "1 2"}});
+  firm.add("denik", {{{"vazkli", "1 2"}, {"castka", Decimal(50)}}, {{"vazkli", "X"}, {"castka", Decimal(9)}}});
+  withScreen([&](a17hoto& frame) {
+    EXPECT_FALSE(frame.page(CashPage::Issued)->buttonNamed("Buttonkosilka2")->isVisibleTo(&frame));
+  });
+  s.values().set("qmain", kCustomerVorn);
+  host.script("frmTiskset", [&](formular& f) {
+    EXPECT_EQ(s.values().text("qnazreport"), journal::kInvoiceCoverSheet);
+    EXPECT_EQ(s.data().selected()->countVisible(), 1u);
+    EXPECT_EQ(s.data().selected()->number("castka"), Decimal(50));
+    static_cast<obr::ui::tiskset&>(f).backButton()->click();
+  });
+  withScreen([&](a17hoto& frame) {
+    frame.showPage(CashPage::Issued);
+    QPushButton* jacket = frame.page(CashPage::Issued)->buttonNamed("Buttonkosilka2");
+    EXPECT_TRUE(jacket->isVisibleTo(&frame));
+    ASSERT_TRUE(firm.table("odfa").goTop());
+    jacket->click();
+  });
+  EXPECT_EQ(std::count(host.opened.begin(), host.opened.end(), QStringLiteral("frmTiskset")), 1);
 }
 
 }  // namespace
