@@ -12,9 +12,9 @@ TEST(CashReports, EveryTemplateIsRegisteredAndFitsItsPage) {
   ASSERT_NO_THROW(addCashReports(registry));  // a definition that does not fit throws
   for (const std::string& name : {kVoucherReport, kCashierVoucherReport, kVouchersReport, kListReport, kItemsReport,
                                   kItemsCurrencyReport, kAccountsReport, kAccountsCurrencyReport, kCumulatedReport,
-                                  kCumulatedCurrencyReport})
+                                  kCumulatedCurrencyReport, kDocumentVouchersReport, kDocumentVoucherReport})
     EXPECT_TRUE(registry.contains(name)) << name;
-  EXPECT_EQ(registry.size(), 10u);
+  EXPECT_EQ(registry.size(), 12u);
   EXPECT_EQ(voucherTitle("V"), "Výdajový pokladní doklad");
   EXPECT_EQ(voucherTitle("P "), "Příjmový pokladní doklad");
 }
