@@ -30,6 +30,11 @@ inline const std::string kAccountsReport = "pokldok4";
 inline const std::string kAccountsCurrencyReport = "pokldok4v";
 inline const std::string kCumulatedReport = "poklhok1";
 inline const std::string kCumulatedCurrencyReport = "poklhok1v";
+// The cash documents of the invoice books: the vouchers of a number range
+// (one a page, over `soubor`) and the voucher of one document with its
+// journal rows (over `soubor1`, the document in `soubor`).
+inline const std::string kDocumentVouchersReport = "pokldok6";
+inline const std::string kDocumentVoucherReport = "pokldok9";
 
 // "Příjmový pokladní doklad" for "P", "Výdajový pokladní doklad" for "V".
 std::string voucherTitle(std::string_view kind);

@@ -2,6 +2,7 @@
 
 #include "journal/analysis.h"
 #include "journal/payroll.h"
+#include "runtime/report_form.h"
 #include "runtime/text.h"
 
 namespace obr::journal {
@@ -39,28 +40,122 @@ report::ReportDefinition journalListing() {
   return d;
 }
 
-report::ReportDefinition cashVouchers() {
-  report::ReportDefinition d;
-  d.titleFrom = [](Session& s) { return voucherTitle(s.values().text("Qdruhdokl")); };
-  d.columns = {Column::ofField("datvy", "Datum", Width::chars(10)),
-               Column::ofField("predmet", "Účel", Width::chars(28)),
-               Column::ofField("castkas", "Částka", Width::chars(13)),
-               Column::ofField("md", "MD", Width::chars(8)),
-               Column::ofField("dal", "DAL", Width::chars(8)),
-               Column::ofField("slov", "Slovy", Width::mm(46))};
-  d.groups = {Group::byField("porci", "Doklad číslo ")
-                  .sum({"castkas"})
-                  .footerLabel([](const db::Row&, Session&) { return std::string("Celkem dokladu"); })
-                  .startsPage()};
-  return d;
+constexpr double kLeft = 12, kRight = 198;
+
+// The firm as the lists print it: its whole name, else its short one.
+report::FormValue firmName() {
+  return [](const report::FormContext& c) {
+    const SharedValues& v = c.session.values();
+    const std::string whole(text::trim(v.exists("qfirma1") ? v.text("qfirma1") : std::string()));
+    return db::Value(whole.empty() ? std::string(text::trim(v.exists("qfirma") ? v.text("qfirma") : std::string())) : whole);
+  };
+}
+
+struct FormColumn {
+  const char* heading;
+  const char* field;
+  double x, width;
+  bool amount = false;
+};
+
+// Column headings and detail cells of a form's rows.
+void formColumns(report::FormDefinition& f, std::initializer_list<FormColumn> columns) {
+  f.columnHeader.height = 8;
+  f.detail.height = 5;
+  for (const FormColumn& c : columns) {
+    report::FormField& head = f.columnHeader.text(report::at(c.x, 1, c.width, 5), c.heading).bolded();
+    report::FormField& cell = f.detail.add(report::at(c.x, 0, c.width, 5), report::field(c.field));
+    if (c.amount)
+      head.aligned(report::Align::Right);
+    else
+      cell.aligned(report::Align::Left);
+  }
+  f.columnHeader.rule(kLeft, 7, kRight, 7);
+}
+
+// A total of the rows' `field` under them.
+report::Section totalOf(const char* field, std::string caption, double x, double width) {
+  report::Section total;
+  total.height = 8;
+  total.rule(kLeft, 1, kRight, 1);
+  total.text(report::at(kLeft, 2, x - kLeft - 2, 5), std::move(caption)).bolded();
+  total.add(report::at(x, 2, width, 5), report::sum(field)).bolded();
+  return total;
+}
+
+// The cash vouchers of the journal's rows: one document a number, its rows,
+// their total and it in words.
+report::FormDefinition cashVouchers() {
+  report::FormDefinition f;
+  f.title = "Pokladní doklady";
+  f.sheet = report::Sheet::a4();
+  f.documentKey = [](const db::Row& r, Session&) { return r.number(r.structure().indexOf("porci")).toString(0); };
+  f.documentHeader.height = 16;
+  f.documentHeader
+      .add(report::at(kLeft, 0, 110, 7),
+           [](const report::FormContext& c) { return db::Value(voucherTitle(c.session.values().text("Qdruhdokl"))); })
+      .size(13)
+      .bolded();
+  f.documentHeader.text(report::at(130, 1, 30, 5), "Doklad číslo");
+  f.documentHeader.add(report::at(162, 1, 36, 5), report::field("porci"))
+      .places(0)
+      .withoutThousands()
+      .aligned(report::Align::Right)
+      .bolded();
+  f.documentHeader.add(report::at(kLeft, 9, 120, 5), firmName());
+  formColumns(f, {{"Datum", "datvy", kLeft, 22},
+                  {"Účel", "predmet", 36, 80},
+                  {"Částka", "castkas", 118, 36, true},
+                  {"MD", "md", 158, 19},
+                  {"DAL", "dal", 179, 19}});
+  // Each line's amount in words under it.
+  f.detail.height = 11;
+  f.detail.add(report::at(36, 5, 162, 5), report::field("slov")).aligned(report::Align::Left);
+  f.sums = {{"castkas", report::field("castkas")}};
+  f.closing.push_back(totalOf("castkas", "Celkem dokladu", 118, 36));
+  report::Section words;
+  words.height = 7;
+  words.text(report::at(kLeft, 1, 22, 5), "Slovy");
+  words.add(report::at(36, 1, 162, 5), report::amountInWords(report::sum("castkas")));
+  f.closing.push_back(std::move(words));
+  f.pageFooter.height = 6;
+  f.pageFooter.add(report::at(kLeft, 1, 60, 5), report::printDate());
+  f.pageFooter.add(report::at(150, 1, 48, 5), report::pageOfPages()).aligned(report::Align::Right);
+  return f;
 }
 
 // The cover sheet of a document: its journal rows with the accounts and
 // centres, and their total.
-report::ReportDefinition coverSheet() {
+report::FormDefinition coverSheet() {
+  report::FormDefinition f;
+  f.title = "Zápisy v deníku k dokladu";
+  f.sheet = report::Sheet::a4();
+  f.pageHeader.height = 10;
+  f.pageHeader.text(report::at(kLeft, 0, 120, 7), "Zápisy v deníku k dokladu").size(13).bolded();
+  f.pageHeader.add(report::at(150, 1, 48, 5), report::pageOfPages()).aligned(report::Align::Right);
+  f.documentHeader.height = 14;
+  f.documentHeader.add(report::at(kLeft, 0, 120, 5), firmName());
+  f.documentHeader.text(report::at(kLeft, 7, 22, 5), "Doklad");
+  f.documentHeader.add(report::at(36, 7, 150, 5), report::shared(kCoverSheetDocument));
+  formColumns(f, {{"Datum", "datum", kLeft, 21},
+                  {"Doklad", "druhdok", 34, 13},
+                  {"Číslo", "cisdokl", 48, 16},
+                  {"Účel", "popis", 65, 42},
+                  {"Částka", "castka", 108, 28, true},
+                  {"MD", "md", 137, 16},
+                  {"DAL", "dal", 154, 16},
+                  {"Středisko", "stredisko", 171, 27}});
+  f.sums = {{"castka", report::field("castka")}};
+  f.closing.push_back(totalOf("castka", "Celkem", 108, 28));
+  f.pageFooter.height = 6;
+  f.pageFooter.add(report::at(kLeft, 1, 60, 5), report::printDate());
+  return f;
+}
+
+// The list of several invoices' rows.
+report::ReportDefinition coverSheetList() {
   report::ReportDefinition d;
   d.title = "Zápisy v deníku k dokladu";
-  d.header = {{"Doklad", report::sharedText(kCoverSheetDocument)}};
   d.columns = {Column::ofField("datum", "Datum", Width::chars(10)),
                Column::ofField("druhdok", "Doklad", Width::chars(7)),
                Column::ofField("cisdokl", "Číslo", Width::chars(8)),
@@ -77,9 +172,8 @@ report::ReportDefinition coverSheet() {
 // The cover sheet of several invoices: the rows of each invoice under its
 // variable symbol ("FO" + number + block), with the invoice's sum.
 report::ReportDefinition invoicesCoverSheet() {
-  report::ReportDefinition d = coverSheet();
+  report::ReportDefinition d = coverSheetList();
   d.title = "Zápisy v deníku k fakturám";
-  d.header.clear();
   d.groups = {Group::byField("vars", "Faktura ").sum({"castka"}).footerLabel([](const db::Row&, Session&) {
     return std::string("Celkem faktura");
   })};

@@ -1,13 +1,14 @@
 #pragma once
 // The printed reports of the journal screen: the journal listing
 // "eidenikt", printed over the journal as its filter and order show it, and
-// the cash vouchers "pokldok6D", printed over the voucher work table of
-// journal_vouchers.h (one page per document number, the amount in words
-// under each line), and the cover sheet "u2tkosil" of one document's
-// journal rows, printed by the document views over the rows they show;
-// beside it the cover sheets of the issued-invoice register, "u2tkosik" of
-// one invoice and "u2tkosia" of several (grouped by their variable symbol),
-// printed over a work table of the journal's layout; and the payroll
+// the cash vouchers "pokldok6D", a form printed over the voucher work table
+// of journal_vouchers.h (one document per document number, with its total
+// in words), and the cover sheet "u2tkosil" of one document's journal rows,
+// a form printed by the document views over the rows they show; beside it
+// the cover sheets of the issued-invoice register and the cash documents,
+// "u2tkosik" of one document (the same form) and "u2tkosia" of several (a
+// list grouped by their variable symbol), printed over a work table with
+// the journal's fields; and the payroll
 // postings "DENPR" waiting in the staging table (payroll.h); and the rows
 // of the monthly analysis "u2analti" (analysis.h).
 

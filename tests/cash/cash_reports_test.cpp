@@ -13,9 +13,10 @@ TEST(CashReports, EveryTemplateIsRegisteredAndFitsItsPage) {
   ASSERT_NO_THROW(addCashReports(registry));  // a definition that does not fit throws
   for (const std::string& name : {kVoucherReport, kCashierVoucherReport, kVouchersReport, kListReport, kItemsReport,
                                   kItemsCurrencyReport, kAccountsReport, kAccountsCurrencyReport, kCumulatedReport,
-                                  kCumulatedCurrencyReport, kTextsReport})
+                                  kCumulatedCurrencyReport, kTextsReport, kDocumentVouchersReport,
+                                  kDocumentVoucherReport})
     EXPECT_TRUE(registry.contains(name)) << name;
-  EXPECT_EQ(registry.size(), 11u);
+  EXPECT_EQ(registry.size(), 13u);
   EXPECT_EQ(voucherTitle("V"), "Výdajový pokladní doklad");
   EXPECT_EQ(voucherTitle("P "), "Příjmový pokladní doklad");
 }

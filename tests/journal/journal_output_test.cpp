@@ -208,16 +208,19 @@ TEST_F(JournalOutput, VoucherReportPrintsOneDocumentAPageWithItsWords) {
   report::NamedLayout named = report::layoutNamedReport(registry, kVoucherReport, &work, s);
   ASSERT_TRUE(named) << named.error;
   const report::Layout& l = *named.layout;
-  EXPECT_EQ(l.title, "Příjmový pokladní doklad");
   EXPECT_EQ(l.rows, 3u);
+  // One document a number, each with its own page.
   ASSERT_EQ(l.pages.size(), 2u);
   const auto texts = pageTexts(l);
+  EXPECT_TRUE(holds(texts[0], "Příjmový pokladní doklad"));
   EXPECT_TRUE(holds(texts[0], "jedentisicjedna/00"));
   EXPECT_FALSE(holds(texts[0], "dvatisice/00"));
   EXPECT_TRUE(holds(texts[1], "dvatisice/00"));
   EXPECT_TRUE(holds(texts[1], "pětset/00"));
-  ASSERT_EQ(l.groups.size(), 2u);
-  EXPECT_EQ(l.groups[1].sums.at("castkas"), Decimal(2500));
+  // The document's total and it in words close its page.
+  EXPECT_TRUE(holds(texts[1], "2 500,00"));
+  EXPECT_TRUE(holds(texts[1], "dvatisicepětset/00"));
+  EXPECT_FALSE(holds(texts[1], "1 001,00"));
 
   struct Title {
     const char* kind;
@@ -225,7 +228,7 @@ TEST_F(JournalOutput, VoucherReportPrintsOneDocumentAPageWithItsWords) {
   };
   for (const Title& t : {Title{"V", "Výdajový pokladní doklad"}, Title{"FD", "Pokladní doklad"}}) {
     s.values().set("Qdruhdokl", std::string(t.kind));
-    EXPECT_EQ(report::layoutNamedReport(registry, kVoucherReport, &work, s).layout->title, t.title);
+    EXPECT_TRUE(holds(pageTexts(*report::layoutNamedReport(registry, kVoucherReport, &work, s).layout)[0], t.title));
   }
 }
 

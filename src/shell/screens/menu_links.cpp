@@ -10,6 +10,7 @@
 #include "bank/screens/other_currency_form.h"
 #include "bank/screens/statement_file_screens.h"
 #include "bank/screens/statement_screen.h"
+#include "cash/documents/screens/cash_documents_screen.h"
 #include "cash/screens/cash_flow_screens.h"
 #include "cash/screens/cash_links.h"
 #include "cash/screens/register_choice.h"
@@ -38,6 +39,7 @@
 #include "journal/screens/job_dialogs.h"
 #include "journal/screens/job_screens.h"
 #include "journal/screens/journal_screen.h"
+#include "journal/screens/small_dialogs.h"
 #include "ledger/screens/book_loop.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "outputs/screens/balance_screens.h"
@@ -256,6 +258,20 @@ MenuLinks programMenuLinks() {
   links.add(link::kCashRegisters, [](Session& s, obr::ui::ScreenHost& host) {
     cash::ui::u2poklv form(s, host);
     return host.open(form);
+  });
+  // The cash documents; the menu has set the block and removes the books' filters afterwards.
+  links.add(link::kCashDocuments, [](Session& s, obr::ui::ScreenHost& host) {
+    MenuLinks further = programMenuLinks();
+    further.add(cash::ui::documents::kConditions, invoices::received::ui::open_u2pdmfap);
+    further.add(cash::ui::documents::kNumberRange, journal::ui::open_u2pdmoddo);
+    // "Hledat podrobně": the loop of the page's book, listing cash documents.
+    further.add(cash::ui::documents::kBook, [](Session& s, obr::ui::ScreenHost& host) {
+      const db::Table* selected = s.data().selected();
+      const bool issued = selected && selected->alias() == "odfa";
+      return ledger::ui::runInvoiceBook(s, host, invoiceBookLinks(),
+                                        issued ? ledger::Book::Issued : ledger::Book::Received);
+    });
+    return cash::ui::open_a17hoto(s, host, further);
   });
   // A register's definition, opened by the cash-register page of the code
   // lists on the register it has made current (or a new empty row).

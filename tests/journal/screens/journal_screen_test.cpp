@@ -315,7 +315,9 @@ TEST_F(JournalScreen, VoucherPrintOfKindPdFrom12To99999) {
     for (bool ok = work->goTop(); ok; ok = work->skip(1)) printed.back().emplace_back(text::trim(work->text("slov")));
     report::NamedLayout l = report::layoutNamedReport(report::programReports(), "pokldok6D", work, s);
     ASSERT_TRUE(l) << l.error;
-    EXPECT_EQ(l.layout->title, "Příjmový pokladní doklad");
+    const std::vector<report::TextItem>& first = l.layout->pages.at(0).texts;
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                            [](const report::TextItem& t) { return t.text == "Příjmový pokladní doklad"; }));
     EXPECT_EQ(l.layout->pages.size(), printed.back().size());
     static_cast<obr::ui::tiskset&>(f).back();
   };

@@ -91,11 +91,11 @@ TEST_F(ProgramScreens, AFreshInstallationMakesItsAdministratorOpensTheFirstFirmA
     EXPECT_TRUE(s().data().isOpen("ZAKAZ"));
     EXPECT_EQ(tracedNow(), 1u);
     EXPECT_TRUE(menu.windowTitle().endsWith(QStringLiteral("Alfa s.r.o.")));
-    // A command whose screen the program does not have yet.
+    // The cash documents' command, whose screen the program has now.
     QPushButton* hotovost = menu.command("cmdHotovost");
     ASSERT_NE(hotovost, nullptr);
-    EXPECT_FALSE(hotovost->isEnabled());
-    EXPECT_EQ(hotovost->toolTip(), kNotReady);
+    EXPECT_TRUE(hotovost->isEnabled());
+    EXPECT_NE(hotovost->toolTip(), kNotReady);
     EXPECT_TRUE(menu.command("cmdDenik")->isEnabled());
     EXPECT_TRUE(menu.command("cmdCiselniky")->isEnabled());
     click(menu.command("cmdCiselniky"));

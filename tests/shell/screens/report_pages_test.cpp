@@ -9,6 +9,7 @@
 #include <set>
 
 #include "cash/cash_book.h"
+#include "cash/documents/cash_documents.h"
 #include "cash/cash_reports.h"
 #include "cash/cash_selection.h"
 #include "data/catalogue.h"
@@ -44,6 +45,7 @@
 #include "statements/statement_reports.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "runtime/text.h"
 #include "vat/records_lists.h"
 #include "vat/records_screen.h"
 #include "vat/selection.h"
@@ -251,6 +253,27 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
     journal::collectVouchers(denik, kind, Decimal(0), Decimal(99999), w);
     return &w;
   };
+  // The cash documents' vouchers of every number, and of the first cash document with its journal rows.
+  const auto documentVouchers = [&](const char* book) {
+    fresh("soubor");
+    s.values().set("qdruhdokl", std::string(std::string_view(book) == "dofa" ? "V" : "P"));
+    db::Table& w = s.data().workTable(folder, "soubor", cash::voucherLayout());
+    cash::fillVoucherRange(s.data().get(book), w, 0, 99999, std::string_view(book) == "dofa");
+    return &w;
+  };
+  const auto documentVoucher = [&](const char* book) {
+    fresh("soubor1");
+    fresh("soubor");
+    db::Table& b = s.data().get(book);
+    const int f = b.field("zpupla");
+    b.clearFilter();
+    EXPECT_TRUE(b.locate([&](const db::Row& r) { return text::trim(r.raw(f)) == "H"; }));
+    db::Table& w = s.data().workTable(folder, "soubor", cash::voucherLayout());
+    cash::fillCurrentVoucher(b, w);
+    db::Table& rows = s.data().workTable(folder, "soubor1", cash::voucherJournalLayout());
+    cash::fillJournalRows(denik, rows, b.text("vazkli"));
+    return &rows;
+  };
   // The invoice books of the demo period, every block, as their screens print them.
   const auto invoiceBook = [&](const char* parameter) {
     fresh("soubor");
@@ -354,6 +377,11 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
           {journal::kVoucherReport, [&] { return journalVouchers("P"); }},
           {journal::kVoucherReport, [&] { return journalVouchers("V"); }},
           {journal::kVoucherReport, [&] { return journalVouchers("HP"); }},
+          // The vouchers of the demo firm's cash documents, received and issued.
+          {cash::kDocumentVouchersReport, [&] { return documentVouchers("dofa"); }},
+          {cash::kDocumentVouchersReport, [&] { return documentVouchers("odfa"); }},
+          {cash::kDocumentVoucherReport, [&] { return documentVoucher("dofa"); }},
+          {cash::kDocumentVoucherReport, [&] { return documentVoucher("odfa"); }},
       });
   // The statements' prints over the demo firm's line tables, each amount as
   // wide as the statements' thousands get, and its unassigned accounts.
