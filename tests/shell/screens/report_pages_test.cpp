@@ -111,8 +111,10 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
   c.account = "3";
   c.from = demo.from;
   c.to = demo.to;
-  outputs::buildAccountBook(s, s.data().get("rozvrh"), s.data().get("denik"), c, demo.firmFolder);
-  tables.push_back(&s.data().get("soubor"));
+  // The account book under an alias of its own: the whole book replaces the
+  // work table "soubor", which would leave a pointer to a closed table here.
+  outputs::buildAccountBook(s, s.data().get("rozvrh"), s.data().get("denik"), c, demo.firmFolder, "ucknih");
+  tables.push_back(&s.data().get("ucknih"));
   c.account.clear();
   tables.push_back(outputs::buildWholeBook(s, s.data().get("rozvrh"), s.data().get("denik"), c, demo.firmFolder));
   ASSERT_NE(tables.back(), nullptr);
