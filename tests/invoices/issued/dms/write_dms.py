@@ -28,19 +28,19 @@ FIELDS = [
 
 
 def main():
-    path, spec_file = sys.argv[1], sys.argv[2]
-    with open(spec_file, encoding='utf-8') as f:
-        spec = json.load(f)
+    path, layout_file = sys.argv[1], sys.argv[2]
+    with open(layout_file, encoding='utf-8') as f:
+        layout = json.load(f)
     fields = []
     for name, kind in FIELDS:
-        if name == spec.get('omit'):
+        if name == layout.get('omit'):
             continue
         if name.endswith('_dat'):
-            kind = 'C({})'.format(spec.get('date_width', 20))
-        fields.append((name, kind or 'C({})'.format(spec.get('upkd_width', 19))))
+            kind = 'C({})'.format(layout.get('date_width', 20))
+        fields.append((name, kind or 'C({})'.format(layout.get('upkd_width', 19))))
     table = dbf.Table(path, '; '.join(n + ' ' + k for n, k in fields), dbf_type='db3', codepage='cp1250')
     table.open(dbf.READ_WRITE)
-    for row in spec['rows']:
+    for row in layout['rows']:
         values = []
         for name, kind in fields:
             v = row.get(name)
