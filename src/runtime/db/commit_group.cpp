@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "runtime/db/journal.h"
 
@@ -48,10 +47,10 @@ std::vector<Ordered> lockOrder(const std::vector<Table*>& tables) {
 }
 
 // Flushes the first `n` tables of the commit. Tables on a device are
-// flushed at once, each in a thread of its own, so that the file system
-// writes them out together instead of one device wait after another
-// (not while a test's fault hook watches the order of the writes). On a
-// failure `failing` names the first table in the order that failed.
+// flushed at once (runTogether), so that the file system writes them out
+// together instead of one device wait after another (not while a test's
+// fault hook watches the order of the writes). On a failure `failing`
+// names the first table in the order that failed.
 template <typename FileOf>
 void flushAll(std::size_t n, FileOf file, std::size_t& failing) {
   bool together = n > 1;
@@ -60,26 +59,10 @@ void flushAll(std::size_t n, FileOf file, std::size_t& failing) {
     for (failing = 0; failing < n; ++failing) file(failing)->flush();
     return;
   }
-  std::vector<std::exception_ptr> errors(n);
-  auto flushOne = [&](std::size_t i) {
-    try {
-      file(i)->flush();
-    } catch (...) {
-      errors[i] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> threads;
-  std::vector<std::size_t> here{0};  // the first table, and any no thread could be had for
-  threads.reserve(n - 1);
-  for (std::size_t i = 1; i < n; ++i) {
-    try {
-      threads.emplace_back(flushOne, i);
-    } catch (const std::system_error&) {
-      here.push_back(i);
-    }
-  }
-  for (std::size_t i : here) flushOne(i);
-  for (std::thread& t : threads) t.join();
+  std::vector<std::function<void()>> flushes;
+  flushes.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) flushes.emplace_back([&file, i] { file(i)->flush(); });
+  const std::vector<std::exception_ptr> errors = runTogether(flushes);
   for (failing = 0; failing < n; ++failing)
     if (errors[failing]) std::rethrow_exception(errors[failing]);
 }

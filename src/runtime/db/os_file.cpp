@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -314,30 +317,136 @@ void syncFolder(const std::filesystem::path& dir, const IoHook& hook) {
   if (r != 0 && e != EINVAL && e != ENOTSUP) throw DbError(ErrorKind::Io, name, "Chyba zápisu na disk: " + sysText(e), e);
 }
 
-void flushBoth(const std::function<void()>& first, const std::function<void()>& second, bool together) {
-  std::exception_ptr firstError, secondError;
-  auto run = [](const std::function<void()>& f, std::exception_ptr& error) {
-    try {
-      f();
-    } catch (...) {
-      error = std::current_exception();
+namespace {
+
+// The threads that flushes waited for at once run in, kept from one commit
+// to the next: a commit that started threads of its own paid for their
+// making and ending inside its locks. A task goes to an idle member or to
+// one made for it, so that it starts at once and no task waits behind
+// another (a flush running in the crew may hand on flushes of its own).
+class FlushCrew {
+ public:
+  // The crew of this process (a child made by fork gets one of its own:
+  // the parent's threads are not in it).
+  static FlushCrew& here() {
+    static std::mutex m;
+    static FlushCrew* crew = nullptr;
+    std::lock_guard lock(m);
+    if (!crew || crew->pid_ != ::getpid()) crew = new FlushCrew();  // left to the end of the process, as its threads are
+    return *crew;
+  }
+
+  // False when no thread could be had.
+  bool hand(std::function<void()> task) {
+    Member* w = nullptr;
+    {
+      std::lock_guard lock(m_);
+      if (!idle_.empty()) {
+        w = idle_.back();
+        idle_.pop_back();
+      }
     }
+    if (!w) {
+      w = new Member();
+      try {
+        std::thread([this, w] { serve(*w); }).detach();
+      } catch (const std::system_error&) {
+        delete w;
+        return false;
+      }
+    }
+    {
+      std::lock_guard lock(w->m);
+      w->task = std::move(task);
+    }
+    w->cv.notify_one();
+    return true;
+  }
+
+ private:
+  struct Member {
+    std::mutex m;
+    std::condition_variable cv;
+    std::function<void()> task;
   };
-  std::thread other;
-  if (together) {
-    try {
-      other = std::thread([&] { run(second, secondError); });
-    } catch (const std::system_error&) {
-      // No thread to be had: one after the other.
+
+  void serve(Member& w) {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(w.m);
+        w.cv.wait(lock, [&] { return static_cast<bool>(w.task); });
+        task = std::move(w.task);
+        w.task = nullptr;
+      }
+      task();  // never throws: runTogether catches
+      std::lock_guard lock(m_);
+      idle_.push_back(&w);
     }
   }
-  run(first, firstError);
-  if (other.joinable())
-    other.join();
-  else
-    run(second, secondError);
-  if (firstError) std::rethrow_exception(firstError);
-  if (secondError) std::rethrow_exception(secondError);
+
+  const pid_t pid_ = ::getpid();
+  std::mutex m_;
+  std::vector<Member*> idle_;
+};
+
+}  // namespace
+
+std::vector<std::exception_ptr> runTogether(const std::vector<std::function<void()>>& tasks) {
+  std::vector<std::exception_ptr> errors(tasks.size());
+  auto run = [&](std::size_t i) {
+    try {
+      tasks[i]();
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  };
+  std::mutex m;
+  std::condition_variable cv;
+  std::size_t out = 0;  // handed to the crew and not yet done
+  std::vector<std::size_t> here;
+  if (!tasks.empty()) here.push_back(0);
+  for (std::size_t i = 1; i < tasks.size(); ++i) {
+    {
+      std::lock_guard lock(m);
+      ++out;
+    }
+    const bool handed = FlushCrew::here().hand([&, i] {
+      run(i);
+      std::lock_guard lock(m);
+      if (--out == 0) cv.notify_one();
+    });
+    if (!handed) {
+      std::lock_guard lock(m);
+      --out;
+      here.push_back(i);
+    }
+  }
+  for (std::size_t i : here) run(i);
+  std::unique_lock lock(m);
+  cv.wait(lock, [&] { return out == 0; });
+  return errors;
+}
+
+void flushBoth(const std::function<void()>& first, const std::function<void()>& second, bool together) {
+  std::vector<std::exception_ptr> errors;
+  if (together) {
+    errors = runTogether({first, second});
+  } else {
+    errors.resize(2);
+    try {
+      first();
+    } catch (...) {
+      errors[0] = std::current_exception();
+    }
+    try {
+      second();
+    } catch (...) {
+      errors[1] = std::current_exception();
+    }
+  }
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
 }
 
 static bool sameNoCase(const std::string& a, const std::string& b) {

@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace obr::db {
 
@@ -101,11 +103,17 @@ void renameFile(const std::filesystem::path& from, const std::filesystem::path& 
 // throws DbError(Io).
 void syncFolder(const std::filesystem::path& dir, const IoHook& hook = {});
 
-// Runs two flushes: `together`, the second in a thread of its own while the
-// first runs here, so that the device writes both out at once instead of
-// one wait after the other; otherwise (in memory, or under a test's fault
-// hook that watches the order of the writes) one after the other. Both
-// run whatever the other throws; the first one's error is thrown first.
+// Runs the tasks at once, the first here and each other in a thread of a
+// standing crew of the process (one after the other here where no thread
+// can be had), and returns when all are done. Each runs whatever the
+// others throw; what each threw comes back at its place.
+std::vector<std::exception_ptr> runTogether(const std::vector<std::function<void()>>& tasks);
+
+// Runs two flushes: `together` at once (runTogether), so that the device
+// writes both out together instead of one wait after the other; otherwise
+// (in memory, or under a test's fault hook that watches the order of the
+// writes) one after the other. Both run whatever the other throws; the
+// first one's error is thrown first.
 void flushBoth(const std::function<void()>& first, const std::function<void()>& second, bool together);
 
 // The file in `dir` whose name equals `name` without regard to case, or the
