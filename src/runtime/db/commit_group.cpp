@@ -212,7 +212,7 @@ CommitResult CommitGroup::commit(bool force) {
         if (std::find(sweep.begin(), sweep.end(), f) == sweep.end()) sweep.push_back(std::move(f));
       }
       for (const auto& f : sweep) sweepJournals(f);
-      j = Journal::write(folder, images, otherFolders, file(0)->hook());
+      j = Journal::write(folder, images, otherFolders, file(0)->hook(), &file(0)->keptJournal());
       // Every table is marked before any is written, so that whichever of
       // them is opened next finds the journal.
       for (failing = 0; failing < guarded; ++failing) {
@@ -252,6 +252,7 @@ CommitResult CommitGroup::commit(bool force) {
         if (restored) {
           try {
             j->remove();
+            j->forgetKept();  // a failed commit leaves the folder as it found it
           } catch (const DbError&) {
             j->abandon();
           }
@@ -266,9 +267,12 @@ CommitResult CommitGroup::commit(bool force) {
       try {
         file(i)->unmark();
       } catch (const DbError&) {
-        // Left over, the mark is cleared by the next opening that finds no journal.
+        // Left over, the mark is cleared by the next opening that finds no
+        // journal: the kept journal file of that number goes.
+        j->forgetKept();
       }
     }
+    j->releaseKept();
     // Scratch tables after the document: they are not guarded.
     for (std::size_t i = guarded; i < order.size(); ++i) {
       Table& t = *order[i].table;

@@ -10,6 +10,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
@@ -18,7 +19,11 @@ namespace obr::db {
 
 namespace {
 
-constexpr char kMagic[8] = {'O', 'B', 'R', 'J', 'R', 'N', 'L', '2'};
+// Journals of the second kind end with their last byte; those of the third
+// tell their length after the magic, so that a file written over in place
+// may go on past it.
+constexpr char kMagic[8] = {'O', 'B', 'R', 'J', 'R', 'N', 'L', '3'};
+constexpr char kMagic2[8] = {'O', 'B', 'R', 'J', 'R', 'N', 'L', '2'};
 // The byte of the journal file its owner holds locked while it works.
 constexpr std::uint64_t kOwnerByte = 1ULL << 40;
 
@@ -92,6 +97,7 @@ bool isJournalFile(std::string_view n) {
 
 std::string encodeJournal(const DecodedJournal& j) {
   std::string out(kMagic, sizeof kMagic);
+  put64(out, 0);  // the length, known at the end
   put32(out, j.id);
   putBytes(out, j.primary);
   put32(out, static_cast<std::uint32_t>(j.pointers.size()));
@@ -111,6 +117,8 @@ std::string encodeJournal(const DecodedJournal& j) {
     }
   }
   put64(out, out.size());
+  const std::uint64_t length = out.size() + 8;
+  for (int i = 0; i < 8; ++i) out[sizeof kMagic + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
   put64(out, fnv1a(out));
   return out;
 }
@@ -125,13 +133,23 @@ bool relativeName(const std::string& name) {
 }  // namespace
 
 std::optional<DecodedJournal> decodeJournal(std::string_view bytes) {
+  std::size_t bodyAt = sizeof kMagic;
+  if (bytes.size() >= sizeof kMagic + 8 && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0) {
+    Reader head{bytes, sizeof kMagic};
+    const std::uint64_t length = head.num(8);
+    if (length > bytes.size()) return std::nullopt;
+    bytes = bytes.substr(0, static_cast<std::size_t>(length));
+    bodyAt += 8;
+  } else if (bytes.size() < sizeof kMagic2 || std::memcmp(bytes.data(), kMagic2, sizeof kMagic2) != 0) {
+    return std::nullopt;
+  }
   // The end first: the length and the check sum of everything before them.
-  if (bytes.size() < sizeof kMagic + 8 + 16 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+  if (bytes.size() < bodyAt + 8 + 16) return std::nullopt;
   Reader tail{bytes, bytes.size() - 16};
   const std::uint64_t bodyLength = tail.num(8);
   const std::uint64_t sum = tail.num(8);
   if (bodyLength != bytes.size() - 16 || fnv1a(bytes.substr(0, bytes.size() - 8)) != sum) return std::nullopt;
-  Reader r{bytes.substr(0, bytes.size() - 16), sizeof kMagic};
+  Reader r{bytes.substr(0, bytes.size() - 16), bodyAt};
   DecodedJournal j;
   j.id = static_cast<std::uint32_t>(r.num(4));
   j.primary = r.bytes();
@@ -217,7 +235,52 @@ std::string relativeTo(const std::filesystem::path& target, const std::filesyste
   return (r.empty() ? target : r).generic_string();
 }
 
+// A kept file's length: whole pages, so that the next journals, mostly of
+// the same size, fit in without the file growing.
+std::uint64_t keptLength(std::size_t bytes) { return (static_cast<std::uint64_t>(bytes) + 4095) / 4096 * 4096; }
+
 }  // namespace
+
+void KeptJournal::drop() {
+  if (file_.isOpen() && file_.isAt(path_)) ::unlink(path_.c_str());
+  file_ = OsFile();
+  path_.clear();
+  id_ = 0;
+  size_ = 0;
+}
+
+Journal::Journal(Journal&& o) noexcept
+    : files_(std::move(o.files_)),
+      kept_(std::exchange(o.kept_, nullptr)),
+      keptLive_(std::exchange(o.keptLive_, false)),
+      keptToFlush_(std::exchange(o.keptToFlush_, false)),
+      removedFrom_(std::move(o.removedFrom_)),
+      removedFiles_(std::move(o.removedFiles_)),
+      hook_(std::move(o.hook_)),
+      id_(o.id_) {
+  o.files_.clear();
+  o.removedFrom_.clear();
+  o.removedFiles_.clear();
+}
+
+Journal& Journal::operator=(Journal&& o) noexcept {
+  if (this != &o) {
+    abandon();
+    settle();
+    files_ = std::move(o.files_);
+    kept_ = std::exchange(o.kept_, nullptr);
+    keptLive_ = std::exchange(o.keptLive_, false);
+    keptToFlush_ = std::exchange(o.keptToFlush_, false);
+    removedFrom_ = std::move(o.removedFrom_);
+    removedFiles_ = std::move(o.removedFiles_);
+    hook_ = std::move(o.hook_);
+    id_ = o.id_;
+    o.files_.clear();
+    o.removedFrom_.clear();
+    o.removedFiles_.clear();
+  }
+  return *this;
+}
 
 Journal::~Journal() {
   abandon();
@@ -225,9 +288,43 @@ Journal::~Journal() {
 }
 
 Journal Journal::write(const std::filesystem::path& dir, const std::vector<TableImage>& images,
-                       const std::vector<std::filesystem::path>& otherFolders, const IoHook& hook) {
+                       const std::vector<std::filesystem::path>& otherFolders, const IoHook& hook, KeptJournal* kept) {
   Journal j;
   j.hook_ = hook;
+  if (kept && otherFolders.empty()) {
+    // Taken again for the commit: between commits its lock is let go, so
+    // that an opening that waited for the last commit goes on. One that has
+    // it meanwhile (or removed the file, as a sweep does) leaves it to them.
+    if (kept->holds() && kept->path_.parent_path() == dir && kept->file_.tryLock(kOwnerByte, 1, true) &&
+        kept->file_.isAt(kept->path_)) {
+      // Written over in place. Torn by a crash of the machine, it does not
+      // read back whole (its check sum), and no table was marked after it.
+      DecodedJournal main;
+      main.id = kept->id_;
+      main.images = images;
+      std::string bytes = encodeJournal(main);
+      if (bytes.size() > kept->size_) {
+        kept->size_ = keptLength(bytes.size());
+        bytes.resize(static_cast<std::size_t>(kept->size_), '\0');
+      }
+      j.id_ = kept->id_;
+      j.kept_ = kept;
+      j.keptLive_ = true;
+      kept->file_.setHook(hook);
+      try {
+        kept->file_.writeAt(0, bytes.data(), bytes.size());
+        kept->file_.sync();
+      } catch (...) {
+        // No table is marked yet: the file goes, whatever it holds.
+        kept->drop();
+        j.kept_ = nullptr;
+        j.keptLive_ = false;
+        throw;
+      }
+      return j;
+    }
+    kept->drop();
+  }
   for (int attempt = 0;; ++attempt) {
     j.id_ = freshId();
     const std::string name = journalFileName(j.id_);
@@ -238,14 +335,25 @@ Journal Journal::write(const std::filesystem::path& dir, const std::vector<Table
     bool taken = false;
     j.files_.clear();
     try {
+      std::string bytes = encodeJournal(main);
+      if (kept && otherFolders.empty()) bytes.resize(static_cast<std::size_t>(keptLength(bytes.size())), '\0');
       j.files_.push_back({OsFile(), dir / name});
-      taken = !makeJournalFile(j.files_.back().file, dir / name, encodeJournal(main), hook);
+      taken = !makeJournalFile(j.files_.back().file, dir / name, bytes, hook);
       for (std::size_t i = 0; !taken && i < otherFolders.size(); ++i) {
         DecodedJournal pointer;
         pointer.id = j.id_;
         pointer.primary = relativeTo(dir / name, otherFolders[i]);
         j.files_.push_back({OsFile(), otherFolders[i] / name});
         taken = !makeJournalFile(j.files_.back().file, otherFolders[i] / name, encodeJournal(pointer), hook);
+      }
+      if (!taken && kept && otherFolders.empty()) {
+        kept->size_ = j.files_.front().file.size();
+        kept->file_ = std::move(j.files_.front().file);
+        kept->path_ = dir / name;
+        kept->id_ = j.id_;
+        j.files_.clear();
+        j.kept_ = kept;
+        j.keptLive_ = true;
       }
     } catch (...) {
       j.abandon();
@@ -263,6 +371,14 @@ Journal Journal::write(const std::filesystem::path& dir, const std::vector<Table
 }
 
 void Journal::remove() {
+  if (kept_ && keptLive_) {
+    // Its magic cleared, the file holds no journal: the document is stored.
+    static constexpr char kCleared[8] = {};
+    kept_->file_.writeAt(0, kCleared, sizeof kCleared);
+    keptLive_ = false;
+    keptToFlush_ = true;
+    return;
+  }
   for (std::size_t i = 0; i < files_.size(); ++i) {
     File& f = files_[i];
     if (!f.file.isOpen()) continue;
@@ -275,7 +391,9 @@ void Journal::remove() {
       // Past the journal itself the commit stands; a pointer left over is swept.
       if (i == 0) throw;
     }
-    f.file = OsFile();
+    // Closed by settle(): the last close of a removed file frees its blocks,
+    // which other openings' commits need not wait for.
+    removedFiles_.push_back(std::move(f.file));
     std::filesystem::path folder = f.path.parent_path();
     if (std::find(removedFrom_.begin(), removedFrom_.end(), folder) == removedFrom_.end())
       removedFrom_.push_back(std::move(folder));
@@ -283,8 +401,34 @@ void Journal::remove() {
   files_.clear();
 }
 
+void Journal::releaseKept() {
+  if (kept_ && !keptLive_ && kept_->holds()) kept_->file_.unlock(kOwnerByte, 1);
+}
+
+void Journal::forgetKept() {
+  if (!kept_ || keptLive_) return;
+  if (kept_->holds() && kept_->file_.isAt(kept_->path_) && ::unlink(kept_->path_.c_str()) == 0) {
+    std::filesystem::path folder = kept_->path_.parent_path();
+    if (std::find(removedFrom_.begin(), removedFrom_.end(), folder) == removedFrom_.end())
+      removedFrom_.push_back(std::move(folder));
+  }
+  removedFiles_.push_back(std::move(kept_->file_));
+  kept_->drop();
+  kept_ = nullptr;
+  keptToFlush_ = false;
+}
+
 void Journal::settle() {
-  // Past the unlink the commit stands whatever the flush of the folder says.
+  // Past the clearing or the unlink the commit stands whatever the flush says.
+  if (kept_ && keptToFlush_) {
+    keptToFlush_ = false;
+    try {
+      kept_->file_.sync();
+    } catch (const DbError&) {
+      // Not to be written over while in doubt what the device holds.
+      forgetKept();
+    }
+  }
   for (const auto& folder : removedFrom_) {
     try {
       syncFolder(folder, hook_);
@@ -292,9 +436,21 @@ void Journal::settle() {
     }
   }
   removedFrom_.clear();
+  removedFiles_.clear();
 }
 
-void Journal::abandon() { files_.clear(); }
+void Journal::abandon() {
+  files_.clear();
+  if (kept_ && keptLive_) {
+    // Closed, not removed: its lock let go, the journal is there for the next opening of a marked table.
+    kept_->file_ = OsFile();
+    kept_->path_.clear();
+    kept_->id_ = 0;
+    kept_->size_ = 0;
+    kept_ = nullptr;
+    keptLive_ = false;
+  }
+}
 
 // ---- putting tables right ---------------------------------------------------
 
@@ -383,6 +539,17 @@ void recoverTable(const std::filesystem::path& table, std::uint32_t id, std::chr
   // Held: the owner is still at work. Waiting for it is waiting for a lock.
   if (!j.lock(kOwnerByte, 1, !j.readOnly(), timeout)) throw busy(table);
   if (!j.isAt(jp) || !mayWrite) return;  // the owner finished and removed it meanwhile
+  // The owner finished and cleared the mark meanwhile (a journal file kept
+  // for its next commits stays).
+  try {
+    OsFile t = OsFile::open(table, OsFile::Mode::ReadOnly);
+    char b[32];
+    if (t.readAt(0, b, 32) == 32) {
+      const Header h = parseHeaderStart(std::string_view(b, 32), t.path());
+      if (!h.inCommit || h.commitId != id) return;
+    }
+  } catch (const DbError&) {
+  }
 
   std::optional<DecodedJournal> decoded = decodeJournal(readWhole(j));
   if (!decoded || decoded->id != id) {
@@ -424,7 +591,8 @@ void sweepJournals(const std::filesystem::path& dir) {
     try {
       OsFile j = OsFile::open(jp, OsFile::Mode::ReadWrite);
       if (!j.tryLock(kOwnerByte, 1, true)) continue;  // its owner is at work
-      std::optional<DecodedJournal> decoded = decodeJournal(readWhole(j));
+      const std::string bytes = readWhole(j);
+      std::optional<DecodedJournal> decoded = decodeJournal(bytes);
       bool needed = false;
       if (decoded && !decoded->primary.empty()) {
         // A pointer is needed while its journal is.
@@ -440,6 +608,9 @@ void sweepJournals(const std::filesystem::path& dir) {
           } catch (const DbError&) {
           }
         }
+      } else if (bytes.size() >= sizeof kMagic && bytes.find_first_not_of('\0') >= sizeof kMagic) {
+        // A kept journal file cleared by its commit, its owner gone.
+        needed = false;
       } else {
         // Being written this very moment (between its making and its lock), or torn long ago.
         auto age = std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(jp, ec);

@@ -6,8 +6,9 @@
 // records it rewrites in place and where the table and memo files end. It is
 // flushed, and the folder with it. Then every table is marked in its header
 // with the journal's number (the first write to any of them), written, and
-// flushed. Removing the journal is the moment the commit takes effect; the
-// marks are cleared after it.
+// flushed. Removing the journal (clearing the first bytes of one kept for
+// the opening's next commits, see KeptJournal) is the moment the commit
+// takes effect; the marks are cleared after it.
 //
 // The committing opening holds a lock on its journal file throughout. An
 // opening that finds a table marked looks for the journal of that number:
@@ -86,22 +87,54 @@ std::string encodeJournal(const DecodedJournal& journal);
 // Nothing when the bytes are not a whole journal.
 std::optional<DecodedJournal> decodeJournal(std::string_view bytes);
 
+// The journal file a table's opening keeps from one of its commits to the
+// next, for the commits whose journal lies beside it and has no pointers:
+// written over in place, a commit costs one flush of data where a new file
+// costs its making, its name, a flush of its folder and its removal.
+// Between commits it holds no journal (its first bytes are cleared) and its
+// lock is let go: an opening that waited for the commit goes on, finding the
+// mark gone. Removed when the opening closes (or by a sweep meanwhile, when
+// the next commit makes it anew).
+class KeptJournal {
+ public:
+  KeptJournal() = default;
+  ~KeptJournal() { drop(); }
+  KeptJournal(const KeptJournal&) = delete;
+  KeptJournal& operator=(const KeptJournal&) = delete;
+
+  bool holds() const { return file_.isOpen(); }
+  const std::filesystem::path& path() const { return path_; }
+  // Removes the file (nothing is flushed: it holds no journal).
+  void drop();
+
+ private:
+  friend class Journal;
+  OsFile file_;
+  std::filesystem::path path_;
+  std::uint32_t id_ = 0;
+  std::uint64_t size_ = 0;  // the file's length: it only grows, so a write in place changes no metadata
+};
+
 class Journal {
  public:
   Journal() = default;
-  Journal(Journal&&) noexcept = default;
-  Journal& operator=(Journal&&) noexcept = default;
+  Journal(Journal&& o) noexcept;
+  Journal& operator=(Journal&& o) noexcept;
   ~Journal();
 
   // Writes and flushes the journal of `images` (named relative to `dir`) in
   // `dir` and its pointers in `otherFolders`, under one fresh number, and
-  // holds their locks. Throws DbError(Io).
+  // holds their locks. With `kept` and no other folders the journal is
+  // written into the file `kept` holds (made there first when it holds
+  // none) under that file's number. Throws DbError(Io).
   static Journal write(const std::filesystem::path& dir, const std::vector<TableImage>& images,
-                       const std::vector<std::filesystem::path>& otherFolders, const IoHook& hook);
+                       const std::vector<std::filesystem::path>& otherFolders, const IoHook& hook,
+                       KeptJournal* kept = nullptr);
   std::uint32_t id() const { return id_; }
-  // The commit took effect: the journal goes, then its pointers. Throws
-  // DbError(Io) when the journal itself cannot be removed. Their folders
-  // are flushed by settle(), which the committer calls once it has let the
+  // The commit took effect: the journal goes, then its pointers (a kept
+  // journal's file is cleared instead). Throws DbError(Io) when the journal
+  // itself cannot be removed or cleared. Their folders (a kept file) are
+  // flushed by settle(), which the committer calls once it has let the
   // tables' locks go, so that other openings' commits need not wait for
   // that flush too (the destructor settles what is left).
   void remove();
@@ -111,6 +144,11 @@ class Journal {
   // Lets the journal go without removing it: the next opening of a marked
   // table rolls it back.
   void abandon();
+  // After remove() and the tables' marks cleared: a kept file's lock is let go.
+  void releaseKept();
+  // After remove(): a kept file goes as well (a table left marked by the
+  // commit must find no journal of its number).
+  void forgetKept();
 
  private:
   struct File {
@@ -118,7 +156,11 @@ class Journal {
     std::filesystem::path path;
   };
   std::vector<File> files_;  // the journal, then its pointers
+  KeptJournal* kept_ = nullptr;  // the kept file holding this journal
+  bool keptLive_ = false;        // ... and the journal is not yet cleared
+  bool keptToFlush_ = false;     // ... cleared, not yet flushed
   std::vector<std::filesystem::path> removedFrom_;  // folders whose removal is not yet flushed
+  std::vector<OsFile> removedFiles_;                // removed, still open
   IoHook hook_;
   std::uint32_t id_ = 0;
 };
@@ -156,6 +198,8 @@ class JournalledFile {
   // folder's journals that no table needs are swept then, not at every commit.
   virtual bool firstJournalledCommit() = 0;
   virtual const IoHook& hook() const = 0;
+  // The journal file of this opening's commits (see KeptJournal).
+  virtual KeptJournal& keptJournal() = 0;
   enum class Entry { Ok, TimedOut, Marked };
   // Takes the header lock and the memo file's allocation lock for the whole
   // commit. Marked: the table bears the mark of another commit (it is to be

@@ -249,6 +249,7 @@ class FileStorage final : public Storage, public JournalledFile {
   const std::filesystem::path& path() const override { return path_; }
   const std::filesystem::path& canonicalPath() const override { return canonical_; }
   bool firstJournalledCommit() override { return !std::exchange(sweptOnce_, true); }
+  KeptJournal& keptJournal() override { return kept_; }
   const IoHook& hook() const override { return opt_.hook; }
 
   Entry enter(std::chrono::milliseconds timeout) override {
@@ -887,6 +888,7 @@ class FileStorage final : public Storage, public JournalledFile {
   std::filesystem::path path_;
   std::filesystem::path canonical_;
   bool sweptOnce_ = false;
+  KeptJournal kept_;
   std::string name_;
   FileOptions opt_;
   OsFile file_;

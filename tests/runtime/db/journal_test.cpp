@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -143,18 +145,42 @@ std::vector<fs::path> journals(const fs::path& dir) {
   return out;
 }
 
+// Document 2 committed by an opening's first commit, or by its second
+// (document 1 stored by the same opening), which writes over the journal
+// file the first one left it.
+enum class Opening { First, Second };
+
+std::ostream& operator<<(std::ostream& os, Opening o) {
+  return os << (o == Opening::First ? "the opening's first commit" : "the opening's second commit");
+}
+
+void prepare(const fs::path& dir, Opening o) {
+  if (o == Opening::First)
+    storeFirstDocument(dir);
+  else
+    test::createDocumentTables(dir);
+}
+
+void bufferSecondDocument(test::DocumentTables& d, Opening o) {
+  if (o == Opening::Second) {
+    d.add(1, 2);
+    ASSERT_TRUE(d.group.commit());
+  }
+  bufferSecondDocument(d);
+}
+
 // The write and flush points of the commit of document 2, in order: the
 // file each one concerns.
-std::vector<std::string> faultPoints() {
+std::vector<std::string> faultPoints(Opening o = Opening::First) {
   test::TempDir dir;
-  storeFirstDocument(dir.path());
+  prepare(dir.path(), o);
   std::vector<std::string> points;
   bool armed = false;
   Workspace ws(options([&](IoPoint p, const std::string& path) {
     if (armed) points.push_back((p == IoPoint::Write ? "write " : "flush ") + fs::path(path).filename().string());
   }));
   test::DocumentTables d(ws, dir.path());
-  bufferSecondDocument(d);
+  bufferSecondDocument(d, o);
   armed = true;
   EXPECT_TRUE(d.group.commit());
   return points;
@@ -177,57 +203,95 @@ TEST(JournalledCommit, FaultPointsCoverTheJournalEveryTableAndTheEnd) {
   EXPECT_LT(journalFlush - points.begin(), firstTable - points.begin());
 }
 
-TEST(JournalledCommit, WriterKilledAtEveryWriteAndFlushLeavesTheDocumentWholeOrNone) {
-  const int points = static_cast<int>(faultPoints().size());
-  ASSERT_GE(points, 15);
-  std::map<Outcome, int> seen;
-  for (int n = 1; n <= points; ++n) {
-    SCOPED_TRACE("killed at write or flush " + std::to_string(n) + " of " + std::to_string(points));
-    test::TempDir dir;
-    storeFirstDocument(dir.path());
-    ChildProcess child([&] {
-      bool armed = false;
-      int calls = 0;
-      Workspace ws(options([&](IoPoint, const std::string&) {
-        if (armed && ++calls == n) ::raise(SIGKILL);
-      }));
-      test::DocumentTables d(ws, dir.path());
-      bufferSecondDocument(d);
-      armed = true;
-      d.group.commit();
-      return 3;  // not killed: the points were miscounted
-    });
-    auto status = child.wait(kChildTimeout);
-    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << ChildProcess::describe(status);
+// The second commit of an opening writes its journal over the file the
+// first one left, without making a file, naming it or flushing the folder.
+TEST(JournalledCommit, AnOpeningsNextCommitWritesItsJournalInPlace) {
+  const std::vector<std::string> points = faultPoints(Opening::Second);
+  const auto folderFlushes = std::count_if(points.begin(), points.end(), [](const std::string& p) {
+    return p.rfind("flush ", 0) == 0 && fs::path(p.substr(6)).extension().empty() && !isJournalFile(p.substr(6));
+  });
+  EXPECT_EQ(folderFlushes, 0);
+  const auto journalFlushes = std::count_if(points.begin(), points.end(), [](const std::string& p) {
+    return p.rfind("flush ", 0) == 0 && isJournalFile(p.substr(6));
+  });
+  EXPECT_EQ(journalFlushes, 2);  // written, then cleared
 
-    std::string why;
-    Outcome o = secondDocument(dir.path(), &why);
-    EXPECT_NE(o, Outcome::Broken) << why;
-    ++seen[o];
-    for (const char* name : test::kDocumentTables) {
-      const fs::path table = dir / (std::string(name) + ".dbf");
-      EXPECT_TRUE(countMatchesLength(table));
-      Outside outside = readOutside(table);
-      Workspace ws(options());
-      Table& t = ws.open(table);
-      EXPECT_EQ(outside.records, static_cast<long>(t.recordCount())) << name;
-      const int want = o != Outcome::Whole ? 0 : std::string(name) == "doklady" ? 1 : std::string(name) == "polozky" ? 3 : 6;
-      EXPECT_EQ(outside.ofSecond, want) << name;
+  test::TempDir dir;
+  test::createDocumentTables(dir.path());
+  Workspace ws(options());
+  test::DocumentTables d(ws, dir.path());
+  d.add(1, 2);
+  ASSERT_TRUE(d.group.commit());
+  const std::vector<fs::path> first = journals(dir.path());
+  ASSERT_EQ(first.size(), 1u);
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(first.front().c_str(), &before), 0);
+  EXPECT_FALSE(decodeJournal(slurp(first.front())));
+  d.add(2, 3);
+  ASSERT_TRUE(d.group.commit());
+  EXPECT_EQ(journals(dir.path()), first);
+  ASSERT_EQ(::stat(first.front().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_FALSE(decodeJournal(slurp(first.front())));
+  EXPECT_TRUE(test::everyDocumentWhole(test::census(dir.path())));
+  ws.closeAll();
+  EXPECT_TRUE(journals(dir.path()).empty());
+}
+
+TEST(JournalledCommit, WriterKilledAtEveryWriteAndFlushLeavesTheDocumentWholeOrNone) {
+  for (Opening o : {Opening::First, Opening::Second}) {
+    SCOPED_TRACE(::testing::PrintToString(o));
+    const int points = static_cast<int>(faultPoints(o).size());
+    ASSERT_GE(points, 15);
+    std::map<Outcome, int> seen;
+    for (int n = 1; n <= points; ++n) {
+      SCOPED_TRACE("killed at write or flush " + std::to_string(n) + " of " + std::to_string(points));
+      test::TempDir dir;
+      prepare(dir.path(), o);
+      ChildProcess child([&] {
+        bool armed = false;
+        int calls = 0;
+        Workspace ws(options([&](IoPoint, const std::string&) {
+          if (armed && ++calls == n) ::raise(SIGKILL);
+        }));
+        test::DocumentTables d(ws, dir.path());
+        bufferSecondDocument(d, o);
+        armed = true;
+        d.group.commit();
+        return 3;  // not killed: the points were miscounted
+      });
+      auto status = child.wait(kChildTimeout);
+      ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << ChildProcess::describe(status);
+
+      std::string why;
+      Outcome got = secondDocument(dir.path(), &why);
+      EXPECT_NE(got, Outcome::Broken) << why;
+      ++seen[got];
+      for (const char* name : test::kDocumentTables) {
+        const fs::path table = dir / (std::string(name) + ".dbf");
+        EXPECT_TRUE(countMatchesLength(table));
+        Outside outside = readOutside(table);
+        Workspace ws(options());
+        Table& t = ws.open(table);
+        EXPECT_EQ(outside.records, static_cast<long>(t.recordCount())) << name;
+        const int want = got != Outcome::Whole ? 0 : std::string(name) == "doklady" ? 1 : std::string(name) == "polozky" ? 3 : 6;
+        EXPECT_EQ(outside.ofSecond, want) << name;
+      }
+      // The next document goes in whole, and no journal is left behind.
+      {
+        Workspace ws(options());
+        test::DocumentTables d(ws, dir.path());
+        d.add(3, 1);
+        ASSERT_TRUE(d.group.commit());
+      }
+      EXPECT_TRUE(test::everyDocumentWhole(test::census(dir.path())));
+      EXPECT_TRUE(journals(dir.path()).empty());
+      for (const char* name : test::kDocumentTables) EXPECT_TRUE(unmarked(dir / (std::string(name) + ".dbf")));
     }
-    // The next document goes in whole, and no journal is left behind.
-    {
-      Workspace ws(options());
-      test::DocumentTables d(ws, dir.path());
-      d.add(3, 1);
-      ASSERT_TRUE(d.group.commit());
-    }
-    EXPECT_TRUE(test::everyDocumentWhole(test::census(dir.path())));
-    EXPECT_TRUE(journals(dir.path()).empty());
-    for (const char* name : test::kDocumentTables) EXPECT_TRUE(unmarked(dir / (std::string(name) + ".dbf")));
+    // Killed before the journal was gone (cleared) the document is not there, after it is.
+    EXPECT_GT(seen[Outcome::None], 0);
+    EXPECT_GT(seen[Outcome::Whole], 0);
   }
-  // Killed before the journal was gone the document is not there, after it is.
-  EXPECT_GT(seen[Outcome::None], 0);
-  EXPECT_GT(seen[Outcome::Whole], 0);
 }
 
 // A commit over two folders (an installation's table and a firm's): the
@@ -442,9 +506,20 @@ TEST(JournalLeftBehind, ATornOrDamagedJournalNeverChangesATable) {
     b[14] = 1;
     writeLe32(b.data() + 24, id);
   }
+  // A journal file may go on past the journal (a file written over in
+  // place keeps its length): whatever stands there changes nothing.
+  std::size_t whole = 0;
+  while (!decodeJournal(std::string_view(journal).substr(0, whole))) ++whole;
+  ASSERT_LE(whole, journal.size());
+  {
+    std::string longer = journal.substr(0, whole) + std::string(5000, '\x5a');
+    auto decoded = decodeJournal(longer);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->images, decodeJournal(journal)->images);
+  }
   std::vector<std::pair<std::string, std::string>> damaged;  // what, the journal's bytes
-  for (std::size_t cut = 0; cut < journal.size(); ++cut) damaged.emplace_back("torn at " + std::to_string(cut), journal.substr(0, cut));
-  for (std::size_t at = 0; at < journal.size(); at += 5) {
+  for (std::size_t cut = 0; cut < whole; ++cut) damaged.emplace_back("torn at " + std::to_string(cut), journal.substr(0, cut));
+  for (std::size_t at = 0; at < whole; at += 5) {
     std::string b = journal;
     b[at] = static_cast<char>(b[at] ^ 0x20);
     damaged.emplace_back("byte " + std::to_string(at) + " changed", b);
@@ -485,7 +560,10 @@ TEST(JournalLeftBehind, AJournalWhoseOwnerStillWorksIsWaitedForOrReportedBusy) {
     test::DocumentTables d(ws, dir.path());
     bufferSecondDocument(d);
     armed = true;
-    return d.group.commit() ? 0 : 4;
+    if (!d.group.commit()) return 4;
+    // Stored, the tables still open: the owner lives on.
+    midway.send(2);
+    return go.receive(kChildTimeout).status == Pipe::Status::Value ? 0 : 5;
   });
   midway.closeWrite();
   go.closeRead();
@@ -506,17 +584,26 @@ TEST(JournalLeftBehind, AJournalWhoseOwnerStillWorksIsWaitedForOrReportedBusy) {
   EXPECT_EQ(tableFiles(dir.path()), midwayFiles);
   EXPECT_EQ(journals(dir.path()).size(), 1u);
 
-  // An opening that may wait longer gets the table once the commit is done.
+  // An opening that may wait longer gets the table once the commit is
+  // done, while its owner still has the tables open.
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     go.send(1);
   });
-  {
+  try {
     Workspace ws(options());
     Table& t = ws.open(book);
     EXPECT_EQ(t.recordCount(), 2u);
+  } catch (const DbError& e) {
+    ADD_FAILURE() << "not had once the commit was done: " << e.what();
   }
   release.join();
+  ASSERT_EQ(midway.receive(kChildTimeout).status, Pipe::Status::Value);
+  // The owner keeps its journal file for its next commit, holding no journal.
+  const std::vector<fs::path> kept = journals(dir.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_FALSE(decodeJournal(slurp(kept.front())));
+  go.send(1);
   EXPECT_TRUE(ChildProcess::exitedWith(child.wait(kChildTimeout), 0));
   EXPECT_EQ(secondDocument(dir.path()), Outcome::Whole);
   EXPECT_TRUE(journals(dir.path()).empty());
