@@ -169,12 +169,13 @@ void ChangeLog::append(const LoggedChange& change) {
     if (!open(true)) return;
     // Another opening that made the file anew (or removed it) leaves this
     // one writing where nobody reads: it is opened again.
-    if (!file_.isAt(path_)) {
+    std::uint64_t end = 0;
+    if (!file_.isAt(path_, &end)) {
       file_ = OsFile();
       if (!open(true)) return;
+      end = file_.size();
     }
     const std::string bytes = encodeChange(change);
-    std::uint64_t end = file_.size();
     if (end + bytes.size() > kRestartAt) {
       file_.truncate(0);
       end = 0;

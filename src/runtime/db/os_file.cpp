@@ -298,10 +298,11 @@ void OsFile::unlock(std::uint64_t start, std::uint64_t len) {
   ::fcntl(fd_, F_OFD_SETLK, &fl);
 }
 
-bool OsFile::isAt(const std::filesystem::path& path) const {
+bool OsFile::isAt(const std::filesystem::path& path, std::uint64_t* size) const {
   struct stat mine {}, there {};
   if (::fstat(fd_, &mine) != 0 || mine.st_nlink == 0) return false;
   if (::stat(path.c_str(), &there) != 0) return false;
+  if (size) *size = static_cast<std::uint64_t>(mine.st_size);
   return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
 }
 

@@ -81,8 +81,8 @@ class OsFile {
   void unlock(std::uint64_t start, std::uint64_t len);
 
   // Whether this opening's file is still the one at `path` (not removed or
-  // replaced meanwhile).
-  bool isAt(const std::filesystem::path& path) const;
+  // replaced meanwhile); its length then in `size` when given.
+  bool isAt(const std::filesystem::path& path, std::uint64_t* size = nullptr) const;
 
  private:
   int fd_ = -1;

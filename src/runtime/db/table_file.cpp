@@ -136,9 +136,10 @@ class FileStorage final : public Storage, public JournalledFile {
     if (count == 0) return count_ + 1;
     std::optional<HeaderLock> lock;
     Header h = lockedHeader(lock);
-    checkSize(h.recordCount);
+    const OsFile::Stamp now = file_.stamp();
+    checkSize(h.recordCount, now.size);
     std::uint32_t first = h.recordCount + 1;
-    bool inStep = h.generation == gen_ && h.recordCount == count_ && inStepWithFile() &&
+    bool inStep = h.generation == gen_ && h.recordCount == count_ && !doubtful_ && rounded(now) == stamp_ &&
                   (!pendingWrites_ || knownBeforeWrites_);
     // A commit of this table alone logs its append as one step; one of
     // several tables logs the whole commit as it ends (unmark).
@@ -254,6 +255,7 @@ class FileStorage final : public Storage, public JournalledFile {
 
   Entry enter(std::chrono::milliseconds timeout) override {
     if (!opt_.exclusive && !file_.lock(kHeaderByte, 1, true, timeout)) return Entry::TimedOut;
+    rawHeld_ = false;
     entered_ = true;
     if (memo_ && !memo_->holdAllocation(timeout)) {
       leave();
@@ -275,9 +277,13 @@ class FileStorage final : public Storage, public JournalledFile {
     TableImage img;
     img.file = path_.filename().string();
     img.header.resize(32);
-    if (file_.readAt(0, img.header.data(), 32) < 32) throw DbError(ErrorKind::Corrupt, name_, "Hlavička tabulky je poškozená");
+    if (rawHeld_ && headerHeld())
+      std::memcpy(img.header.data(), raw_, 32);
+    else if (file_.readAt(0, img.header.data(), 32) < 32)
+      throw DbError(ErrorKind::Corrupt, name_, "Hlavička tabulky je poškozená");
     const Header h = parseHeaderStart(img.header, name_);
-    checkSize(h.recordCount);
+    const std::uint64_t size = file_.size();
+    checkSize(h.recordCount, size);
     for (std::uint32_t r : records) {
       if (r < 1 || r > h.recordCount) continue;
       img.ranges.push_back({r, offsetOf(r), readFresh(r)});
@@ -286,7 +292,6 @@ class FileStorage final : public Storage, public JournalledFile {
     // last counted record (what an append killed midway left there, which
     // nothing reads): the table goes back to ending with the mark.
     const std::uint64_t end = headerLen_ + static_cast<std::uint64_t>(h.recordCount) * reclen_;
-    const std::uint64_t size = file_.size();
     img.length = std::min(size, end + 1);
     if (img.length > end) {
       std::string tail(static_cast<std::size_t>(img.length - end), '\0');
@@ -305,7 +310,10 @@ class FileStorage final : public Storage, public JournalledFile {
     // what stood there goes back when the commit is done, so a table
     // written twice the same way is the same bytes.
     char b[32];
-    file_.readAt(0, b, 32);
+    if (rawHeld_ && headerHeld())
+      std::memcpy(b, raw_, 32);
+    else
+      file_.readAt(0, b, 32);
     std::memcpy(beforeMark_.data(), b + kMarkAt, beforeMark_.size());
     markSaved_ = true;
     const Header h = parseHeaderStart(std::string_view(b, 32), name_);
@@ -333,9 +341,10 @@ class FileStorage final : public Storage, public JournalledFile {
     groupId_ = 0;
     // Clearing the mark changes no row: the table keeps the time its flush
     // left, which the index files written since recorded.
-    const bool known = inStepWithFile();
-    const std::int64_t flushed = file_.stamp().modifiedNs;
-    writeHeader(readHeader());
+    const OsFile::Stamp now = file_.stamp();
+    const bool known = !doubtful_ && rounded(now) == stamp_;
+    const std::int64_t flushed = now.modifiedNs;
+    writeHeader(heldHeader());
     file_.setModifiedNs(flushed);
     if (known) {
       know(stampNow());
@@ -350,6 +359,7 @@ class FileStorage final : public Storage, public JournalledFile {
     markSaved_ = false;  // the image put back holds the bytes as they were
     if (memo_ && !img.memoHead.empty()) memo_->restore(img.memoHead, img.memoLength);
     memoDirty_ = false;
+    rawHeld_ = false;
     restoreTable(file_, img);
     settle();  // this opening's own write: read anew below, in no doubt afterwards
     pendingWrites_ = false;
@@ -367,6 +377,7 @@ class FileStorage final : public Storage, public JournalledFile {
     if (memo_) memo_->releaseAllocation();
     if (entered_ && !opt_.exclusive) file_.unlock(kHeaderByte, 1);
     entered_ = false;
+    if (headerLocks_ == 0 && !opt_.exclusive) rawHeld_ = false;
   }
 
   void rebuild(const Structure& s, const std::vector<RowImage>& rows) override {
@@ -521,9 +532,12 @@ class FileStorage final : public Storage, public JournalledFile {
     explicit HeaderLock(FileStorage& s) : t(s), own(!s.opt_.exclusive && !s.entered_) {
       if (own && !t.file_.lock(kHeaderByte, 1, true, t.opt_.lockTimeout))
         throw DbError(ErrorKind::LockTimeout, t.name_, "Tabulka je zamčena jiným uživatelem");
+      if (own) ++t.headerLocks_;
     }
     ~HeaderLock() {
-      if (own) t.file_.unlock(kHeaderByte, 1);
+      if (!own) return;
+      if (--t.headerLocks_ == 0) t.rawHeld_ = false;
+      t.file_.unlock(kHeaderByte, 1);
     }
     HeaderLock(const HeaderLock&) = delete;
     HeaderLock& operator=(const HeaderLock&) = delete;
@@ -584,6 +598,7 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
   void openFiles() {
+    rawHeld_ = false;
     std::string p = path_.string();
     name_ = p;
     file_ = OsFile::open(path_, opt_.readOnly ? OsFile::Mode::ReadOnly : OsFile::Mode::ReadWrite);
@@ -638,8 +653,9 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
   // The file's stamp, to the file system's tick where one was given.
-  OsFile::Stamp stampNow() const {
-    OsFile::Stamp st = file_.stamp();
+  OsFile::Stamp stampNow() const { return rounded(file_.stamp()); }
+
+  OsFile::Stamp rounded(OsFile::Stamp st) const {
     if (givenTick_) {
       st.modifiedNs -= ((st.modifiedNs % tickNs_) + tickNs_) % tickNs_;
       st.changedNs -= ((st.changedNs % tickNs_) + tickNs_) % tickNs_;
@@ -685,9 +701,10 @@ class FileStorage final : public Storage, public JournalledFile {
     if (!opt_.scratch) file_.sync();
   }
 
-  void checkSize(std::uint32_t count) const {
+  void checkSize(std::uint32_t count) const { checkSize(count, file_.size()); }
+  void checkSize(std::uint32_t count, std::uint64_t size) const {
     std::uint64_t need = headerLen_ + static_cast<std::uint64_t>(count) * reclen_;
-    if (file_.size() < need)
+    if (size < need)
       throw DbError(ErrorKind::Corrupt, name_,
                     "Počet vět v hlavičce (" + std::to_string(count) + ") neodpovídá velikosti souboru");
   }
@@ -699,14 +716,30 @@ class FileStorage final : public Storage, public JournalledFile {
   Header readHeader() {
     char h[32];
     if (file_.readAt(0, h, 32) < 32) throw DbError(ErrorKind::Corrupt, name_, "Hlavička tabulky je poškozená");
-    return parseHeaderStart(std::string_view(h, 32), name_);
+    Header out = parseHeaderStart(std::string_view(h, 32), name_);
+    if (headerHeld()) {
+      std::memcpy(raw_, h, 32);
+      rawHeld_ = true;
+    }
+    return out;
+  }
+
+  // Whether no other opening of the engine can write the header now: this
+  // one holds its lock (or the table whole). What it last read or wrote of
+  // the header then stands in the file.
+  bool headerHeld() const { return opt_.exclusive || entered_ || headerLocks_ > 0; }
+
+  // The header as it stands, read only when this opening does not know it.
+  Header heldHeader() {
+    if (rawHeld_ && headerHeld()) return parseHeaderStart(std::string_view(raw_, 32), name_);
+    return readHeader();
   }
 
   // The header rewritten as it is, with this opening's mark: a write of
   // its own, which tells this opening nothing new of the table.
   void writeOwnHeader() {
     const bool known = inStepWithFile();
-    writeHeader(readHeader());
+    writeHeader(heldHeader());
     if (known) ownWrite();
   }
 
@@ -824,7 +857,10 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void writeHeader(Header h) {
     char b[32];
-    file_.readAt(0, b, 32);
+    if (rawHeld_ && headerHeld())
+      std::memcpy(b, raw_, 32);
+    else
+      file_.readAt(0, b, 32);
     h.lastUpdate = opt_.clock ? opt_.clock->today() : SystemClock::instance().today();
     h.inCommit = groupId_ != 0;
     h.commitId = groupId_;
@@ -833,7 +869,12 @@ class FileStorage final : public Storage, public JournalledFile {
       std::memcpy(b + kMarkAt, beforeMark_.data(), beforeMark_.size());
       markSaved_ = false;
     }
+    rawHeld_ = false;  // in doubt should the write fail midway
     file_.writeAt(0, b, 32);
+    if (headerHeld()) {
+      std::memcpy(raw_, b, 32);
+      rawHeld_ = true;
+    }
   }
 
   Block& fetch(std::uint32_t no) {
@@ -888,6 +929,9 @@ class FileStorage final : public Storage, public JournalledFile {
   std::filesystem::path path_;
   std::filesystem::path canonical_;
   bool sweptOnce_ = false;
+  char raw_[32] = {};        // the header's bytes as this opening last read or wrote them...
+  bool rawHeld_ = false;     // ... while it held the header (headerHeld)
+  int headerLocks_ = 0;      // HeaderLocks of its own held
   KeptJournal kept_;
   std::string name_;
   FileOptions opt_;
