@@ -70,6 +70,124 @@ const ListColumn& columnOf(const ListColumn (&cols)[N], int i) {
   return cols[static_cast<std::size_t>(i)];
 }
 
+// The report engine's print dialog over what is selected now.
+void openPrint(Session& s, ScreenHost& host) {
+  tiskset dialog(s, host);
+  host.open(dialog);
+}
+
+// The print of `report` (named in `var`) over `alias`, selected before the
+// dialog and again after it, since the dialog may select another table.
+void printOver(Session& s, ScreenHost& host, const char* var, const std::string& report, const char* alias) {
+  s.values().set(var, report);
+  s.data().select(alias);
+  openPrint(s, host);
+  s.data().select(alias);
+}
+
+// "Uložit"/"Storno" and the way back (which cancels) under an entry form.
+dotazsave* saveRow(Session& s, QWidget* parent, QBoxLayout* layout, const std::function<void()>& save,
+                   const std::function<void()>& cancel) {
+  auto* buttons = new QHBoxLayout;
+  auto* pair = new dotazsave(s, parent, "Dotazsave1");
+  pair->ulozit()->setAction(save);
+  pair->storno()->setAction(cancel);
+  auto* back = new buttonnavrat(s, parent, "Buttonnavrat1");
+  back->setAction(cancel);
+  buttons->addWidget(pair);
+  buttons->addWidget(back);
+  layout->addLayout(buttons);
+  return pair;
+}
+
+// The account typed into `qmd`, watched by the form for its checks.
+get* accountRow(QWidget* form, SharedValues& v, QFormLayout* rows) {
+  auto* account = new get(form, "Get7");
+  account->setInputMask(q(accountMask(9)));
+  account->bind(bindValue(v, "qmd"));
+  account->installEventFilter(form);
+  rows->addRow(QStringLiteral("Účet:"), account);
+  return account;
+}
+
+// What the account books for a job, in `qnenulo`.
+oboptions* kindRow(QWidget* form, SharedValues& v, QFormLayout* rows) {
+  auto* kinds = new oboptions(form, "Oboptions2",
+                              {QStringLiteral("Náklady"), QStringLiteral("Výnosy"), QStringLiteral("Nedokončená výroba"),
+                               QStringLiteral("Ukončená nedok. výroba")});
+  kinds->bind(bindValue(v, "qnenulo"));
+  rows->addRow(QString(), kinds);
+  return kinds;
+}
+
+// A field shown and not edited.
+void shownRow(QWidget* form, QFormLayout* rows, const char* name, const char* caption, db::Table& t, const char* field) {
+  auto* g = new get(form, name);
+  g->setEnabled(false);
+  g->bind(bindField(t, field));
+  rows->addRow(q(caption), g);
+}
+
+// The register's search fields, blank at their widths: nothing sought.
+void clearJobSearch(SharedValues& v) {
+  v.set("Qzakazka", std::string(15, ' '));
+  v.set("Qnazevz", std::string(25, ' '));
+  v.set("Qnazevzak", std::string(30, ' '));
+  v.set("Qobjed", std::string(20, ' '));
+}
+
+// The centres to choose from, by number and name.
+obcombo* centreChoice(Session& s, QWidget* form, const char* name) {
+  auto* centres = new obcombo(data::firmTable(s, "stredi"), form, name);
+  centres->addColumn("stredisko");
+  centres->addColumn("nazev");
+  return centres;
+}
+
+// The print of every selected record.
+buttontisk* printAllButton(Session& s, QWidget* parent, const QString& caption, std::function<void()> action) {
+  auto* tisk = new buttontisk(s, parent, "Buttontisk1");
+  tisk->setText(caption);
+  tisk->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
+  tisk->setAction(std::move(action));
+  return tisk;
+}
+
+// The export of `alias`, selected around it so that the export takes that
+// table whatever the screen had selected.
+buttonexport* exportOf(Session& s, QWidget* parent, const QString& caption, const char* alias) {
+  auto* exp = new buttonexport(s, parent, "Buttonexport1");
+  exp->setText(caption);
+  exp->setAction([&s, exp, alias] {
+    s.data().select(alias);
+    exp->defaultAction();
+    s.data().select(alias);
+  });
+  return exp;
+}
+
+}  // namespace
+
+namespace {
+
+// The detail of the current job over its actuals counted now; `recount`
+// counts them again for what the detail changed. The list comes back to
+// the job it left.
+void openJobDetail(formular& f, db::Table& zakazky, bool recount) {
+  if (zakazky.eof()) return;
+  Session& s = f.session();
+  const std::int64_t job = zakazky.recno();
+  computeJobActuals(s);
+  {
+    u2sezakr detail(s, f.host());
+    f.host().open(detail);
+  }
+  if (recount) computeJobActuals(s);
+  zakazky.go(job);
+  s.data().select("zakazky");
+  f.refreshForm();
+}
+
 }  // namespace
 
 // ---- u2sezak ---------------------------------------------------------------
@@ -90,9 +208,7 @@ u2sezak::u2sezak(Session& session, ScreenHost& host, ScreenLinks links, JobRight
   auto* centreRow = new QHBoxLayout;
   centreBox_ = new QCheckBox(QStringLiteral("Středisko"), this);
   centreBox_->setObjectName("Check1");
-  centres_ = new obcombo(data::firmTable(session, "stredi"), this, "Strediska1");
-  centres_->addColumn("stredisko");
-  centres_->addColumn("nazev");
+  centres_ = centreChoice(session, this, "Strediska1");
   centres_->installEventFilter(this);
   centreRow->addWidget(centreBox_);
   centreRow->addWidget(centres_);
@@ -226,10 +342,7 @@ void u2sezak::init() {
   grid_->setColumnEditable(8, maintainer);
   grid_->setVisible(!marginList_);
   marginGrid_->setVisible(marginList_);
-  v.set("Qzakazka", std::string(15, ' '));
-  v.set("Qnazevz", std::string(25, ' '));
-  v.set("Qnazevzak", std::string(30, ' '));
-  v.set("Qobjed", std::string(20, ' '));
+  clearJobSearch(v);
   v.set("Qzakfiltr", std::string());
   zakazky_.goTop();
   session().data().select("zakazky");
@@ -306,28 +419,13 @@ void u2sezak::removeJob() {
 
 void u2sezak::showAll() {
   SharedValues& v = session().values();
-  v.set("Qzakazka", std::string(15, ' '));
-  v.set("Qnazevz", std::string(25, ' '));
-  v.set("Qnazevzak", std::string(30, ' '));
-  v.set("Qobjed", std::string(20, ' '));
+  clearJobSearch(v);
   zakazky_.clearFilter();
   zakazky_.goTop();
   refreshForm();
 }
 
-void u2sezak::openDetail() {
-  if (zakazky_.eof()) return;
-  const std::int64_t job = zakazky_.recno();
-  computeJobActuals(session());
-  {
-    u2sezakr detail(session(), host());
-    host().open(detail);
-  }
-  computeJobActuals(session());
-  zakazky_.go(job);
-  session().data().select("zakazky");
-  refreshForm();
-}
+void u2sezak::openDetail() { openJobDetail(*this, zakazky_, true); }
 
 void u2sezak::checkAccounts() {
   session().values().set("Qzakazka", std::string(15, ' '));
@@ -414,9 +512,7 @@ u2sezakp::u2sezakp(Session& session, ScreenHost& host, ScreenLinks links, QWidge
     d->bind(bindField(zakazky_, field));
     form->addRow(q(caption), d);
   }
-  centres_ = new obcombo(data::firmTable(session, "stredi"), this, "strediska1");
-  centres_->addColumn("stredisko");
-  centres_->addColumn("nazev");
+  centres_ = centreChoice(session, this, "strediska1");
   centres_->bind(bindValue(v, "qstre"));
   connect(centres_, &obcombo::chosen, this, &u2sezakp::centreLeft);
   form->addRow(QStringLiteral("Středisko:"), centres_);
@@ -424,15 +520,7 @@ u2sezakp::u2sezakp(Session& session, ScreenHost& host, ScreenLinks links, QWidge
   note->bind(bindField(zakazky_, "zpoznamka"));
   form->addRow(QStringLiteral("Poznámka:"), note);
   layout->addLayout(form);
-  auto* buttons = new QHBoxLayout;
-  save_ = new dotazsave(session, this, "Dotazsave1");
-  save_->ulozit()->setAction([this] { save(); });
-  save_->storno()->setAction([this] { cancel(); });
-  auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
-  back->setAction([this] { cancel(); });
-  buttons->addWidget(save_);
-  buttons->addWidget(back);
-  layout->addLayout(buttons);
+  save_ = saveRow(session, this, layout, [this] { save(); }, [this] { cancel(); });
 }
 
 void u2sezakp::init() {
@@ -489,38 +577,47 @@ void u2sezakp::cancel() {
   release(QDialog::Rejected);
 }
 
+// ---- account entries -------------------------------------------------------
+
+JobAccountForm::JobAccountForm(Session& session, ScreenHost& host, const QString& name, QWidget* parent)
+    : formular(session, host, name, parent) {}
+
+bool JobAccountForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == account_ && event->type() == QEvent::FocusOut && !checking_)
+    QMetaObject::invokeMethod(this, [this] { accountLeft(); }, Qt::QueuedConnection);
+  return formular::eventFilter(watched, event);
+}
+
+// Run once: the checks' messages take the focus from the field again, and
+// a form already closed checks nothing.
+void JobAccountForm::accountLeft() {
+  if (checking_ || released()) return;
+  checking_ = true;
+  ValidationScreens dialogs(session(), host());
+  checkAccount(dialogs);
+  refreshForm();
+  afterAccount()->setFocus();
+  checking_ = false;
+}
+
 // ---- u2zakucp --------------------------------------------------------------
 
 u2zakucp::u2zakucp(Session& session, ScreenHost& host, QWidget* parent)
-    : formular(session, host, "u2zakucp", parent), zakucty_(data::firmTable(session, "zakucty")) {
+    : JobAccountForm(session, host, "u2zakucp", parent), zakucty_(data::firmTable(session, "zakucty")) {
   setSecurityName("U2DHIMP");
   SharedValues& v = session.values();
   db::Table& zakazky = data::firmTable(session, "zakazky");
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  auto* job = new get(this, "Get1");
-  job->setEnabled(false);
-  job->bind(bindField(zakazky, "zcislo"));
-  form->addRow(QStringLiteral("Zakázka číslo:"), job);
-  auto* name = new get(this, "nazev");
-  name->setEnabled(false);
-  name->bind(bindField(zakazky, "znazev"));
-  form->addRow(QStringLiteral("Název:"), name);
-  account_ = new get(this, "Get7");
-  account_->setInputMask(q(accountMask(9)));
-  account_->bind(bindValue(v, "qmd"));
-  account_->installEventFilter(this);
-  form->addRow(QStringLiteral("Účet:"), account_);
+  shownRow(this, form, "Get1", "Zakázka číslo:", zakazky, "zcislo");
+  shownRow(this, form, "nazev", "Název:", zakazky, "znazev");
+  account_ = accountRow(this, v, form);
   template_ = new obcombo(data::firmTable(session, "vzakucty"), this, "strediska1");
   template_->addColumn("ucet");
   template_->addColumn("nazev");
   connect(template_, &obcombo::chosen, this, &u2zakucp::templateChosen);
   form->addRow(QStringLiteral("Výběr účtu:"), template_);
-  kinds_ = new oboptions(this, "Oboptions2",
-                         {QStringLiteral("Náklady"), QStringLiteral("Výnosy"), QStringLiteral("Nedokončená výroba"),
-                          QStringLiteral("Ukončená nedok. výroba")});
-  kinds_->bind(bindValue(v, "qnenulo"));
-  form->addRow(QString(), kinds_);
+  kinds_ = kindRow(this, v, form);
   auto* periods = new QGridLayout;
   periods->addWidget(new QLabel(QStringLiteral("Stávající období"), this), 0, 1);
   periods->addWidget(new QLabel(QStringLiteral("Minulé období"), this), 0, 2);
@@ -539,15 +636,7 @@ u2zakucp::u2zakucp(Session& session, ScreenHost& host, QWidget* parent)
   }
   layout->addLayout(form);
   layout->addLayout(periods);
-  auto* buttons = new QHBoxLayout;
-  save_ = new dotazsave(session, this, "Dotazsave1");
-  save_->ulozit()->setAction([this] { save(); });
-  save_->storno()->setAction([this] { cancel(); });
-  auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
-  back->setAction([this] { cancel(); });
-  buttons->addWidget(save_);
-  buttons->addWidget(back);
-  layout->addLayout(buttons);
+  save_ = saveRow(session, this, layout, [this] { save(); }, [this] { cancel(); });
 }
 
 void u2zakucp::init() {
@@ -560,21 +649,8 @@ void u2zakucp::init() {
   account_->setFocus();
 }
 
-bool u2zakucp::eventFilter(QObject* watched, QEvent* event) {
-  // The checks run after the field has stored what was typed.
-  if (watched == account_ && event->type() == QEvent::FocusOut && !checking_)
-    QMetaObject::invokeMethod(this, [this] { accountLeft(); }, Qt::QueuedConnection);
-  return formular::eventFilter(watched, event);
-}
-
-void u2zakucp::accountLeft() {
-  if (checking_ || released()) return;
-  checking_ = true;
-  ValidationScreens dialogs(session(), host());
+void u2zakucp::checkAccount(ValidationScreens& dialogs) {
   checkJobAccountEntry(session(), session().values().text("qmd"), dialogs);
-  refreshForm();
-  plan_->setFocus();
-  checking_ = false;
 }
 
 void u2zakucp::templateChosen() {
@@ -603,13 +679,8 @@ u2sezakr::u2sezakr(Session& session, ScreenHost& host, QWidget* parent)
   db::Table& zakazky = data::firmTable(session, "zakazky");
   auto* layout = new QVBoxLayout(this);
   auto* head = new QFormLayout;
-  for (const auto& [n, caption, field] :
-       {std::tuple{"Get1", "Zakázka číslo:", "zcislo"}, std::tuple{"nazev", "Název:", "znazev"}}) {
-    auto* g = new get(this, n);
-    g->setEnabled(false);
-    g->bind(bindField(zakazky, field));
-    head->addRow(q(caption), g);
-  }
+  shownRow(this, head, "Get1", "Zakázka číslo:", zakazky, "zcislo");
+  shownRow(this, head, "nazev", "Název:", zakazky, "znazev");
   layout->addLayout(head);
   auto* panel = new QGridLayout;
   const char* cols[] = {"Náklady:", "Výnosy:", "Rozdíl:"};
@@ -661,17 +732,8 @@ u2sezakr::u2sezakr(Session& session, ScreenHost& host, QWidget* parent)
   auto* zrus = new buttonzrus(session, this, "Buttonzrus1");
   zrus->setText(QStringLiteral("&Zrušit účet"));
   zrus->setAction([this] { removeAccount(); });
-  auto* tisk = new buttontisk(session, this, "Buttontisk1");
-  tisk->setText(QStringLiteral("Tisk"));
-  tisk->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
-  tisk->setAction([this] { print(); });
-  auto* exp = new buttonexport(session, this, "Buttonexport1");
-  exp->setText(QStringLiteral("Export"));
-  exp->setAction([this, exp] {
-    this->session().data().select("zakucty");
-    exp->defaultAction();
-    this->session().data().select("zakucty");
-  });
+  auto* tisk = printAllButton(session, this, QStringLiteral("Tisk"), [this] { print(); });
+  auto* exp = exportOf(session, this, QStringLiteral("Export"), "zakucty");
   auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
   for (QPushButton* b : std::initializer_list<QPushButton*>{add, edit, zrus, tisk, exp, back}) buttons->addWidget(b);
   layout->addLayout(buttons);
@@ -740,13 +802,7 @@ void u2sezakr::openRows() {
 }
 
 void u2sezakr::print() {
-  session().values().set("qnazreport", kJobAccountsReport);
-  session().data().select("zakucty");
-  {
-    tiskset dialog(session(), host());
-    host().open(dialog);
-  }
-  session().data().select("zakucty");
+  printOver(session(), host(), "qnazreport", kJobAccountsReport, "zakucty");
   refreshForm();
 }
 
@@ -788,22 +844,14 @@ u2sezakde::u2sezakde(Session& session, ScreenHost& host, QWidget* parent)
   db::Table& pdenik = session.data().get("pdenik");
   auto* layout = new QVBoxLayout(this);
   auto* head = new QFormLayout;
-  for (const auto& [n, caption, table, field] :
-       {std::tuple{"Get1", "Zakázka číslo", &zakazky, "zcislo"}, std::tuple{"nazev", "Název:", &zakazky, "znazev"},
-        std::tuple{"Get2", "Účet:", &zakucty, "zucet"}}) {
-    auto* g = new get(this, n);
-    g->setEnabled(false);
-    g->bind(bindField(*table, field));
-    head->addRow(q(caption), g);
-  }
+  shownRow(this, head, "Get1", "Zakázka číslo", zakazky, "zcislo");
+  shownRow(this, head, "nazev", "Název:", zakazky, "znazev");
+  shownRow(this, head, "Get2", "Účet:", zakucty, "zucet");
   layout->addLayout(head);
   grid_ = journalRowsList(this, pdenik);
   layout->addWidget(grid_);
   auto* buttons = new QHBoxLayout;
-  auto* tisk = new buttontisk(session, this, "Buttontisk1");
-  tisk->setText(QStringLiteral("Tisk"));
-  tisk->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
-  tisk->setAction([this] { print(); });
+  auto* tisk = printAllButton(session, this, QStringLiteral("Tisk"), [this] { print(); });
   auto* exp = new buttonexport(session, this, "Buttonexport1");
   exp->setText(QStringLiteral("Export"));
   exp->setAction([this, exp] {
@@ -823,15 +871,7 @@ void u2sezakde::exportRows() {
   if (auto* exp = findChild<buttonexport*>("Buttonexport1")) exp->click();
 }
 
-void u2sezakde::print() {
-  session().values().set("qnazreport", kJobRowsReport);
-  session().data().select("pdenik");
-  {
-    tiskset dialog(session(), host());
-    host().open(dialog);
-  }
-  session().data().select("pdenik");
-}
+void u2sezakde::print() { printOver(session(), host(), "qnazreport", kJobRowsReport, "pdenik"); }
 
 // ---- u2sezakdk -------------------------------------------------------------
 
@@ -843,10 +883,7 @@ u2sezakdk::u2sezakdk(Session& session, ScreenHost& host, QWidget* parent)
   grid_ = journalRowsList(this, pdenik_);
   layout->addWidget(grid_);
   auto* buttons = new QHBoxLayout;
-  auto* tisk = new buttontisk(session, this, "Buttontisk1");
-  tisk->setText(QStringLiteral("Tisk"));
-  tisk->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
-  tisk->setAction([this] { print(); });
+  auto* tisk = printAllButton(session, this, QStringLiteral("Tisk"), [this] { print(); });
   auto* exp = new buttonexport(session, this, "Buttonexport1");
   exp->setText(QStringLiteral("Export"));
   exp->setAction([this, exp] {
@@ -870,13 +907,7 @@ void u2sezakdk::init() {
 void u2sezakdk::print() {
   pdenik_.clearFilter();
   pdenik_.goTop();
-  session().values().set("qnazreport", kUnmatchedRowsReport);
-  session().data().select("pdenik");
-  {
-    tiskset dialog(session(), host());
-    host().open(dialog);
-  }
-  session().data().select("pdenik");
+  printOver(session(), host(), "qnazreport", kUnmatchedRowsReport, "pdenik");
   refreshForm();
 }
 
@@ -899,20 +930,11 @@ u2sezakta::u2sezakta(Session& session, ScreenHost& host, QWidget* parent)
   auto* zrus = new buttonzrus(session, this, "Buttonzrus1");
   zrus->setText(QStringLiteral("&Zrušit "));
   zrus->setAction([this] { removeRow(); });
-  auto* tisk = new buttontisk(session, this, "Buttontisk1");
-  tisk->setText(QStringLiteral("Tisk"));
-  tisk->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
-  tisk->setAction([this] { printTemplate(); });
+  auto* tisk = printAllButton(session, this, QStringLiteral("Tisk"), [this] { printTemplate(); });
   auto* jobs = new buttontisk(session, this, "Buttontisk2");
   jobs->setText(QStringLiteral("&Zakázky na účtu"));
   jobs->setAction([this] { jobsOnAccount(false); });
-  auto* exp = new buttonexport(session, this, "Buttonexport1");
-  exp->setText(QStringLiteral("Export"));
-  exp->setAction([this, exp] {
-    this->session().data().select("vzakucty");
-    exp->defaultAction();
-    this->session().data().select("vzakucty");
-  });
+  auto* exp = exportOf(session, this, QStringLiteral("Export"), "vzakucty");
   auto* expJobs = new buttonexport(session, this, "Buttonexport2");
   expJobs->setText(QStringLiteral("E&xport zak.na účtu "));
   expJobs->setAction([this] { jobsOnAccount(true); });
@@ -954,13 +976,7 @@ void u2sezakta::removeRow() {
 void u2sezakta::printTemplate() {
   vzakucty_.clearFilter();
   vzakucty_.goTop();
-  session().values().set("qnazreport", kTemplateReport);
-  session().data().select("vzakucty");
-  {
-    tiskset dialog(session(), host());
-    host().open(dialog);
-  }
-  session().data().select("vzakucty");
+  printOver(session(), host(), "qnazreport", kTemplateReport, "vzakucty");
   refreshForm();
 }
 
@@ -977,8 +993,7 @@ void u2sezakta::jobsOnAccount(bool exportThem) {
     if (auto* exp = findChild<buttonexport*>("Buttonexport2")) exp->defaultAction();
   } else {
     s.values().set("qnazreport", kJobsOnAccountReport);
-    tiskset dialog(s, host());
-    host().open(dialog);
+    openPrint(s, host());
   }
   zakazky.setFilter(former);
   zakazky.goTop();
@@ -988,36 +1003,21 @@ void u2sezakta::jobsOnAccount(bool exportThem) {
 
 // ---- u2zakucpt -------------------------------------------------------------
 
-u2zakucpt::u2zakucpt(Session& session, ScreenHost& host, QWidget* parent) : formular(session, host, "u2zakucpt", parent) {
+u2zakucpt::u2zakucpt(Session& session, ScreenHost& host, QWidget* parent)
+    : JobAccountForm(session, host, "u2zakucpt", parent) {
   setSecurityName("U2DHIMP");
   SharedValues& v = session.values();
   db::Table& vzakucty = data::firmTable(session, "vzakucty");
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  account_ = new get(this, "Get7");
-  account_->setInputMask(q(accountMask(9)));
-  account_->bind(bindValue(v, "qmd"));
-  account_->installEventFilter(this);
-  form->addRow(QStringLiteral("Účet:"), account_);
-  kinds_ = new oboptions(this, "Oboptions2",
-                         {QStringLiteral("Náklady"), QStringLiteral("Výnosy"), QStringLiteral("Nedokončená výroba"),
-                          QStringLiteral("Ukončená nedok. výroba")});
-  kinds_->bind(bindValue(v, "qnenulo"));
-  form->addRow(QString(), kinds_);
+  account_ = accountRow(this, v, form);
+  kinds_ = kindRow(this, v, form);
   description_ = new get(this, "Get1");
   description_->setMaxLength(20);
   description_->setText(q(text::trimRight(vzakucty.eof() ? std::string() : vzakucty.text("nazev"))));
   form->addRow(QStringLiteral("Popis:"), description_);
   layout->addLayout(form);
-  auto* buttons = new QHBoxLayout;
-  save_ = new dotazsave(session, this, "Dotazsave1");
-  save_->ulozit()->setAction([this] { save(); });
-  save_->storno()->setAction([this] { cancel(); });
-  auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
-  back->setAction([this] { cancel(); });
-  buttons->addWidget(save_);
-  buttons->addWidget(back);
-  layout->addLayout(buttons);
+  save_ = saveRow(session, this, layout, [this] { save(); }, [this] { cancel(); });
 }
 
 void u2zakucpt::init() {
@@ -1029,20 +1029,8 @@ void u2zakucpt::init() {
   account_->setFocus();
 }
 
-bool u2zakucpt::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == account_ && event->type() == QEvent::FocusOut && !checking_)
-    QMetaObject::invokeMethod(this, [this] { accountLeft(); }, Qt::QueuedConnection);
-  return formular::eventFilter(watched, event);
-}
-
-void u2zakucpt::accountLeft() {
-  if (checking_ || released()) return;
-  checking_ = true;
-  ValidationScreens dialogs(session(), host());
+void u2zakucpt::checkAccount(ValidationScreens& dialogs) {
   checkTemplateEntry(session(), session().values().text("qmd"), dialogs);
-  refreshForm();
-  description_->setFocus();
-  checking_ = false;
 }
 
 void u2zakucpt::save() {
@@ -1121,23 +1109,14 @@ u2sezakt::u2sezakt(Session& session, ScreenHost& host, QWidget* parent)
   condition_->setObjectName("Saybily1");
   layout->addWidget(condition_);
   auto* buttons = new QHBoxLayout;
-  auto* all = new buttontisk(session, this, "Buttontisk1");
-  all->setText(QStringLiteral("&Tisk všech"));
-  all->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
-  all->setAction([this] { printAll(); });
+  auto* all = printAllButton(session, this, QStringLiteral("&Tisk všech"), [this] { printAll(); });
   auto* one = new buttontisk(session, this, "Buttontisk2");
   one->setText(QStringLiteral("&Tisk jedné"));
   one->setAction([this] { printOne(); });
   auto* close = new obr::ui::button(this, "Buttontisk3", QStringLiteral("Ú&četní ukončení zak."));
   connect(close, &QPushButton::clicked, this, &u2sezakt::closeDateDialog);
-  auto* exp = new buttonexport(session, this, "Buttonexport1");
-  exp->setText(QStringLiteral("E&xport"));
+  auto* exp = exportOf(session, this, QStringLiteral("E&xport"), "zakazky");
   exp->setToolTip(QStringLiteral("export také do EXCELU"));
-  exp->setAction([this, exp] {
-    this->session().data().select("zakazky");
-    exp->defaultAction();
-    this->session().data().select("zakazky");
-  });
   auto* end = new buttonkonec(session, this, "Buttonkonec1");
   end->setText(QStringLiteral("&Konec"));
   for (QPushButton* b : std::initializer_list<QPushButton*>{all, one, close, exp, end}) buttons->addWidget(b);
@@ -1147,10 +1126,7 @@ u2sezakt::u2sezakt(Session& session, ScreenHost& host, QWidget* parent)
 void u2sezakt::init() {
   SharedValues& v = session().values();
   setWindowTitle(QStringLiteral(" ZAKAZKY "));
-  v.set("Qzakazka", std::string(15, ' '));
-  v.set("Qnazevz", std::string(25, ' '));
-  v.set("Qnazevzak", std::string(30, ' '));
-  v.set("Qobjed", std::string(20, ' '));
+  clearJobSearch(v);
   condition_->setText(q(v.text("Qzakfiltr")));
   condition_->setVisible(!text::trim(v.text("Qpozn")).empty());
   zakazky_.goTop();
@@ -1170,18 +1146,7 @@ void u2sezakt::toggleClose() {
   grid_->setFocus();
 }
 
-void u2sezakt::openDetail() {
-  if (zakazky_.eof()) return;
-  const std::int64_t job = zakazky_.recno();
-  computeJobActuals(session());
-  {
-    u2sezakr detail(session(), host());
-    host().open(detail);
-  }
-  zakazky_.go(job);
-  session().data().select("zakazky");
-  refreshForm();
-}
+void u2sezakt::openDetail() { openJobDetail(*this, zakazky_, false); }
 
 void u2sezakt::sortBy(int column) {
   if (column < 0 || column >= static_cast<int>(std::size(kOverviewColumns))) return;
@@ -1193,13 +1158,7 @@ void u2sezakt::sortBy(int column) {
 }
 
 void u2sezakt::printAll() {
-  session().values().set("Qnazreport", kJobsOverviewReport);
-  session().data().select("zakazky");
-  {
-    tiskset dialog(session(), host());
-    host().open(dialog);
-  }
-  session().data().select("zakazky");
+  printOver(session(), host(), "Qnazreport", kJobsOverviewReport, "zakazky");
   refreshForm();
 }
 
@@ -1219,10 +1178,7 @@ void u2sezakt::printOne() {
   zakucty.goTop();
   s.values().set("Qnazreport", kJobOverviewReport);
   s.data().select("zakucty");
-  {
-    tiskset dialog(s, host());
-    host().open(dialog);
-  }
+  openPrint(s, host());
   zakucty.setFilter(former);
   s.data().select("zakazky");
   refreshForm();
@@ -1300,25 +1256,26 @@ void u2sezpozn::init() {
 
 // ---- openers ---------------------------------------------------------------
 
+namespace {
+
+template <typename Form>
+int openForm(Session& s, ScreenHost& host) {
+  Form form(s, host);
+  return host.open(form);
+}
+
+}  // namespace
+
 int open_u2sezak(Session& s, ScreenHost& host, ScreenLinks links, JobRights rights) {
   u2sezak form(s, host, std::move(links), rights);
   return host.open(form);
 }
 
-int open_u2zakucp(Session& s, ScreenHost& host) {
-  u2zakucp form(s, host);
-  return host.open(form);
-}
+int open_u2zakucp(Session& s, ScreenHost& host) { return openForm<u2zakucp>(s, host); }
 
-int open_u2sezakdk(Session& s, ScreenHost& host) {
-  u2sezakdk form(s, host);
-  return host.open(form);
-}
+int open_u2sezakdk(Session& s, ScreenHost& host) { return openForm<u2sezakdk>(s, host); }
 
-int open_u2sezakta(Session& s, ScreenHost& host) {
-  u2sezakta form(s, host);
-  return host.open(form);
-}
+int open_u2sezakta(Session& s, ScreenHost& host) { return openForm<u2sezakta>(s, host); }
 
 int open_jobFill(Session& s, ScreenHost&) {
   const bool done = fillJobsFromJournal(s);
@@ -1377,20 +1334,11 @@ int runJobTransfer(Session& s, ScreenHost& host, const std::filesystem::path& dr
 
 int open_jobTransfer(Session& s, ScreenHost& host) { return runJobTransfer(s, host, driveRootOf(s.firmFolder())); }
 
-int open_u2sezakt(Session& s, ScreenHost& host) {
-  u2sezakt form(s, host);
-  return host.open(form);
-}
+int open_u2sezakt(Session& s, ScreenHost& host) { return openForm<u2sezakt>(s, host); }
 
-int open_u2pdmduk(Session& s, ScreenHost& host) {
-  u2pdmduk form(s, host);
-  return host.open(form);
-}
+int open_u2pdmduk(Session& s, ScreenHost& host) { return openForm<u2pdmduk>(s, host); }
 
-int open_u2sezpozn(Session& s, ScreenHost& host) {
-  u2sezpozn form(s, host);
-  return host.open(form);
-}
+int open_u2sezpozn(Session& s, ScreenHost& host) { return openForm<u2sezpozn>(s, host); }
 
 int open_u2zakvyp(Session& s, ScreenHost&) {
   return computeJobActuals(s) ? int(QDialog::Accepted) : int(QDialog::Rejected);

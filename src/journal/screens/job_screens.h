@@ -131,34 +131,56 @@ class u2sezakp : public obr::ui::formular {
   obr::ui::dotazsave* save_;
 };
 
-class u2zakucp : public obr::ui::formular {
+class ValidationScreens;
+
+// An entry of an account and what it books (a job's account, a row of the
+// template): the account's checks run once the field is left, after it has
+// stored what was typed.
+class JobAccountForm : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  obr::ui::get* accountField() const { return account_; }
+  obr::ui::oboptions* kinds() const { return kinds_; }
+  obr::ui::dotazsave* savePair() const { return save_; }
+
+  void accountLeft();
+
+ protected:
+  JobAccountForm(Session& session, obr::ui::ScreenHost& host, const QString& name, QWidget* parent);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The checks of the account in `qmd`, and the field that takes the focus after them.
+  virtual void checkAccount(ValidationScreens& dialogs) = 0;
+  virtual QWidget* afterAccount() const = 0;
+
+  obr::ui::get* account_ = nullptr;
+  obr::ui::oboptions* kinds_ = nullptr;
+  obr::ui::dotazsave* save_ = nullptr;
+
+ private:
+  bool checking_ = false;
+};
+
+class u2zakucp : public JobAccountForm {
   Q_OBJECT
  public:
   u2zakucp(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
 
-  obr::ui::get* accountField() const { return account_; }
   obr::ui::obcombo* templateList() const { return template_; }
-  obr::ui::oboptions* kinds() const { return kinds_; }
   obr::ui::get* planField() const { return plan_; }
-  obr::ui::dotazsave* savePair() const { return save_; }
 
-  void accountLeft();
   void templateChosen();
   void save();
   void cancel();
 
  protected:
   void init() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void checkAccount(ValidationScreens& dialogs) override;
+  QWidget* afterAccount() const override { return plan_; }
 
  private:
-  bool checking_ = false;
   db::Table& zakucty_;
-  obr::ui::get* account_;
   obr::ui::obcombo* template_;
-  obr::ui::oboptions* kinds_;
   obr::ui::get* plan_;
-  obr::ui::dotazsave* save_;
 };
 
 class u2sezakr : public obr::ui::formular {
@@ -238,29 +260,22 @@ class u2sezakta : public obr::ui::formular {
   obr::ui::obgrid* grid_;
 };
 
-class u2zakucpt : public obr::ui::formular {
+class u2zakucpt : public JobAccountForm {
   Q_OBJECT
  public:
   u2zakucpt(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
-  obr::ui::get* accountField() const { return account_; }
   obr::ui::get* descriptionField() const { return description_; }
-  obr::ui::oboptions* kinds() const { return kinds_; }
-  obr::ui::dotazsave* savePair() const { return save_; }
 
-  void accountLeft();
   void save();
   void cancel();
 
  protected:
   void init() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void checkAccount(ValidationScreens& dialogs) override;
+  QWidget* afterAccount() const override { return description_; }
 
  private:
-  bool checking_ = false;
-  obr::ui::get* account_;
   obr::ui::get* description_;
-  obr::ui::oboptions* kinds_;
-  obr::ui::dotazsave* save_;
 };
 
 // A plain read-only view of every column of a table, closed by "Konec".
