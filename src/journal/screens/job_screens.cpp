@@ -44,6 +44,14 @@ B* named(B* b, const QString& caption, const QString& tip = {}) {
   return b;
 }
 
+// A standard button under its caption doing `action` instead of its own.
+template <typename B>
+B* doing(B* b, const QString& caption, std::function<void()> action) {
+  b->setText(caption);
+  b->setAction(std::move(action));
+  return b;
+}
+
 // The register's columns: header, field (or the margin in crowns) and the
 // order a click on the header sorts by.
 struct ListColumn {
@@ -146,10 +154,8 @@ obcombo* centreChoice(Session& s, QWidget* form, const char* name) {
 
 // The print of every selected record.
 buttontisk* printAllButton(Session& s, QWidget* parent, const QString& caption, std::function<void()> action) {
-  auto* tisk = new buttontisk(s, parent, "Buttontisk1");
-  tisk->setText(caption);
+  auto* tisk = doing(new buttontisk(s, parent, "Buttontisk1"), caption, std::move(action));
   tisk->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
-  tisk->setAction(std::move(action));
   return tisk;
 }
 
@@ -723,15 +729,12 @@ u2sezakr::u2sezakr(Session& session, ScreenHost& host, QWidget* parent)
   });
   layout->addWidget(grid_);
   auto* buttons = new QHBoxLayout;
-  auto* add = new buttonappend(session, this, "Buttonappend1");
-  add->setText(QStringLiteral("&Přidat účet"));
-  add->setAction([this] { addAccount(); });
-  auto* edit = new buttonedit(session, this, "Buttonedit1");
-  edit->setText(QStringLiteral("&Opravit účet"));
-  edit->setAction([this] { correctAccount(); });
-  auto* zrus = new buttonzrus(session, this, "Buttonzrus1");
-  zrus->setText(QStringLiteral("&Zrušit účet"));
-  zrus->setAction([this] { removeAccount(); });
+  auto* add = doing(new buttonappend(session, this, "Buttonappend1"), QStringLiteral("&Přidat účet"),
+                    [this] { addAccount(); });
+  auto* edit = doing(new buttonedit(session, this, "Buttonedit1"), QStringLiteral("&Opravit účet"),
+                    [this] { correctAccount(); });
+  auto* zrus = doing(new buttonzrus(session, this, "Buttonzrus1"), QStringLiteral("&Zrušit účet"),
+                    [this] { removeAccount(); });
   auto* tisk = printAllButton(session, this, QStringLiteral("Tisk"), [this] { print(); });
   auto* exp = exportOf(session, this, QStringLiteral("Export"), "zakucty");
   auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
@@ -924,20 +927,16 @@ u2sezakta::u2sezakta(Session& session, ScreenHost& host, QWidget* parent)
     grid_->addColumn(q(h), f);
   layout->addWidget(grid_);
   auto* buttons = new QHBoxLayout;
-  auto* add = new buttonappend(session, this, "Buttonappend5");
-  add->setText(QStringLiteral("&Přidat účet do tabulky"));
-  add->setAction([this] { addRow(); });
-  auto* zrus = new buttonzrus(session, this, "Buttonzrus1");
-  zrus->setText(QStringLiteral("&Zrušit "));
-  zrus->setAction([this] { removeRow(); });
+  auto* add = doing(new buttonappend(session, this, "Buttonappend5"), QStringLiteral("&Přidat účet do tabulky"),
+                    [this] { addRow(); });
+  auto* zrus = doing(new buttonzrus(session, this, "Buttonzrus1"), QStringLiteral("&Zrušit "),
+                    [this] { removeRow(); });
   auto* tisk = printAllButton(session, this, QStringLiteral("Tisk"), [this] { printTemplate(); });
-  auto* jobs = new buttontisk(session, this, "Buttontisk2");
-  jobs->setText(QStringLiteral("&Zakázky na účtu"));
-  jobs->setAction([this] { jobsOnAccount(false); });
+  auto* jobs = doing(new buttontisk(session, this, "Buttontisk2"), QStringLiteral("&Zakázky na účtu"),
+                    [this] { jobsOnAccount(false); });
   auto* exp = exportOf(session, this, QStringLiteral("Export"), "vzakucty");
-  auto* expJobs = new buttonexport(session, this, "Buttonexport2");
-  expJobs->setText(QStringLiteral("E&xport zak.na účtu "));
-  expJobs->setAction([this] { jobsOnAccount(true); });
+  auto* expJobs = doing(new buttonexport(session, this, "Buttonexport2"), QStringLiteral("E&xport zak.na účtu "),
+                    [this] { jobsOnAccount(true); });
   auto* back = new buttonnavrat(session, this, "Buttonnavrat1");
   back->setAction([this, back] {
     eraseTemplateRows(this->session());
@@ -1110,9 +1109,8 @@ u2sezakt::u2sezakt(Session& session, ScreenHost& host, QWidget* parent)
   layout->addWidget(condition_);
   auto* buttons = new QHBoxLayout;
   auto* all = printAllButton(session, this, QStringLiteral("&Tisk všech"), [this] { printAll(); });
-  auto* one = new buttontisk(session, this, "Buttontisk2");
-  one->setText(QStringLiteral("&Tisk jedné"));
-  one->setAction([this] { printOne(); });
+  auto* one = doing(new buttontisk(session, this, "Buttontisk2"), QStringLiteral("&Tisk jedné"),
+                    [this] { printOne(); });
   auto* close = new obr::ui::button(this, "Buttontisk3", QStringLiteral("Ú&četní ukončení zak."));
   connect(close, &QPushButton::clicked, this, &u2sezakt::closeDateDialog);
   auto* exp = exportOf(session, this, QStringLiteral("E&xport"), "zakazky");
