@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "data/open.h"
 #include "partners/address_book.h"
@@ -84,6 +85,88 @@ void restrictEstablishments(db::Table& prov, const Decimal& partner) {
   const int f = prov.field("dodavatel");
   prov.setFilter([f, partner](const db::Row& r) { return r.number(f) == partner; });
   prov.goTop();
+}
+
+// Labelled entries of a table's fields on a grid, at the row the screen
+// counts; a null caption leaves the row's label out.
+struct FieldRows {
+  QWidget* parent;
+  QGridLayout* grid;
+  db::Table& table;
+  int& row;
+
+  get* operator()(const QString& caption, const char* name, const char* field, int limit, int col = 1) {
+    if (!caption.isNull()) grid->addWidget(new obr::ui::text(parent, "lbl" + u8(name).mid(3), caption), row, 0);
+    get* e = fieldEntry(parent, u8(name), table, field, limit);
+    grid->addWidget(e, row, col);
+    return e;
+  }
+  get* operator()(const char* caption, const char* name, const char* field, int limit, int col = 1) {
+    return (*this)(caption ? u8(caption) : QString(), name, field, limit, col);
+  }
+
+  // The street, post code and town, phone and fax, a row each.
+  void address() {
+    (*this)("Ulice:", "txtUlice", "ulice", 30);
+    ++row;
+    (*this)("PSČ a obec:", "txtPsc", "psc", 6);
+    (*this)(nullptr, "txtObec", "obec", 20, 2);
+    ++row;
+    (*this)("Telefon:", "txtTelefon", "telcislo", 31);
+    ++row;
+    (*this)("Fax:", "txtFax", "fax", 12);
+    ++row;
+  }
+};
+
+// The partner's internal number as shown, whole and grouped.
+void partnerNumberRow(QWidget* parent, QGridLayout* g, int row, db::Table& t, const QString& caption) {
+  g->addWidget(new obr::ui::text(parent, "lblDodavatel", caption), row, 0);
+  auto* number = new saybily(parent, "txtDodavatel");
+  number->bind(Binding{[&t] { return t.eof() ? db::Value(std::string()) : db::Value(t.number("dodavatel").format(0, true)); },
+                       nullptr});
+  g->addWidget(number, row, 1);
+}
+
+// The partner's area, typed or chosen, written back as it is left.
+QComboBox* areaRow(QWidget* parent, QGridLayout* g, int row, db::Table& adresys, const QString& caption) {
+  g->addWidget(new obr::ui::text(parent, "lblOblast", caption), row, 0);
+  QComboBox* box = areaList(parent, adresys);
+  QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, parent, [box, &adresys] { storeArea(box, adresys); });
+  QObject::connect(box, &QComboBox::activated, parent, [box, &adresys] { storeArea(box, adresys); });
+  g->addWidget(box, row, 1);
+  return box;
+}
+
+// "Uložit" and "Storno" of an editor.
+dotazsave* saveOrDrop(Session& s, QWidget* parent, QBoxLayout* layout, std::function<void()> save,
+                      std::function<void()> drop) {
+  auto* pair = new dotazsave(s, parent, "dotazsave1");
+  pair->ulozit()->setAction(std::move(save));
+  pair->storno()->setAction(std::move(drop));
+  layout->addWidget(pair);
+  return pair;
+}
+
+// An editor left without saving: the row's changes go and `QSAVE` says so.
+void dropEdits(formular& f, db::Table& t, const char* alias) {
+  f.session().data().select(alias);
+  t.revert(db::Scope::All);
+  f.session().values().set("QSAVE", false);
+  f.release(QDialog::Rejected);
+}
+
+// A partner stored closes its editor with `QSAVE` set; one refused stays.
+void storePartnerAndClose(formular& f, QComboBox* area, db::Table& adresys) {
+  Session& s = f.session();
+  storeArea(area, adresys);
+  if (storePartner(s, adresys) != StoreOutcome::Stored) {
+    s.values().set("QSAVE", false);
+    f.refreshForm();
+    return;
+  }
+  s.values().set("QSAVE", true);
+  f.release(QDialog::Accepted);
 }
 
 }  // namespace
@@ -399,12 +482,7 @@ adrete::adrete(Session& session, ScreenHost& host, QWidget* parent)
   layout->addWidget(title_);
   auto* g = new QGridLayout;
   int row = 0;
-  auto add = [&](const QString& caption, const char* name, const char* field, int limit, int col = 1) {
-    if (!caption.isNull()) g->addWidget(new obr::ui::text(this, "lbl" + u8(name).mid(3), caption), row, 0);
-    get* e = fieldEntry(this, u8(name), adresys_, field, limit);
-    g->addWidget(e, row, col);
-    return e;
-  };
+  FieldRows add{this, g, adresys_, row};
   add(tr("Firma:", "Title/Company"), "txtFirma", "firma", 40);
   ++row;
   add(tr("Jméno:", "Name"), "txtJmeno", "jmeno", 40);
@@ -429,23 +507,12 @@ adrete::adrete(Session& session, ScreenHost& host, QWidget* parent)
   ++row;
   add(tr("Banka:", "Bank"), "txtBanka", "penustav", 31);
   ++row;
-  g->addWidget(new obr::ui::text(this, "lblDodavatel", tr("Int.číslo:", "Int.No")), row, 0);
-  auto* number = new saybily(this, "txtDodavatel");
-  {
-    db::Table& t = adresys_;
-    number->bind(Binding{[&t] { return t.eof() ? db::Value(std::string()) : db::Value(t.number("dodavatel").format(0, true)); },
-                         nullptr});
-  }
-  g->addWidget(number, row++, 1);
+  partnerNumberRow(this, g, row++, adresys_, tr("Int.číslo:", "Int.No"));
   add(qmain == kCustomerIvb ? u8("IBAN:") : tr("Poznámka:", "Notice"), "txtPoznamka", "poznamka", 31);
   ++row;
   add(tr("Kategorie:", "Category"), "txtKategorie", "kategorie", 0);
   ++row;
-  g->addWidget(new obr::ui::text(this, "lblOblast", tr("Oblast:", "Area")), row, 0);
-  area_ = areaList(this, adresys_);
-  connect(area_->lineEdit(), &QLineEdit::editingFinished, this, [this] { storeArea(area_, adresys_); });
-  connect(area_, &QComboBox::activated, this, [this] { storeArea(area_, adresys_); });
-  g->addWidget(area_, row++, 1);
+  area_ = areaRow(this, g, row++, adresys_, tr("Oblast:", "Area"));
   add(tr("Číslo dodavatele:", "Supplier ID"), "txtCdodav", "cdodav", 10);
   ++row;
   add(u8("Konstantní symbol:"), "txtKonst", "konst", 6);
@@ -484,10 +551,7 @@ adrete::adrete(Session& session, ScreenHost& host, QWidget* parent)
   provBox->setVisible(showsEstablishments_);
   layout->addWidget(provBox);
 
-  saveCancel_ = new dotazsave(session, this, "dotazsave1");
-  saveCancel_->ulozit()->setAction([this] { save(); });
-  saveCancel_->storno()->setAction([this] { cancel(); });
-  layout->addWidget(saveCancel_);
+  saveCancel_ = saveOrDrop(session, this, layout, [this] { save(); }, [this] { cancel(); });
 }
 
 void adrete::init() {
@@ -538,22 +602,10 @@ void adrete::save() {
   Session& s = session();
   s.data().select("adresys");
   if (!icoLeft()) return;
-  storeArea(area_, adresys_);
-  if (storePartner(s, adresys_) != StoreOutcome::Stored) {
-    s.values().set("QSAVE", false);
-    refreshForm();
-    return;
-  }
-  s.values().set("QSAVE", true);
-  release(QDialog::Accepted);
+  storePartnerAndClose(*this, area_, adresys_);
 }
 
-void adrete::cancel() {
-  session().data().select("adresys");
-  adresys_.revert(db::Scope::All);
-  session().values().set("QSAVE", false);
-  release(QDialog::Rejected);
-}
+void adrete::cancel() { dropEdits(*this, adresys_, "adresys"); }
 
 void adrete::addEstablishment() {
   Session& s = session();
@@ -618,38 +670,19 @@ adprov::adprov(Session& session, ScreenHost& host, bool isNew, QWidget* parent)
   partner->bind(bindField(adresys, "firma"));
   g->addWidget(partner, 0, 1, 1, 2);
   int row = 1;
-  auto add = [&](const char* caption, const char* name, const char* field, int limit, int col = 1) {
-    if (caption) g->addWidget(new obr::ui::text(this, "lbl" + u8(name).mid(3), u8(caption)), row, 0);
-    g->addWidget(fieldEntry(this, u8(name), prov_, field, limit), row, col);
-  };
+  FieldRows add{this, g, prov_, row};
   add("Název provozovny:", "txtFirma", "firma", 30);
   ++row;
   add("Jméno:", "txtJmeno", "jmeno", 25);
   ++row;
-  add("Ulice:", "txtUlice", "ulice", 30);
-  ++row;
-  add("PSČ a obec:", "txtPsc", "psc", 6);
-  add(nullptr, "txtObec", "obec", 20, 2);
-  ++row;
-  add("Telefon:", "txtTelefon", "telcislo", 31);
-  ++row;
-  add("Fax:", "txtFax", "fax", 12);
-  ++row;
+  add.address();
   g->addWidget(new obr::ui::text(this, "lblDodavatel", QStringLiteral("Int.číslo:")), row, 0);
   auto* number = new saybily(this, "txtDodavatel");
   number->bind(bindField(prov_, "dodavatel"));
   g->addWidget(number, row++, 1);
   add("Poznámka:", "txtPoznamka", "poznamka", 30);
   layout->addLayout(g);
-  saveCancel_ = new dotazsave(session, this, "dotazsave1");
-  saveCancel_->ulozit()->setAction([this] { save(); });
-  saveCancel_->storno()->setAction([this] {
-    this->session().data().select("adreprov");
-    prov_.revert(db::Scope::All);
-    this->session().values().set("QSAVE", false);
-    release(QDialog::Rejected);
-  });
-  layout->addWidget(saveCancel_);
+  saveCancel_ = saveOrDrop(session, this, layout, [this] { save(); }, [this] { dropEdits(*this, prov_, "adreprov"); });
 }
 
 void adprov::save() {
@@ -907,12 +940,7 @@ gadrete::gadrete(Session& session, ScreenHost& host, QWidget* parent)
   layout->addWidget(title_);
   auto* g = new QGridLayout;
   int row = 0;
-  auto add = [&](const char* caption, const char* name, const char* field, int limit, int col = 1) {
-    if (caption) g->addWidget(new obr::ui::text(this, "lbl" + u8(name).mid(3), u8(caption)), row, 0);
-    get* e = fieldEntry(this, u8(name), adresys_, field, limit);
-    g->addWidget(e, row, col);
-    return e;
-  };
+  FieldRows add{this, g, adresys_, row};
   auto memo = [&](const char* caption, const char* name, const char* field) {
     g->addWidget(new obr::ui::text(this, "lbl" + u8(name).mid(3), u8(caption)), row, 0);
     auto* e = new editace(this, u8(name));
@@ -922,15 +950,7 @@ gadrete::gadrete(Session& session, ScreenHost& host, QWidget* parent)
   };
   add("Firma:", "txtFirma", "firma", 40);
   ++row;
-  add("Ulice:", "txtUlice", "ulice", 30);
-  ++row;
-  add("PSČ a obec:", "txtPsc", "psc", 6);
-  add(nullptr, "txtObec", "obec", 20, 2);
-  ++row;
-  add("Telefon:", "txtTelefon", "telcislo", 31);
-  ++row;
-  add("Fax:", "txtFax", "fax", 12);
-  ++row;
+  add.address();
   memo("E-mail:", "edtMail", "mail");
   ++row;
   memo("Kontaktní osoba:", "edtRozhoduje", "rozhoduje");
@@ -941,38 +961,20 @@ gadrete::gadrete(Session& session, ScreenHost& host, QWidget* parent)
   ++row;
   add("DIČ:", "txtDic", "dico", 14);
   ++row;
-  g->addWidget(new obr::ui::text(this, "lblDodavatel", QStringLiteral("Int.číslo:")), row, 0);
-  auto* number = new saybily(this, "txtDodavatel");
-  {
-    db::Table& t = adresys_;
-    number->bind(Binding{[&t] { return t.eof() ? db::Value(std::string()) : db::Value(t.number("dodavatel").format(0, true)); },
-                         nullptr});
-  }
-  g->addWidget(number, row++, 1);
+  partnerNumberRow(this, g, row++, adresys_, QStringLiteral("Int.číslo:"));
   add("Poznámka:", "txtPoznamka", "poznamka", 31);
   ++row;
   memo("Další údaje o firmě (volný text):", "edtPoznamka1", "poznamka1");
   ++row;
-  g->addWidget(new obr::ui::text(this, "lblOblast", QStringLiteral("Oblast:")), row, 0);
-  area_ = areaList(this, adresys_);
-  connect(area_->lineEdit(), &QLineEdit::editingFinished, this, [this] { storeArea(area_, adresys_); });
-  connect(area_, &QComboBox::activated, this, [this] { storeArea(area_, adresys_); });
-  g->addWidget(area_, row++, 1);
+  area_ = areaRow(this, g, row++, adresys_, QStringLiteral("Oblast:"));
   get* first = add("Datum 1.návštěvy:", "txtDatprnav", "datprnav", 0);
   connect(first, &QLineEdit::editingFinished, this, &gadrete::firstVisitLeft);
   ++row;
   add("Datum poslední návštěvy:", "txtDatponav", "datponav", 0);
   ++row;
   layout->addLayout(g);
-  saveCancel_ = new dotazsave(session, this, "dotazsave1");
-  saveCancel_->ulozit()->setAction([this] { save(); });
-  saveCancel_->storno()->setAction([this] {
-    this->session().data().select("adresys");
-    adresys_.revert(db::Scope::All);
-    this->session().values().set("QSAVE", false);
-    release(QDialog::Rejected);
-  });
-  layout->addWidget(saveCancel_);
+  saveCancel_ =
+      saveOrDrop(session, this, layout, [this] { save(); }, [this] { dropEdits(*this, adresys_, "adresys"); });
 }
 
 void gadrete::init() {
@@ -992,16 +994,8 @@ void gadrete::firstVisitLeft() {
 }
 
 void gadrete::save() {
-  Session& s = session();
-  s.data().select("adresys");
-  storeArea(area_, adresys_);
-  if (storePartner(s, adresys_) != StoreOutcome::Stored) {
-    s.values().set("QSAVE", false);
-    refreshForm();
-    return;
-  }
-  s.values().set("QSAVE", true);
-  release(QDialog::Accepted);
+  session().data().select("adresys");
+  storePartnerAndClose(*this, area_, adresys_);
 }
 
 // ---- gpdmadr ------------------------------------------------------------------------------
