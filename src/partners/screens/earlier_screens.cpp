@@ -615,24 +615,26 @@ void adrete::addEstablishment() {
   restrictEstablishments(*prov, adresys_.number("dodavatel"));
   prov->appendBlank();
   prov->set("dodavatel", db::Value(adresys_.number("dodavatel")));
-  {
-    adprov editor(s, host(), true);
-    host().open(editor);
-  }
-  s.data().select("adresys");
-  fillEstablishments();
-  refreshForm();
+  openEstablishment(true);
 }
 
 void adrete::editEstablishment() {
-  Session& s = session();
-  db::Table* prov = s.data().find("adreprov");
+  db::Table* prov = session().data().find("adreprov");
   if (!prov || prov->eof()) return;
+  openEstablishment(false);
+}
+
+void adrete::openEstablishment(bool isNew) {
   {
-    adprov editor(s, host(), false);
+    adprov editor(session(), host(), isNew);
     host().open(editor);
   }
-  s.data().select("adresys");
+  backFromEstablishments();
+}
+
+// The partner selected again and its establishments listed anew.
+void adrete::backFromEstablishments() {
+  session().data().select("adresys");
   fillEstablishments();
   refreshForm();
 }
@@ -648,9 +650,7 @@ void adrete::removeEstablishment() {
     TUPDATE(s);
     prov->goTop();
   }
-  s.data().select("adresys");
-  fillEstablishments();
-  refreshForm();
+  backFromEstablishments();
 }
 
 // ---- adprov -------------------------------------------------------------------------

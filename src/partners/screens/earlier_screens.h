@@ -123,6 +123,8 @@ class adrete : public PlainForm {
  private:
   void fillEstablishments();
   void enableEstablishments();
+  void openEstablishment(bool isNew);
+  void backFromEstablishments();
   db::Table& adresys_;
   bool showsEstablishments_;
   obr::ui::get* ico_;
