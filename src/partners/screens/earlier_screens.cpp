@@ -839,27 +839,24 @@ void gpradrb::orderByColumn(int column) {
 }
 
 void gpradrb::add() {
-  Session& s = session();
-  s.data().select("adresys");
+  session().data().select("adresys");
   adresys_.appendBlank();
-  {
-    gadrete editor(s, host());
-    host().open(editor);
-  }
-  s.data().select("adresys");
-  grid_->refresh();
-  grid_->setFocus();
+  openEditor();
 }
 
 void gpradrb::edit() {
-  Session& s = session();
-  s.data().select("adresys");
+  session().data().select("adresys");
   if (adresys_.eof()) return;
+  openEditor();
+}
+
+// The editor over the current row, then the list again on what it left.
+void gpradrb::openEditor() {
   {
-    gadrete editor(s, host());
+    gadrete editor(session(), host());
     host().open(editor);
   }
-  s.data().select("adresys");
+  session().data().select("adresys");
   grid_->refresh();
   grid_->setFocus();
 }

@@ -171,6 +171,7 @@ class gpradrb : public PlainForm {
 
  private:
   void showFailure(const std::string& message);
+  void openEditor();
   db::Table& adresys_;
   obr::ui::obgrid* grid_;
   std::vector<std::string> orders_;  // per column, empty: the header orders nothing
