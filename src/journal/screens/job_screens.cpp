@@ -393,26 +393,22 @@ void u2sezak::sortBy(int column) {
   list()->setFocus();
 }
 
-void u2sezak::addJob() {
-  session().values().set("Qpridej", true);
-  session().data().select("zakazky");
-  {
-    u2sezakp entry(session(), host(), links_);
-    host().open(entry);
-  }
-  if (!centre_.empty()) centre_ = std::string(text::trim(session().values().text("qstre")));
-  session().data().select("zakazky");
-  refreshForm();
-}
+void u2sezak::addJob() { openEntry(true); }
 
 void u2sezak::correctJob() {
   if (zakazky_.eof()) return;
-  session().values().set("Qpridej", false);
+  openEntry(false);
+}
+
+void u2sezak::openEntry(bool adding) {
+  session().values().set("Qpridej", adding);
   session().data().select("zakazky");
   {
     u2sezakp entry(session(), host(), links_);
     host().open(entry);
   }
+  // The list filtered by a centre goes on by the centre the new job took.
+  if (adding && !centre_.empty()) centre_ = std::string(text::trim(session().values().text("qstre")));
   session().data().select("zakazky");
   refreshForm();
 }

@@ -80,6 +80,7 @@ class u2sezak : public obr::ui::formular {
     const char* tag;
   };
   void filterByCentre();
+  void openEntry(bool adding);
   void needsScreen(QPushButton* b, const QString& name);
   obr::ui::obgrid* makeList(const QString& name, bool margins);
 
