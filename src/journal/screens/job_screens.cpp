@@ -172,10 +172,6 @@ buttonexport* exportOf(Session& s, QWidget* parent, const QString& caption, cons
   return exp;
 }
 
-}  // namespace
-
-namespace {
-
 // The detail of the current job over its actuals counted now; `recount`
 // counts them again for what the detail changed. The list comes back to
 // the job it left.
