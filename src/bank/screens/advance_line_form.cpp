@@ -178,14 +178,7 @@ u2vuzap4::u2vuzap4(Session& session, ScreenHost& host, AdvanceLine line, QWidget
   layout->addLayout(split);
 
   auto* keepText = new obcheck(this, "chkTextucel", QStringLiteral(" Uložit text a znovu načíst"));
-  {
-    Binding b;
-    b.read = [&v] { return v.get("textucel"); };
-    b.write = [&v](const db::Value& x) {
-      v.set("textucel", x.logical() || (x.isNumber() && !x.number().isZero()) ? 1 : 0);
-    };
-    keepText->bind(b);
-  }
+  keepText->bind(bindNumberFlag(v, "textucel"));
   layout->addWidget(keepText);
 
   auto* bottom = new QHBoxLayout;

@@ -132,14 +132,7 @@ u2vuzap3::u2vuzap3(Session& session, ScreenHost& host, OtherCurrencyLine line, Q
   layout->addLayout(currency);
 
   keepText_ = new obcheck(this, "chkTextucel", QStringLiteral(" Uložit text a znovu načíst"));
-  {
-    Binding b;
-    b.read = [&v] { return v.get("textucel"); };
-    b.write = [&v](const db::Value& x) {
-      v.set("textucel", x.logical() || (x.isNumber() && !x.number().isZero()) ? 1 : 0);
-    };
-    keepText_->bind(b);
-  }
+  keepText_->bind(bindNumberFlag(v, "textucel"));
   layout->addWidget(keepText_);
 
   auto* bottom = new QHBoxLayout;

@@ -110,15 +110,7 @@ u17vuzap2::u17vuzap2(Session& session, ScreenHost& host, OpenedLine line, QWidge
   layout->addLayout(grid);
 
   keepText_ = new obcheck(this, "chkTextucel", QStringLiteral(" Uložit text a znovu načíst"));
-  {
-    // The other screens read it as a number.
-    Binding b;
-    b.read = [&v] { return v.get("textucel"); };
-    b.write = [&v](const db::Value& x) {
-      v.set("textucel", x.logical() || (x.isNumber() && !x.number().isZero()) ? 1 : 0);
-    };
-    keepText_->bind(b);
-  }
+  keepText_->bind(bindNumberFlag(v, "textucel"));
   layout->addWidget(keepText_);
 
   auto* bottom = new QHBoxLayout;

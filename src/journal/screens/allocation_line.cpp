@@ -135,13 +135,7 @@ u2depr::u2depr(Session& session, ScreenHost& host, QWidget* parent)
   layout->addLayout(grid);
 
   keepText_ = new obcheck(this, "chkTextucel", QStringLiteral(" Uložit text a znovu načíst"));
-  {
-    // Other entry screens read it as a number.
-    Binding b;
-    b.read = [&v] { return v.get("textucel"); };
-    b.write = [&v](const db::Value& x) { v.set("textucel", x.logical() || (x.isNumber() && !x.number().isZero()) ? 1 : 0); };
-    keepText_->bind(b);
-  }
+  keepText_->bind(bindNumberFlag(v, "textucel"));
   layout->addWidget(keepText_);
   nextNumber_ = new obcheck(this, "chkDalsiCislo", QStringLiteral(" Následující číslo dokladu"));
   layout->addWidget(nextNumber_);

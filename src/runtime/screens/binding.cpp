@@ -23,6 +23,15 @@ Binding bindValue(SharedValues& values, std::string name) {
   return b;
 }
 
+Binding bindNumberFlag(SharedValues& values, std::string name) {
+  Binding b;
+  b.read = [&values, name] { return values.get(name); };
+  b.write = [&values, name](const db::Value& v) {
+    values.set(name, v.logical() || (v.isNumber() && !v.number().isZero()) ? 1 : 0);
+  };
+  return b;
+}
+
 std::string displayText(const db::Value& v, int decimals) {
   if (v.isText()) return std::string(obr::text::trimRight(v.text()));
   if (v.isNumber()) {

@@ -25,6 +25,10 @@ struct Binding {
 Binding bindField(db::Table& table, std::string field);
 // A shared value; it comes into being when first written.
 Binding bindValue(SharedValues& values, std::string name);
+// A yes/no shared value kept as the number 1 or 0 whatever the control
+// writes (a check box on a logical value would write a logical): screens
+// that read it as a number find a number.
+Binding bindNumberFlag(SharedValues& values, std::string name);
 
 // A value as a control shows it: text without trailing blanks, numbers with
 // a decimal comma and `decimals` places (-1: the places the number has),

@@ -50,6 +50,20 @@ TEST_F(Controls, CheckBoxKeepsTheKindOfItsValue) {
   EXPECT_FALSE(number.isChecked());
 }
 
+TEST_F(Controls, NumberFlagIsStoredAsOneOrZeroEvenOverALogical) {
+  session.values().set("qflag", false);
+  obcheck box(nullptr, "chkFlag", "Příznak");
+  box.bind(bindNumberFlag(session.values(), "qflag"));
+  EXPECT_FALSE(box.isChecked());
+  box.click();
+  EXPECT_EQ(session.values().get("qflag"), db::Value(1));
+  box.click();
+  EXPECT_EQ(session.values().get("qflag"), db::Value(0));
+  session.values().set("qflag", 1);
+  box.refreshFromSource();
+  EXPECT_TRUE(box.isChecked());
+}
+
 TEST_F(Controls, TextThatIsNoValueIsRefusedKeptWithTheFocusAndNotStored) {
   db::Table& t = session.data().cursor("doklad", {{"datum", db::FieldType::Date},
                                                   {"castka", db::FieldType::Numeric, 12, 2},
