@@ -16,17 +16,11 @@
 
 #include "bank/advance_line.h"
 #include "bank/advance_print.h"
-#include "runtime/screens/buttons.h"
-#include "runtime/screens/cntdatumovka.h"
-#include "runtime/screens/dotazsave.h"
-#include "runtime/screens/formular.h"
-#include "runtime/screens/inputs.h"
-#include "runtime/screens/obcombo.h"
-#include "runtime/screens/screen_host.h"
+#include "bank/screens/line_form.h"
 
 namespace obr::bank::ui {
 
-class u2vuzap4 : public obr::ui::formular {
+class u2vuzap4 : public LineForm {
   Q_OBJECT
  public:
   u2vuzap4(Session& session, obr::ui::ScreenHost& host, AdvanceLine line, QWidget* parent = nullptr);
@@ -35,56 +29,34 @@ class u2vuzap4 : public obr::ui::formular {
 
   // ---- the form's actions, as its controls run them --------------------------
   void kindLeft();
-  void centreLeft();
   void baseLeft(Band b);
   void vatLeft();
   void inclusiveLeft(Band b);
-  void save();
+  void save() override;
   void payAdvance();
   void reprint();
-  void cancel();
+  void cancel() override;
 
   // ---- controls ---------------------------------------------------------------
-  obr::ui::cntdatumovka* dateField() const { return date_; }
-  obr::ui::obcombo* kindField() const { return kind_; }
-  obr::ui::get* numberField() const { return number_; }
-  obr::ui::get* textField() const { return text_; }
-  obr::ui::get* amountField() const { return amount_; }
-  obr::ui::get* debitField() const { return debit_; }
-  obr::ui::get* creditField() const { return credit_; }
   obr::ui::get* baseField(Band b) const { return bases_[int(b)]; }
   obr::ui::get* vatField(Band b) const { return vats_[int(b)]; }  // none for the exempt band
   obr::ui::get* inclusiveField(Band b) const { return inclusive_[int(b)]; }
   obr::ui::get* bandTextField(Band b) const { return texts_[int(b)]; }
   obr::ui::get* totalField() const { return total_; }
   bool bandShown(Band b) const;
-  obr::ui::StandardButton* saveButton() const { return buttons_->ulozit(); }
-  obr::ui::StandardButton* cancelButton() const { return buttons_->storno(); }
   obr::ui::button* payButton() const { return pay_; }
   obr::ui::button* printButton() const { return print_; }
 
  protected:
+  std::int64_t lineRow() const override { return line_.line.row; }
   void init() override;
+  void bindLine() override;
 
  private:
-  void bindLine();
-  void accountLeft(obr::ui::get* field, const char* value);
-  void flushFocusedField();
   void print(Occasion occasion);
 
   AdvanceLine line_;
-  db::Table& denik_;
   db::Table& odfa_;
-  bool checking_ = false;
-  obr::ui::cntdatumovka* date_;
-  obr::ui::obcombo* kind_;
-  obr::ui::get* number_;
-  obr::ui::get* text_;
-  obr::ui::get* amount_;
-  obr::ui::get* debit_;
-  obr::ui::get* credit_;
-  obr::ui::obcombo* centre_;
-  obr::ui::get* vars_;
   obr::ui::get* block_;
   std::array<obr::ui::get*, 4> bases_{};
   std::array<obr::ui::get*, 4> vats_{};
@@ -92,7 +64,6 @@ class u2vuzap4 : public obr::ui::formular {
   std::array<obr::ui::get*, 4> texts_{};
   std::array<QList<QWidget*>, 4> bandRows_;
   obr::ui::get* total_;
-  obr::ui::dotazsave* buttons_;
   obr::ui::button* pay_;
   obr::ui::button* print_;
 };
