@@ -10,6 +10,7 @@
 #include "cash/cash_export.h"
 #include "cash/cash_texts.h"
 #include "cash/currency_entry.h"
+#include "cash/screens/entry_form_parts.h"
 #include "data/open.h"
 #include "journal/screens/validation_dialogs.h"
 #include "runtime/dialogs.h"
@@ -68,20 +69,13 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
   const bool receipt = kind == EntryKind::Receipt;
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(receipt ? QStringLiteral("Příjmový doklad") : QStringLiteral("Výdajový doklad"), this);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  layout->addWidget(title);
+  addDocumentTitle(layout, this, kind);
 
   auto* grid = new QGridLayout;
   int row = 0;
   auto label = [&](const QString& caption, int r, int c) { grid->addWidget(new QLabel(caption, this), r, c); };
-  auto field = [&](const QString& name, Binding b, int maxLength) {
-    auto* f = new get(this, name);
-    if (maxLength > 0) f->setMaxLength(maxLength);
-    f->bind(std::move(b));
-    return f;
+  auto field = [this](const QString& name, Binding b, int maxLength) {
+    return entryField(this, name, std::move(b), maxLength);
   };
 
   label(QStringLiteral("Číslo dokladu:"), row, 0);
@@ -121,11 +115,7 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
     ++row;
   }
   label(QStringLiteral("Středisko"), row, 0);
-  centre_ = new obcombo(data::firmTable(session, "stredi"), this, "cboStredisko");
-  centre_->addColumn("stredisko");
-  centre_->addColumn("nazev");
-  centre_->setTypedText(true);
-  centre_->bind(bindField(poklad_, "stredisko"));
+  centre_ = newCentreList(session, this, poklad_);
   grid->addWidget(centre_, row, 1);
   label(QStringLiteral("Pokladnik"), row, 2);
   cashier_ = field("txtPokladnik", bindField(poklad_, "pokladnik"), 10);
@@ -148,11 +138,7 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
     connect(plainAccount_, &QLineEdit::editingFinished, this, &CashEntryForm::plainAccountLeft);
     counter = plainAccount_;
   } else {
-    account_ = new obcombo(data::firmTable(session, "rozvrh"), this, receipt ? "cboDal" : "cboMd");
-    account_->addColumn("ucet");
-    account_->addColumn("nazev");
-    account_->setTypedText(true);
-    account_->bind(bindValue(v, receipt ? "qdal" : "qmd"));
+    account_ = newCounterAccountList(session, this, kind, bindValue(v, receipt ? "qdal" : "qmd"));
     connect(account_, &obcombo::chosen, this, &CashEntryForm::counterAccountLeft);
     counter = account_;
   }
@@ -215,16 +201,11 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
   panel->addWidget(total_, 5, 5);
   layout->addLayout(panel);
 
-  auto* buttons = new QHBoxLayout;
-  save_ = new dotazsave(session, this, "dotazsave1");
-  save_->ulozit()->setAction([this] { save(); });
-  save_->storno()->setAction([this] { cancel(); });
-  back_ = new buttonnavrat(session, this, "cmdNavrat");
+  const EntryButtons buttons =
+      addEntryButtons(session, this, layout, [this] { save(); }, [this] { cancel(); }, [this] { back(); });
+  save_ = buttons.save;
+  back_ = buttons.back;
   back_->setProperty(kCancelProperty, false);  // Esc is "Storno"'s
-  back_->setAction([this] { back(); });
-  buttons->addWidget(save_);
-  buttons->addWidget(back_);
-  layout->addLayout(buttons);
 }
 
 get* CashEntryForm::grossField(Band b) const { return bands_[index(b)].gross; }
@@ -262,10 +243,7 @@ void CashEntryForm::prepocti() {
   refreshForm();
 }
 
-void CashEntryForm::takeFields() {
-  for (get* g : findChildren<get*>())
-    if (g->isModified()) emit g->editingFinished();
-}
+void CashEntryForm::takeFields() { takeTypedFields(this); }
 
 void CashEntryForm::numberLeft() {
   if (cash::numberLeft(session(), poklad_, kind_) == Continued::No) return;

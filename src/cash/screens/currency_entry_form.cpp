@@ -9,6 +9,7 @@
 #include "cash/cash_book.h"
 #include "cash/currency_edition.h"
 #include "cash/screens/cash_entry_form.h"
+#include "cash/screens/entry_form_parts.h"
 #include "data/open.h"
 #include "runtime/field_text.h"
 #include "journal/screens/validation_dialogs.h"
@@ -55,20 +56,13 @@ CurrencyEntryForm::CurrencyEntryForm(Session& session, ScreenHost& host, EntryKi
   const bool receipt = kind == EntryKind::Receipt;
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(receipt ? QStringLiteral("Příjmový doklad") : QStringLiteral("Výdajový doklad"), this);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  layout->addWidget(title);
+  addDocumentTitle(layout, this, kind);
 
   auto* grid = new QGridLayout;
   int row = 0;
   auto label = [&](const QString& caption, int r, int c) { grid->addWidget(new QLabel(caption, this), r, c); };
-  auto field = [&](const QString& name, Binding b, int maxLength) {
-    auto* f = new get(this, name);
-    if (maxLength > 0) f->setMaxLength(maxLength);
-    f->bind(std::move(b));
-    return f;
+  auto field = [this](const QString& name, Binding b, int maxLength) {
+    return entryField(this, name, std::move(b), maxLength);
   };
   auto shown = [&](const QString& name, Binding b) {
     auto* f = new saybily(this, name);
@@ -129,21 +123,13 @@ CurrencyEntryForm::CurrencyEntryForm(Session& session, ScreenHost& host, EntryKi
   label(receipt ? QStringLiteral("Md :") : QStringLiteral("MD :"), row, 0);
   label(QStringLiteral("Dal :"), row, 2);
   auto* registerAccount = shown(receipt ? "txtMd" : "txtDal", bindField(poklad_, receipt ? "md" : "dal"));
-  account_ = new obcombo(data::firmTable(session, "rozvrh"), this, receipt ? "cboDal" : "cboMd");
-  account_->addColumn("ucet");
-  account_->addColumn("nazev");
-  account_->setTypedText(true);
-  account_->bind(bindField(poklad_, receipt ? "dal" : "md"));
+  account_ = newCounterAccountList(session, this, kind, bindField(poklad_, receipt ? "dal" : "md"));
   connect(account_, &obcombo::chosen, this, &CurrencyEntryForm::counterAccountLeft);
   grid->addWidget(receipt ? static_cast<QWidget*>(registerAccount) : account_, row, 1);
   grid->addWidget(receipt ? static_cast<QWidget*>(account_) : registerAccount, row, 3);
   ++row;
   label(QStringLiteral("Středisko"), row, 0);
-  centre_ = new obcombo(data::firmTable(session, "stredi"), this, "cboStredisko");
-  centre_->addColumn("stredisko");
-  centre_->addColumn("nazev");
-  centre_->setTypedText(true);
-  centre_->bind(bindField(poklad_, "stredisko"));
+  centre_ = newCentreList(session, this, poklad_);
   grid->addWidget(centre_, row, 1);
   label(QStringLiteral("Pokladnik"), row, 2);
   cashier_ = field("txtPokladnik", bindField(poklad_, "pokladnik"), receipt ? 10 : 20);
@@ -152,15 +138,10 @@ CurrencyEntryForm::CurrencyEntryForm(Session& session, ScreenHost& host, EntryKi
   grid->addWidget(cashier_, row, 3);
   layout->addLayout(grid);
 
-  auto* buttons = new QHBoxLayout;
-  save_ = new dotazsave(session, this, "dotazsave1");
-  save_->ulozit()->setAction([this] { save(); });
-  save_->storno()->setAction([this] { cancel(); });
-  back_ = new buttonnavrat(session, this, "cmdNavrat");
-  back_->setAction([this] { back(); });
-  buttons->addWidget(save_);
-  buttons->addWidget(back_);
-  layout->addLayout(buttons);
+  const EntryButtons buttons =
+      addEntryButtons(session, this, layout, [this] { save(); }, [this] { cancel(); }, [this] { back(); });
+  save_ = buttons.save;
+  back_ = buttons.back;
 }
 
 std::string CurrencyEntryForm::currency() const {
@@ -199,10 +180,7 @@ void CurrencyEntryForm::lookUpRate() {
   amounts_.rate = offeredRate(session(), currency(), poklad_.date("datvy"));
 }
 
-void CurrencyEntryForm::takeFields() {
-  for (get* g : findChildren<get*>())
-    if (g->isModified()) emit g->editingFinished();
-}
+void CurrencyEntryForm::takeFields() { takeTypedFields(this); }
 
 void CurrencyEntryForm::numberLeft() {
   if (perLine_) {
