@@ -94,11 +94,7 @@ void eipdmroz::englishCaptions() {
   auto box = label;
   label("lblNadpis", "Conditions of choosing for balancion");
   label("lblNavodObdobi", "Input period as range of the date from- till");
-  box("grpObdobi", "Period");
-  mode_->option(1)->setText("Till the date");
-  mode_->option(2)->setText("For period");
-  label("lblOd", "Period from");
-  label("lblDo", "Till");
+  englishPeriodCaptions(*this, mode_);
   box("grpUcty", "Acounts");
   label("lblNavodUcty", "Choose acounts for printing");
   listing_->option(1)->setText("Analytics");

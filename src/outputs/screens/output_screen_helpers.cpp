@@ -66,6 +66,14 @@ PeriodGroup periodGroup(Session& s, QWidget* form) {
   return {period, mode, from, to};
 }
 
+void englishPeriodCaptions(QWidget& form, obr::ui::oboptions* mode) {
+  setChildCaption(form, "grpObdobi", "Period");
+  mode->option(1)->setText("Till the date");
+  mode->option(2)->setText("For period");
+  setChildCaption(form, "lblOd", "Period from");
+  setChildCaption(form, "lblDo", "Till");
+}
+
 AccountsGroup accountsGroup(Session& s, QWidget* form, int hintSpan) {
   using namespace obr::ui;
   SharedValues& v = s.values();

@@ -46,6 +46,9 @@ struct PeriodGroup {
   obr::ui::cntdatumovka* to;
 };
 PeriodGroup periodGroup(Session& s, QWidget* form);
+// The period group's English captions but its hint, which each form words
+// its own way.
+void englishPeriodCaptions(QWidget& form, obr::ui::oboptions* mode);
 
 // The accounts group "ÚČTY" of the balance sheet's and the profit and
 // loss's conditions: its hint across `hintSpan` columns, "Analytické" /

@@ -149,12 +149,8 @@ void eipdmvys::englishCaptions() {
   auto label = [this](const char* name, const char* caption) { setChildCaption(*this, name, caption); };
   auto box = label;
   label("lblNadpis", "Selection of the data for profit and loss");
-  box("grpObdobi", "Period");
   label("lblNavodObdobi", "Input period as date from-till");
-  mode_->option(1)->setText("Till the date");
-  mode_->option(2)->setText("For period");
-  label("lblOd", "Period from");
-  label("lblDo", "Till");
+  englishPeriodCaptions(*this, mode_);
   box("grpUcty", "Acounts");
   label("lblNavodUcty", "Choose acounts for print");
   listing_->option(1)->setText("Anylitics");
