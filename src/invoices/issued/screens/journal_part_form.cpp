@@ -64,7 +64,7 @@ std::int64_t JournalPartForm::pickPartner() {
 void JournalPartForm::journal() {
   Session& s = session();
   SharedValues& v = s.values();
-  // The journal leaves its own accounts behind; the pair typed here stays.
+  // The journal sets accounts of its own; the pair typed here is put back.
   const Value md = v.get("Qmd"), dal = v.get("Qdal");
   links_.open(screen::kJournal, s, host());
   v.set("Qmd", md);
