@@ -10,6 +10,7 @@
 #include "cash/cash_export.h"
 #include "cash/cash_texts.h"
 #include "cash/currency_entry.h"
+#include "cash/screens/entry_form_parts.h"
 #include "data/open.h"
 #include "journal/screens/validation_dialogs.h"
 #include "runtime/dialogs.h"
@@ -68,45 +69,35 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
   const bool receipt = kind == EntryKind::Receipt;
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(receipt ? QStringLiteral("Příjmový doklad") : QStringLiteral("Výdajový doklad"), this);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  layout->addWidget(title);
+  addDocumentTitle(layout, this, kind);
 
   auto* grid = new QGridLayout;
   int row = 0;
   auto label = [&](const QString& caption, int r, int c) { grid->addWidget(new QLabel(caption, this), r, c); };
-  auto field = [&](const QString& name, Binding b, int maxLength) {
-    auto* f = new get(this, name);
-    if (maxLength > 0) f->setMaxLength(maxLength);
-    f->bind(std::move(b));
-    return f;
-  };
 
   label(QStringLiteral("Číslo dokladu:"), row, 0);
   auto* kindShown = new saybily(this, "txtDruh");
   kindShown->bind(bindField(poklad_, "druh"));
   grid->addWidget(kindShown, row, 1);
-  number_ = field("txtCislo", bindField(poklad_, "cislo"), 6);
+  number_ = entryField(this, "txtCislo", bindField(poklad_, "cislo"), 6);
   connect(number_, &QLineEdit::editingFinished, this, &CashEntryForm::numberLeft);
   grid->addWidget(number_, row, 2);
   ++row;
   label(receipt ? QStringLiteral("Datum přijetí") : QStringLiteral("Datum výdeje"), row, 0);
-  issued_ = field("txtDatvy", bindField(poklad_, "datvy"), 0);
+  issued_ = entryField(this, "txtDatvy", bindField(poklad_, "datvy"), 0);
   connect(issued_, &QLineEdit::editingFinished, this, &CashEntryForm::issueDateLeft);
   grid->addWidget(issued_, row, 1);
   label(QStringLiteral("Datum  DPH"), row, 2);
-  vatDate_ = field("txtDatum", bindField(poklad_, "datum"), 0);
+  vatDate_ = entryField(this, "txtDatum", bindField(poklad_, "datum"), 0);
   grid->addWidget(vatDate_, row, 3);
   ++row;
   label(QStringLiteral("Komu/Od koho"), row, 0);
-  partner_ = field("txtFirma", bindField(poklad_, "firma"), receipt ? 24 : 25);
+  partner_ = entryField(this, "txtFirma", bindField(poklad_, "firma"), receipt ? 24 : 25);
   upperCase(partner_);
   grid->addWidget(partner_, row, 1, 1, 3);
   ++row;
   label(QStringLiteral("Položka"), row, 0);
-  item_ = field("txtPolozka", bindField(poklad_, "polozka"), 30);
+  item_ = entryField(this, "txtPolozka", bindField(poklad_, "polozka"), 30);
   upperCase(item_);
   grid->addWidget(item_, row, 1, 1, 3);
   ++row;
@@ -121,14 +112,10 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
     ++row;
   }
   label(QStringLiteral("Středisko"), row, 0);
-  centre_ = new obcombo(data::firmTable(session, "stredi"), this, "cboStredisko");
-  centre_->addColumn("stredisko");
-  centre_->addColumn("nazev");
-  centre_->setTypedText(true);
-  centre_->bind(bindField(poklad_, "stredisko"));
+  centre_ = newCentreList(session, this, poklad_);
   grid->addWidget(centre_, row, 1);
   label(QStringLiteral("Pokladnik"), row, 2);
-  cashier_ = field("txtPokladnik", bindField(poklad_, "pokladnik"), 10);
+  cashier_ = entryField(this, "txtPokladnik", bindField(poklad_, "pokladnik"), 10);
   upperCase(cashier_);
   grid->addWidget(cashier_, row, 3);
   ++row;
@@ -142,17 +129,13 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
   if (cashier_edition_) {
     // Typed straight into the line, over what stands there (the input mask
     // keeps the field in overwrite mode).
-    plainAccount_ = field(receipt ? "txtDal" : "txtMd", bindField(poklad_, receipt ? "dal" : "md"), 0);
+    plainAccount_ = entryField(this, receipt ? "txtDal" : "txtMd", bindField(poklad_, receipt ? "dal" : "md"), 0);
     const int places = std::max(0, journal::accountLength(v) - 4);
     plainAccount_->setInputMask(QStringLiteral("###.") + QString(places, QLatin1Char('#')));
     connect(plainAccount_, &QLineEdit::editingFinished, this, &CashEntryForm::plainAccountLeft);
     counter = plainAccount_;
   } else {
-    account_ = new obcombo(data::firmTable(session, "rozvrh"), this, receipt ? "cboDal" : "cboMd");
-    account_->addColumn("ucet");
-    account_->addColumn("nazev");
-    account_->setTypedText(true);
-    account_->bind(bindValue(v, receipt ? "qdal" : "qmd"));
+    account_ = newCounterAccountList(session, this, kind, bindValue(v, receipt ? "qdal" : "qmd"));
     connect(account_, &obcombo::chosen, this, &CashEntryForm::counterAccountLeft);
     counter = account_;
   }
@@ -161,7 +144,7 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
   ++row;
   if (cashier_edition_) {
     label(QStringLiteral("Promítnuto:"), row, 0);
-    transferred_ = field("txtPromit", bindField(poklad_, "promit"), 1);
+    transferred_ = entryField(this, "txtPromit", bindField(poklad_, "promit"), 1);
     transferred_->setReadOnly(!privilegedCashier(v));
     grid->addWidget(transferred_, row, 1);
     ++row;
@@ -187,13 +170,13 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
     rate->bind(rb);
     panel->addWidget(rate, r, 1);
     BandFields& f = bands_[i];
-    f.base = field(QStringLiteral("txtZaklad") + names[i], money(poklad_, cash::baseField(b)), 0);
-    f.vat = field(QStringLiteral("txtDph") + names[i], money(poklad_, cash::vatField(b)), 0);
+    f.base = entryField(this, QStringLiteral("txtZaklad") + names[i], money(poklad_, cash::baseField(b)), 0);
+    f.vat = entryField(this, QStringLiteral("txtDph") + names[i], money(poklad_, cash::vatField(b)), 0);
     Binding gb;
     gb.read = [this, b] { return db::Value(gross_.of(b)); };
     gb.write = [this, b](const db::Value& x) { gross_.of(b) = x.number(); };
     gb.decimals = 2;
-    f.gross = field(QStringLiteral("txtCelkem") + names[i], gb, 0);
+    f.gross = entryField(this, QStringLiteral("txtCelkem") + names[i], gb, 0);
     auto* dph = new QLabel(QStringLiteral("Dph"), this);
     panel->addWidget(f.base, r, 2);
     panel->addWidget(f.vat, r, 3);
@@ -206,7 +189,7 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
     if (b == Band::SecondReduced) f.hidden = {rate, f.base, f.vat, f.gross, dph};
   }
   panel->addWidget(new QLabel(q(text::trim(v.text("qnazsazby0"))), this), 4, 0);
-  exempt_ = field("txtCastka", money(poklad_, "castka"), 0);
+  exempt_ = entryField(this, "txtCastka", money(poklad_, "castka"), 0);
   connect(exempt_, &QLineEdit::editingFinished, this, &CashEntryForm::exemptLeft);
   panel->addWidget(exempt_, 4, 2);
   panel->addWidget(new QLabel(QStringLiteral("Celkem"), this), 5, 0);
@@ -215,16 +198,11 @@ CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind,
   panel->addWidget(total_, 5, 5);
   layout->addLayout(panel);
 
-  auto* buttons = new QHBoxLayout;
-  save_ = new dotazsave(session, this, "dotazsave1");
-  save_->ulozit()->setAction([this] { save(); });
-  save_->storno()->setAction([this] { cancel(); });
-  back_ = new buttonnavrat(session, this, "cmdNavrat");
+  const EntryButtons buttons =
+      addEntryButtons(session, this, layout, [this] { save(); }, [this] { cancel(); }, [this] { back(); });
+  save_ = buttons.save;
+  back_ = buttons.back;
   back_->setProperty(kCancelProperty, false);  // Esc is "Storno"'s
-  back_->setAction([this] { back(); });
-  buttons->addWidget(save_);
-  buttons->addWidget(back_);
-  layout->addLayout(buttons);
 }
 
 get* CashEntryForm::grossField(Band b) const { return bands_[index(b)].gross; }
@@ -262,10 +240,7 @@ void CashEntryForm::prepocti() {
   refreshForm();
 }
 
-void CashEntryForm::takeFields() {
-  for (get* g : findChildren<get*>())
-    if (g->isModified()) emit g->editingFinished();
-}
+void CashEntryForm::takeFields() { takeTypedFields(this); }
 
 void CashEntryForm::numberLeft() {
   if (cash::numberLeft(session(), poklad_, kind_) == Continued::No) return;

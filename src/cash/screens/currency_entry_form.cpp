@@ -9,6 +9,7 @@
 #include "cash/cash_book.h"
 #include "cash/currency_edition.h"
 #include "cash/screens/cash_entry_form.h"
+#include "cash/screens/entry_form_parts.h"
 #include "data/open.h"
 #include "runtime/field_text.h"
 #include "journal/screens/validation_dialogs.h"
@@ -55,21 +56,11 @@ CurrencyEntryForm::CurrencyEntryForm(Session& session, ScreenHost& host, EntryKi
   const bool receipt = kind == EntryKind::Receipt;
   SharedValues& v = session.values();
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(receipt ? QStringLiteral("Příjmový doklad") : QStringLiteral("Výdajový doklad"), this);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  layout->addWidget(title);
+  addDocumentTitle(layout, this, kind);
 
   auto* grid = new QGridLayout;
   int row = 0;
   auto label = [&](const QString& caption, int r, int c) { grid->addWidget(new QLabel(caption, this), r, c); };
-  auto field = [&](const QString& name, Binding b, int maxLength) {
-    auto* f = new get(this, name);
-    if (maxLength > 0) f->setMaxLength(maxLength);
-    f->bind(std::move(b));
-    return f;
-  };
   auto shown = [&](const QString& name, Binding b) {
     auto* f = new saybily(this, name);
     f->bind(std::move(b));
@@ -77,18 +68,18 @@ CurrencyEntryForm::CurrencyEntryForm(Session& session, ScreenHost& host, EntryKi
   };
 
   label(QStringLiteral("Číslo dokladu:"), row, 0);
-  number_ = field("txtCislo", bindField(poklad_, "cislo"), 6);
+  number_ = entryField(this, "txtCislo", bindField(poklad_, "cislo"), 6);
   connect(number_, &QLineEdit::editingFinished, this, &CurrencyEntryForm::numberLeft);
   grid->addWidget(number_, row, 1);
   grid->addWidget(shown("txtDruh", bindField(poklad_, "druh")), row, 2);
   ++row;
   label(receipt ? QStringLiteral("Datum přijetí") : QStringLiteral("Datum výdaje"), row, 0);
-  issued_ = field("txtDatvy", bindField(poklad_, "datvy"), 0);
+  issued_ = entryField(this, "txtDatvy", bindField(poklad_, "datvy"), 0);
   connect(issued_, &QLineEdit::editingFinished, this, &CurrencyEntryForm::issueDateLeft);
   if (!receipt) connect(issued_, &QLineEdit::returnPressed, this, &CurrencyEntryForm::issueDateLeft);
   grid->addWidget(issued_, row, 1);
   label(QStringLiteral("Datum  DPH"), row, 2);
-  vatDate_ = field("txtDatum", bindField(poklad_, "datum"), 0);
+  vatDate_ = entryField(this, "txtDatum", bindField(poklad_, "datum"), 0);
   grid->addWidget(vatDate_, row, 3);
   ++row;
   label(QStringLiteral("Datum kurzu"), row, 2);
@@ -96,12 +87,12 @@ CurrencyEntryForm::CurrencyEntryForm(Session& session, ScreenHost& host, EntryKi
   grid->addWidget(rateDate_, row, 3);
   ++row;
   label(QStringLiteral("Komu/Od koho"), row, 0);
-  partner_ = field("txtFirma", bindField(poklad_, "firma"), 25);
+  partner_ = entryField(this, "txtFirma", bindField(poklad_, "firma"), 25);
   upperCase(partner_);
   grid->addWidget(partner_, row, 1, 1, 3);
   ++row;
   label(QStringLiteral("Položka"), row, 0);
-  item_ = field("txtPolozka", bindField(poklad_, "polozka"), 30);
+  item_ = entryField(this, "txtPolozka", bindField(poklad_, "polozka"), 30);
   upperCase(item_);
   connect(item_, &QLineEdit::editingFinished, this, &CurrencyEntryForm::itemLeft);
   grid->addWidget(item_, row, 1, 1, 3);
@@ -111,15 +102,15 @@ CurrencyEntryForm::CurrencyEntryForm(Session& session, ScreenHost& host, EntryKi
   mena.read = [this] { return db::Value(currency()); };
   grid->addWidget(shown("txtMena", mena), row, 1);
   label(QStringLiteral("Kurz měny"), row, 2);
-  rate_ = field("txtKurz", work(amounts_.rate, 5), 10);
+  rate_ = entryField(this, "txtKurz", work(amounts_.rate, 5), 10);
   grid->addWidget(rate_, row, 3);
   ++row;
   label(QStringLiteral("Částka v měně"), row, 0);
-  amount_ = field("txtCelkemv", work(amounts_.amount, 2), 12);
+  amount_ = entryField(this, "txtCelkemv", work(amounts_.amount, 2), 12);
   connect(amount_, &QLineEdit::editingFinished, this, &CurrencyEntryForm::amountLeft);
   grid->addWidget(amount_, row, 1);
   label(QStringLiteral("Celkem Kč"), row, 2);
-  crowns_ = field("txtCelkem", work(amounts_.crowns, 2), 13);
+  crowns_ = entryField(this, "txtCelkem", work(amounts_.crowns, 2), 13);
   crowns_->setReadOnly(!receipt);
   if (receipt) connect(crowns_, &QLineEdit::editingFinished, this, &CurrencyEntryForm::crownsLeft);
   grid->addWidget(crowns_, row, 3);
@@ -129,38 +120,25 @@ CurrencyEntryForm::CurrencyEntryForm(Session& session, ScreenHost& host, EntryKi
   label(receipt ? QStringLiteral("Md :") : QStringLiteral("MD :"), row, 0);
   label(QStringLiteral("Dal :"), row, 2);
   auto* registerAccount = shown(receipt ? "txtMd" : "txtDal", bindField(poklad_, receipt ? "md" : "dal"));
-  account_ = new obcombo(data::firmTable(session, "rozvrh"), this, receipt ? "cboDal" : "cboMd");
-  account_->addColumn("ucet");
-  account_->addColumn("nazev");
-  account_->setTypedText(true);
-  account_->bind(bindField(poklad_, receipt ? "dal" : "md"));
+  account_ = newCounterAccountList(session, this, kind, bindField(poklad_, receipt ? "dal" : "md"));
   connect(account_, &obcombo::chosen, this, &CurrencyEntryForm::counterAccountLeft);
   grid->addWidget(receipt ? static_cast<QWidget*>(registerAccount) : account_, row, 1);
   grid->addWidget(receipt ? static_cast<QWidget*>(account_) : registerAccount, row, 3);
   ++row;
   label(QStringLiteral("Středisko"), row, 0);
-  centre_ = new obcombo(data::firmTable(session, "stredi"), this, "cboStredisko");
-  centre_->addColumn("stredisko");
-  centre_->addColumn("nazev");
-  centre_->setTypedText(true);
-  centre_->bind(bindField(poklad_, "stredisko"));
+  centre_ = newCentreList(session, this, poklad_);
   grid->addWidget(centre_, row, 1);
   label(QStringLiteral("Pokladnik"), row, 2);
-  cashier_ = field("txtPokladnik", bindField(poklad_, "pokladnik"), receipt ? 10 : 20);
+  cashier_ = entryField(this, "txtPokladnik", bindField(poklad_, "pokladnik"), receipt ? 10 : 20);
   if (receipt) cashier_->setToolTip(QStringLiteral("Pokladník nebo číslo dokl.pro zápis do deníku"));
   upperCase(cashier_);
   grid->addWidget(cashier_, row, 3);
   layout->addLayout(grid);
 
-  auto* buttons = new QHBoxLayout;
-  save_ = new dotazsave(session, this, "dotazsave1");
-  save_->ulozit()->setAction([this] { save(); });
-  save_->storno()->setAction([this] { cancel(); });
-  back_ = new buttonnavrat(session, this, "cmdNavrat");
-  back_->setAction([this] { back(); });
-  buttons->addWidget(save_);
-  buttons->addWidget(back_);
-  layout->addLayout(buttons);
+  const EntryButtons buttons =
+      addEntryButtons(session, this, layout, [this] { save(); }, [this] { cancel(); }, [this] { back(); });
+  save_ = buttons.save;
+  back_ = buttons.back;
 }
 
 std::string CurrencyEntryForm::currency() const {
@@ -199,10 +177,7 @@ void CurrencyEntryForm::lookUpRate() {
   amounts_.rate = offeredRate(session(), currency(), poklad_.date("datvy"));
 }
 
-void CurrencyEntryForm::takeFields() {
-  for (get* g : findChildren<get*>())
-    if (g->isModified()) emit g->editingFinished();
-}
+void CurrencyEntryForm::takeFields() { takeTypedFields(this); }
 
 void CurrencyEntryForm::numberLeft() {
   if (perLine_) {

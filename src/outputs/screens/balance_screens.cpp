@@ -40,21 +40,13 @@ eipdmroz::eipdmroz(Session& session, ScreenHost& host, QWidget* parent) : formul
   to_ = period.to;
   layout->addWidget(period.box);
 
-  auto* accounts = new QGroupBox(QStringLiteral("ÚČTY"), this);
-  accounts->setObjectName("grpUcty");
-  auto* al = new QGridLayout(accounts);
-  al->addWidget(new textnavod(accounts, "lblNavodUcty", QStringLiteral("Zvol které účty se budou vypisovat")), 0, 0,
-                1, 2);
-  listing_ = new oboptions(accounts, "optAnal",
-                           {QStringLiteral("Analytické"), QStringLiteral("Syntetické"), QStringLiteral("Skupiny")});
-  listing_->bind(bindValue(v, "qanal"));
-  al->addWidget(listing_, 1, 0);
-  nonZero_ = new oboptions(accounts, "optNenulo", {QStringLiteral("jen nenulové"), QStringLiteral("všechny")});
-  nonZero_->option(1)->setToolTip(QStringLiteral("Jen ty, které mají nenulový poč.zůstatek nebo pohyb"));
+  const AccountsGroup accounts = accountsGroup(session, this, 2);
+  listing_ = accounts.listing;
+  nonZero_ = accounts.nonZero;
   nonZero_->option(2)->setToolTip(QStringLiteral("Všechny podle účtové osnovy"));
-  nonZero_->bind(bindValue(v, "qnenulo"));
-  al->addWidget(nonZero_, 1, 1);
-  layout->addWidget(accounts);
+  accounts.layout->addWidget(listing_, 1, 0);
+  accounts.layout->addWidget(nonZero_, 1, 1);
+  layout->addWidget(accounts.box);
 
   auto* range = new QGroupBox(QStringLiteral("ROZSAH"), this);
   range->setObjectName("grpRozsah");
@@ -76,11 +68,7 @@ eipdmroz::eipdmroz(Session& session, ScreenHost& host, QWidget* parent) : formul
   ok_ = new buttonok(session, this, "cmdOk");
   ok_->setToolTip(QStringLiteral("Pokračovat, ukázat rozvahu podle vybraných podmínek"));
   ok_->setAction([this] {
-    // Only a period (not "K datumu") has a start of its own.
-    if (this->session().values().number("qoddo") == Decimal(2) && startAfterEnd(this->session().values())) {
-      zprava(this->session(), kStartAfterEnd, true);
-      return;
-    }
+    if (periodStartRefused(this->session())) return;
     applyBalanceConditions(this->session().values(), centre_->value().toStdString(), centreName_);
     ok_->defaultAction();
   });
@@ -106,11 +94,7 @@ void eipdmroz::englishCaptions() {
   auto box = label;
   label("lblNadpis", "Conditions of choosing for balancion");
   label("lblNavodObdobi", "Input period as range of the date from- till");
-  box("grpObdobi", "Period");
-  mode_->option(1)->setText("Till the date");
-  mode_->option(2)->setText("For period");
-  label("lblOd", "Period from");
-  label("lblDo", "Till");
+  englishPeriodCaptions(*this, mode_);
   box("grpUcty", "Acounts");
   label("lblNavodUcty", "Choose acounts for printing");
   listing_->option(1)->setText("Analytics");
@@ -126,24 +110,14 @@ void eipdmroz::englishCaptions() {
 // ---- the result screen -------------------------------------------------------
 
 eirozvah::eirozvah(Session& session, ScreenHost& host, QWidget* parent)
-    : formular(session, host, "eirozvah", parent), viewer_(openInDesktop) {
+    : TwoSidedResult(session, host, "eirozvah", parent) {
   SharedValues& v = session.values();
   const bool en = english(v);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new textbold(this, "lblNadp", q(std::string(text::trimRight(v.text("qnadp"))))));
   layout->addWidget(new textbold(this, "lblStredisko", q(std::string(text::trimRight(v.text("qstredinaz"))))));
-  grid_ = new obgrid(session.data().get("qpraso"), this, "grdRozvaha");
-  auto amount = [](const char* field) {
-    return [field](const db::Row& r) { return db::Value(amountText(r.number(r.structure().require(field)))); };
-  };
-  grid_->addColumn(en ? "Account" : QStringLiteral("Účet"), "uctn", 80);
-  grid_->addColumn(en ? "Assets" : QStringLiteral("Aktiva"), "nazn", 220);
-  grid_->addColumn(en ? "Balance" : QStringLiteral("Konečný zůstatek"), amount("nakl"), 130);
-  grid_->addColumn(en ? "Account" : QStringLiteral("Účet"), "uctv", 80);
-  grid_->addColumn(en ? "Liabilities" : QStringLiteral("Pasiva"), "nazv", 220);
-  grid_->addColumn(en ? "Balance" : QStringLiteral("Konečný zůstatek"), amount("vyko"), 130);
-  connect(grid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { cellClicked(i.column()); });
-  layout->addWidget(grid_, 1);
+  layout->addWidget(
+      addList("grdRozvaha", {"Assets", QStringLiteral("Aktiva")}, {"Liabilities", QStringLiteral("Pasiva")}), 1);
   auto* totals = new QHBoxLayout;
   totals->addWidget(new textbold(this, "lblAktiva", en ? "Total assets" : QStringLiteral("Celkem Aktiva:")));
   assets_ = new textmodry(this, "lblQakti");
@@ -156,77 +130,38 @@ eirozvah::eirozvah(Session& session, ScreenHost& host, QWidget* parent)
   showTotals();
 
   auto* row = new QHBoxLayout;
-  auto keep = [this, row](QPushButton* b) {
-    buttons_.push_back(b);
-    row->addWidget(b);
-  };
-  keep(new buttonkonec(session, this, "cmdKonec"));
-  keep(new buttonnavrat(session, this, "cmdNavrat"));
-  auto* excel = new buttonexcel(session, this, "cmdExcel");
-  excel->setAction([this] {
-    SharedValues& values = this->session().values();
-    showSheet(this->session(),
-              writeBalanceWorkbook(this->session().data().get("qpraso"), values, values.number("qakti"),
-                                   values.number("qpasi"), sheetFile(this->session(), "rozvaha.xlsx")),
-              viewer_);
-    activate();
-  });
-  keep(excel);
-  auto* exportB = new buttonexport(session, this, "cmdExport");
-  exportB->setAction([this, exportB] {
-    this->session().data().select("qpraso");
-    exportB->defaultAction();
-    activate();
-  });
-  keep(exportB);
-  auto* tisk = new buttontisk(session, this, "cmdTisk");
-  tisk->setAction([this] {
-    this->session().values().set("qnazreport", std::string(kBalanceReport));
-    this->session().data().select("qpraso");
-    {
-      tiskset dialog(this->session(), this->host());
-      this->host().open(dialog);
-    }
-    activate();
-  });
-  keep(tisk);
+  addButtons(
+      row,
+      [this] {
+        SharedValues& values = this->session().values();
+        showSheet(this->session(),
+                  writeBalanceWorkbook(this->session().data().get("qpraso"), values, values.number("qakti"),
+                                       values.number("qpasi"), sheetFile(this->session(), "rozvaha.xlsx")),
+                  viewer_);
+        activate();
+      },
+      [this] {
+        this->session().values().set("qnazreport", std::string(kBalanceReport));
+        this->session().data().select("qpraso");
+        {
+          tiskset dialog(this->session(), this->host());
+          this->host().open(dialog);
+        }
+        activate();
+      });
   for (const char* name : {"cmdTiskDenik1", "cmdTiskDenik2", "cmdTiskDenik3"}) {
     auto* journalPrint = new buttontisk(session, this, name);
     journalPrint->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
     journalPrint->setAction([this] { printJournal(); });
-    keep(journalPrint);
+    keep(row, journalPrint);
   }
-  const bool privileged = mayPrintConsolidation(v);
-  auto* velmont = new obr::ui::button(this, "cmdVelmontTisk", QStringLiteral("Velmont tisk"));
-  connect(velmont, &QPushButton::clicked, this, &eirozvah::printConsolidation);
-  velmont->setVisible(privileged);
-  keep(velmont);
-  auto* velmontExport = new obr::ui::button(this, "cmdVelmontExport", QStringLiteral("I - export velmont"));
-  connect(velmontExport, &QPushButton::clicked, this, &eirozvah::exportConsolidation);
-  velmontExport->setVisible(privileged);
-  keep(velmontExport);
+  addConsolidationButtons(row, [this] { printConsolidation(); }, [this] { exportConsolidation(); });
   layout->addLayout(row);
-}
-
-eirozvah::~eirozvah() {
-  for (const char* alias : {"qpraso1", "qpraso"})
-    if (session().data().isOpen(alias)) session().data().close(alias);
 }
 
 void eirozvah::init() {
   setWindowTitle(outputCaption(session().values(), "ROZVAHA  -  ", "BALANCE - "));
   session().data().select("qpraso");
-}
-
-QPushButton* eirozvah::buttonNamed(const QString& name) const {
-  for (QPushButton* b : buttons_)
-    if (b->objectName() == name) return b;
-  return nullptr;
-}
-
-void eirozvah::activate() {
-  session().data().select("qpraso");
-  grid_->setFocus();
 }
 
 void eirozvah::showTotals() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "outputs/screens/output_screen_helpers.h"
+#include "outputs/screens/two_sided_result.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/cntdatumovka.h"
 #include "runtime/screens/formular.h"
@@ -52,18 +53,14 @@ class eipdmroz : public obr::ui::formular {
   std::string centreName_;
 };
 
-class eirozvah : public obr::ui::formular {
+class eirozvah : public TwoSidedResult {
   Q_OBJECT
  public:
   eirozvah(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
-  ~eirozvah() override;
 
-  obr::ui::obgrid* grid() const { return grid_; }
   QLabel* assetsTotal() const { return assets_; }
   QLabel* liabilitiesTotal() const { return liabilities_; }
-  QPushButton* buttonNamed(const QString& name) const;
-  void setViewer(WorkbookViewer viewer) { viewer_ = std::move(viewer); }
-  void cellClicked(int column);
+  void cellClicked(int column) override;
   // The three further "Tisk": the journal rows the pass selected.
   void printJournal();
 
@@ -71,16 +68,12 @@ class eirozvah : public obr::ui::formular {
   void init() override;
 
  private:
-  void activate();
   void showTotals();
   void printConsolidation();
   void exportConsolidation();
 
-  obr::ui::obgrid* grid_;
   QLabel* assets_;
   QLabel* liabilities_;
-  std::vector<QPushButton*> buttons_;
-  WorkbookViewer viewer_;
 };
 
 // The loop; the outputs menu's "Rozvaha" runs it.

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "outputs/output_conditions.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/binding.h"
 #include "runtime/screens/labels.h"
@@ -63,6 +64,37 @@ PeriodGroup periodGroup(Session& s, QWidget* form) {
   pl->addWidget(to, 2, 3);
   QObject::connect(mode, &oboptions::chosen, from, [from](int option) { from->setEnabled(option == 2); });
   return {period, mode, from, to};
+}
+
+void englishPeriodCaptions(QWidget& form, obr::ui::oboptions* mode) {
+  setChildCaption(form, "grpObdobi", "Period");
+  mode->option(1)->setText("Till the date");
+  mode->option(2)->setText("For period");
+  setChildCaption(form, "lblOd", "Period from");
+  setChildCaption(form, "lblDo", "Till");
+}
+
+AccountsGroup accountsGroup(Session& s, QWidget* form, int hintSpan) {
+  using namespace obr::ui;
+  SharedValues& v = s.values();
+  auto* accounts = new QGroupBox(QStringLiteral("ÚČTY"), form);
+  accounts->setObjectName("grpUcty");
+  auto* al = new QGridLayout(accounts);
+  al->addWidget(new textnavod(accounts, "lblNavodUcty", QStringLiteral("Zvol které účty se budou vypisovat")), 0, 0,
+                1, hintSpan);
+  auto* listing = new oboptions(accounts, "optAnal",
+                                {QStringLiteral("Analytické"), QStringLiteral("Syntetické"), QStringLiteral("Skupiny")});
+  listing->bind(bindValue(v, "qanal"));
+  auto* nonZero = new oboptions(accounts, "optNenulo", {QStringLiteral("jen nenulové"), QStringLiteral("všechny")});
+  nonZero->option(1)->setToolTip(QStringLiteral("Jen ty, které mají nenulový poč.zůstatek nebo pohyb"));
+  nonZero->bind(bindValue(v, "qnenulo"));
+  return {accounts, al, listing, nonZero};
+}
+
+bool periodStartRefused(Session& s) {
+  if (s.values().number("qoddo") != Decimal(2) || !startAfterEnd(s.values())) return false;
+  zprava(s, kStartAfterEnd, true);
+  return true;
 }
 
 }  // namespace obr::outputs::ui

@@ -2,6 +2,8 @@
 // What the outputs' result screens share: how amounts and captions are
 // shown, where their sheets are written and how they are shown.
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -44,5 +46,24 @@ struct PeriodGroup {
   obr::ui::cntdatumovka* to;
 };
 PeriodGroup periodGroup(Session& s, QWidget* form);
+// The period group's English captions but its hint, which each form words
+// its own way.
+void englishPeriodCaptions(QWidget& form, obr::ui::oboptions* mode);
+
+// The accounts group "ÚČTY" of the balance sheet's and the profit and
+// loss's conditions: its hint across `hintSpan` columns, "Analytické" /
+// "Syntetické" / "Skupiny" into `qanal` and "jen nenulové" / "všechny" into
+// `qnenulo`. The form places the two choices in `layout` itself.
+struct AccountsGroup {
+  QGroupBox* box;
+  QGridLayout* layout;
+  obr::ui::oboptions* listing;
+  obr::ui::oboptions* nonZero;
+};
+AccountsGroup accountsGroup(Session& s, QWidget* form, int hintSpan);
+
+// A period's start after its end, told in a message; only a period ("Za
+// období", not "K datumu") has a start of its own.
+bool periodStartRefused(Session& s);
 
 }  // namespace obr::outputs::ui

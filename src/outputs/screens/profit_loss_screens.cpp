@@ -43,19 +43,13 @@ eipdmvys::eipdmvys(Session& session, ScreenHost& host, QWidget* parent) : formul
   to_ = period.to;
   layout->addWidget(period.box);
 
-  auto* accounts = new QGroupBox(QStringLiteral("ÚČTY"), this);
-  accounts->setObjectName("grpUcty");
-  auto* al = new QGridLayout(accounts);
-  al->addWidget(new textnavod(accounts, "lblNavodUcty", QStringLiteral("Zvol které účty se budou vypisovat")), 0, 0,
-                1, 3);
-  listing_ = new oboptions(accounts, "optAnal",
-                           {QStringLiteral("Analytické"), QStringLiteral("Syntetické"), QStringLiteral("Skupiny")});
-  listing_->bind(bindValue(v, "qanal"));
+  const AccountsGroup accountGroup = accountsGroup(session, this, 3);
+  QWidget* accounts = accountGroup.box;
+  QGridLayout* al = accountGroup.layout;
+  listing_ = accountGroup.listing;
+  nonZero_ = accountGroup.nonZero;
   connect(listing_, &oboptions::chosen, this, [this](int option) { mask_->setEnabled(option == 1); });
   al->addWidget(listing_, 1, 0, 2, 1);
-  nonZero_ = new oboptions(accounts, "optNenulo", {QStringLiteral("jen nenulové"), QStringLiteral("všechny")});
-  nonZero_->option(1)->setToolTip(QStringLiteral("Jen ty, které mají nenulový poč.zůstatek nebo pohyb"));
-  nonZero_->bind(bindValue(v, "qnenulo"));
   al->addWidget(nonZero_, 1, 1, 2, 1);
   auto* maskBox = new QVBoxLayout;
   maskBox->addWidget(new obr::ui::text(accounts, "lblAnal1", QStringLiteral("Analytické")));
@@ -119,11 +113,7 @@ eipdmvys::eipdmvys(Session& session, ScreenHost& host, QWidget* parent) : formul
   ok_ = new buttonok(session, this, "cmdOk");
   ok_->setToolTip(QStringLiteral("Pokračovat, ukázat výsledovku  podle vybraných podmínek"));
   ok_->setAction([this] {
-    // Only a period (not "K datumu") has a start of its own.
-    if (this->session().values().number("qoddo") == Decimal(2) && startAfterEnd(this->session().values())) {
-      zprava(this->session(), kStartAfterEnd, true);
-      return;
-    }
+    if (periodStartRefused(this->session())) return;
     applyProfitLossConditions(this->session().values(), centreName_);
     ok_->defaultAction();
   });
@@ -159,12 +149,8 @@ void eipdmvys::englishCaptions() {
   auto label = [this](const char* name, const char* caption) { setChildCaption(*this, name, caption); };
   auto box = label;
   label("lblNadpis", "Selection of the data for profit and loss");
-  box("grpObdobi", "Period");
   label("lblNavodObdobi", "Input period as date from-till");
-  mode_->option(1)->setText("Till the date");
-  mode_->option(2)->setText("For period");
-  label("lblOd", "Period from");
-  label("lblDo", "Till");
+  englishPeriodCaptions(*this, mode_);
   box("grpUcty", "Acounts");
   label("lblNavodUcty", "Choose acounts for print");
   listing_->option(1)->setText("Anylitics");
@@ -197,7 +183,7 @@ void eipdmvys::englishCaptions() {
 // ---- the result screen -------------------------------------------------------
 
 eivysled::eivysled(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
-    : formular(session, host, "eivysled", parent), links_(std::move(links)), viewer_(openInDesktop) {
+    : TwoSidedResult(session, host, "eivysled", parent), links_(std::move(links)) {
   SharedValues& v = session.values();
   const bool en = english(v);
   auto* layout = new QVBoxLayout(this);
@@ -206,19 +192,8 @@ eivysled::eivysled(Session& session, ScreenHost& host, ScreenLinks links, QWidge
     auto* l = new textbold(this, name, q(std::string(text::trimRight(v.text(value)))));
     layout->addWidget(l);
   }
-  db::Table& qpraso = session.data().get("qpraso");
-  grid_ = new obgrid(qpraso, this, "grdVysledovka");
-  auto amount = [](const char* field) {
-    return [field](const db::Row& r) { return db::Value(amountText(r.number(r.structure().require(field)))); };
-  };
-  grid_->addColumn(en ? "Account" : QStringLiteral("Účet"), "uctn", 80);
-  grid_->addColumn(en ? "Costs" : QStringLiteral("Náklady"), "nazn", 220);
-  grid_->addColumn(en ? "Balance" : QStringLiteral("Konečný zůstatek"), amount("nakl"), 130);
-  grid_->addColumn(en ? "Account" : QStringLiteral("Účet"), "uctv", 80);
-  grid_->addColumn(en ? "Revenues" : QStringLiteral("Výnosy"), "nazv", 220);
-  grid_->addColumn(en ? "Balance" : QStringLiteral("Konečný zůstatek"), amount("vyko"), 130);
-  connect(grid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { cellClicked(i.column()); });
-  layout->addWidget(grid_, 1);
+  layout->addWidget(
+      addList("grdVysledovka", {"Costs", QStringLiteral("Náklady")}, {"Revenues", QStringLiteral("Výnosy")}), 1);
 
   auto* totals = new QHBoxLayout;
   totals->addWidget(new textmodry(this, "lblNakl", q(amountText(v.number("qnakl")))));
@@ -237,50 +212,15 @@ eivysled::eivysled(Session& session, ScreenHost& host, ScreenLinks links, QWidge
   layout->addLayout(result);
 
   auto* row = new QHBoxLayout;
-  auto keep = [this, row](QPushButton* b) {
-    buttons_.push_back(b);
-    row->addWidget(b);
-    return b;
-  };
-  keep(new buttonkonec(session, this, "cmdKonec"));
-  keep(new buttonnavrat(session, this, "cmdNavrat"));
-  auto* excel = new buttonexcel(session, this, "cmdExcel");
-  excel->setAction([this] { exportToSpreadsheet(); });
-  keep(excel);
-  auto* exportB = new buttonexport(session, this, "cmdExport");
-  exportB->setAction([this, exportB] {
-    this->session().data().select("qpraso");
-    exportB->defaultAction();
-    activate();
-  });
-  keep(exportB);
-  auto* tisk = new buttontisk(session, this, "cmdTisk");
-  tisk->setAction([this] { print(); });
-  keep(tisk);
-  const bool privileged = mayPrintConsolidation(v);
-  auto* velmont = new obr::ui::button(this, "cmdVelmontTisk", QStringLiteral("Velmont tisk"));
-  connect(velmont, &QPushButton::clicked, this, &eivysled::printConsolidation);
-  velmont->setVisible(privileged);
-  keep(velmont);
-  auto* velmontExport = new obr::ui::button(this, "cmdVelmontExport", QStringLiteral("I - export velmont"));
-  connect(velmontExport, &QPushButton::clicked, this, &eivysled::exportConsolidation);
-  velmontExport->setVisible(privileged);
-  keep(velmontExport);
+  addButtons(row, [this] { exportToSpreadsheet(); }, [this] { print(); });
+  addConsolidationButtons(row, [this] { printConsolidation(); }, [this] { exportConsolidation(); });
   layout->addLayout(row);
 }
-
-eivysled::~eivysled() { closeWorkTables(); }
 
 void eivysled::init() {
   SharedValues& v = session().values();
   setWindowTitle(outputCaption(v, "Výsledovka  -  ", "PROFIT AND LOSS - "));
   session().data().select("qpraso");
-}
-
-QPushButton* eivysled::buttonNamed(const QString& name) const {
-  for (QPushButton* b : buttons_)
-    if (b->objectName() == name) return b;
-  return nullptr;
 }
 
 void eivysled::cellClicked(int column) {
@@ -341,16 +281,6 @@ void eivysled::exportConsolidation() {
   session().data().select("qpraso");
   grid_->refresh();
   activate();
-}
-
-void eivysled::activate() {
-  session().data().select("qpraso");
-  grid_->setFocus();
-}
-
-void eivysled::closeWorkTables() {
-  for (const char* alias : {"qpraso1", "qpraso"})
-    if (session().data().isOpen(alias)) session().data().close(alias);
 }
 
 // ---- the loop -------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "runtime/screens/obcombo.h"
 #include "runtime/screens/obgrid.h"
 #include "runtime/screens/screen_links.h"
+#include "outputs/screens/two_sided_result.h"
 
 namespace obr::outputs::ui {
 
@@ -71,22 +72,15 @@ class eipdmvys : public obr::ui::formular {
   std::string centreName_;
 };
 
-class eivysled : public obr::ui::formular {
+class eivysled : public TwoSidedResult {
   Q_OBJECT
  public:
-  using WorkbookViewer = std::function<void(Session&, const std::filesystem::path&)>;
   eivysled(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links = {},
            QWidget* parent = nullptr);
-  ~eivysled() override;
 
-  obr::ui::obgrid* grid() const { return grid_; }
   QLabel* resultLabel() const { return resultLabel_; }
   QLabel* resultAmount() const { return resultAmount_; }
-  QPushButton* buttonNamed(const QString& name) const;
-  // How a written workbook is shown (the desktop's spreadsheet program).
-  void setViewer(WorkbookViewer viewer) { viewer_ = std::move(viewer); }
-  // A click into a cell of the list: the detail of its row's accounts.
-  void cellClicked(int column);
+  void cellClicked(int column) override;
 
  protected:
   void init() override;
@@ -96,16 +90,10 @@ class eivysled : public obr::ui::formular {
   void exportToSpreadsheet();
   void printConsolidation();
   void exportConsolidation();
-  void closeWorkTables();
-  // Back on the list after another screen or box.
-  void activate();
 
   obr::ui::ScreenLinks links_;
-  obr::ui::obgrid* grid_;
   QLabel* resultLabel_;
   QLabel* resultAmount_;
-  std::vector<QPushButton*> buttons_;
-  WorkbookViewer viewer_;
 };
 
 // The loop; the outputs menu's "Výsledovka" runs it. `links` reach the

@@ -9,7 +9,6 @@
 #include "journal/screens/allocation_line.h"
 #include "journal/screens/validation_dialogs.h"
 #include "journal/validations.h"
-#include "partners/screens/partner_list.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/text.h"
 
@@ -43,8 +42,7 @@ db::Table& exportKinds(Session& s) {
 }  // namespace
 
 a17favz::a17favz(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent)
-    : formular(session, host, QStringLiteral("A17FAVZ"), parent),
-      links_(std::move(links)),
+    : JournalPartForm(session, host, QStringLiteral("A17FAVZ"), std::move(links), parent),
       recording_(std::make_unique<ForeignRecording>(session, session.values().logical("QPRIDEJ"))) {
   SharedValues& v = session.values();
   db::Table& odfa = book();
@@ -170,9 +168,6 @@ a17favz::a17favz(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLin
     b->setToolTip(kNotReady);
   }
 
-  auto onLeft = [this](const char* name, void (a17favz::*what)()) {
-    connect(fields_[name], &EntryField::left, this, [this, what] { step([this, what] { (this->*what)(); }); });
-  };
   onLeft("porci", &a17favz::numberLeft);
   onLeft("datum", &a17favz::vatDateLeft);
   onLeft("datvy", &a17favz::issueDateLeft);
@@ -188,21 +183,6 @@ a17favz::a17favz(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLin
   connect(vatKind_, &obr::ui::obcombo::chosen, this, [this] { step([this] { vatKindLeft(); }); });
   connect(centre_, &EntryList::left, this, [this] { step([this] { centreLeft(); }); });
   connect(kind_, &EntryList::left, this, [this] { step([this] { kindLeft(); }); });
-}
-
-db::Table& a17favz::book() const { return session().data().get("odfa"); }
-
-EntryField* a17favz::addField(QWidget* parent, const char* name, obr::ui::Binding b, int decimals) {
-  auto* f = new EntryField(parent, QStringLiteral("txt") + QString::fromLatin1(name));
-  if (decimals >= 0) b.decimals = decimals;
-  f->bind(std::move(b));
-  fields_[name] = f;
-  return f;
-}
-
-EntryField* a17favz::field(const char* name) const {
-  auto it = fields_.find(name);
-  return it == fields_.end() ? nullptr : it->second;
 }
 
 void a17favz::init() {
@@ -303,14 +283,6 @@ void a17favz::kindLeft() {
   refreshForm();
 }
 
-void a17favz::debitLeft() {
-  journal::ui::ValidationScreens dialogs(session(), host());
-  const journal::AccountCheck c = journal::checkAccount(session(), fields_["Qmd"]->text().toStdString(), dialogs);
-  session().values().set("Qmd", c.account);
-  session().data().select("odfa");
-  refreshForm();
-}
-
 void a17favz::creditLeft() {
   Session& s = session();
   SharedValues& v = s.values();
@@ -320,40 +292,14 @@ void a17favz::creditLeft() {
     v.set("Qucet", std::string(text::trim(typed)));
     journal::checkJobAccount(s, "V");
   }
-  journal::ui::ValidationScreens dialogs(s, host());
-  const journal::AccountCheck c = journal::checkAccount(s, typed, dialogs);
-  v.set("Qdal", c.account);
-  s.data().select("odfa");
-  refreshForm();
-  // A pair the user will not register sends him back to the debit account.
-  if (!journal::checkPair(s, text::trim(v.text("Qmd")), text::trim(v.text("Qdal")))) {
-    v.set("Qnavrat", false);
-    fields_["Qmd"]->setFocus();
-  }
-  s.data().select("odfa");
+  checkCredit(typed);
 }
 
 void a17favz::partner() {
-  Session& s = session();
-  db::Table& adresys = s.data().get("adresys");
-  s.data().select("adresys");
-  adresys.setOrder("firma");
-  partners::ui::open_crm1(s, host(), true);
-  recording_->partnerPicked(s.values().number("Qodb").toInt64().value_or(0));
-  s.data().select("odfa");
+  recording_->partnerPicked(pickPartner());
+  session().data().select("odfa");
   refreshForm();
   fields_["vars"]->setFocus();
-}
-
-void a17favz::journal() {
-  Session& s = session();
-  SharedValues& v = s.values();
-  const Value md = v.get("Qmd"), dal = v.get("Qdal");
-  links_.open(screen::kJournal, s, host());
-  v.set("Qmd", md);
-  v.set("Qdal", dal);
-  s.data().select("odfa");
-  refreshForm();
 }
 
 void a17favz::correctJournal() {

@@ -18,11 +18,10 @@
 #include <memory>
 
 #include "invoices/issued/foreign_recording.h"
+#include "invoices/issued/screens/journal_part_form.h"
 #include "invoices/issued/screens/recording_form.h"
-#include "journal/screens/entry_forms.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/dotazsave.h"
-#include "runtime/screens/formular.h"
 #include "runtime/screens/inputs.h"
 #include "runtime/screens/labels.h"
 #include "runtime/screens/obcombo.h"
@@ -34,7 +33,7 @@ namespace screen {
 inline const QString kForeign = QStringLiteral("a17favz");
 }  // namespace screen
 
-class a17favz : public obr::ui::formular {
+class a17favz : public JournalPartForm {
   Q_OBJECT
  public:
   a17favz(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links = {}, QWidget* parent = nullptr);
@@ -54,10 +53,8 @@ class a17favz : public obr::ui::formular {
   void centreLeft();
   void vatKindLeft();
   void kindLeft();
-  void debitLeft();
   void creditLeft();
   void partner();        // "Odběratel"
-  void journal();        // "Deník"
   void correctJournal(); // "Opravit deník"
   void addAccount();     // "Přidat účet"
   void save();           // "Uložit"
@@ -66,7 +63,6 @@ class a17favz : public obr::ui::formular {
 
   // ---- controls -------------------------------------------------------------------
   obr::ui::text* heading() const { return heading_; }
-  obr::journal::ui::EntryField* field(const char* name) const;
   obr::ui::obcombo* currencyList() const { return currency_; }
   obr::ui::obcombo* vatKindList() const { return vatKind_; }
   obr::journal::ui::EntryList* kindList() const { return kind_; }
@@ -78,24 +74,9 @@ class a17favz : public obr::ui::formular {
   void init() override;
 
  private:
-  db::Table& book() const;
   void layOut();
-  obr::journal::ui::EntryField* addField(QWidget* parent, const char* name, obr::ui::Binding b, int decimals = -1);
-  template <typename F>
-  void step(F&& what) {
-    if (busy_) return;
-    busy_ = true;
-    struct Done {
-      bool& busy;
-      ~Done() { busy = false; }
-    } done{busy_};
-    what();
-  }
 
-  bool busy_ = false;
-  obr::ui::ScreenLinks links_;
   std::unique_ptr<ForeignRecording> recording_;
-  std::map<std::string, obr::journal::ui::EntryField*> fields_;
   std::map<std::string, QWidget*> labels_;
   obr::ui::text* heading_ = nullptr;
   obr::ui::obcombo* currency_ = nullptr;

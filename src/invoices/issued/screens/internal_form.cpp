@@ -8,7 +8,6 @@
 #include "invoices/issued/screens/recording_form.h"
 #include "journal/screens/validation_dialogs.h"
 #include "journal/validations.h"
-#include "partners/screens/partner_list.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/inputs.h"
 #include "runtime/screens/screen_host.h"
@@ -31,8 +30,7 @@ constexpr int kRightSave = 2;
 }  // namespace
 
 u2favni::u2favni(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent)
-    : formular(session, host, QStringLiteral("u2favni"), parent),
-      links_(std::move(links)),
+    : JournalPartForm(session, host, QStringLiteral("u2favni"), std::move(links), parent),
       invoices_(std::make_unique<InternalInvoices>(session)) {
   SharedValues& v = session.values();
   db::Table& odfa = book();
@@ -53,24 +51,24 @@ u2favni::u2favni(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLin
   put(QStringLiteral("Blok :"), block);
   obr::ui::Binding number = bindField(odfa, "porci");
   number.decimals = 0;
-  put(QStringLiteral("Pořadové číslo"), addField("porci", number));
+  put(QStringLiteral("Pořadové číslo"), addField(this, "porci", number));
   kind_ = new EntryList(session.data().get("doklady"), this, QStringLiteral("cboDoklad"));
   kind_->addColumn("druh");
   kind_->addColumn("nazev");
   kind_->bind(bindValue(v, "Qdruhdokl"));
   put(QStringLiteral("Doklad"), kind_);
-  put(QStringLiteral("Číslo"), addField("Qcisdokl", bindValue(v, "Qcisdokl")));
-  put(QStringLiteral("Předmět"), addField("predmet", bindField(odfa, "predmet")));
-  put(QStringLiteral("Datum vystavení"), addField("datvy", bindField(odfa, "datvy")));
+  put(QStringLiteral("Číslo"), addField(this, "Qcisdokl", bindValue(v, "Qcisdokl")));
+  put(QStringLiteral("Předmět"), addField(this, "predmet", bindField(odfa, "predmet")));
+  put(QStringLiteral("Datum vystavení"), addField(this, "datvy", bindField(odfa, "datvy")));
   obr::ui::Binding amount;
   amount.read = [this] { return db::Value(invoices_->amount()); };
   amount.write = [this](const db::Value& value) {
     if (!invoices_->setAmount(value.number())) zprava(this->session(), kAmountRefused, true);
   };
   amount.decimals = 2;
-  put(QStringLiteral("Částka"), addField("castka", amount));
-  put(QStringLiteral("MD"), addField("Qmd", bindValue(v, "Qmd")));
-  put(QStringLiteral("DAL"), addField("Qdal", bindValue(v, "Qdal")));
+  put(QStringLiteral("Částka"), addField(this, "castka", amount));
+  put(QStringLiteral("MD"), addField(this, "Qmd", bindValue(v, "Qmd")));
+  put(QStringLiteral("DAL"), addField(this, "Qdal", bindValue(v, "Qdal")));
   // The issuing centre first, the receiving one (`Qstre`) after it.
   issuing_ = new EntryList(session.data().get("stredi"), this, QStringLiteral("cboStrVydal"));
   receiving_ = new EntryList(session.data().get("stredi"), this, QStringLiteral("cboStrPrijal"));
@@ -99,9 +97,6 @@ u2favni::u2favni(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLin
     journalButton->setToolTip(kNotReady);
   }
 
-  auto onLeft = [this](const char* name, void (u2favni::*what)()) {
-    connect(fields_[name], &EntryField::left, this, [this, what] { step([this, what] { (this->*what)(); }); });
-  };
   onLeft("porci", &u2favni::numberLeft);
   onLeft("castka", &u2favni::amountLeft);
   onLeft("Qmd", &u2favni::debitLeft);
@@ -111,20 +106,6 @@ u2favni::u2favni(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLin
   connect(kind_, &EntryList::left, this, [this] { step([this] { kindLeft(); }); });
   connect(issuing_, &EntryList::left, this, [this] { step([this] { issuingCentreLeft(); }); });
   connect(receiving_, &EntryList::left, this, [this] { step([this] { receivingCentreLeft(); }); });
-}
-
-db::Table& u2favni::book() const { return session().data().get("odfa"); }
-
-EntryField* u2favni::addField(const char* name, obr::ui::Binding b) {
-  auto* f = new EntryField(this, QStringLiteral("txt") + QString::fromLatin1(name));
-  f->bind(std::move(b));
-  fields_[name] = f;
-  return f;
-}
-
-EntryField* u2favni::field(const char* name) const {
-  auto it = fields_.find(name);
-  return it == fields_.end() ? nullptr : it->second;
 }
 
 void u2favni::init() {
@@ -159,55 +140,17 @@ void u2favni::issueDateClicked() {
 
 void u2favni::amountLeft() { refreshForm(); }
 
-void u2favni::debitLeft() {
-  journal::ui::ValidationScreens dialogs(session(), host());
-  const journal::AccountCheck c = journal::checkAccount(session(), fields_["Qmd"]->text().toStdString(), dialogs);
-  session().values().set("Qmd", c.account);
-  session().data().select("odfa");
-  refreshForm();
-}
-
-void u2favni::creditLeft() {
-  Session& s = session();
-  SharedValues& v = s.values();
-  journal::ui::ValidationScreens dialogs(s, host());
-  const journal::AccountCheck c = journal::checkAccount(s, fields_["Qdal"]->text().toStdString(), dialogs);
-  v.set("Qdal", c.account);
-  s.data().select("odfa");
-  refreshForm();
-  // A pair the user will not register sends him back to the debit account.
-  if (!journal::checkPair(s, text::trim(v.text("Qmd")), text::trim(v.text("Qdal")))) {
-    v.set("Qnavrat", false);
-    fields_["Qmd"]->setFocus();
-  }
-  s.data().select("odfa");
-}
+void u2favni::creditLeft() { checkCredit(fields_["Qdal"]->text().toStdString()); }
 
 void u2favni::issuingCentreLeft() { invoices_->setIssuingCentre(text::trim(issuing_->value().toStdString())); }
 
 void u2favni::receivingCentreLeft() { invoices_->receivingCentreLeft(receiving_->value().toStdString()); }
 
 void u2favni::partner() {
-  Session& s = session();
-  db::Table& adresys = s.data().get("adresys");
-  s.data().select("adresys");
-  adresys.setOrder("firma");
-  partners::ui::open_crm1(s, host(), true);
-  invoices_->partnerPicked(s.values().number("Qodb").toInt64().value_or(0));
-  s.data().select("odfa");
+  invoices_->partnerPicked(pickPartner());
+  session().data().select("odfa");
   refreshForm();
   fields_["predmet"]->setFocus();
-}
-
-void u2favni::journal() {
-  Session& s = session();
-  SharedValues& v = s.values();
-  const Value md = v.get("Qmd"), dal = v.get("Qdal");
-  links_.open(screen::kJournal, s, host());
-  v.set("Qmd", md);
-  v.set("Qdal", dal);
-  s.data().select("odfa");
-  refreshForm();
 }
 
 void u2favni::save() {
