@@ -23,18 +23,10 @@ using received::SearchKind;
 using received::ui::addRegisterColumns;
 using received::ui::RegisterCell;
 using received::ui::RegisterColumn;
-using received::ui::registerMoney;
-using received::ui::sumOf;
 
 namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-Decimal totalOf(const db::Row& r) {
-  return sumOf(r, {"castka", "castka5", "castkan", "castka23", "dandph5", "dandphn", "dandph23"});
-}
-
-bool paid(const db::Row& r) { return !r.date(r.structure().require("datzapl")).isEmpty(); }
 
 using Cell = RegisterCell;
 
@@ -77,16 +69,8 @@ ForeignIssuedPage::ForeignIssuedPage(a17fakt& owner, QWidget* parent)
   Session& s = owner.session();
   auto* grid = new obgrid(table(), this, "obgrid4");
   // Nothing is edited in place on this page.
-  fields_ = addRegisterColumns(*grid, kColumns, s.values(), false, [](std::string_view caption) -> TableModel::Expression {
-    if (caption == "Celkem") return [](const db::Row& r) { return registerMoney(totalOf(r)); };
-    if (caption == "Zbývá")
-      return [](const db::Row& r) {
-        return registerMoney(paid(r) ? Decimal(0) : totalOf(r) - sumOf(r, {"jizuhr"}));
-      };
-    return [](const db::Row& r) {
-      return registerMoney(paid(r) ? Decimal(0) : sumOf(r, {"mencastka"}) - sumOf(r, {"menjizuhr"}));
-    };
-  });
+  fields_ = addRegisterColumns(*grid, kColumns, s.values(), false,
+                               [](std::string_view caption) { return received::ui::registerAmount(caption, 4); });
   grid->setColumnHidden(kCustomsColumn, true);
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ForeignIssuedPage::headingClicked);
   setGrid(grid);

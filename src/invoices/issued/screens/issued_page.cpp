@@ -28,22 +28,11 @@ using received::SearchKind;
 using received::ui::addRegisterColumns;
 using received::ui::RegisterCell;
 using received::ui::RegisterColumn;
-using received::ui::registerMoney;
-using received::ui::sumOf;
 
 namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-
-// The issued book has no rounding column: the bases and VAT of the bands.
-Decimal totalOf(const db::Row& r) {
-  return sumOf(r, {"castka", "castka5", "castka23", "castkan", "dandph5", "dandph23", "dandphn"});
-}
-
-bool unpaid(const db::Row& r) { return r.date(r.structure().require("datzapl")).isEmpty(); }
-
-db::Value money(const Decimal& d) { return registerMoney(d); }
 
 using Cell = RegisterCell;
 using Column = RegisterColumn;
@@ -104,21 +93,7 @@ IssuedPage::IssuedPage(a17fakt& owner, QWidget* parent)
   const SharedValues& v = s.values();
   auto* grid = new obgrid(table(), this, "obgrid2");
   fields_ = addRegisterColumns(*grid, kColumns, v, s.right() >= kRightEditCells,
-                               [](std::string_view caption) -> TableModel::Expression {
-    if (caption == "Celkem") return [](const db::Row& r) { return money(totalOf(r)); };
-    if (caption == "Zbývá")
-      return [](const db::Row& r) {
-        return unpaid(r) ? money(totalOf(r) - sumOf(r, {"jizuhr"})) : db::Value(std::string());
-      };
-    if (caption == "Celk. v měně")
-      return [](const db::Row& r) {
-        const Decimal m = sumOf(r, {"mencastka"});
-        return m.isZero() ? db::Value(std::string()) : money(m);
-      };
-    return [](const db::Row& r) {
-      return unpaid(r) ? money(sumOf(r, {"mencastka"}) - sumOf(r, {"menjizuhr"})) : db::Value(std::string());
-    };
-  });
+                               [](std::string_view caption) { return received::ui::registerAmount(caption, 2); });
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &IssuedPage::headingClicked);
   // A reporting cell left changed is stamped with the login and time and stored at once.
   stampEditedCells(grid, "odfa", [this](int f) { return stampedField(table().structure().field(f).name); });

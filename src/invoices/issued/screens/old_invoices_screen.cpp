@@ -21,60 +21,13 @@ using namespace obr::ui;
 using received::ui::addRegisterColumns;
 using received::ui::RegisterCell;
 using received::ui::RegisterColumn;
-using received::ui::registerMoney;
-using received::ui::sumOf;
 
 namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 
-bool paid(const db::Row& r) { return !r.date(r.structure().require("datzapl")).isEmpty(); }
-
 using Cell = RegisterCell;
-
-// Page 1, the received book: its reporting cells are stored on leaving them.
-const RegisterColumn kReceived[] = {
-    {"Blok", "blok", 35, Cell::ReadOnly, "blok"},
-    {"Číslo", "porci", 55, Cell::ReadOnly, "porci"},
-    {"Přijato", "datvy", 75, Cell::ReadOnly, "datvy"},
-    {"Předmět", "predmet", 180, Cell::Editable, "predmet"},
-    {"Celkem", nullptr, 90, Cell::ReadOnly, "castka"},
-    {"Zbývá", nullptr, 90},
-    {"Celk.v měně", nullptr, 85},
-    {"Zbývá v měně", nullptr, 85},
-    {"Datum DPH", "datum", 75, Cell::ReadOnly, "datum"},
-    {"Zaplacení", "datzapl", 75, Cell::ReadOnly, "datzapl"},
-    {"Splatnost", "datspl", 75, Cell::ReadOnly, "datspl"},
-    {"Uhrazeno", "jizuhr", 85, Cell::ReadOnly, "jizuhr"},
-    {"Měna", "mena", 40},
-    {"Kurz", "kurz", 60},
-    {"Částka základní", "castka23", 85},
-    {"Částka snížená", "castka5", 85},
-    {"Částka ", "castkan", 85},  // the second reduced band's name follows
-    {"Osvobozeno", "castka", 85},
-    {"DPH základní", "dandph23", 80},
-    {"DPH snížená", "dandph5", 80},
-    {"DPH ", "dandphn", 80},
-    {"Středisko", "stredisko", 50, Cell::ReadOnly, "stredisko"},
-    {"Var.symbol", "vars", 80},
-    {"Druh DPH", "dphrozli", 45},
-    {"Kód PDP", "dphroz3", 45},
-    {"Dod.učet", "doduc", 120},
-    {"KS", "kons", 40},
-    {"PÚ", "pu", 30},
-    {"Způsob platby", "zpupla", 40},
-    {"Uvolnit platbu", "datuvol", 75},
-    {"Dodavatel", "dodal", 55},
-    {"Krátit", "kratit", 35},
-    {"Posl.změna-JMÉNO", "jmeno", 90, Cell::Editable},
-    {" a ČAS", "kdy", 120, Cell::Editable},
-    {"Stát", "kstatu", 35, Cell::Stamped},
-    {"DIČ", "dic", 90, Cell::Stamped},
-    {"Evid.č.dokladu", "evidcislo", 120, Cell::Stamped},
-    {"Datum do KH", "datkh", 75, Cell::Stamped},
-    {"Poznámka", "poznamka", 120, Cell::Editable},
-};
 
 // Page 2, the issued book.
 const RegisterColumn kIssued[] = {
@@ -180,45 +133,12 @@ const RegisterColumn kIssuedForeign[] = {
 
 std::span<const RegisterColumn> columnsOf(int tab) {
   switch (tab) {
-    case 1: return kReceived;
+    // Page 1, the received book, as the register lists it.
+    case 1: return received::ui::receivedColumns();
     case 2: return kIssued;
     case 3: return kReceivedForeign;
     default: return kIssuedForeign;
   }
-}
-
-// The page's "Celkem": the bands, with the rounding on page 1 and the duty on page 3.
-Decimal totalOf(const db::Row& r, int tab) {
-  Decimal t = sumOf(r, {"castka", "castkan", "castka5", "castka23", "dandphn", "dandph5", "dandph23"});
-  if (tab == 1) t += sumOf(r, {"zaokfa"});
-  if (tab == 3) t += sumOf(r, {"dclo"});
-  return t;
-}
-
-TableModel::Expression computedColumn(std::string_view caption, int tab) {
-  const bool domestic = tab <= 2;
-  if (caption == "Celkem") return [tab](const db::Row& r) { return registerMoney(totalOf(r, tab)); };
-  if (caption == "Zbývá")
-    return [tab, domestic](const db::Row& r) {
-      if (paid(r)) return domestic ? db::Value(std::string()) : registerMoney(Decimal(0));
-      return registerMoney(totalOf(r, tab) - sumOf(r, {"jizuhr"}));
-    };
-  if (caption == "Celk.v měně" || caption == "Celk. v měně")
-    return [](const db::Row& r) {
-      const Decimal m = sumOf(r, {"mencastka"});
-      return m.isZero() ? db::Value(std::string()) : registerMoney(m);
-    };
-  if (caption == "Zbývá v měně")
-    return [tab, domestic](const db::Row& r) {
-      const Decimal m = sumOf(r, {"mencastka"});
-      if (domestic) {
-        // Page 1 leaves it blank for an invoice without an amount in a currency.
-        if (paid(r) || (tab == 1 && m.isZero())) return db::Value(std::string());
-        return registerMoney(m - sumOf(r, {"menjizuhr"}));
-      }
-      return registerMoney(paid(r) ? Decimal(0) : m - sumOf(r, {"menjizuhr"}));
-    };
-  return [](const db::Row&) { return db::Value(std::string()); };
 }
 
 const char* bookOf(int tab) { return tab == 1 || tab == 3 ? "dofa" : "odfa"; }
@@ -245,7 +165,7 @@ OldInvoicesPage::OldInvoicesPage(received::ui::a17fakt& frame, int tab, QWidget*
   grid->addColumn(QString(), [](const db::Row&) { return db::Value(std::string()); }, 18);
   const std::span<const RegisterColumn> columns = columnsOf(tab);
   fields_ = addRegisterColumns(*grid, columns, v, may,
-                               [tab](std::string_view caption) { return computedColumn(caption, tab); });
+                               [tab](std::string_view caption) { return received::ui::registerAmount(caption, tab); });
   fields_.insert(fields_.begin(), std::string());
   orders_.push_back(nullptr);
   for (const RegisterColumn& c : columns) orders_.push_back(c.order);

@@ -73,20 +73,14 @@ ForeignPage::ForeignPage(a17fakt& frame, QWidget* parent)
   Session& s = frame.session();
   auto* grid = new obgrid(table(), this, "obgrid1");
   fields_ = addRegisterColumns(*grid, kColumns, s.values(), false, [](std::string_view caption) -> TableModel::Expression {
-    if (caption == "Celkem")
-      return [](const db::Row& r) {
-        return registerMoney(sumOf(r, {"castka", "castka5", "castkan", "castka23", "dandph5", "dandphn", "dandph23", "dclo"}));
-      };
+    // The tab's remainder leaves the second reduced band out.
     if (caption == "Zbývá")
       return [](const db::Row& r) {
         if (paid(r)) return registerMoney(Decimal(0));
         return registerMoney(sumOf(r, {"castka", "castka5", "castka23", "dandph5", "dandph23", "dclo"}) -
                              sumOf(r, {"jizuhr"}));
       };
-    return [](const db::Row& r) {
-      if (paid(r)) return registerMoney(Decimal(0));
-      return registerMoney(sumOf(r, {"mencastka"}) - sumOf(r, {"menjizuhr"}));
-    };
+    return registerAmount(caption, 3);
   });
   for (int col = 0; col < static_cast<int>(std::size(kColumns)); ++col) {
     const std::string_view f = fields_[col];

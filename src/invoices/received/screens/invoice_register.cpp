@@ -46,11 +46,15 @@ namespace {
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 
-Decimal totalOf(const db::Row& r) {
-  return sumOf(r, {"castka", "castkan", "castka5", "castka23", "dandphn", "dandph5", "dandph23", "zaokfa"});
-}
+bool paid(const db::Row& r) { return !r.date(r.structure().require("datzapl")).isEmpty(); }
 
-db::Value money(const Decimal& d) { return registerMoney(d); }
+// The tab's "Celkem": the bands, with the rounding on tab 1 and the duty on tab 3.
+Decimal totalOf(const db::Row& r, int tab) {
+  Decimal t = sumOf(r, {"castka", "castkan", "castka5", "castka23", "dandphn", "dandph5", "dandph23"});
+  if (tab == 1) t += sumOf(r, {"zaokfa"});
+  if (tab == 3) t += sumOf(r, {"dclo"});
+  return t;
+}
 
 using Cell = RegisterCell;
 using Column = RegisterColumn;
@@ -109,6 +113,33 @@ Decimal sumOf(const db::Row& r, std::initializer_list<const char*> names) {
 }
 
 db::Value registerMoney(const Decimal& d) { return db::Value(d.format(2, false)); }
+
+std::span<const RegisterColumn> receivedColumns() { return kColumns; }
+
+TableModel::Expression registerAmount(std::string_view caption, int tab) {
+  const bool domestic = tab <= 2;
+  if (caption == "Celkem") return [tab](const db::Row& r) { return registerMoney(totalOf(r, tab)); };
+  if (caption == "Zbývá")
+    return [tab, domestic](const db::Row& r) {
+      if (paid(r)) return domestic ? db::Value(std::string()) : registerMoney(Decimal(0));
+      return registerMoney(totalOf(r, tab) - sumOf(r, {"jizuhr"}));
+    };
+  if (caption == "Celk.v měně" || caption == "Celk. v měně")
+    return [](const db::Row& r) {
+      const Decimal m = sumOf(r, {"mencastka"});
+      return m.isZero() ? db::Value(std::string()) : registerMoney(m);
+    };
+  if (caption == "Zbývá v měně")
+    return [tab, domestic](const db::Row& r) {
+      const Decimal m = sumOf(r, {"mencastka"});
+      if (domestic) {
+        if (paid(r) || (tab == 1 && m.isZero())) return db::Value(std::string());
+        return registerMoney(m - sumOf(r, {"menjizuhr"}));
+      }
+      return registerMoney(paid(r) ? Decimal(0) : m - sumOf(r, {"menjizuhr"}));
+    };
+  return [](const db::Row&) { return db::Value(std::string()); };
+}
 
 std::vector<std::string> addRegisterColumns(
     obgrid& grid, std::span<const RegisterColumn> columns, const SharedValues& v, bool editable,
@@ -512,24 +543,7 @@ ReceivedPage::ReceivedPage(a17fakt& frame, QWidget* parent)
   const SharedValues& v = s.values();
   auto* grid = new obgrid(table(), this, "obgrid1");
   fields_ = addRegisterColumns(*grid, kColumns, v, mayEditCells(s.right()),
-                               [](std::string_view caption) -> TableModel::Expression {
-    if (caption == "Celkem") return [](const db::Row& r) { return money(totalOf(r)); };
-    if (caption == "Zbývá")
-      return [](const db::Row& r) {
-        if (!r.date(r.structure().require("datzapl")).isEmpty()) return db::Value(std::string());
-        return money(totalOf(r) - sumOf(r, {"jizuhr"}));
-      };
-    if (caption == "Celk.v měně")
-      return [](const db::Row& r) {
-        const Decimal m = sumOf(r, {"mencastka"});
-        return m.isZero() ? db::Value(std::string()) : money(m);
-      };
-    return [](const db::Row& r) {
-      const Decimal m = sumOf(r, {"mencastka"});
-      if (m.isZero() || !r.date(r.structure().require("datzapl")).isEmpty()) return db::Value(std::string());
-      return money(m - sumOf(r, {"menjizuhr"}));
-    };
-  });
+                               [](std::string_view caption) { return registerAmount(caption, 1); });
   connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ReceivedPage::headingClicked);
   connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { cellDoubleClicked(i.column()); });
   // A stamped cell left changed gets the login and time and is stored at once.

@@ -83,6 +83,19 @@ Decimal sumOf(const db::Row& r, std::initializer_list<const char*> names);
 // An amount as a register page's computed column shows it.
 db::Value registerMoney(const Decimal& d);
 
+// The columns of the received-invoice page (tab 1), which the old-invoice
+// cancelling screen lists on its first page as well.
+std::span<const RegisterColumn> receivedColumns();
+
+// The amount a computed column of tab `tab`'s list shows, by its caption:
+// "Celkem" the bases and VAT of the bands (with the rounding on tab 1 and
+// the duty on tab 3), "Zbývá" what of it is unpaid, "Celk.v měně" (or
+// "Celk. v měně") the amount in the currency and "Zbývá v měně" what of that
+// is unpaid. A paid domestic invoice leaves the remainders blank, a paid
+// foreign one shows 0; tab 1 leaves the remainder in the currency blank
+// without an amount in a currency. Any other caption is blank.
+obr::ui::TableModel::Expression registerAmount(std::string_view caption, int tab);
+
 // Adds the page's columns to its grid: the second reduced band's columns
 // carry its name and are hidden while the firm has no such band; a cell is
 // editable with the right to edit unless its column is read-only; `computed`
