@@ -57,7 +57,6 @@ const RegisterColumn kColumns[] = {
     {" a ČAS", "kdy", 120},
     {"Poznámka", "poznamka", 120},
 };
-constexpr int kNumberColumn = 1;
 constexpr int kCustomsColumn = 10;
 
 int customer(Session& s) { return data::customerNumber(s); }
@@ -263,11 +262,6 @@ void ForeignIssuedPage::correctPrintable() {
   grid()->setFocus();
 }
 
-void ForeignIssuedPage::headingClicked(int column) {
-  if (column < 0 || column >= static_cast<int>(std::size(kColumns)) || !kColumns[column].order) return;
-  table().setOrder(kColumns[column].order);
-  if (column == kNumberColumn) received::goToFirstGap(table());
-  grid()->refresh();
-}
+void ForeignIssuedPage::headingClicked(int column) { orderByHeading(kColumns, column); }
 
 }  // namespace obr::invoices::issued::ui

@@ -74,7 +74,6 @@ const Column kColumns[] = {
     {"Datum do KH", "datkh", 75, Cell::Stamped},
     {"Poznámka", "poznamka", 120, Cell::Editable},
 };
-constexpr int kNumberColumn = 1;
 
 int customer(Session& s) { return data::customerNumber(s); }
 
@@ -476,11 +475,6 @@ void IssuedPage::copyRecorded() {
   rebuild();
 }
 
-void IssuedPage::headingClicked(int column) {
-  if (column < 0 || column >= static_cast<int>(std::size(kColumns)) || !kColumns[column].order) return;
-  table().setOrder(kColumns[column].order);
-  if (column == kNumberColumn) received::goToFirstGap(table());
-  grid()->refresh();
-}
+void IssuedPage::headingClicked(int column) { orderByHeading(kColumns, column); }
 
 }  // namespace obr::invoices::issued::ui

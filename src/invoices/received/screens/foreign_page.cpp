@@ -62,7 +62,6 @@ const RegisterColumn kColumns[] = {
     {"JCD sníž.", "cast5jcd", 80},
     {"Poznámka", "poznamka", 120},
 };
-constexpr int kNumberColumn = 1;
 
 bool paid(const db::Row& r) { return !r.date(r.structure().require("datzapl")).isEmpty(); }
 
@@ -209,11 +208,6 @@ void ForeignPage::allocationRows() {
   grid()->refresh();
 }
 
-void ForeignPage::headingClicked(int column) {
-  if (column < 0 || column >= static_cast<int>(std::size(kColumns)) || !kColumns[column].order) return;
-  table().setOrder(kColumns[column].order);
-  if (column == kNumberColumn) goToFirstGap(table());
-  grid()->refresh();
-}
+void ForeignPage::headingClicked(int column) { orderByHeading(kColumns, column); }
 
 }  // namespace obr::invoices::received::ui

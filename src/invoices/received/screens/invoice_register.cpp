@@ -255,6 +255,13 @@ void RegisterPage::placeButton(QPushButton* b, int row, const QString& caption, 
   buttons_.push_back(b);
 }
 
+void RegisterPage::orderByHeading(std::span<const RegisterColumn> columns, int column) {
+  if (column < 0 || column >= static_cast<int>(columns.size()) || !columns[column].order) return;
+  table().setOrder(columns[column].order);
+  if (column == kNumberColumn) goToFirstGap(table());
+  grid()->refresh();
+}
+
 void RegisterPage::needsScreen(QPushButton* b, const QString& screenName) {
   if (frame_.links().has(screenName)) return;
   b->setEnabled(false);
@@ -766,12 +773,7 @@ void ReceivedPage::openScan() {
 
 void ReceivedPage::showScan() { openScan(); }
 
-void ReceivedPage::headingClicked(int column) {
-  if (column < 0 || column >= static_cast<int>(std::size(kColumns)) || !kColumns[column].order) return;
-  table().setOrder(kColumns[column].order);
-  if (column == kNumberColumn) goToFirstGap(table());
-  grid()->refresh();
-}
+void ReceivedPage::headingClicked(int column) { orderByHeading(kColumns, column); }
 
 void ReceivedPage::cellDoubleClicked(int column) {
   if (column == kTotalColumn && session().values().logical("Qfppdf")) openScan();

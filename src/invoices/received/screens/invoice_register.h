@@ -144,6 +144,10 @@ class RegisterPage : public QWidget {
     placeButton(b, row, caption, tooltip);
     return b;
   }
+  // A click on a heading of the list of `columns` (from 0): the list in the
+  // column's order, and on "Číslo" (every page's second column) at the
+  // first gap in the numbers.
+  void orderByHeading(std::span<const RegisterColumn> columns, int column);
   // Disables the button while the register cannot open the screen.
   void needsScreen(QPushButton* b, const QString& screenName);
   Session& session() const;
