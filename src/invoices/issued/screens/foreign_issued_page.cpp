@@ -139,11 +139,7 @@ ForeignIssuedPage::ForeignIssuedPage(a17fakt& owner, QWidget* parent)
   needsScreen(revalue, screen::kRevaluation);
 }
 
-void ForeignIssuedPage::rebuild() {
-  session().data().select("odfa");
-  frame().filtr();
-  grid()->refresh();
-}
+void ForeignIssuedPage::rebuild() { rebuildIssuedList(*this); }
 
 void ForeignIssuedPage::add() {
   Session& s = session();
@@ -168,26 +164,7 @@ void ForeignIssuedPage::correct() {
   grid()->setFocus();
 }
 
-void ForeignIssuedPage::remove() {
-  Session& s = session();
-  s.data().select("odfa");
-  if (table().eof()) {
-    zprava(s, kNothingChosen, true);
-    return;
-  }
-  if (s.dialogs().ask(Question{kReallyDelete, kDeleteTitle, Icon::Information, {kYes, kNo}, 1, 1}) != 0) return;
-  const DeleteResult r = deleteIssuedInvoice(s);
-  grid()->refresh();
-  if (!r.deleted) {
-    zprava(s, r.message, true);
-    return;
-  }
-  if (anone(s, kDeletedAskJournal) == "A")
-    journal::ui::open_u2rude1(s, frame().host(), r.vazkli, r.number, r.subject);
-  else
-    zprava(s, kJournalKept);
-  rebuild();
-}
+void ForeignIssuedPage::remove() { removeIssuedInvoice(*this); }
 
 void ForeignIssuedPage::search() {
   Session& s = session();

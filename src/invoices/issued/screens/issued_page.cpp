@@ -86,6 +86,33 @@ RegisterPages issuedRegisterPages(RegisterPages pages) {
   return pages;
 }
 
+void rebuildIssuedList(RegisterPage& page) {
+  page.frame().session().data().select("odfa");
+  page.frame().filtr();
+  page.grid()->refresh();
+}
+
+void removeIssuedInvoice(RegisterPage& page) {
+  Session& s = page.frame().session();
+  s.data().select("odfa");
+  if (page.table().eof()) {
+    zprava(s, kNothingChosen, true);
+    return;
+  }
+  if (s.dialogs().ask(Question{kReallyDelete, kDeleteTitle, Icon::Information, {kYes, kNo}, 1, 1}) != 0) return;
+  const DeleteResult r = deleteIssuedInvoice(s);
+  page.grid()->refresh();
+  if (!r.deleted) {
+    zprava(s, r.message, true);
+    return;
+  }
+  if (anone(s, kDeletedAskJournal) == "A")
+    journal::ui::open_u2rude1(s, page.frame().host(), r.vazkli, r.number, r.subject);
+  else
+    zprava(s, kJournalKept);
+  rebuildIssuedList(page);
+}
+
 IssuedPage::IssuedPage(a17fakt& owner, QWidget* parent)
     : RegisterPage(owner, 2, data::firmTable(owner.session(), "odfa"), parent) {
   Session& s = owner.session();
@@ -209,11 +236,7 @@ IssuedPage::IssuedPage(a17fakt& owner, QWidget* parent)
 
 void IssuedPage::activated() {}
 
-void IssuedPage::rebuild() {
-  session().data().select("odfa");
-  frame().filtr();
-  grid()->refresh();
-}
+void IssuedPage::rebuild() { rebuildIssuedList(*this); }
 
 void IssuedPage::addDomestic() {
   Session& s = session();
@@ -285,26 +308,7 @@ void IssuedPage::correctEu() {
   grid()->setFocus();
 }
 
-void IssuedPage::remove() {
-  Session& s = session();
-  s.data().select("odfa");
-  if (table().eof()) {
-    zprava(s, kNothingChosen, true);
-    return;
-  }
-  if (s.dialogs().ask(Question{kReallyDelete, kDeleteTitle, Icon::Information, {kYes, kNo}, 1, 1}) != 0) return;
-  const DeleteResult r = deleteIssuedInvoice(s);
-  grid()->refresh();
-  if (!r.deleted) {
-    zprava(s, r.message, true);
-    return;
-  }
-  if (anone(s, kDeletedAskJournal) == "A")
-    journal::ui::open_u2rude1(s, frame().host(), r.vazkli, r.number, r.subject);
-  else
-    zprava(s, kJournalKept);
-  rebuild();
-}
+void IssuedPage::remove() { removeIssuedInvoice(*this); }
 
 void IssuedPage::search() {
   Session& s = session();

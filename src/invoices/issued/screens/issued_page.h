@@ -45,6 +45,13 @@ inline const QString kBalance = QStringLiteral("u2ucdat");
 // The pages with the issued page on tab 2 and the foreign issued page on tab 4.
 RegisterPages issuedRegisterPages(RegisterPages pages);
 
+// What the issued tabs (2 and 4) share over the issued book:
+// the list after a change (the book selected, the frame's filter applied,
+// the grid redrawn) and "Zrušit" (the chosen invoice with its printable
+// document after the question, then the offer to delete its journal rows).
+void rebuildIssuedList(RegisterPage& page);
+void removeIssuedInvoice(RegisterPage& page);
+
 class IssuedPage : public RegisterPage {
   Q_OBJECT
  public:
