@@ -63,24 +63,17 @@ const RegisterColumn kColumns[] = {
     {"Poznámka", "poznamka", 120},
 };
 
-bool paid(const db::Row& r) { return !r.date(r.structure().require("datzapl")).isEmpty(); }
-
 }  // namespace
 
 ForeignPage::ForeignPage(a17fakt& frame, QWidget* parent)
     : RegisterPage(frame, 3, data::firmTable(frame.session(), "dofa"), parent) {
   Session& s = frame.session();
   auto* grid = new obgrid(table(), this, "obgrid1");
-  fields_ = addRegisterColumns(*grid, kColumns, s.values(), false, [](std::string_view caption) -> TableModel::Expression {
-    // The tab's remainder leaves the second reduced band out.
-    if (caption == "Zbývá")
-      return [](const db::Row& r) {
-        if (paid(r)) return registerMoney(Decimal(0));
-        return registerMoney(sumOf(r, {"castka", "castka5", "castka23", "dandph5", "dandph23", "dclo"}) -
-                             sumOf(r, {"jizuhr"}));
-      };
-    return registerAmount(caption, 3);
-  });
+  // The remainder is the total less what is paid, the second reduced band
+  // included as in the total (left out, an invoice in that band showed less
+  // owed than it is).
+  fields_ = addRegisterColumns(*grid, kColumns, s.values(), false,
+                               [](std::string_view caption) { return registerAmount(caption, 3); });
   for (int col = 0; col < static_cast<int>(std::size(kColumns)); ++col) {
     const std::string_view f = fields_[col];
     if (f == "jcdvazkli" || f == "jcdozn" || f == "dclo" || f == "cast23jcd" || f == "cast5jcd")

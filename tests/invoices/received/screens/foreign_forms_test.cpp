@@ -155,6 +155,30 @@ TEST_F(ForeignForms, TheEntryRefusesABlockThatIsNotForeignAndStoresNothing) {
   EXPECT_EQ(storedRows(), 0u);
 }
 
+// What is left to pay is the total less what is paid, whichever bands the
+// invoice has; nothing once it is paid.
+TEST_F(ForeignForms, TheTabsRemainderIsTheTotalLessWhatIsPaidInEveryBand) {
+  firm.addInvoices({{.number = 1, .block = "2"}, {.number = 2, .block = "2", .paid = Date::ymd(2024, 3, 20)}});
+  change(1, {{"castkan", db::Value(Decimal(50))},
+             {"dandphn", db::Value(Decimal(6))},
+             {"dclo", db::Value(Decimal(4))},
+             {"jizuhr", db::Value(Decimal(30))}});
+  withForeignTab([&](a17fakt&, ForeignPage& page) {
+    const QAbstractItemModel* model = page.grid()->model();
+    auto cell = [&](int row, const char* heading) {
+      for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(heading))
+          return model->data(model->index(row, c)).toString().trimmed();
+      ADD_FAILURE() << "no column " << heading;
+      return QString();
+    };
+    EXPECT_EQ(cell(0, "Celkem"), QStringLiteral("160,00"));
+    EXPECT_EQ(cell(0, "Zbývá"), QStringLiteral("130,00"));
+    EXPECT_EQ(cell(1, "Zbývá"), QStringLiteral("0,00"));
+  });
+  EXPECT_TRUE(host.unscripted.empty());
+}
+
 TEST_F(ForeignForms, TheTabsSearchFindsWhatIsOwedInTheCurrencyAndTheJournalOfACustomsRecordIsItsInvoices) {
   firm.addInvoices({{.number = 1, .block = "2", .key = "INV1"},
                     {.number = 2, .block = "2", .key = "INV2"},
