@@ -33,6 +33,7 @@
 #include "runtime/screens/inputs.h"
 #include "runtime/screens/labels.h"
 #include "runtime/screens/obcombo.h"
+#include "runtime/screens/one_step.h"
 #include "runtime/screens/screen_host.h"
 
 class QBoxLayout;
@@ -144,18 +145,8 @@ class EntryFormBase : public obr::ui::formular {
   obr::ui::text* place(const QString& labelName, const QString& caption, QWidget* w);
   // A field bound to the journal row, as wide as the journal's field.
   EntryField* rowField(const QString& name, const char* column);
-  // Runs a step unless another is running (a step's dialogs and focus
-  // moves must not start further steps).
-  template <typename F>
-  void step(F&& what) {
-    if (busy_) return;
-    busy_ = true;
-    struct Done {
-      bool& busy;
-      ~Done() { busy = false; }
-    } done{busy_};
-    what();
-  }
+  // One step at a time: one that moves the focus runs none of the fields it passes.
+  obr::ui::OneStep step;
   // Shows what a number draw could not do; notes a row it stored.
   void tookNumber(const journal::KindStep& k);
   // Takes in what the focused field holds, as leaving it would.
@@ -170,7 +161,6 @@ class EntryFormBase : public obr::ui::formular {
   journal::EntryForm form_;
   bool add_ = false;
   bool storedAhead_ = false;
-  bool busy_ = false;
   std::optional<Date> checkedDate_;
 
   QGridLayout* grid_;

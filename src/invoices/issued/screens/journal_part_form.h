@@ -12,6 +12,7 @@
 
 #include "journal/screens/entry_forms.h"
 #include "runtime/screens/formular.h"
+#include "runtime/screens/one_step.h"
 #include "runtime/screens/screen_links.h"
 
 namespace obr::invoices::issued::ui {
@@ -45,22 +46,11 @@ class JournalPartForm : public obr::ui::formular {
   // The partner list opened ordered by firm; the customer number picked.
   std::int64_t pickPartner();
 
-  template <typename F>
-  void step(F&& what) {
-    if (busy_) return;
-    busy_ = true;
-    struct Done {
-      bool& busy;
-      ~Done() { busy = false; }
-    } done{busy_};
-    what();
-  }
+  // One step at a time: one that moves the focus runs none of the fields it passes.
+  obr::ui::OneStep step;
 
   obr::ui::ScreenLinks links_;
   std::map<std::string, obr::journal::ui::EntryField*> fields_;
-
- private:
-  bool busy_ = false;
 };
 
 }  // namespace obr::invoices::issued::ui

@@ -57,6 +57,7 @@
 #include "runtime/screens/labels.h"
 #include "runtime/screens/obcombo.h"
 #include "runtime/screens/obgrid.h"
+#include "runtime/screens/one_step.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/zalozky.h"
 
@@ -153,19 +154,8 @@ class u2vyfa2pr : public obr::ui::formular {
   void showLine();
   void takeFocusedField();
 
-  // Runs one step of the form unless another is running: a step that moves
-  // the focus must not run the steps of the fields it passes.
-  template <typename F>
-  void step(F&& what) {
-    if (busy_) return;
-    busy_ = true;
-    struct Done {
-      bool& busy;
-      ~Done() { busy = false; }
-    } done{busy_};
-    what();
-  }
-  bool busy_ = false;
+  // One step at a time: one that moves the focus runs none of the fields it passes.
+  obr::ui::OneStep step;
   std::unique_ptr<LineEdit> edit_;
   bool add_ = false;
   std::int64_t row_ = 0;
@@ -285,19 +275,8 @@ class u18vystfa : public obr::ui::formular {
   // The end of "Konec" after yes or no: the work table closed, the rate cleared, the form released.
   void endWork();
 
-  // Runs one step of the form unless another is running: a step that moves
-  // the focus must not run the steps of the fields it passes.
-  template <typename F>
-  void step(F&& what) {
-    if (busy_) return;
-    busy_ = true;
-    struct Done {
-      bool& busy;
-      ~Done() { busy = false; }
-    } done{busy_};
-    what();
-  }
-  bool busy_ = false;
+  // One step at a time: one that moves the focus runs none of the fields it passes.
+  obr::ui::OneStep step;
   bool earlier() const { return edition_ == Edition::Earlier; }
 
   obr::ui::ScreenLinks links_;
