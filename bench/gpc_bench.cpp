@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -393,5 +394,132 @@ void BM_SqliteImportAndMatch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SqliteImportAndMatch)->Args({100'000, kBookInvoices})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same pairing in SQLite on the same memory file system, a transaction a
+// pair in its default durable mode: the invoice read by its row and checked,
+// its payment and date set, the journal row added and the item's note set,
+// all committed together. The processor time a pair is cpu_ms_a_pair, for
+// the engine's pairing above to be read against on the same machine.
+void BM_SqlitePairing(benchmark::State& state) {
+  PairingFirm& f = pairingFirm(kBookInvoices);
+  const std::string path = f.statement(static_cast<int>(state.range(0)), false);
+  const std::string dbPath = (f.dir() / "pairing.sqlite").string();
+  std::string bytes;
+  {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    char buf[1 << 16];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) bytes.append(buf, n);
+    std::fclose(in);
+  }
+  const obr::bank::Statement st = obr::bank::readStatement(bytes, "0100", "", 0);
+  double cpu = 0;
+  long long pairs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(dbPath);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) std::abort();
+    exec(db,
+         "CREATE TABLE book(kind INTEGER, porci INTEGER, vars TEXT, rest INTEGER, paid INTEGER, datzapl TEXT, "
+         "predmet TEXT, vazkli TEXT, stredisko TEXT);"
+         "CREATE TABLE denik(druhdok TEXT, cisdokl TEXT, popis TEXT, datum TEXT, castka INTEGER, vazkli TEXT, "
+         "stredisko TEXT, md TEXT, dal TEXT);"
+         "CREATE TABLE items(n INTEGER PRIMARY KEY, pku TEXT, pvs TEXT, castkav INTEGER, popis TEXT, recnovu INTEGER);");
+    exec(db, "BEGIN");
+    sqlite3_stmt* add = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO book VALUES(?,?,?,?,0,'',?,?,'')", -1, &add, nullptr);
+    for (int kind : {2, 1}) {
+      const std::vector<long long>& amounts = kind == 2 ? f.issuedAmounts() : f.receivedAmounts();
+      for (std::size_t i = 0; i < amounts.size(); ++i) {
+        const std::string vars = std::to_string(2026000000LL + static_cast<long long>(i + 1));
+        const std::string predmet = "Dodávka " + std::to_string(i + 1);
+        const std::string vazkli = "K1" + std::to_string(i + 1);
+        sqlite3_bind_int(add, 1, kind);
+        sqlite3_bind_int64(add, 2, static_cast<long long>(i + 1));
+        sqlite3_bind_text(add, 3, vars.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(add, 4, amounts[i]);
+        sqlite3_bind_text(add, 5, predmet.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(add, 6, vazkli.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(add);
+        sqlite3_reset(add);
+      }
+    }
+    sqlite3_finalize(add);
+    // The items as the import left them: the invoice's row where it fits.
+    sqlite3_stmt* item = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO items(pku, pvs, castkav, popis, recnovu) VALUES(?,?,?,?,?)", -1, &item,
+                       nullptr);
+    for (const obr::bank::StatementItem& i : st.items) {
+      const long long hundredths = (i.amount * Decimal(100)).round(0).toInt64().value_or(0);
+      const long long invoice = std::stoll(i.vs) - 2026000000LL;
+      const bool issued = i.code == "2";
+      const std::vector<long long>& amounts = issued ? f.issuedAmounts() : f.receivedAmounts();
+      const bool fits = invoice >= 1 && invoice <= static_cast<long long>(amounts.size()) &&
+                        amounts[static_cast<std::size_t>(invoice - 1)] == (hundredths < 0 ? -hundredths : hundredths);
+      sqlite3_bind_text(item, 1, i.code.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(item, 2, i.vs.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int64(item, 3, hundredths);
+      sqlite3_bind_text(item, 4, fits ? "OK." : "NE", -1, SQLITE_STATIC);
+      sqlite3_bind_int64(item, 5, fits ? invoice + (issued ? 0 : static_cast<long long>(f.issuedAmounts().size())) : 0);
+      sqlite3_step(item);
+      sqlite3_reset(item);
+    }
+    sqlite3_finalize(item);
+    exec(db, "COMMIT");
+    sqlite3_stmt *items = nullptr, *invoice = nullptr, *pay = nullptr, *post = nullptr, *note = nullptr;
+    sqlite3_prepare_v2(db, "SELECT n, pku, castkav, pvs, recnovu FROM items WHERE popis = 'OK.' ORDER BY n", -1, &items,
+                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT porci, vars, rest, paid, datzapl, predmet, vazkli, stredisko FROM book WHERE rowid = ?",
+                       -1, &invoice, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE book SET paid = ?, datzapl = '20260315' WHERE rowid = ?", -1, &pay, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO denik VALUES('VU','001',?,'20260315',?,?,?,?,?)", -1, &post, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE items SET popis = 'Spárováno' WHERE n = ?", -1, &note, nullptr);
+    std::vector<std::array<long long, 4>> todo;
+    while (sqlite3_step(items) == SQLITE_ROW)
+      todo.push_back({sqlite3_column_int64(items, 0), sqlite3_column_int64(items, 2), sqlite3_column_int64(items, 4),
+                      std::string(reinterpret_cast<const char*>(sqlite3_column_text(items, 1))) == "2"});
+    sqlite3_finalize(items);
+    state.ResumeTiming();
+    const double before = obr::bench::processSeconds();
+    for (const auto& [n, hundredths, row, issued] : todo) {
+      exec(db, "BEGIN");
+      sqlite3_bind_int64(invoice, 1, row);
+      if (sqlite3_step(invoice) != SQLITE_ROW) std::abort();
+      const long long rest = sqlite3_column_int64(invoice, 2);
+      const bool unpaid = sqlite3_column_int64(invoice, 3) == 0 && sqlite3_column_bytes(invoice, 4) == 0;
+      const std::string popis = std::string(issued ? "FO" : "FD") + std::to_string(sqlite3_column_int64(invoice, 0)) +
+                                " " + reinterpret_cast<const char*>(sqlite3_column_text(invoice, 5));
+      const std::string vazkli = reinterpret_cast<const char*>(sqlite3_column_text(invoice, 6));
+      sqlite3_reset(invoice);
+      if (!unpaid || rest != (hundredths < 0 ? -hundredths : hundredths)) std::abort();
+      sqlite3_bind_int64(pay, 1, rest);
+      sqlite3_bind_int64(pay, 2, row);
+      sqlite3_step(pay);
+      sqlite3_reset(pay);
+      sqlite3_bind_text(post, 1, popis.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(post, 2, rest);
+      sqlite3_bind_text(post, 3, vazkli.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(post, 4, "", -1, SQLITE_STATIC);
+      sqlite3_bind_text(post, 5, issued ? "221.10" : "321.00", -1, SQLITE_STATIC);
+      sqlite3_bind_text(post, 6, issued ? "311.00" : "221.10", -1, SQLITE_STATIC);
+      sqlite3_step(post);
+      sqlite3_reset(post);
+      sqlite3_bind_int64(note, 1, n);
+      sqlite3_step(note);
+      sqlite3_reset(note);
+      exec(db, "COMMIT");
+      ++pairs;
+    }
+    cpu += obr::bench::processSeconds() - before;
+    state.PauseTiming();
+    for (sqlite3_stmt* q : {invoice, pay, post, note}) sqlite3_finalize(q);
+    sqlite3_close(db);
+    fs::remove(dbPath);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(pairs);
+  state.counters["cpu_ms_a_pair"] = pairs ? cpu * 1000 / static_cast<double>(pairs) : 0;
+}
+BENCHMARK(BM_SqlitePairing)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
