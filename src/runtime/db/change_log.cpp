@@ -170,7 +170,7 @@ void ChangeLog::append(const LoggedChange& change) {
     // Another opening that made the file anew (or removed it) leaves this
     // one writing where nobody reads: it is opened again.
     std::uint64_t end = 0;
-    if (!file_.isAt(path_, &end)) {
+    if (!file_.linked(&end)) {
       file_ = OsFile();
       if (!open(true)) return;
       end = file_.size();

@@ -141,7 +141,9 @@ CommitResult CommitGroup::commit(bool force) {
       Table& t = *order[prepared].table;
       CommitResult r;
       try {
-        r = t.prepareCommit(t.pendingRows(), force, plans[prepared]);
+        // Every table was looked at just before (above, or again after a
+        // commit of another was put right).
+        r = t.prepareCommit(t.pendingRows(), force, plans[prepared], true);
       } catch (const DbError& e) {
         t.releasePlan(plans[prepared]);
         releaseAll();
@@ -195,9 +197,14 @@ CommitResult CommitGroup::commit(bool force) {
     try {
       for (failing = 0; failing < guarded; ++failing) {
         std::vector<std::uint32_t> records;
-        for (std::size_t k = 0; k < plans[failing].diskRows.size(); ++k)
-          if (!plans[failing].merged[k].empty()) records.push_back(static_cast<std::uint32_t>(plans[failing].diskRows[k]));
-        images.push_back(file(failing)->image(records));
+        std::vector<std::string_view> befores;
+        const Table::Plan& plan = plans[failing];
+        for (std::size_t k = 0; k < plan.diskRows.size(); ++k)
+          if (!plan.merged[k].empty()) {
+            records.push_back(static_cast<std::uint32_t>(plan.diskRows[k]));
+            befores.emplace_back(plan.fresh[k]);
+          }
+        images.push_back(file(failing)->image(records, befores));
         std::filesystem::path relative = std::filesystem::path(order[failing].key).lexically_relative(folder);
         if (!relative.empty()) images.back().file = relative.generic_string();
       }

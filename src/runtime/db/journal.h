@@ -205,8 +205,10 @@ class JournalledFile {
   // commit. Marked: the table bears the mark of another commit (it is to be
   // put right first); the locks are then not held.
   virtual Entry enter(std::chrono::milliseconds timeout) = 0;
-  // What the commit overwrites: header, lengths, the given records, the end-of-file mark.
-  virtual TableImage image(const std::vector<std::uint32_t>& records) = 0;
+  // What the commit overwrites: header, lengths, the given records, the
+  // end-of-file mark. `befores` (empty, or one a record) are the records as
+  // read under this opening's locks of them, read again where empty.
+  virtual TableImage image(const std::vector<std::uint32_t>& records, const std::vector<std::string_view>& befores) = 0;
   // The first write of the commit: the header bears the journal's number;
   // appends and header updates keep it and are not flushed until flush().
   virtual void mark(std::uint32_t id) = 0;

@@ -37,7 +37,7 @@ class MemoryStorage final : public Storage {
   }
   void syncMemo() override {}
 
-  void writeRecord(std::uint32_t recno, const char* image) override {
+  void writeRecord(std::uint32_t recno, const char* image, std::string_view /*before*/) override {
     std::memcpy(at(recno).data(), image, static_cast<std::size_t>(s_.recordLength()));
   }
   std::uint32_t appendRecords(std::string_view images) override {

@@ -306,6 +306,13 @@ bool OsFile::isAt(const std::filesystem::path& path, std::uint64_t* size) const 
   return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
 }
 
+bool OsFile::linked(std::uint64_t* size) const {
+  struct stat mine {};
+  if (::fstat(fd_, &mine) != 0 || mine.st_nlink == 0) return false;
+  *size = static_cast<std::uint64_t>(mine.st_size);
+  return true;
+}
+
 void syncFolder(const std::filesystem::path& dir, const IoHook& hook) {
   const std::string name = (dir.empty() ? std::filesystem::path(".") : dir).string();
   if (hook) hook(IoPoint::Sync, name);

@@ -83,6 +83,10 @@ class OsFile {
   // Whether this opening's file is still the one at `path` (not removed or
   // replaced meanwhile); its length then in `size` when given.
   bool isAt(const std::filesystem::path& path, std::uint64_t* size = nullptr) const;
+  // Whether this opening's file still has a name: removed, or replaced by a
+  // rename over it, it has none. One look at the opening alone (isAt looks
+  // at the name too); the length then in `size`.
+  bool linked(std::uint64_t* size) const;
 
  private:
   int fd_ = -1;

@@ -76,7 +76,9 @@ class Storage {
   // Makes memo data durable before records point to it.
   virtual void syncMemo() = 0;
 
-  virtual void writeRecord(std::uint32_t recno, const char* image) = 0;
+  // `before`, when not empty, is the record as the caller read it from the
+  // file under its lock of the record (what stands there now).
+  virtual void writeRecord(std::uint32_t recno, const char* image, std::string_view before = {}) = 0;
   // Appends record images, whole and one after another in `images`, durably
   // (data flushed before the record count includes it); returns the first
   // new record number.
@@ -89,6 +91,9 @@ class Storage {
   }
   // After writeRecord calls: flush and tell other processes about the change.
   virtual void finishWrites() = 0;
+  // Whether the storage knows the table as its own last writes left it
+  // (they found it as it knew it): no look is needed to use what it holds.
+  virtual bool knowsOwnWrites() const { return true; }
 
   // Locks (no-ops for memory and exclusive tables). Record locks conflict
   // with the file lock of another opening.

@@ -916,11 +916,11 @@ void Table::releasePlan(Plan& plan) {
   plan.fileLock = false;
 }
 
-CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool force, Plan& plan) {
+CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool force, Plan& plan, bool lookedAt) {
   requireWritable();
   // Another user's commit at work past the lock timeout is a failed store, as a locked row is.
   try {
-    refresh();
+    if (!lookedAt) refresh();
   } catch (const DbError& e) {
     return failure(plan, e.kind(), e.what(), e.sysErrno());
   }
@@ -939,6 +939,8 @@ CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool fo
   } else {
     for (auto r : plan.diskRows) {
       plan.at = r;
+      // A row this opening holds locked already stays so (releasePlan leaves it).
+      if (std::find(myRecordLocks_.begin(), myRecordLocks_.end(), r) != myRecordLocks_.end()) continue;
       if (!storage_->lockRecord(static_cast<std::uint32_t>(r), options_.lockTimeout))
         return failure(plan, ErrorKind::LockTimeout, "Věta " + std::to_string(r) + " je zamčena jiným uživatelem");
       plan.locked.push_back(static_cast<std::uint32_t>(r));
@@ -946,6 +948,7 @@ CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool fo
   }
 
   plan.merged.assign(plan.diskRows.size(), std::string());
+  plan.fresh.assign(plan.diskRows.size(), std::string());
   try {
     // Conflicts are looked for before anything is written, so a conflict
     // writes no row at all.
@@ -969,10 +972,13 @@ CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool fo
           std::memcpy(m.data() + off, p.current.data() + off, w);
       }
       plan.merged[i] = std::move(m);
+      plan.fresh[i] = std::move(fresh);
     }
     for (std::size_t i = 0; i < plan.diskRows.size(); ++i)
-      if (plan.merged[i].empty() && !pending_.at(plan.diskRows[i]).memos.empty())
-        plan.merged[i] = storage_->readFresh(static_cast<std::uint32_t>(plan.diskRows[i]));
+      if (plan.merged[i].empty() && !pending_.at(plan.diskRows[i]).memos.empty()) {
+        plan.fresh[i] = storage_->readFresh(static_cast<std::uint32_t>(plan.diskRows[i]));
+        plan.merged[i] = plan.fresh[i];
+      }
   } catch (const DbError& e) {
     return failure(plan, e.kind(), e.what(), e.sysErrno());
   }
@@ -1004,7 +1010,7 @@ void Table::writePlan(Plan& plan, bool keepBuffer) {
   for (std::size_t i = 0; i < plan.diskRows.size(); ++i) {
     if (merged[i].empty()) continue;
     plan.at = plan.diskRows[i];
-    storage_->writeRecord(static_cast<std::uint32_t>(plan.at), merged[i].data());
+    storage_->writeRecord(static_cast<std::uint32_t>(plan.at), merged[i].data(), plan.fresh[i]);
     if (!keepBuffer) {
       // Once written, the row on disk is what this table holds: a retry
       // after a failure further on must not see a conflict with itself.
@@ -1042,11 +1048,15 @@ void Table::completePlan(const Plan& plan) {
   std::erase_if(newRows_, [this](std::int64_t r) { return !pending_.count(r); });
   // The rows are stored whatever this look finds: another user's commit at
   // work past the timeout leaves the tags to be built anew at their next use.
+  // A commit that found the table as this opening knew it needs no look:
+  // what others store from now on comes in with the next one.
   bool caughtUp = true;
-  try {
-    storage_->refresh();
-  } catch (const DbError&) {
-    caughtUp = false;
+  if (!storage_->knowsOwnWrites()) {
+    try {
+      storage_->refresh();
+    } catch (const DbError&) {
+      caughtUp = false;
+    }
   }
   if (!caughtUp) {
     invalidateTags();

@@ -302,15 +302,17 @@ class Table {
   struct Plan {
     std::vector<std::int64_t> diskRows, newRows;
     std::vector<std::string> merged;  // per disk row; empty when the disk row is already as wanted
+    std::vector<std::string> fresh;   // per disk row, as read under its lock
     std::vector<std::uint32_t> locked;
     bool fileLock = false;  // the table's file lock taken for this commit instead of its rows'
     std::uint32_t first = 0;  // record number of the first appended row
     std::int64_t at = 0;      // the row being worked on, for a failure
   };
   CommitResult commitRows(const std::vector<std::int64_t>& rows, bool force);
-  // Reads the table anew, locks the disk rows and merges them, reporting a
-  // conflict or a refused lock with every lock released again.
-  CommitResult prepareCommit(const std::vector<std::int64_t>& rows, bool force, Plan& plan);
+  // Reads the table anew (unless the caller just did), locks the disk rows
+  // and merges them, reporting a conflict or a refused lock with every lock
+  // released again.
+  CommitResult prepareCommit(const std::vector<std::int64_t>& rows, bool force, Plan& plan, bool lookedAt = false);
   // Writes memos, rows in place and appended rows; throws DbError. With
   // keepBuffer the rows written stay pending as they were (the caller rolls
   // the files back on a failure), otherwise a row written in place becomes

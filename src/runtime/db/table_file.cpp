@@ -47,6 +47,7 @@ class FileStorage final : public Storage, public JournalledFile {
   bool readOnly() const override { return file_.readOnly(); }
   bool isFile() const override { return true; }
   std::uint32_t count() const override { return count_; }
+  bool knowsOwnWrites() const override { return opt_.exclusive || (gen_ != ~0ULL && !doubtful_); }
 
   bool refresh() override {
     if (opt_.exclusive) return false;
@@ -82,11 +83,12 @@ class FileStorage final : public Storage, public JournalledFile {
 
   const char* record(std::uint32_t recno) override {
     if (recno < 1 || recno > count_) throw DbError(ErrorKind::Usage, name_, "Věta " + std::to_string(recno) + " neexistuje");
-    std::uint32_t block = (recno - 1) / perBlock_;
+    const std::uint32_t block = (recno - 1) / perBlock_;
+    const std::uint32_t at = (recno - 1) % perBlock_;
     // A scan asks for the rows of one block one after another: the block of
     // the last call (already first in the cache) answers without a lookup.
-    Block& b = last_ && last_->no == block ? *last_ : fetch(block);
-    return b.data.data() + static_cast<std::size_t>((recno - 1) % perBlock_) * reclen_;
+    Block* b = last_ && last_->no == block && last_->holds(at, reclen_) ? last_ : &fetch(block, at);
+    return b->data.data() + static_cast<std::size_t>(at - b->from) * reclen_;
   }
 
   std::string readFresh(std::uint32_t recno) override {
@@ -113,20 +115,21 @@ class FileStorage final : public Storage, public JournalledFile {
     }
   }
 
-  void writeRecord(std::uint32_t recno, const char* image) override {
+  void writeRecord(std::uint32_t recno, const char* image, std::string_view before) override {
     if (!pendingWrites_) {
       knownBeforeWrites_ = inStepWithFile();
       // A commit of several tables is rolled back whole when it dies, with
       // a new generation; a commit of this table alone tells first.
       if (groupId_ == 0 && !opt_.exclusive) announceWrites();
     }
-    if (logBase_) noteRewrite(recno);
+    if (logBase_) noteRewrite(recno, before);
+    looked_ = false;
     file_.writeAt(offsetOf(recno), image, reclen_);
-    std::uint32_t block = (recno - 1) / perBlock_;
+    const std::uint32_t block = (recno - 1) / perBlock_;
     if (auto it = index_.find(block); it != index_.end()) {
-      auto& data = it->second->data;
-      std::size_t at = static_cast<std::size_t>((recno - 1) % perBlock_) * reclen_;
-      if (at + reclen_ <= data.size()) std::memcpy(data.data() + at, image, reclen_);
+      Block& b = *it->second;
+      const std::uint32_t at = (recno - 1) % perBlock_;
+      if (b.holds(at, reclen_)) std::memcpy(b.data.data() + static_cast<std::size_t>(at - b.from) * reclen_, image, reclen_);
     }
     pendingWrites_ = true;
   }
@@ -136,18 +139,37 @@ class FileStorage final : public Storage, public JournalledFile {
     if (count == 0) return count_ + 1;
     std::optional<HeaderLock> lock;
     Header h = lockedHeader(lock);
-    const OsFile::Stamp now = file_.stamp();
-    checkSize(h.recordCount, now.size);
+    // Inside a commit of several tables the file is as the commit found it
+    // at its start, but for the commit's own writes.
+    bool known;
+    if (entered_) {
+      checkSize(h.recordCount, commitSize_);
+      known = commitKnown_;
+    } else {
+      const OsFile::Stamp now = file_.stamp();
+      checkSize(h.recordCount, now.size);
+      known = !doubtful_ && rounded(now) == stamp_;
+    }
     std::uint32_t first = h.recordCount + 1;
-    bool inStep = h.generation == gen_ && h.recordCount == count_ && !doubtful_ && rounded(now) == stamp_ &&
-                  (!pendingWrites_ || knownBeforeWrites_);
+    bool inStep = h.generation == gen_ && h.recordCount == count_ && known && (!pendingWrites_ || knownBeforeWrites_);
     // A commit of this table alone logs its append as one step; one of
     // several tables logs the whole commit as it ends (unmark).
     if (groupId_ == 0) beginStep(inStep);
     else if (!inStep) logBase_.reset();
-    file_.writeAt(offsetOf(first), images.data(), count * reclen_);
-    const char end = kEndOfFile;
-    file_.writeAt(offsetOf(first) + count * reclen_, &end, 1);
+    // The rows and the end-of-file mark after them in one write, unless
+    // that means copying a large batch.
+    if (images.size() <= kBlockBytes) {
+      std::string rows;
+      rows.reserve(count * reclen_ + 1);
+      rows.append(images.data(), count * reclen_);
+      rows.push_back(kEndOfFile);
+      file_.writeAt(offsetOf(first), rows.data(), rows.size());
+    } else {
+      file_.writeAt(offsetOf(first), images.data(), count * reclen_);
+      const char end = kEndOfFile;
+      file_.writeAt(offsetOf(first) + count * reclen_, &end, 1);
+    }
+    if (entered_) commitSize_ = std::max(commitSize_, offsetOf(first) + count * reclen_ + 1);
     if (groupId_ == 0) syncData();
     const Header before = h;
     h.recordCount += static_cast<std::uint32_t>(count);
@@ -182,6 +204,7 @@ class FileStorage final : public Storage, public JournalledFile {
     } else {
       dropCache();
       gen_ = ~0ULL;  // the next refresh reads everything anew
+      commitKnown_ = false;
     }
     return first;
   }
@@ -202,6 +225,7 @@ class FileStorage final : public Storage, public JournalledFile {
     } else {
       logBase_.reset();
       gen_ = ~0ULL;  // another program wrote meanwhile: the next refresh reads everything anew
+      commitKnown_ = false;
     }
   }
 
@@ -216,12 +240,13 @@ class FileStorage final : public Storage, public JournalledFile {
     beginStep(inStep);
     h.generation += 1;
     writeHeader(h);
-    if (inStep) {
+    // The file's stamp is taken once the writes are finished (finishWrites);
+    // should they fail, the stamp this opening knows no longer fits and the
+    // next look reads the table anew.
+    if (inStep)
       gen_ = h.generation;
-      know(stampNow());
-    } else {
+    else
       knownBeforeWrites_ = false;
-    }
   }
 
   bool lockRecord(std::uint32_t recno, std::chrono::milliseconds timeout) override {
@@ -270,10 +295,17 @@ class FileStorage final : public Storage, public JournalledFile {
       leave();
       return Entry::Marked;
     }
+    // One look at the file for the whole commit: under the header lock no
+    // other opening of the engine writes it, so what the commit finds now
+    // stands but for its own writes until it ends.
+    const OsFile::Stamp st = file_.stamp();
+    commitSize_ = st.size;
+    commitKnown_ = !doubtful_ && rounded(st) == stamp_;
+    settled_ = false;
     return Entry::Ok;
   }
 
-  TableImage image(const std::vector<std::uint32_t>& records) override {
+  TableImage image(const std::vector<std::uint32_t>& records, const std::vector<std::string_view>& befores) override {
     TableImage img;
     img.file = path_.filename().string();
     img.header.resize(32);
@@ -282,11 +314,14 @@ class FileStorage final : public Storage, public JournalledFile {
     else if (file_.readAt(0, img.header.data(), 32) < 32)
       throw DbError(ErrorKind::Corrupt, name_, "Hlavička tabulky je poškozená");
     const Header h = parseHeaderStart(img.header, name_);
-    const std::uint64_t size = file_.size();
+    const std::uint64_t size = entered_ ? commitSize_ : file_.size();
     checkSize(h.recordCount, size);
-    for (std::uint32_t r : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::uint32_t r = records[i];
       if (r < 1 || r > h.recordCount) continue;
-      img.ranges.push_back({r, offsetOf(r), readFresh(r)});
+      // A row read under this opening's lock of it is on disk as read.
+      std::string before = i < befores.size() && befores[i].size() == reclen_ ? std::string(befores[i]) : readFresh(r);
+      img.ranges.push_back({r, offsetOf(r), std::move(before)});
     }
     // Appends overwrite the end-of-file mark and whatever lies past the
     // last counted record (what an append killed midway left there, which
@@ -332,7 +367,10 @@ class FileStorage final : public Storage, public JournalledFile {
     }
     // The time the table keeps once the commit is done, so that the index
     // files written next record the stamp the table ends with.
-    if (inStepWithFile()) settle();
+    if (inStepWithFile()) {
+      settle();
+      settled_ = true;
+    }
   }
 
   bool flushWaitsForDevice() const override { return onDevice_; }
@@ -340,10 +378,11 @@ class FileStorage final : public Storage, public JournalledFile {
   void unmark() override {
     groupId_ = 0;
     // Clearing the mark changes no row: the table keeps the time its flush
-    // left, which the index files written since recorded.
-    const OsFile::Stamp now = file_.stamp();
-    const bool known = !doubtful_ && rounded(now) == stamp_;
-    const std::int64_t flushed = now.modifiedNs;
+    // left, which the index files written since recorded. A flush that
+    // settled the table set that time itself.
+    const bool known = settled_ && !doubtful_;
+    const std::int64_t flushed = known && settleAt_ ? *settleAt_ : file_.stamp().modifiedNs;
+    settled_ = false;
     writeHeader(heldHeader());
     file_.setModifiedNs(flushed);
     if (known) {
@@ -521,9 +560,15 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
  private:
+  // The rows of one block of the file from its row `from` on: all of them,
+  // or the one row wanted when the block was first asked for.
   struct Block {
     std::uint32_t no;
     std::string data;
+    std::uint32_t from = 0;
+    bool holds(std::uint32_t at, std::size_t reclen) const {
+      return at >= from && static_cast<std::size_t>(at - from + 1) * reclen <= data.size();
+    }
   };
 
   struct HeaderLock {
@@ -590,7 +635,7 @@ class FileStorage final : public Storage, public JournalledFile {
     const auto deadline = std::chrono::steady_clock::now() + opt_.lockTimeout;
     for (;;) {
       lock.emplace(*this);
-      Header h = readHeader();
+      Header h = entered_ ? heldHeader() : readHeader();
       if (!foreignMark(h)) return h;
       lock.reset();
       putRight(h, deadline);
@@ -672,17 +717,27 @@ class FileStorage final : public Storage, public JournalledFile {
     doubtful_ = !opt_.exclusive && st.modifiedNs + tickNs_ > fileClockNs();
   }
 
-  bool inStepWithFile() const { return !doubtful_ && stampNow() == stamp_; }
+  bool inStepWithFile() {
+    if (entered_) return commitKnown_;
+    if (lookStands()) return !doubtful_;
+    return !doubtful_ && stampNow() == stamp_;
+  }
+
+  // A look at the file (catchUp) that found it as this opening knows it
+  // answers for the next question of the same operation, asked at once,
+  // without another look: taken once, within a millisecond, and before
+  // any write of this opening's own.
+  bool lookStands() {
+    if (!looked_) return false;
+    looked_ = false;
+    return std::chrono::steady_clock::now() - lookedAt_ < std::chrono::milliseconds(1);
+  }
 
   // The stamp after a write of this opening's own, which it made knowing
   // the file: inside a commit of several tables the time is set back once
   // its tables are flushed (flush and unmark), otherwise now.
   void ownWrite() {
-    if (entered_) {
-      stamp_ = stampNow();
-      doubtful_ = false;
-      return;
-    }
+    if (entered_) return;  // the commit's flush takes the stamp
     settle();
   }
 
@@ -754,7 +809,12 @@ class FileStorage final : public Storage, public JournalledFile {
     Header hd = currentHeader();
     // Unchanged, unless the last look came within a tick of a write: one
     // later in that tick would have left the stamp as it was.
-    if (hd.generation == gen_ && hd.recordCount == count_ && st == stamp_ && !doubtful_) return false;
+    if (hd.generation == gen_ && hd.recordCount == count_ && st == stamp_ && !doubtful_) {
+      looked_ = true;
+      lookedAt_ = std::chrono::steady_clock::now();
+      return false;
+    }
+    looked_ = false;
     checkSize(hd.recordCount);
     // Steps of other openings of the engine, each logged from the state
     // the one before left, are taken in row by row; anything else (another
@@ -834,12 +894,13 @@ class FileStorage final : public Storage, public JournalledFile {
 
   // A row the step rewrites in place, with its image before when the step
   // keeps few (more make the entry long and are found by number).
-  void noteRewrite(std::uint32_t recno) {
+  void noteRewrite(std::uint32_t recno, std::string_view known) {
     constexpr std::size_t kImagesAtMost = 32;
     for (const auto& r : logRows_)
       if (r.first == recno) return;
     std::string before;
-    if (logRows_.size() < kImagesAtMost && reclen_ <= 4096) before = readFresh(recno);
+    if (logRows_.size() < kImagesAtMost && reclen_ <= 4096)
+      before = known.size() == reclen_ ? std::string(known) : readFresh(recno);
     logRows_.emplace_back(recno, std::move(before));
   }
 
@@ -870,6 +931,7 @@ class FileStorage final : public Storage, public JournalledFile {
       markSaved_ = false;
     }
     rawHeld_ = false;  // in doubt should the write fail midway
+    looked_ = false;
     file_.writeAt(0, b, 32);
     if (headerHeld()) {
       std::memcpy(raw_, b, 32);
@@ -877,19 +939,30 @@ class FileStorage final : public Storage, public JournalledFile {
     }
   }
 
-  Block& fetch(std::uint32_t no) {
+  // The block `no` holding its row `at`. A block not in the cache is read
+  // for that row alone, unless the block before or after it was the last
+  // one read (a scan); asked for another of its rows, it is read whole.
+  // Rows wanted here and there in a large table so cost a row's read, not
+  // a block's, and rows wanted near each other a block's.
+  Block& fetch(std::uint32_t no, std::uint32_t at) {
+    bool whole = lastRead_ && (*lastRead_ + 1 == no || no + 1 == *lastRead_);
     if (auto it = index_.find(no); it != index_.end()) {
-      blocks_.splice(blocks_.begin(), blocks_, it->second);
-      last_ = &*it->second;
-      return *it->second;
+      if (it->second->holds(at, reclen_)) {
+        blocks_.splice(blocks_.begin(), blocks_, it->second);
+        last_ = &*it->second;
+        return *it->second;
+      }
+      // Rows handed out from the part read stay readable until the next operation.
+      retireBlock(no);
+      whole = true;
     }
     last_ = nullptr;
     // Rows not in the cache are read from the file as it is now: when
     // another program changed it meanwhile, nothing cached is kept.
     // The file's stamp alone tells (every writer moves it); the header is
     // read only when it moved.
-    if (!opt_.exclusive && stampNow() != stamp_ && catchUp()) {
-      std::uint32_t want = no * perBlock_ + 1;
+    if (!opt_.exclusive && !lookStands() && stampNow() != stamp_ && catchUp()) {
+      std::uint32_t want = no * perBlock_ + at + 1;
       if (want > count_) throw DbError(ErrorKind::Usage, name_, "Věta " + std::to_string(want) + " neexistuje");
     }
     // The evicted block's buffer takes the new block, so a scan does not
@@ -902,8 +975,15 @@ class FileStorage final : public Storage, public JournalledFile {
     }
     std::uint32_t first = no * perBlock_ + 1;
     std::uint32_t n = std::min(perBlock_, count_ - first + 1);
+    std::uint32_t from = 0;
+    if (!whole && n > 1 && at < n) {
+      from = at;
+      first += at;
+      n = 1;
+    }
+    lastRead_ = no;
     buffer.resize(static_cast<std::size_t>(n) * reclen_);
-    Block b{no, std::move(buffer)};
+    Block b{no, std::move(buffer), from};
     std::size_t got = file_.readAt(offsetOf(first), b.data.data(), b.data.size());
     if (got < b.data.size()) throw DbError(ErrorKind::Corrupt, name_, "Tabulka je kratší, než uvádí hlavička");
     blocks_.push_front(std::move(b));
@@ -946,6 +1026,11 @@ class FileStorage final : public Storage, public JournalledFile {
   std::uint64_t gen_ = 0;
   bool fileLocked_ = false;
   bool entered_ = false;        // header and memo allocation locks held for a commit of several tables
+  bool commitKnown_ = false;    // ... and the file was as this opening knew it when the commit began
+  std::uint64_t commitSize_ = 0;  // the file's length as the commit leaves it so far
+  bool settled_ = false;        // the commit's flush set the table's time (settle)
+  bool looked_ = false;         // the last look found the file as known (lookStands) ...
+  std::chrono::steady_clock::time_point lookedAt_;  // ... at this moment
   std::uint32_t groupId_ = 0;   // that commit's journal once the table is marked
   static constexpr std::size_t kMarkAt = 24;  // where the header keeps a commit's number
   std::array<char, 4> beforeMark_{};
@@ -973,6 +1058,7 @@ class FileStorage final : public Storage, public JournalledFile {
   std::list<Block> blocks_;
   std::unordered_map<std::uint32_t, std::list<Block>::iterator> index_;
   Block* last_ = nullptr;  // the block fetch returned last, first in blocks_
+  std::optional<std::uint32_t> lastRead_;  // the block fetch read from the file last
 };
 
 }  // namespace
