@@ -51,17 +51,18 @@ std::vector<Ordered> lockOrder(const std::vector<Table*>& tables) {
 // together instead of one device wait after another (not while a test's
 // fault hook watches the order of the writes). On a failure `failing`
 // names the first table in the order that failed.
-template <typename FileOf>
-void flushAll(std::size_t n, FileOf file, std::size_t& failing) {
+template <typename FileOf, typename IndexFileOf>
+void flushAll(std::size_t n, FileOf file, IndexFileOf indexFile, std::size_t& failing) {
   bool together = n > 1;
   for (std::size_t i = 0; together && i < n; ++i) together = file(i)->flushWaitsForDevice() && !file(i)->hook();
   if (!together) {
-    for (failing = 0; failing < n; ++failing) file(failing)->flush();
+    for (failing = 0; failing < n; ++failing) file(failing)->flush(indexFile(failing));
     return;
   }
   std::vector<std::function<void()>> flushes;
   flushes.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) flushes.emplace_back([&file, i] { file(i)->flush(); });
+  for (std::size_t i = 0; i < n; ++i)
+    flushes.emplace_back([&file, &indexFile, i] { file(i)->flush(indexFile(i)); });
   const std::vector<std::exception_ptr> errors = runTogether(flushes);
   for (failing = 0; failing < n; ++failing)
     if (errors[failing]) std::rethrow_exception(errors[failing]);
@@ -159,7 +160,7 @@ CommitResult CommitGroup::commit(bool force) {
     // other openings until the journal is gone.
     JournalledFile::Entry e = JournalledFile::Entry::Ok;
     for (; entered < guarded; ++entered) {
-      e = file(entered)->enter(order[entered].table->lockTimeout());
+      e = file(entered)->enter(order[entered].table->lockTimeout(), order[entered].table->writesMemos(plans[entered]));
       if (e != JournalledFile::Entry::Ok) break;
     }
     if (e == JournalledFile::Entry::Ok) break;
@@ -227,7 +228,7 @@ CommitResult CommitGroup::commit(bool force) {
         ++marked;
       }
       for (failing = 0; failing < guarded; ++failing) order[failing].table->writePlan(plans[failing], true);
-      flushAll(guarded, file, failing);
+      flushAll(guarded, file, [&](std::size_t i) { return order[i].table->keepsIndexFile(); }, failing);
       // The index files follow the tables inside the commit: a failure
       // rolls the tables back, and an index file whose new version stands
       // over a table rolled back tells by its state that it is out of step.

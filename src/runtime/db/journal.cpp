@@ -295,8 +295,11 @@ Journal Journal::write(const std::filesystem::path& dir, const std::vector<Table
     // Taken again for the commit: between commits its lock is let go, so
     // that an opening that waited for the last commit goes on. One that has
     // it meanwhile (or removed the file, as a sweep does) leaves it to them.
+    // A file removed, or replaced by a rename over it, has no name left
+    // (one look at the opening tells).
+    std::uint64_t length = 0;
     if (kept->holds() && kept->path_.parent_path() == dir && kept->file_.tryLock(kOwnerByte, 1, true) &&
-        kept->file_.isAt(kept->path_)) {
+        kept->file_.linked(&length)) {
       // Written over in place. Torn by a crash of the machine, it does not
       // read back whole (its check sum), and no table was marked after it.
       DecodedJournal main;

@@ -201,10 +201,11 @@ class JournalledFile {
   // The journal file of this opening's commits (see KeptJournal).
   virtual KeptJournal& keptJournal() = 0;
   enum class Entry { Ok, TimedOut, Marked };
-  // Takes the header lock and the memo file's allocation lock for the whole
-  // commit. Marked: the table bears the mark of another commit (it is to be
-  // put right first); the locks are then not held.
-  virtual Entry enter(std::chrono::milliseconds timeout) = 0;
+  // Takes the header lock, and the memo file's allocation lock when the
+  // commit writes `memos`, for the whole commit. Marked: the table bears
+  // the mark of another commit (it is to be put right first); the locks
+  // are then not held.
+  virtual Entry enter(std::chrono::milliseconds timeout, bool memos) = 0;
   // What the commit overwrites: header, lengths, the given records, the
   // end-of-file mark. `befores` (empty, or one a record) are the records as
   // read under this opening's locks of them, read again where empty.
@@ -212,7 +213,9 @@ class JournalledFile {
   // The first write of the commit: the header bears the journal's number;
   // appends and header updates keep it and are not flushed until flush().
   virtual void mark(std::uint32_t id) = 0;
-  virtual void flush() = 0;
+  // With `indexFileFollows` the table takes the time it keeps now, so that
+  // its index file written next records it; otherwise as unmark() clears the mark.
+  virtual void flush(bool indexFileFollows) = 0;
   // Whether flush() waits for a device (the table is not in memory):
   // the flushes of several such tables are then waited for at once.
   virtual bool flushWaitsForDevice() const = 0;

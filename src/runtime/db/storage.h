@@ -91,6 +91,9 @@ class Storage {
   }
   // After writeRecord calls: flush and tell other processes about the change.
   virtual void finishWrites() = 0;
+  // A write after writeRecord calls failed: finishWrites will not come now,
+  // and what the writes held (the header's lock) is let go.
+  virtual void abandonWrites() {}
   // Whether the storage knows the table as its own last writes left it
   // (they found it as it knew it): no look is needed to use what it holds.
   virtual bool knowsOwnWrites() const { return true; }

@@ -985,6 +985,15 @@ CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool fo
   return {};
 }
 
+bool Table::writesMemos(const Plan& plan) const {
+  auto withMemos = [this](std::int64_t r) {
+    auto it = pending_.find(r);
+    return it != pending_.end() && !it->second.memos.empty();
+  };
+  return std::any_of(plan.diskRows.begin(), plan.diskRows.end(), withMemos) ||
+         std::any_of(plan.newRows.begin(), plan.newRows.end(), withMemos);
+}
+
 void Table::writePlan(Plan& plan, bool keepBuffer) {
   const Structure& s = structure();
   const text::CodePage cp = storage_->codePage();
@@ -1007,6 +1016,13 @@ void Table::writePlan(Plan& plan, bool keepBuffer) {
       setMemoBlock(s.field(f), appended.data() + at, s.visual(), storage_->writeMemo(text::fromUtf8(txt, cp)));
   }
   storage_->syncMemo();
+  struct Abandon {
+    Storage& s;
+    bool done = false;
+    ~Abandon() {
+      if (!done) s.abandonWrites();
+    }
+  } abandon{*storage_};
   for (std::size_t i = 0; i < plan.diskRows.size(); ++i) {
     if (merged[i].empty()) continue;
     plan.at = plan.diskRows[i];
@@ -1021,6 +1037,7 @@ void Table::writePlan(Plan& plan, bool keepBuffer) {
     }
   }
   storage_->finishWrites();
+  abandon.done = true;
   if (!appended.empty()) {
     plan.at = plan.newRows.front();
     plan.first = storage_->appendRecords(appended);

@@ -318,6 +318,8 @@ class Table {
   // the files back on a failure), otherwise a row written in place becomes
   // the row as read.
   void writePlan(Plan& plan, bool keepBuffer);
+  // Whether writing the plan adds memo texts.
+  bool writesMemos(const Plan& plan) const;
   void releasePlan(Plan& plan);
   // After the rows are stored: they leave the buffer and the indexes.
   void completePlan(const Plan& plan);

@@ -193,6 +193,7 @@ class FileStorage final : public Storage, public JournalledFile {
     pendingWrites_ = false;
     // The last cached block may now be incomplete; other writers' changes drop everything.
     if (inStep) {
+      tailSeen_ = std::pair(offsetOf(first) + count * reclen_, kEndOfFile);
       // Rows of other openings not yet taken in would otherwise take this
       // opening's own new rows with them.
       if (rowChanges_.any) letGo();
@@ -205,14 +206,21 @@ class FileStorage final : public Storage, public JournalledFile {
       dropCache();
       gen_ = ~0ULL;  // the next refresh reads everything anew
       commitKnown_ = false;
+      tailSeen_.reset();
     }
     return first;
   }
 
   void finishWrites() override {
     if (!pendingWrites_) return;
+    // The header lock the announcement took is held to here (and let go
+    // however this ends): no other opening wrote the header since.
     std::optional<HeaderLock> lock;
-    Header h = lockedHeader(lock);
+    struct LetGo {
+      std::optional<HeaderLock>& held;
+      ~LetGo() { held.reset(); }
+    } letGo{writesLock_};
+    Header h = writesLock_ ? heldHeader() : lockedHeader(lock);
     bool inStep = h.generation == gen_ && h.recordCount == count_ && knownBeforeWrites_;
     h.generation += 1;
     writeHeader(h);
@@ -233,8 +241,7 @@ class FileStorage final : public Storage, public JournalledFile {
   // generation is what tells other openings, and it stands even when the
   // writer dies before its last step.
   void announceWrites() {
-    std::optional<HeaderLock> lock;
-    Header h = lockedHeader(lock);
+    Header h = lockedHeader(writesLock_);
     const bool inStep = h.generation == gen_ && h.recordCount == count_ && knownBeforeWrites_;
     // The step logged runs from here to finishWrites: the rows between are its rows.
     beginStep(inStep);
@@ -278,11 +285,12 @@ class FileStorage final : public Storage, public JournalledFile {
   KeptJournal& keptJournal() override { return kept_; }
   const IoHook& hook() const override { return opt_.hook; }
 
-  Entry enter(std::chrono::milliseconds timeout) override {
+  Entry enter(std::chrono::milliseconds timeout, bool memos) override {
     if (!opt_.exclusive && !file_.lock(kHeaderByte, 1, true, timeout)) return Entry::TimedOut;
     rawHeld_ = false;
     entered_ = true;
-    if (memo_ && !memo_->holdAllocation(timeout)) {
+    memoHeld_ = memos && memo_;
+    if (memoHeld_ && !memo_->holdAllocation(timeout)) {
       leave();
       return Entry::TimedOut;
     }
@@ -330,10 +338,17 @@ class FileStorage final : public Storage, public JournalledFile {
     img.length = std::min(size, end + 1);
     if (img.length > end) {
       std::string tail(static_cast<std::size_t>(img.length - end), '\0');
-      file_.readAt(end, tail.data(), tail.size());
+      // The byte this opening last saw or wrote there, while the file is as it knows it.
+      const bool known = entered_ && commitKnown_ && tailSeen_ && tailSeen_->first == end;
+      if (known)
+        tail[0] = tailSeen_->second;
+      else
+        file_.readAt(end, tail.data(), tail.size());
+      if (entered_ && commitKnown_) tailSeen_ = std::pair(end, tail[0]);
       img.ranges.push_back({0, end, std::move(tail)});
     }
-    if (memo_) {
+    // A commit that writes no memo leaves the memo file as it is.
+    if (memoHeld_) {
       img.memoLength = memo_->size();
       img.memoHead = memo_->head();
     }
@@ -357,7 +372,7 @@ class FileStorage final : public Storage, public JournalledFile {
     writeOwnHeader();
   }
 
-  void flush() override {
+  void flush(bool indexFileFollows) override {
     if (memo_ && memoDirty_) {
       // The memo file and the table are waited for at once.
       flushBoth([&] { memo_->sync(); }, [&] { file_.sync(); }, onDevice_ && !opt_.hook);
@@ -366,8 +381,9 @@ class FileStorage final : public Storage, public JournalledFile {
       file_.sync();
     }
     // The time the table keeps once the commit is done, so that the index
-    // files written next record the stamp the table ends with.
-    if (inStepWithFile()) {
+    // files written next record the stamp the table ends with. Without
+    // them the time is set once, as the mark is cleared.
+    if (indexFileFollows && inStepWithFile()) {
       settle();
       settled_ = true;
     }
@@ -377,6 +393,15 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void unmark() override {
     groupId_ = 0;
+    if (!settled_ && inStepWithFile()) {
+      // The commit found the table as this opening knew it: the time is
+      // set back once, now, and the step logged from there.
+      writeHeader(heldHeader());
+      settle();
+      endStep();
+      logBase_.reset();
+      return;
+    }
     // Clearing the mark changes no row: the table keeps the time its flush
     // left, which the index files written since recorded. A flush that
     // settled the table set that time itself.
@@ -394,6 +419,7 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void rollback(const TableImage& img) override {
     groupId_ = 0;
+    tailSeen_.reset();
     logBase_.reset();
     markSaved_ = false;  // the image put back holds the bytes as they were
     if (memo_ && !img.memoHead.empty()) memo_->restore(img.memoHead, img.memoLength);
@@ -413,11 +439,14 @@ class FileStorage final : public Storage, public JournalledFile {
     groupId_ = 0;
     logBase_.reset();
     settleAt_.reset();
-    if (memo_) memo_->releaseAllocation();
+    if (memoHeld_) memo_->releaseAllocation();
+    memoHeld_ = false;
     if (entered_ && !opt_.exclusive) file_.unlock(kHeaderByte, 1);
     entered_ = false;
     if (headerLocks_ == 0 && !opt_.exclusive) rawHeld_ = false;
   }
+
+  void abandonWrites() override { writesLock_.reset(); }
 
   void rebuild(const Structure& s, const std::vector<RowImage>& rows) override {
     if (!opt_.exclusive) throw DbError(ErrorKind::InUse, name_, "Tabulka musí být otevřena výhradně");
@@ -644,6 +673,7 @@ class FileStorage final : public Storage, public JournalledFile {
 
   void openFiles() {
     rawHeld_ = false;
+    tailSeen_.reset();
     std::string p = path_.string();
     name_ = p;
     file_ = OsFile::open(path_, opt_.readOnly ? OsFile::Mode::ReadOnly : OsFile::Mode::ReadWrite);
@@ -815,6 +845,7 @@ class FileStorage final : public Storage, public JournalledFile {
       return false;
     }
     looked_ = false;
+    tailSeen_.reset();
     checkSize(hd.recordCount);
     // Steps of other openings of the engine, each logged from the state
     // the one before left, are taken in row by row; anything else (another
@@ -1029,6 +1060,7 @@ class FileStorage final : public Storage, public JournalledFile {
   bool commitKnown_ = false;    // ... and the file was as this opening knew it when the commit began
   std::uint64_t commitSize_ = 0;  // the file's length as the commit leaves it so far
   bool settled_ = false;        // the commit's flush set the table's time (settle)
+  bool memoHeld_ = false;       // the commit holds the memo file's allocation: it writes memos
   bool looked_ = false;         // the last look found the file as known (lookStands) ...
   std::chrono::steady_clock::time_point lookedAt_;  // ... at this moment
   std::uint32_t groupId_ = 0;   // that commit's journal once the table is marked
@@ -1054,6 +1086,8 @@ class FileStorage final : public Storage, public JournalledFile {
   std::optional<TableState> logBase_;          // the state this opening's step under way began from
   std::vector<std::pair<std::uint32_t, std::string>> logRows_;  // the rows it rewrote in place
   std::uint8_t flags_ = 0;  // the header's table flags as opened
+  std::optional<HeaderLock> writesLock_;  // held from announceWrites to finishWrites
+  std::optional<std::pair<std::uint64_t, char>> tailSeen_;  // the byte after the last record, and where
   std::list<Block> retired_;      // dropped within the current operation
   std::list<Block> blocks_;
   std::unordered_map<std::uint32_t, std::list<Block>::iterator> index_;
