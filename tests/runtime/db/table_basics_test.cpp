@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "runtime/db/workspace.h"
 #include "support/temp_dir.h"
@@ -88,3 +89,51 @@ TEST(TableBasics, FittedNumbersKeepThePlacesTheirFieldHasRoomFor) {
 }
 
 }  // namespace
+
+// A row wanted alone is read alone, its block whole once another of its rows
+// is wanted: whichever way the rows are reached, and after writes of this
+// opening and of another, every row reads as the file holds it.
+TEST(TableBasics, RowsWantedHereAndThereReadAsTheFileHoldsThem) {
+  test::TempDir dir;
+  const std::filesystem::path file = dir / "radky.dbf";
+  constexpr int kRows = 2000;  // some 330 rows a block of the cache: several blocks
+  auto label = [](int n) { return "R" + std::to_string(n); };
+  {
+    Workspace ws;
+    Table& t = ws.create(file, {{"kod", FieldType::Character, 8}, {"text", FieldType::Character, 190}});
+    for (int i = 1; i <= kRows; ++i) {
+      t.appendBlank();
+      t.set("kod", label(i));
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  Workspace ws, other;
+  Table& t = ws.open(file);
+  Table& theirs = other.open(file);
+  std::map<int, std::string> expected;
+  for (int i = 1; i <= kRows; ++i) expected[i] = label(i);
+  auto readsAsExpected = [&](int recno) {
+    return t.go(recno) && std::string(text::trimRight(t.text("kod"))) == expected[recno];
+  };
+  // Here and there, then the neighbours of each (in its block, before and after it).
+  for (int recno : {1500, 7, 999, 1998, 334, 1500}) EXPECT_TRUE(readsAsExpected(recno)) << recno;
+  for (int recno : {1499, 1501, 8, 6, 1000, 1997, 2000, 333, 335}) EXPECT_TRUE(readsAsExpected(recno)) << recno;
+  // A row of a block read for one other row, rewritten here and there.
+  ASSERT_TRUE(t.go(1200));
+  ASSERT_TRUE(t.go(1210));
+  t.set("kod", "MOJE");
+  ASSERT_TRUE(t.commit());
+  expected[1210] = "MOJE";
+  ASSERT_TRUE(theirs.go(1700));
+  theirs.set("kod", "JEJICH");
+  ASSERT_TRUE(theirs.commit());
+  expected[1700] = "JEJICH";
+  for (int recno : {1210, 1211, 1200, 1700, 1699, 1701}) EXPECT_TRUE(readsAsExpected(recno)) << recno;
+  // And a whole walk agrees with every row.
+  int n = 0;
+  for (bool ok = t.goTop(); ok; ok = t.skip(1)) {
+    ++n;
+    EXPECT_EQ(std::string(text::trimRight(t.text("kod"))), expected[static_cast<int>(t.recno())]) << t.recno();
+  }
+  EXPECT_EQ(n, kRows);
+}
