@@ -170,17 +170,21 @@ void ChangeLog::append(const LoggedChange& change) {
     // Another opening that made the file anew (or removed it) leaves this
     // one writing where nobody reads: it is opened again.
     std::uint64_t end = 0;
-    if (!file_.linked(&end)) {
+    if (end_) {
+      end = *end_;
+    } else if (!file_.linked(&end)) {
       file_ = OsFile();
       if (!open(true)) return;
       end = file_.size();
     }
+    end_.reset();  // in doubt should the write fail
     const std::string bytes = encodeChange(change);
     if (end + bytes.size() > kRestartAt) {
       file_.truncate(0);
       end = 0;
     }
     file_.writeAt(end, bytes.data(), bytes.size());
+    end_ = end + bytes.size();
   } catch (const DbError&) {
   }
 }
@@ -192,8 +196,13 @@ std::vector<LoggedChange> ChangeLog::read() {
       file_ = OsFile();
       if (!open(false)) return {};
     }
-    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file_.size(), 4 * kRestartAt)), '\0');
+    const std::uint64_t size = file_.size();
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, 4 * kRestartAt)), '\0');
     bytes.resize(file_.readAt(0, bytes.data(), bytes.size()));
+    if (bytes.size() == size && writable_)
+      end_ = size;
+    else
+      end_.reset();
     return decodeChanges(bytes);
   } catch (const DbError&) {
     return {};

@@ -70,6 +70,12 @@ class ChangeLog {
   void append(const LoggedChange& change);
   // The entries as they stand; none when there is no log.
   std::vector<LoggedChange> read();
+  // Where the log ends is known from this opening's last entry or its last
+  // read of the whole log, for as long as its table is as this opening
+  // knows it (every other entry comes with a step of the table, which this
+  // opening then takes in by reading the log, or anew): the owner says
+  // when it no longer is.
+  void forgetEnd() { end_.reset(); }
 
   // Past this size the next entry starts the log again.
   static constexpr std::uint64_t kRestartAt = 16 * 1024;
@@ -80,6 +86,7 @@ class ChangeLog {
   OsFile file_;
   bool writable_ = false;
   bool failed_ = false;  // could not be made or opened for writing: not tried again
+  std::optional<std::uint64_t> end_;
 };
 
 }  // namespace obr::db

@@ -420,6 +420,7 @@ class FileStorage final : public Storage, public JournalledFile {
   void rollback(const TableImage& img) override {
     groupId_ = 0;
     tailSeen_.reset();
+    log_.forgetEnd();
     logBase_.reset();
     markSaved_ = false;  // the image put back holds the bytes as they were
     if (memo_ && !img.memoHead.empty()) memo_->restore(img.memoHead, img.memoLength);
@@ -674,6 +675,7 @@ class FileStorage final : public Storage, public JournalledFile {
   void openFiles() {
     rawHeld_ = false;
     tailSeen_.reset();
+    log_.forgetEnd();
     std::string p = path_.string();
     name_ = p;
     file_ = OsFile::open(path_, opt_.readOnly ? OsFile::Mode::ReadOnly : OsFile::Mode::ReadWrite);
@@ -869,6 +871,8 @@ class FileStorage final : public Storage, public JournalledFile {
             seen.push_back(row);
         }
     }
+    // The log's end is known from here on only as read with the chain.
+    if (!chain) log_.forgetEnd();
     const std::uint32_t before = count_;
     gen_ = hd.generation;
     count_ = hd.recordCount;
@@ -983,8 +987,12 @@ class FileStorage final : public Storage, public JournalledFile {
         last_ = &*it->second;
         return *it->second;
       }
-      // Rows handed out from the part read stay readable until the next operation.
-      retireBlock(no);
+      // Rows handed out from the part read stay readable as long as a
+      // block of the cache would (until as many blocks came after it).
+      if (last_ == &*it->second) last_ = nullptr;
+      outgrown_.splice(outgrown_.end(), blocks_, it->second);
+      index_.erase(it);
+      if (outgrown_.size() > kCacheBlocks) outgrown_.pop_front();
       whole = true;
     }
     last_ = nullptr;
@@ -1089,6 +1097,7 @@ class FileStorage final : public Storage, public JournalledFile {
   std::optional<HeaderLock> writesLock_;  // held from announceWrites to finishWrites
   std::optional<std::pair<std::uint64_t, char>> tailSeen_;  // the byte after the last record, and where
   std::list<Block> retired_;      // dropped within the current operation
+  std::list<Block> outgrown_;     // single rows of blocks since read whole
   std::list<Block> blocks_;
   std::unordered_map<std::uint32_t, std::list<Block>::iterator> index_;
   Block* last_ = nullptr;  // the block fetch returned last, first in blocks_
