@@ -6,6 +6,7 @@
 #include <cstring>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "runtime/db/change_log.h"
@@ -921,6 +922,7 @@ class FileStorage final : public Storage, public JournalledFile {
   // log: begun knowing the file exactly (`known`), from the state it knew.
   void beginStep(bool known) {
     logRows_.clear();
+    logged_.clear();
     if (known && !opt_.exclusive && !opt_.scratch && !doubtful_)
       logBase_ = stateOf(gen_, count_, stamp_);
     else
@@ -928,11 +930,19 @@ class FileStorage final : public Storage, public JournalledFile {
   }
 
   // A row the step rewrites in place, with its image before when the step
-  // keeps few (more make the entry long and are found by number).
+  // keeps few (more make the entry long and are found by number). A step
+  // of more rows than the log holds is not logged: whoever follows it
+  // reads the table anew.
   void noteRewrite(std::uint32_t recno, std::string_view known) {
     constexpr std::size_t kImagesAtMost = 32;
-    for (const auto& r : logRows_)
-      if (r.first == recno) return;
+    constexpr std::size_t kRowsAtMost = ChangeLog::kRestartAt / 8;
+    if (!logged_.insert(recno).second) return;
+    if (logRows_.size() >= kRowsAtMost) {
+      logBase_.reset();
+      logRows_.clear();
+      logged_.clear();
+      return;
+    }
     std::string before;
     if (logRows_.size() < kImagesAtMost && reclen_ <= 4096)
       before = known.size() == reclen_ ? std::string(known) : readFresh(recno);
@@ -948,6 +958,7 @@ class FileStorage final : public Storage, public JournalledFile {
     c.rows = std::move(logRows_);
     logBase_.reset();
     logRows_.clear();
+    logged_.clear();
     if (!doubtful_) log_.append(c);
   }
 
@@ -1093,6 +1104,7 @@ class FileStorage final : public Storage, public JournalledFile {
   bool onDevice_ = true;  // not in memory: a flush waits for the device
   std::optional<TableState> logBase_;          // the state this opening's step under way began from
   std::vector<std::pair<std::uint32_t, std::string>> logRows_;  // the rows it rewrote in place
+  std::unordered_set<std::uint32_t> logged_;                    // their numbers
   std::uint8_t flags_ = 0;  // the header's table flags as opened
   std::optional<HeaderLock> writesLock_;  // held from announceWrites to finishWrites
   std::optional<std::pair<std::uint64_t, char>> tailSeen_;  // the byte after the last record, and where
