@@ -312,6 +312,23 @@ BENCHMARK(BM_GpcImportAndMatchLong)
 
 // ---- the same matching as a plain SQLite script ------------------------------------------
 
+std::string readAll(const std::string& path) {
+  std::string bytes;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  char buf[1 << 16];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) bytes.append(buf, n);
+  std::fclose(in);
+  return bytes;
+}
+
+// A database of its own at `path`, made anew.
+sqlite3* freshDatabase(const std::string& path) {
+  fs::remove(path);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
+  return db;
+}
+
 void exec(sqlite3* db, const char* sql) {
   char* error = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
@@ -328,9 +345,7 @@ void BM_SqliteImportAndMatch(benchmark::State& state) {
   PairingFirm& f = pairingFirm(static_cast<int>(state.range(1)));
   const std::string path = f.statement(static_cast<int>(state.range(0)), false);
   const std::string dbPath = (f.dir() / "books.sqlite").string();
-  fs::remove(dbPath);
-  sqlite3* db = nullptr;
-  if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) std::abort();
+  sqlite3* db = freshDatabase(dbPath);
   exec(db,
        "CREATE TABLE book(kind INTEGER, recno INTEGER, porci INTEGER, vars INTEGER, rest INTEGER, paid INTEGER);"
        "CREATE TABLE templates(amount INTEGER);"
@@ -353,13 +368,7 @@ void BM_SqliteImportAndMatch(benchmark::State& state) {
   }
   sqlite3_finalize(add);
   exec(db, "COMMIT; CREATE INDEX by_rest ON book(kind, rest, recno); CREATE INDEX by_vars ON book(kind, vars);");
-  std::string bytes;
-  {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    char buf[1 << 16];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) bytes.append(buf, n);
-    std::fclose(in);
-  }
+  const std::string bytes = readAll(path);
   for (auto _ : state) {
     const obr::bank::Statement st = obr::bank::readStatement(bytes, "0100", "", 0);
     exec(db, "BEGIN; DELETE FROM items;");
@@ -404,21 +413,13 @@ void BM_SqlitePairing(benchmark::State& state) {
   PairingFirm& f = pairingFirm(kBookInvoices);
   const std::string path = f.statement(static_cast<int>(state.range(0)), false);
   const std::string dbPath = (f.dir() / "pairing.sqlite").string();
-  std::string bytes;
-  {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    char buf[1 << 16];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) bytes.append(buf, n);
-    std::fclose(in);
-  }
+  const std::string bytes = readAll(path);
   const obr::bank::Statement st = obr::bank::readStatement(bytes, "0100", "", 0);
   double cpu = 0;
   long long pairs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove(dbPath);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) std::abort();
+    sqlite3* db = freshDatabase(dbPath);
     exec(db,
          "CREATE TABLE book(kind INTEGER, porci INTEGER, vars TEXT, rest INTEGER, paid INTEGER, datzapl TEXT, "
          "predmet TEXT, vazkli TEXT, stredisko TEXT);"
