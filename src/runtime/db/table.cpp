@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "runtime/db/change_log.h"
 #include "runtime/db/dbf_format.h"
 #include "runtime/db/journal.h"
 #include "runtime/db/table_file.h"
@@ -916,6 +917,10 @@ void Table::releasePlan(Plan& plan) {
   plan.fileLock = false;
 }
 
+namespace {
+constexpr std::size_t kFreshKept = ChangeLog::kRestartAt / 8;
+}  // namespace
+
 CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool force, Plan& plan, bool lookedAt) {
   requireWritable();
   // Another user's commit at work past the lock timeout is a failed store, as a locked row is.
@@ -972,7 +977,9 @@ CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool fo
           std::memcpy(m.data() + off, p.current.data() + off, w);
       }
       plan.merged[i] = std::move(m);
-      plan.fresh[i] = std::move(fresh);
+      // Kept for the images before of as many rows as a change log entry
+      // holds (a commit of more reads the rest again where it needs them).
+      if (i < kFreshKept) plan.fresh[i] = std::move(fresh);
     }
     for (std::size_t i = 0; i < plan.diskRows.size(); ++i)
       if (plan.merged[i].empty() && !pending_.at(plan.diskRows[i]).memos.empty()) {
