@@ -346,6 +346,8 @@ BookIndex::BookIndex(db::Table& book, bool received) {
   const std::vector<int> amounts = restFields(book.structure(), received);
   const int paid = book.field("jizuhr"), paidOn = book.field("datzapl"), number = book.field("porci"),
             vars = book.field("vars");
+  byRest_.reserve(book.storage().count());
+  bySymbol_.reserve(book.storage().count());
   for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
     const db::Row r = book.row();
     if (r.deleted()) continue;
@@ -734,14 +736,14 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
     }
     if (!fits) {
       book.unlockRecord();
-      // The books read once, at the first item that no longer fits, and
-      // kept in step with the pairs made after it.
-      if (!templates) {
-        templates = templateAmounts(s);
-        issuedBook.emplace(data::firmTable(s, "odfa"), false);
-        receivedBook.emplace(data::firmTable(s, "dofa"), true);
-      }
-      const Match m = matchItem(code, vs, items.number("castkav"), *issuedBook, *receivedBook, *templates);
+      // Each book read once, at the first item of it that no longer fits,
+      // and kept in step with the pairs made after it.
+      if (!templates) templates = templateAmounts(s);
+      std::optional<BookIndex>& index = issued ? issuedBook : receivedBook;
+      if (!index) index.emplace(book, !issued);
+      const BookIndex none;
+      const Match m = matchItem(code, vs, items.number("castkav"), issuedBook ? *issuedBook : none,
+                                receivedBook ? *receivedBook : none, *templates);
       setText(items, "popis", m.note);
       items.set("recnovu", Decimal(m.recno));
       store(items);

@@ -122,6 +122,7 @@ std::string amountMismatch(Decimal amount);
 // statement line's total does.
 class BookIndex {
  public:
+  BookIndex() = default;  // no invoices
   BookIndex(db::Table& book, bool received);
   struct Invoice {
     std::int64_t recno;
