@@ -70,6 +70,12 @@ class Storage {
   virtual const char* record(std::uint32_t recno) = 0;
   // The record as it is on disk now, bypassing the cache.
   virtual std::string readFresh(std::uint32_t recno) = 0;
+  // The records first .. first + count - 1 so, one after another.
+  virtual std::string readFreshRows(std::uint32_t first, std::uint32_t count) {
+    std::string out;
+    for (std::uint32_t r = first; r < first + count; ++r) out += readFresh(r);
+    return out;
+  }
 
   virtual std::string readMemo(std::uint32_t block) = 0;
   virtual std::uint32_t writeMemo(std::string_view bytes) = 0;

@@ -955,12 +955,29 @@ CommitResult Table::prepareCommit(const std::vector<std::int64_t>& rows, bool fo
   plan.merged.assign(plan.diskRows.size(), std::string());
   plan.fresh.assign(plan.diskRows.size(), std::string());
   try {
+    // Many rows are read a run of neighbours at a time (one read each run).
+    std::vector<std::string> read;
+    if (plan.diskRows.size() > kRowLocksAtMost) {
+      const std::size_t length = static_cast<std::size_t>(s.recordLength());
+      constexpr std::size_t kRunAtMost = 256;
+      read.resize(plan.diskRows.size());
+      for (std::size_t i = 0; i < plan.diskRows.size();) {
+        std::size_t n = 1;
+        while (i + n < plan.diskRows.size() && n < kRunAtMost && plan.diskRows[i + n] == plan.diskRows[i] + static_cast<std::int64_t>(n))
+          ++n;
+        plan.at = plan.diskRows[i];
+        const std::string run =
+            storage_->readFreshRows(static_cast<std::uint32_t>(plan.diskRows[i]), static_cast<std::uint32_t>(n));
+        for (std::size_t k = 0; k < n; ++k) read[i + k] = run.substr(k * length, length);
+        i += n;
+      }
+    }
     // Conflicts are looked for before anything is written, so a conflict
     // writes no row at all.
     for (std::size_t i = 0; i < plan.diskRows.size(); ++i) {
       const std::int64_t at = plan.at = plan.diskRows[i];
       Pending& p = pending_.at(at);
-      std::string fresh = storage_->readFresh(static_cast<std::uint32_t>(at));
+      std::string fresh = read.empty() ? storage_->readFresh(static_cast<std::uint32_t>(at)) : std::move(read[i]);
       // Already on disk as wanted, and nobody changed the row since it was
       // read: a row another opening changed to the same image is still a
       // conflict (two increments of one counter would otherwise become one).

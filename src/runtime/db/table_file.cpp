@@ -99,6 +99,13 @@ class FileStorage final : public Storage, public JournalledFile {
     return out;
   }
 
+  std::string readFreshRows(std::uint32_t first, std::uint32_t count) override {
+    std::string out(static_cast<std::size_t>(count) * reclen_, '\0');
+    if (file_.readAt(offsetOf(first), out.data(), out.size()) < out.size())
+      throw DbError(ErrorKind::Corrupt, name_, "Věta " + std::to_string(first + count - 1) + " chybí");
+    return out;
+  }
+
   std::string readMemo(std::uint32_t block) override {
     if (!memo_) return {};
     return memo_->read(block);
