@@ -1616,6 +1616,15 @@ class Books {
     pairs_.insert({r.debit, r.credit});
   }
 
+  // An issued invoice's number as the firm's numbering setting prints it
+  // (`Qcifakbl` 1, the number with its block): the block row's `vblok` and
+  // `vrok` (here the block's code and the year's two digits, as the block
+  // rows are written) and the number in six digits. A new invoice of the
+  // block is numbered so too, and continues the series.
+  std::string printedNumber(const char* block, long long number) const {
+    return std::string(block) + digits(o_.year % 100, 2) + digits(number % 1000000, 6);
+  }
+
   std::string key(std::int64_t moment, const char* block, long long number) {
     return keyStem(moment) + storedBlock(block) + std::to_string(number);
   }
@@ -1689,7 +1698,7 @@ class Books {
 
   void writeIssued(Invoice& inv) {
     inv.number = ++issued_;
-    inv.symbol = std::to_string(o_.year % 100) + digits(inv.number, 6);
+    inv.symbol = printedNumber(kIssuedBlock, inv.number);
     const std::int64_t moment = moments_.take(inv.received);
     inv.key = key(moment, kIssuedBlock, inv.number);
     bookRow(odfa_, inv, "U", kIssuedBlock, moment, "");
@@ -2091,10 +2100,10 @@ void writeBankAccounts(db::Workspace& ws, const std::filesystem::path& root, con
 }
 
 // The firm's parameters that its documents depend on: the accounting period
-// of the installation's year, the VAT rates its invoices carry, and the
-// posting of cash documents into the journal (every cash document of the
-// demo has its journal rows). Every other parameter keeps its default, as a
-// firm's first opening gives it.
+// of the installation's year, the VAT rates its invoices carry, the form of
+// its invoice numbers, and the posting of cash documents into the journal
+// (every cash document of the demo has its journal rows). Every other
+// parameter keeps its default, as a firm's first opening gives it.
 void writeParameters(db::Workspace& ws, const std::filesystem::path& folder, const DemoOptions& o) {
   static_assert(kBasicRate == 21 && kReducedRate == 12, "the rates of a new year's firm");
   BatchTable batch(ws, folder, "USERPAR1");
@@ -2102,6 +2111,8 @@ void writeParameters(db::Workspace& ws, const std::filesystem::path& folder, con
   applyDefinitions(t, ParameterTable::Firm);
   std::vector<std::pair<std::string, Value>> values = yearParameters(o.year);
   values.emplace_back("Qpokucet", Value(true));
+  // Its issued invoices are numbered with their block (Books::printedNumber).
+  values.emplace_back("Qcifakbl", Value(1));
   setParameterValues(t, values);
   batch.commit();
   ws.close(t.alias());

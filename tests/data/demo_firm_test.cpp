@@ -160,6 +160,8 @@ TEST_F(DemoInstallation, TheFirmsPeriodAndVatRatesAreThoseOfItsDocuments) {
   }
   // Its cash documents are posted, and so is "Zápis z pokladny do účetnictví".
   EXPECT_TRUE(parameters["QPOKUCET"].logical());
+  // Its invoices are numbered with their block.
+  EXPECT_EQ(parameters["QCIFAKBL"].number(), Decimal(1));
   // The other parameters are there with their defaults.
   EXPECT_EQ(parameters["QSPLPOCD"].number(), Decimal(20));
 }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "codelists/price_list.h"
 #include "data/catalogue.h"
+#include "data/demo_firm.h"
 #include "data/open.h"
 #include "data/tables.h"
 #include "invoices/issued/printable.h"
@@ -518,6 +520,47 @@ TEST_F(Firm, TheIssuedSearchBindsWhatWasTyped) {
   listed.clear();
   for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) listed.push_back(odfa.number("porci").toInt64().value_or(0));
   EXPECT_EQ(listed, (std::vector<long long>{1}));
+}
+
+// The demo firm's issued invoices carry the numbers its own numbering
+// setting gives: a new printable invoice in their block takes the next
+// number of the series, in the same form.
+TEST(DemoFirmNumbers, ANewInvoiceContinuesTheSeriesOfTheStoredOnes) {
+  test::TempDir dir;
+  FixedClock clock{DateTime(Date::ymd(2024, 3, 4), 9, 0, 0)};
+  data::DemoOptions o;
+  o.months = 2;
+  o.journalRows = 600;
+  o.clock = &clock;
+  const std::filesystem::path root = dir.path() / "U2_2024";
+  data::makeDemoInstallation(root, o);
+  test::ScriptedDialogs dialogs;
+  Session s{{.clock = &clock, .dialogs = &dialogs}};
+  s.values().set("qroot", root.string() + "/");
+  s.values().set("qdirfir", o.firmFolder);
+  s.values().set("qmain", 0);
+  data::u2open(s);
+
+  const std::string block = "1";
+  db::Table& bloky = s.data().get("bloky");
+  ASSERT_TRUE(positionBlockRow(bloky, block));
+  const int form = static_cast<int>(s.values().number("Qcifakbl").toInt64().value_or(0));
+  std::map<long long, std::string> stored;  // number -> printed number
+  s.data().get("faktury").scan([&](db::Table& h) {
+    const long long n = h.number("porcislo").toInt64().value_or(0);
+    stored[n] = trimmed(h.text("cisfak"));
+    EXPECT_EQ(stored[n], printedInvoiceNumber(form, bloky.text("vblok"), bloky.text("vrok"), n, s.today(), block)) << n;
+  });
+  ASSERT_GT(stored.size(), 10u);
+
+  s.values().set("Qblok", block);
+  const Preparation p = startNewInvoice(s);
+  ASSERT_TRUE(p.ok) << p.message;
+  EXPECT_EQ(p.number, stored.rbegin()->first + 1);
+  const std::string last = stored.rbegin()->second, next = trimmed(s.data().get("faktury").text("cisfak"));
+  ASSERT_EQ(next.size(), last.size()) << last << " " << next;
+  EXPECT_EQ(std::stoll(next), std::stoll(last) + 1) << last << " " << next;
+  finishIssuing(s);
 }
 
 }  // namespace
