@@ -20,6 +20,15 @@ std::pair<std::string, std::string> streetAndNumber(const std::string& street) {
   return {street.substr(0, blank), street.substr(blank + 1)};
 }
 
+// "+420 602 332 170" -> "602 332 170": the return's phone fields take 11
+// characters (the filer's) and 15 (the compiler's), and the filing takes
+// 14, so a number of the firm's own country is written without its code.
+std::string nationalPhone(std::string_view phone) {
+  std::string_view p = text::trim(phone);
+  if (p.starts_with("+420")) p = text::trim(p.substr(4));
+  return std::string(p);
+}
+
 std::string digitsOnly(std::string_view s) {
   std::string out;
   for (char c : s)
@@ -49,13 +58,13 @@ void writeVatFilerTemplate(db::Workspace& ws, const std::filesystem::path& folde
       {"ulice", street},
       {"fax", number},
       {"psc", digitsOnly(firm.psc)},
-      {"telef", firm.phone},
+      {"telef", nationalPhone(firm.phone)},
       {"email", firm.mail},
       {"jstat", "ČESKÁ REPUBLIKA"},
       // A company files through the person who may sign for it.
       {"postaveni", firm.contact + " jednatel"},
       {"sestavil", firm.contact},
-      {"telefon", firm.phone},
+      {"telefon", nationalPhone(firm.phone)},
   };
   for (const auto& [field, value] : values) {
     const int f = t.field(field);

@@ -471,6 +471,12 @@ TEST_F(DemoInstallation, TheVatReturnsTemplateHoldsTheFilersHeader) {
   EXPECT_EQ(trimmed(t.at("jstat")), "ČESKÁ REPUBLIKA");
   EXPECT_TRUE(std::set<std::string>({"451", "454", "461", "463"}).count(trimmed(t.at("finurad"))));
   EXPECT_NE(trimmed(t.at("postaveni")), "");
+  // The phones whole within their fields (11 and 15 characters) and the
+  // filing's 14: the firm's number without the country code.
+  const std::string phone = trimmed(t.at("telef"));
+  EXPECT_EQ(phone.size(), 11u) << phone;
+  EXPECT_EQ(phone.find('+'), std::string::npos) << phone;
+  EXPECT_EQ(trimmed(t.at("telefon")), phone);
 }
 
 // The forecast's standing payments: monthly ones and one tax advance, the
