@@ -71,7 +71,8 @@ enum Stream : std::uint64_t {
   kRateStream,
   kDocumentStream,
   kMomentStream,
-  kCurrencyCashStream
+  kCurrencyCashStream,
+  kEuStream
 };
 
 // ---------------------------------------------------------------------------
@@ -198,6 +199,70 @@ std::string accountNumber(Rng& rng) {
   }
 }
 
+// VAT ids of other member states, each with the check its state gives its
+// ids, the two letters of the state in front.
+
+// Germany: nine digits, the last by ISO 7064 MOD 11,10 of the eight before.
+std::string germanVatId(Rng& rng) {
+  std::string s;
+  int product = 10;
+  for (int i = 0; i < 8; ++i) {
+    const int d = static_cast<int>(i == 0 ? rng.between(1, 9) : rng.between(0, 9));
+    s += static_cast<char>('0' + d);
+    int sum = (d + product) % 10;
+    if (sum == 0) sum = 10;
+    product = 2 * sum % 11;
+  }
+  s += static_cast<char>('0' + (11 - product) % 10);
+  return "DE" + s;
+}
+
+// Austria: "U" and eight digits, the last from the seven before (every
+// second one doubled and its digits added, as the Luhn check does).
+std::string austrianVatId(Rng& rng) {
+  std::string s;
+  int sum = 0;
+  for (int i = 0; i < 7; ++i) {
+    const int d = static_cast<int>(rng.between(0, 9));
+    s += static_cast<char>('0' + d);
+    sum += i % 2 == 0 ? d : 2 * d / 10 + 2 * d % 10;
+  }
+  s += static_cast<char>('0' + (10 - (sum + 4) % 10) % 10);
+  return "ATU" + s;
+}
+
+// Slovakia: ten digits that 11 divides, the first not 0 and the third 2, 3,
+// 4, 7, 8 or 9.
+std::string slovakVatId(Rng& rng) {
+  static constexpr std::array<int, 6> kThird{2, 3, 4, 7, 8, 9};
+  for (;;) {
+    std::string s;
+    long long n = 0;
+    for (int i = 0; i < 9; ++i) {
+      const int d = static_cast<int>(i == 0 ? rng.between(1, 9) : i == 2 ? rng.pick(kThird) : rng.between(0, 9));
+      s += static_cast<char>('0' + d);
+      n = n * 10 + d;
+    }
+    const int last = static_cast<int>(n % 11);  // 10 n + last is then a multiple of 11
+    if (last == 10) continue;
+    return "SK" + s + static_cast<char>('0' + last);
+  }
+}
+
+// Italy: seven digits of the firm, three of its tax office (001 to 100),
+// and a Luhn check digit.
+std::string italianVatId(Rng& rng) {
+  std::string s;
+  for (int i = 0; i < 7; ++i) s += static_cast<char>('0' + (i == 0 ? rng.between(1, 9) : rng.between(0, 9)));
+  s += digits(rng.between(1, 100), 3);
+  int sum = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const int d = s[i] - '0';
+    sum += i % 2 == 0 ? d : (2 * d > 9 ? 2 * d - 9 : 2 * d);
+  }
+  return "IT" + s + static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
 struct Bank {
   const char* code;
   const char* name;
@@ -214,14 +279,22 @@ constexpr std::array<Bank, 9> kBanks{{{"0100", "Komerční banka", "KOMBCZPP"},
                                       {"3030", "Air Bank", "AIRACZPP"},
                                       {"6210", "mBank", "BREXCZPP"}}};
 
-// The IBAN of a Czech account: bank code, prefix and number in twenty
-// digits, with the check digits of ISO 13616.
-std::string iban(const std::string& bankCode, const std::string& prefix, const std::string& number) {
-  const std::string bban =
-      bankCode + digits(prefix.empty() ? 0 : std::stoll(prefix), 6) + digits(std::stoll(number), 10);
+// The IBAN of an account of the state's national form (BBAN, digits and
+// capital letters), with the check digits of ISO 13616: the state and "00"
+// moved to the end, letters counted from A = 10, modulo 97.
+std::string iban(std::string_view state, const std::string& bban) {
   int mod = 0;
-  for (char c : bban + "123500") mod = (mod * 10 + (c - '0')) % 97;  // "CZ00" moved to the end, C = 12, Z = 35
-  return "CZ" + digits(98 - mod, 2) + bban;
+  for (char c : bban + std::string(state) + "00") {
+    const int v = c >= 'A' && c <= 'Z' ? c - 'A' + 10 : c - '0';
+    mod = (v >= 10 ? mod * 100 : mod * 10) + v;
+    mod %= 97;
+  }
+  return std::string(state) + digits(98 - mod, 2) + bban;
+}
+
+// The IBAN of a Czech account: bank code, prefix and number in twenty digits.
+std::string iban(const std::string& bankCode, const std::string& prefix, const std::string& number) {
+  return iban("CZ", bankCode + digits(prefix.empty() ? 0 : std::stoll(prefix), 6) + digits(std::stoll(number), 10));
 }
 
 // ---------------------------------------------------------------------------
@@ -463,6 +536,11 @@ constexpr const char* kCentreOffice = "300";
 // row holds the accounts of either side.
 constexpr const char* kReceivedBlock = "1";
 constexpr const char* kIssuedBlock = kReceivedBlock;
+// The documents of partners in other member states, in both books: the
+// block "Přidat EU" of both registers works in, and their VAT kinds.
+constexpr const char* kEuBlock = "U";
+constexpr const char* kEuSupply = "410";       // "Dodání zboží do EU (§64)"
+constexpr const char* kEuAcquisition = "320";  // "Pořízení zboží z EU (§16, §17...)"
 constexpr const char* kCashBlock = "P";
 constexpr const char* kBankBlock = "B";
 constexpr const char* kInternalBlock = "I";
@@ -616,6 +694,8 @@ struct BlockDef {
 constexpr BlockDef kBlocks[] = {
     {kReceivedBlock, "Faktury", kCentreTrade, kGoodsSold, kPayables, kGoodsRevenue, kReceivables, "", kInputVat,
      kOutputVat, kBank},
+    {kEuBlock, "Faktury EU", kCentreTrade, kGoodsSold, kPayables, kGoodsRevenue, kReceivables, "", kInputVat,
+     kOutputVat, kBank},
     {kCashBlock, "Pokladna", kCentreTrade, "", "", "", "", kCash, kInputVat, kOutputVat, ""},
     {kBankBlock, "Banka", "", "", kPayables, "", kReceivables, "", "", "", kBank},
     {kInternalBlock, "Interní doklady", kCentreOffice, "", "", "", "", "", "", "", ""},
@@ -659,16 +739,37 @@ constexpr PriceItem kPriceList[] = {
 // ---------------------------------------------------------------------------
 // The firm and its partners.
 
-enum class Role { Landlord, Energy, Telecom, Accountant, Roaster, Wholesaler, Transport, Repairs, Office, Customer };
+// EuMaker and EuCustomer are partners in other member states: the maker
+// of the coffee machines the firm buys in Italy, and its customers abroad.
+enum class Role {
+  Landlord,
+  Energy,
+  Telecom,
+  Accountant,
+  Roaster,
+  Wholesaler,
+  Transport,
+  Repairs,
+  Office,
+  Customer,
+  EuMaker,
+  EuCustomer
+};
 
 struct Partner {
   int number = 0;
   Role role = Role::Customer;
   std::string firma, contact, street, psc, town, area, region, phone, mail, www, ico, account, bankName, bic, focus;
+  std::string vatId;                     // with the two letters of its state
+  std::string state = "Česká republika";  // as the address book names it
   int dueDays = 14;
   Date firstContact;
   int invoices = 0;  // received from this supplier so far, for its invoice numbers
   int prefix = 0;    // of this supplier's invoice numbers
+
+  bool abroad() const { return role == Role::EuMaker || role == Role::EuCustomer; }
+  std::string country() const { return vatId.substr(0, 2); }
+  std::string vatNumber() const { return vatId.substr(2); }  // the VAT id without its state
 };
 
 // A current account of the firm at a bank.
@@ -762,7 +863,9 @@ NamePattern supplierPattern(Role r, int variant) {
     case Role::Transport: return {"Doprava %s s.r.o.", false, "silniční doprava"};
     case Role::Repairs: return {"Elektroservis %s s.r.o.", false, "opravy a údržba"};
     case Role::Office: return {"Kancelářské potřeby %s s.r.o.", true, "kancelářské potřeby"};
-    case Role::Customer: break;
+    case Role::Customer:
+    case Role::EuMaker:
+    case Role::EuCustomer: break;  // named otherwise
   }
   return {"%s s.r.o.", false, ""};
 }
@@ -801,6 +904,87 @@ constexpr Role kSupplierRoles[] = {Role::Landlord, Role::Energy,     Role::Telec
                                    Role::Transport, Role::Repairs,   Role::Office};
 constexpr int kSupplierCount = static_cast<int>(std::size(kSupplierRoles));
 
+// The partners in other member states, the last of the address book: each
+// with an address, a phone, a bank and a VAT id of its own state.
+struct ForeignPartner {
+  Role role;
+  const char* pattern;  // %s takes one of the surnames
+  std::array<const char*, 4> surnames;
+  std::array<const char*, 4> firstNames;
+  const char* focus;
+  const char* street;  // %d takes the house number
+  const char* psc;
+  const char* town;
+  const char* state;   // as the address book names it
+  const char* domain;  // the state's internet domain
+  const char* phone;   // the country and area code; the number follows
+  int phoneDigits;
+  const char* bankName;
+  const char* bic;
+  std::string (*vatId)(Rng&);
+  std::string (*bban)(Rng&);
+};
+
+std::string randomDigits(Rng& rng, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>('0' + rng.between(0, 9));
+  return s;
+}
+
+// The Italian national account number: the check letter (CIN) over the
+// bank (ABI), the branch (CAB) and the twelve places of the account.
+std::string italianBban(Rng& rng) {
+  static constexpr int kOdd[] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+  const std::string rest = "03069" + digits(rng.between(1000, 9999), 5) + randomDigits(rng, 12);
+  int sum = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) sum += i % 2 == 0 ? kOdd[rest[i] - '0'] : rest[i] - '0';
+  return static_cast<char>('A' + sum % 26) + rest;
+}
+
+const ForeignPartner kForeignPartners[] = {
+    {Role::EuMaker, "Macchine Caffe %s S.r.l.", {"Rossi", "Bianchi", "Ferrari", "Colombo"},
+     {"Marco", "Luca", "Paolo", "Giulia"}, "výroba kávovarů",
+     "Via Torino %d", "20123", "Milano", "Itálie", "it", "+39 02 ", 8, "Intesa Sanpaolo", "BCITITMM", italianVatId,
+     italianBban},
+    {Role::EuCustomer, "Kaffeehaus %s GmbH", {"Müller", "Schmidt", "Weber", "Wagner"},
+     {"Thomas", "Stefan", "Michael", "Anna"}, "kavárna", "Prager Straße %d",
+     "01069", "Dresden", "Německo", "de", "+49 351 ", 7, "Commerzbank", "COBADEFFXXX", germanVatId,
+     [](Rng& r) { return "85040000" + randomDigits(r, 10); }},
+    {Role::EuCustomer, "Hotel %s Wien GmbH", {"Gruber", "Huber", "Bauer", "Pichler"},
+     {"Lukas", "Florian", "Markus", "Katharina"}, "hotel", "Kärntner Straße %d",
+     "1010", "Wien", "Rakousko", "at", "+43 1 ", 7, "UniCredit Bank Austria", "BKAUATWW", austrianVatId,
+     [](Rng& r) { return "12000" + randomDigits(r, 11); }},
+    {Role::EuCustomer, "Kaviareň %s s.r.o.", {"Horváth", "Kováč", "Varga", "Tóth"},
+     {"Peter", "Martin", "Juraj", "Tomáš"}, "kavárna", "Obchodná %d",
+     "811 06", "Bratislava", "Slovensko", "sk", "+421 2 ", 8, "Tatra banka", "TATRSKBX", slovakVatId,
+     [](Rng& r) { return "1100000000" + randomDigits(r, 10); }},
+};
+constexpr int kForeignCount = static_cast<int>(std::size(kForeignPartners));
+
+void makeForeign(Rng& rng, const ForeignPartner& f, Partner& p) {
+  const char* surname = rng.pick(f.surnames);
+  char buf[128];
+  std::snprintf(buf, sizeof buf, f.pattern, surname);
+  p.firma = text::left(buf, 40);
+  p.focus = f.focus;
+  std::snprintf(buf, sizeof buf, f.street, static_cast<int>(rng.between(1, 90)));
+  p.street = buf;
+  p.psc = f.psc;
+  p.town = f.town;
+  p.state = f.state;
+  p.phone = f.phone + randomDigits(rng, f.phoneDigits);
+  std::string bare = p.firma;
+  for (const char* form : {" S.r.l.", " GmbH", " s.r.o."})
+    if (const auto at = bare.find(form); at != std::string::npos) bare.erase(at);
+  const std::string domain = plainLetters(bare).substr(0, 24);
+  p.mail = "info@" + domain + "." + f.domain;
+  p.www = "www." + domain + "." + f.domain;
+  p.vatId = f.vatId(rng);
+  p.account = iban(p.country(), f.bban(rng));
+  p.bankName = f.bankName;
+  p.bic = f.bic;
+}
+
 std::vector<Partner> makePartners(const DemoOptions& o, int firstNumber, int year) {
   Rng rng(o.seed, kPartnerStream);
   std::vector<Partner> out;
@@ -810,6 +994,20 @@ std::vector<Partner> makePartners(const DemoOptions& o, int firstNumber, int yea
     Partner p;
     p.number = firstNumber + i;
     p.role = i < kSupplierCount ? kSupplierRoles[i] : Role::Customer;
+    if (const int foreign = i - (o.partners - kForeignCount); foreign >= 0) {
+      const ForeignPartner& f = kForeignPartners[foreign];
+      p.role = f.role;
+      makeForeign(rng, f, p);
+      const std::string first = rng.pick(f.firstNames);
+      p.contact = first + " " + rng.pick(f.surnames);
+      p.dueDays = static_cast<int>(rng.pick(std::array<long long, 2>{14, 30}));
+      const int contactYear = year - static_cast<int>(rng.between(1, 4));
+      const int contactMonth = static_cast<int>(rng.between(1, 12));
+      p.firstContact = Date::ymd(contactYear, contactMonth, static_cast<int>(rng.between(1, 28)));
+      p.prefix = static_cast<int>(rng.between(10, 99));
+      out.push_back(std::move(p));
+      continue;
+    }
     const Town& town = rng.pick(kTowns);
     for (int attempt = 0;; ++attempt) {
       std::string name;
@@ -844,6 +1042,7 @@ std::vector<Partner> makePartners(const DemoOptions& o, int firstNumber, int yea
     p.mail = "info@" + domain + ".cz";
     p.www = "www." + domain + ".cz";
     p.ico = companyId(rng);
+    p.vatId = "CZ" + p.ico;
     const Bank& bank = rng.pick(kBanks);
     std::string prefix;
     if (rng.chance(20)) prefix = rng.pick(std::array<const char*, 3>{"19", "35", "107"});
@@ -877,6 +1076,11 @@ struct Invoice {
   Partner* partner = nullptr;
   std::string subject, account, centre, header;
   Bands bands;
+  // A document of a partner in another member state: its amount in euros
+  // at the day's rate, and (received) the VAT the firm assesses itself on
+  // its base.
+  bool eu = false;
+  Decimal euros, rate, selfAssessed;
   std::vector<Line> lines;
   Date received, vatDate, due, paidOn;
   Decimal paid;
@@ -922,7 +1126,7 @@ struct Doc {
   long long rows() const {
     switch (kind) {
       case DocKind::Received:
-      case DocKind::Issued: return invoice->bands.vat().isZero() ? 1 : 2;
+      case DocKind::Issued: return invoice->bands.vat().isZero() && invoice->selfAssessed.isZero() ? 1 : 2;
       case DocKind::Payment: return 1;
       case DocKind::Cash: return cash.bands.vat().isZero() ? 1 : 2;
       case DocKind::CurrencyCash: return 1;
@@ -1056,7 +1260,14 @@ class Books {
         faktury_(ws_, folder, "faktury"),
         lines_(ws_, folder, "faktury2"),
         poklad_(ws_, folder, "POKLAD") {
-    for (Partner& p : partners) (p.role == Role::Customer ? customers_ : suppliers_).push_back(&p);
+    for (Partner& p : partners) {
+      if (p.role == Role::EuCustomer)
+        euCustomers_.push_back(&p);
+      else if (p.role == Role::EuMaker)
+        euMaker_ = &p;
+      else
+        (p.role == Role::Customer ? customers_ : suppliers_).push_back(&p);
+    }
     periodEnd_ = Date::ymd(o.year, o.months, 1).lastOfMonth();
     cashBalance_ = Decimal(kCashOpening);
     currencyBalance_ = Decimal(kCurrencyOpening);
@@ -1172,6 +1383,9 @@ class Books {
       }
       // Now and then a trip to a supplier abroad, paid in euros from the euro register.
       if (currencyRng_.chance(15)) accept(currencyExpense(day), target);
+      // Goods sold to the customers abroad and machines bought in Italy.
+      if (i == 2 || (i == 13 && euRng_.chance(60))) accept(euSupply(day), target);
+      if (i == 1 && euRng_.chance(75)) accept(euPurchase(day), target);
       const long long dayTarget = start + (target - start) * static_cast<long long>(i + 1) /
                                               static_cast<long long>(days.size());
       while (accept(randomDocument(day), dayTarget)) {
@@ -1381,6 +1595,49 @@ class Books {
     inv->bands = Bands::fromBases(b21, b12);
     if (inv->account == kGoodsRevenue) goodsSold_ += inv->bands.bases();
     return invoiceGroup(inv, 85, -6, 20);
+  }
+
+  // Goods delivered to a customer in another member state, invoiced in
+  // euros without VAT (a supply of goods into the EU).
+  Group euSupply(Date day) {
+    if (euCustomers_.empty()) return {};
+    auto inv = std::make_shared<Invoice>();
+    inv->issued = true;
+    inv->eu = true;
+    inv->partner = euRng_.pick(euCustomers_);
+    inv->received = inv->vatDate = day;
+    inv->due = day.addDays(inv->partner->dueDays);
+    inv->subject = euRng_.chance(40) ? "Dodávka kávovaru" : "Dodávka kávy";
+    inv->account = kGoodsRevenue;
+    inv->centre = kCentreTrade;
+    inv->rate = euroRateOn(day);
+    inv->euros = amountBetween(euRng_, 600, 5500);
+    inv->bands.exempt = (inv->euros * inv->rate).round(2);
+    goodsSold_ += inv->bands.exempt;
+    return invoiceGroup(inv, 80, -4, 15);
+  }
+
+  // Coffee machines bought from the maker in Italy: an acquisition of goods
+  // from the EU, whose VAT the firm assesses itself at the basic rate. At
+  // most the goods still to be bought; none while the stock covers the sales.
+  Group euPurchase(Date day) {
+    const Decimal toBuy = goodsToBuy();
+    if (!euMaker_ || toBuy < Decimal(20000)) return {};
+    auto inv = receivedInvoice(day, euMaker_);
+    // At the rate of the VAT date, the day the VAT is assessed for.
+    const Decimal rate = euroRateOn(inv->vatDate);
+    const Decimal euros = std::min(amountBetween(euRng_, 900, 4800), (toBuy / rate).truncate(2));
+    const Decimal base = (euros * rate).round(2);
+    inv->eu = true;
+    inv->subject = "Nákup kávovarů z Itálie";
+    inv->account = kGoodsSold;
+    inv->centre = kCentreTrade;
+    inv->rate = rate;
+    inv->euros = euros;
+    inv->bands.base21 = base;
+    inv->selfAssessed = vatOfBase(base, kBasicRate);
+    goodsBought_ += base;
+    return invoiceGroup(inv, 90, -5, 3);
   }
 
   Group cashReceipt(Date day) {
@@ -1661,8 +1918,15 @@ class Books {
     t.set("dandph23", inv.bands.vat21);
     t.set("dandph5", inv.bands.vat12);
     t.set("jizuhr", inv.paid);
-    t.set("mena", "CZK");
-    t.set("kurz", Decimal(1));
+    if (inv.eu) {
+      t.set("mena", "EUR");
+      t.set("kurz", inv.rate);
+      t.set("mencastka", inv.euros);
+      t.set("cast23jcd", inv.selfAssessed);
+    } else {
+      t.set("mena", "CZK");
+      t.set("kurz", Decimal(1));
+    }
     t.set("dphrozli", vatKind);
     t.set("vazkli", inv.key);
     t.set("jmeno", kUser);
@@ -1670,33 +1934,47 @@ class Books {
     if (const Partner* p = inv.partner) {
       t.set("dodal", p->number);
       t.set("ico", p->ico);
-      t.set("dic", p->ico);
-      t.set("kstatu", "CZ");
+      t.set("dic", p->vatNumber());
+      t.set("kstatu", p->country());
       t.set("kons", kConstantSymbol);
-      t.set("datkh", inv.vatDate);
+      // A supply into the EU is not in the control statement.
+      if (!(inv.eu && inv.issued)) t.set("datkh", inv.vatDate);
     }
   }
 
+  // A received invoice; one from another member state in the EU block,
+  // its self-assessed VAT posted from input to output VAT.
   void writeReceived(Invoice& inv) {
-    inv.number = ++received_;
+    const char* block = inv.eu ? kEuBlock : kReceivedBlock;
+    inv.number = inv.eu ? ++euReceived_ : ++received_;
     Partner& p = *inv.partner;
     inv.symbol = std::to_string(o_.year % 100) + std::to_string(p.prefix) + digits(++p.invoices, 4);
     const std::int64_t moment = moments_.take(inv.vatDate);
-    inv.key = key(moment, kReceivedBlock, inv.number);
-    bookRow(dofa_, inv, "U", kReceivedBlock, moment, "");
+    inv.key = key(moment, block, inv.number);
+    bookRow(dofa_, inv, "U", block, moment, inv.eu ? kEuAcquisition : "");
     dofa_.set("evidcislo", inv.symbol);
     dofa_.set("doduc", p.account);
     dofa_.set("bic", p.bic);
     const std::string number = std::to_string(inv.number);
-    journal({inv.vatDate, "FD", number, inv.subject, inv.bands.bases(), inv.account, kPayables, inv.centre,
-             kReceivedBlock, inv.symbol, inv.key, moment});
+    journal({inv.vatDate, "FD", number, inv.subject, inv.bands.bases(), inv.account, kPayables, inv.centre, block,
+             inv.symbol, inv.key, moment});
     if (!inv.bands.vat().isZero())
-      journal({inv.vatDate, "FD", number, "DPH na vstupu", inv.bands.vat(), kInputVat, kPayables, "", kReceivedBlock,
+      journal({inv.vatDate, "FD", number, "DPH na vstupu", inv.bands.vat(), kInputVat, kPayables, "", block,
+               inv.symbol, inv.key, moment});
+    if (!inv.selfAssessed.isZero())
+      journal({inv.vatDate, "FD", number, "DPH na vstupu", inv.selfAssessed, kInputVat, kOutputVat, "", block,
                inv.symbol, inv.key, moment});
     ++summary_.receivedInvoices;
   }
 
+  // An issued invoice with its printable header and lines; one to another
+  // member state only recorded in the book, in the EU block, as "Přidat EU"
+  // of the issued page records it.
   void writeIssued(Invoice& inv) {
+    if (inv.eu) {
+      writeEuIssued(inv);
+      return;
+    }
     inv.number = ++issued_;
     inv.symbol = printedNumber(kIssuedBlock, inv.number);
     const std::int64_t moment = moments_.take(inv.received);
@@ -1730,6 +2008,18 @@ class Books {
     ++summary_.issuedInvoices;
   }
 
+  void writeEuIssued(Invoice& inv) {
+    inv.number = ++euIssued_;
+    inv.symbol = printedNumber(kEuBlock, inv.number);
+    const std::int64_t moment = moments_.take(inv.received);
+    inv.key = key(moment, kEuBlock, inv.number);
+    bookRow(odfa_, inv, "U", kEuBlock, moment, kEuSupply);
+    odfa_.set("evidcislo", inv.symbol);
+    journal({inv.received, "FO", std::to_string(inv.number), inv.subject, inv.bands.bases(), kReceivables, inv.account,
+             inv.centre, kEuBlock, inv.symbol, inv.key, moment});
+    ++summary_.issuedInvoices;
+  }
+
   // The printable header of an issued invoice.
   void header(const Invoice& inv) {
     const Partner& p = *inv.partner;
@@ -1745,7 +2035,7 @@ class Books {
     t.set("o_mesto", p.town);
     t.set("o_psc", p.psc);
     t.set("o_ico", p.ico);
-    t.set("o_dico", "CZ" + p.ico);
+    t.set("o_dico", p.vatId);
     t.set("o_ciszak", p.number);
     t.set("s_ulice", p.street);
     t.set("s_mesto", p.town);
@@ -1902,10 +2192,12 @@ class Books {
   DemoSummary& summary_;
   Rng rng_;
   Rng currencyRng_{o_.seed, kCurrencyCashStream};
+  Rng euRng_{o_.seed, kEuStream};
   Moments moments_;
   db::Workspace ws_;
   BatchTable denik_, dofa_, odfa_, faktury_, lines_, poklad_;
-  std::vector<Partner*> suppliers_, customers_;
+  std::vector<Partner*> suppliers_, customers_, euCustomers_;
+  Partner* euMaker_ = nullptr;
   Date periodEnd_;
   Decimal cashBalance_;
   Decimal currencyBalance_;                // euros in the euro register
@@ -1914,7 +2206,7 @@ class Books {
   Decimal goodsSold_, goodsBought_;   // bases of the goods sold and bought so far
   long long planned_ = 0;
   long long recid_ = 0;
-  int received_ = 0, issued_ = 0;
+  int received_ = 0, issued_ = 0, euReceived_ = 0, euIssued_ = 0;
   long long cashReceipts_ = 0, cashExpenses_ = 0, cashLines_ = 0, cashInBook_ = 0, cashOutBook_ = 0;
   long long currencyReceipts_ = 0, currencyExpenses_ = 0, currencyLines_ = 0;
   long long internal_ = 0;
@@ -1990,16 +2282,16 @@ void writePartners(db::Workspace& ws, const std::filesystem::path& root, const s
     t.set("ulice", p.street);
     t.set("psc", p.psc);
     t.set("obec", p.town);
-    t.set("zeme", "Česká republika");
+    t.set("zeme", p.state);
     t.set("sulice", p.street);
     t.set("spsc", p.psc);
     t.set("sobec", p.town);
-    t.set("szeme", "Česká republika");
+    t.set("szeme", p.state);
     t.set("telcislo", p.phone);
     t.set("mail1", p.mail);
     t.set("www", p.www);
     t.set("ico", p.ico);
-    t.set("dico", "CZ" + p.ico);
+    t.set("dico", p.vatId);
     t.set("bucet", p.account);
     t.set("penustav", p.bankName);
     t.set("bic", p.bic);

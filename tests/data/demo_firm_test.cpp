@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,55 @@ bool validCompanyId(const std::string& ico) {
   int sum = 0;
   for (int i = 0; i < 7; ++i) sum += (ico[static_cast<std::size_t>(i)] - '0') * (8 - i);
   return ico[7] - '0' == (11 - sum % 11) % 10;
+}
+
+// The VAT id of a partner in another member state, by its state's check.
+bool validForeignVatId(const std::string& id) {
+  const std::string state = id.substr(0, 2), n = id.substr(2);
+  auto allDigits = [](const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  auto d = [&](std::size_t i) { return n[i] - '0'; };
+  if (state == "DE") {
+    if (n.size() != 9 || !allDigits(n)) return false;
+    int product = 10;
+    for (std::size_t i = 0; i < 8; ++i) {
+      int sum = (d(i) + product) % 10;
+      product = 2 * (sum == 0 ? 10 : sum) % 11;
+    }
+    return (11 - product) % 10 == d(8);
+  }
+  if (state == "AT") {
+    if (n.size() != 9 || n[0] != 'U' || !allDigits(n.substr(1))) return false;
+    int sum = 0;
+    for (std::size_t i = 1; i < 8; ++i) sum += i % 2 == 1 ? d(i) : (2 * d(i)) / 10 + (2 * d(i)) % 10;
+    return (10 - (sum + 4) % 10) % 10 == d(8);
+  }
+  if (state == "SK")
+    return n.size() == 10 && allDigits(n) && n[0] != '0' && std::string("234789").find(n[2]) != std::string::npos &&
+           std::stoll(n) % 11 == 0;
+  if (state == "IT") {
+    if (n.size() != 11 || !allDigits(n)) return false;
+    int sum = 0;
+    for (std::size_t i = 0; i < 11; ++i) sum += i % 2 == 0 ? d(i) : (2 * d(i) > 9 ? 2 * d(i) - 9 : 2 * d(i));
+    return sum % 10 == 0;
+  }
+  return false;
+}
+
+bool validIban(const std::string& iban) {
+  if (iban.size() < 15) return false;
+  const std::string moved = iban.substr(4) + iban.substr(0, 4);
+  int mod = 0;
+  for (char c : moved) {
+    if (c >= 'A' && c <= 'Z')
+      mod = (mod * 100 + (c - 'A' + 10)) % 97;
+    else if (c >= '0' && c <= '9')
+      mod = (mod * 10 + (c - '0')) % 97;
+    else
+      return false;
+  }
+  return mod == 1;
 }
 
 Decimal bandsOf(const Row& r) {
@@ -296,15 +346,21 @@ TEST_F(DemoInstallation, EveryBookRowHasJournalRowsOfItsBasesAndVat) {
         posted += it->second->at("castka").number();
         amounts.push_back(it->second->at("castka").number());
       }
-    EXPECT_EQ(posted, bandsOf(r));
-    const Decimal vatTotal = r.at("dandph23").number() + r.at("dandph5").number();
+    // An acquisition from the EU posts the VAT it assesses itself beside its base.
+    const Decimal selfAssessed = b.issued ? Decimal() : r.at("cast23jcd").number();
+    EXPECT_EQ(posted, bandsOf(r) + selfAssessed);
+    const Decimal vatTotal = r.at("dandph23").number() + r.at("dandph5").number() + selfAssessed;
     ASSERT_EQ(amounts.size(), vatTotal.isZero() ? 1u : 2u);
     EXPECT_EQ(amounts[0], r.at("castka").number() + r.at("castka23").number() + r.at("castka5").number());
     if (amounts.size() == 2) {
       EXPECT_EQ(amounts[1], vatTotal);
     }
-    // Invoices state their bases, cash documents their amounts with VAT.
-    if (trimmed(r.at("zpupla")) == "U") {
+    // Invoices state their bases, cash documents their amounts with VAT;
+    // the EU documents carry no VAT of their supplier's.
+    if (trimmed(r.at("blok")) == "U") {
+      EXPECT_EQ(r.at("dandph23").number() + r.at("dandph5").number(), Decimal(0));
+      EXPECT_EQ(selfAssessed, b.issued ? Decimal(0) : vat(r.at("castka23").number(), "", 21));
+    } else if (trimmed(r.at("zpupla")) == "U") {
       EXPECT_EQ(r.at("dandph23").number(), vat(r.at("castka23").number(), "", 21));
       EXPECT_EQ(r.at("dandph5").number(), vat(r.at("castka5").number(), "", 12));
     } else {
@@ -389,11 +445,17 @@ TEST_F(DemoInstallation, IssuedInvoicesHaveTheirPrintableHeaderAndLines) {
     auto& b = lineBases[trimmed(l.at("vazkli"))];
     (rate == 21 ? b.first : b.second) += l.at("cena").number();
   }
-  int invoices = 0;
+  int invoices = 0, eu = 0;
   for (const Row& r : rowsOf(firm(), "odfa")) {
     if (trimmed(r.at("zpupla")) != "U") continue;
     const std::string key = trimmed(r.at("vazkli"));
     SCOPED_TRACE(key);
+    // The supplies into the EU are recorded in the book only, as "Přidat EU" records them.
+    if (trimmed(r.at("blok")) == "U") {
+      ++eu;
+      EXPECT_FALSE(headers.count(key));
+      continue;
+    }
     ++invoices;
     ASSERT_TRUE(headers.count(key));
     const Row& h = headers.at(key);
@@ -407,28 +469,46 @@ TEST_F(DemoInstallation, IssuedInvoicesHaveTheirPrintableHeaderAndLines) {
     EXPECT_EQ(lineBases[key].first, r.at("castka23").number());
     EXPECT_EQ(lineBases[key].second, r.at("castka5").number());
   }
-  EXPECT_EQ(invoices, summary_->issuedInvoices);
+  EXPECT_EQ(invoices + eu, summary_->issuedInvoices);
+  EXPECT_GT(eu, 0);
   EXPECT_EQ(headers.size(), static_cast<std::size_t>(invoices));
 }
 
 TEST_F(DemoInstallation, PartnersAreNumberedCountedAndUsedByTheBooks) {
   std::set<long long> numbers;
+  std::set<std::string> states;
   for (const Row& p : rowsOf(root(), "ADRETE")) {
     SCOPED_TRACE(trimmed(p.at("firma")));
     EXPECT_TRUE(numbers.insert(*p.at("dodavatel").number().toInt64()).second);
-    EXPECT_TRUE(validCompanyId(trimmed(p.at("ico"))));
-    EXPECT_EQ(trimmed(p.at("dico")), "CZ" + trimmed(p.at("ico")));
+    const std::string dico = trimmed(p.at("dico"));
+    if (trimmed(p.at("zeme")) == "Česká republika") {
+      EXPECT_TRUE(validCompanyId(trimmed(p.at("ico"))));
+      EXPECT_EQ(dico, "CZ" + trimmed(p.at("ico")));
+    } else {
+      // A partner abroad has the VAT id of its own state and an IBAN.
+      EXPECT_EQ(trimmed(p.at("ico")), "");
+      EXPECT_TRUE(validForeignVatId(dico)) << dico;
+      states.insert(dico.substr(0, 2));
+      EXPECT_TRUE(validIban(trimmed(p.at("bucet")))) << trimmed(p.at("bucet"));
+      EXPECT_EQ(trimmed(p.at("bucet")).substr(0, 2), dico.substr(0, 2));
+    }
     EXPECT_FALSE(trimmed(p.at("obec")).empty());
     EXPECT_FALSE(trimmed(p.at("bucet")).empty());
   }
+  EXPECT_EQ(states, (std::set<std::string>{"AT", "DE", "IT", "SK"}));
   ASSERT_EQ(numbers.size(), static_cast<std::size_t>(summary_->partners));
   const std::vector<Row> counters = rowsOf(root(), "MAXID");
   ASSERT_EQ(counters.size(), 1u);
   EXPECT_EQ(trimmed(counters[0].at("promenna")), "ADRESYS-DODAVATEL");
   EXPECT_EQ(*counters[0].at("hodnota").number().toInt64(), *numbers.rbegin());
+  std::map<long long, std::string> vatIds;
+  for (const Row& p : rowsOf(root(), "ADRETE")) vatIds[*p.at("dodavatel").number().toInt64()] = trimmed(p.at("dico"));
   for (const BookRow& b : books()) {
     if (trimmed(b.row.at("zpupla")) == "U") {
-      EXPECT_TRUE(numbers.count(*b.row.at("dodal").number().toInt64())) << trimmed(b.row.at("vazkli"));
+      const long long partner = *b.row.at("dodal").number().toInt64();
+      EXPECT_TRUE(numbers.count(partner)) << trimmed(b.row.at("vazkli"));
+      // The document's VAT id is its partner's.
+      EXPECT_EQ(trimmed(b.row.at("kstatu")) + trimmed(b.row.at("dic")), vatIds[partner]);
     }
   }
   // The main account first (the one its invoices name), then the one its
@@ -477,6 +557,48 @@ TEST_F(DemoInstallation, TheVatReturnsTemplateHoldsTheFilersHeader) {
   EXPECT_EQ(phone.size(), 11u) << phone;
   EXPECT_EQ(phone.find('+'), std::string::npos) << phone;
   EXPECT_EQ(trimmed(t.at("telefon")), phone);
+}
+
+// The documents of the partners abroad: in block "U", whose row holds the
+// accounts of both books; supplies into the EU (kind 410) and acquisitions
+// of goods from the EU (320) whose VAT the firm assesses itself, in euros
+// at the day's rate.
+TEST_F(DemoInstallation, TheEuDocumentsAreInTheEuBlockInEurosAtTheDaysRate) {
+  bool blockRow = false;
+  for (const Row& b : rowsOf(firm(), "bloky"))
+    if (trimmed(b.at("blok")) == "U") {
+      blockRow = true;
+      EXPECT_EQ(trimmed(b.at("vblok")), "U");
+      for (const char* f : {"nakimp", "zavimp", "vynimp", "pohimp", "dpnimp", "dpvimp"})
+        EXPECT_NE(trimmed(b.at(f)), "") << f;
+    }
+  EXPECT_TRUE(blockRow);
+  std::map<Date, Decimal> euro;
+  for (const Row& k : rowsOf(root(), "KURZ"))
+    if (trimmed(k.at("mena")) == "EUR") euro[k.at("datum").date()] = k.at("kurz").number();
+  std::set<int> supplyMonths;
+  int acquisitions = 0;
+  for (const BookRow& b : books()) {
+    const Row& r = b.row;
+    if (trimmed(r.at("blok")) != "U") continue;
+    SCOPED_TRACE(trimmed(r.at("vazkli")));
+    EXPECT_EQ(trimmed(r.at("dphrozli")), b.issued ? "410" : "320");
+    EXPECT_NE(trimmed(r.at("kstatu")), "CZ");
+    EXPECT_EQ(trimmed(r.at("mena")), "EUR");
+    const Date vatDate = r.at("datum").date();
+    const auto rate = std::prev(euro.upper_bound(vatDate));
+    EXPECT_EQ(r.at("kurz").number(), rate->second);
+    const Decimal crowns = (r.at("mencastka").number() * r.at("kurz").number()).round(2);
+    EXPECT_EQ(bandsOf(r), crowns);
+    EXPECT_EQ(r.at(b.issued ? "castka" : "castka23").number(), crowns);
+    EXPECT_EQ(r.at("datkh").date().isEmpty(), b.issued);
+    if (b.issued)
+      supplyMonths.insert(vatDate.month());
+    else
+      ++acquisitions;
+  }
+  EXPECT_EQ(supplyMonths, (std::set<int>{1, 2, 3, 4}));
+  EXPECT_GT(acquisitions, 0);
 }
 
 // The forecast's standing payments: monthly ones and one tax advance, the
