@@ -2394,8 +2394,11 @@ void writeBankAccounts(db::Workspace& ws, const std::filesystem::path& root, con
 // The firm's parameters that its documents depend on: the accounting period
 // of the installation's year, the VAT rates its invoices carry, the form of
 // its invoice numbers, and the posting of cash documents into the journal
-// (every cash document of the demo has its journal rows). Every other
-// parameter keeps its default, as a firm's first opening gives it.
+// (every cash document of the demo has its journal rows); and those its
+// menus need: jobs tracked (the jobs register and the job fields open
+// only then) and the data checks on (both data-check menus, and the check
+// of VAT dates against the range, which its defaults leave open). Every
+// other parameter keeps its default, as a firm's first opening gives it.
 void writeParameters(db::Workspace& ws, const std::filesystem::path& folder, const DemoOptions& o) {
   static_assert(kBasicRate == 21 && kReducedRate == 12, "the rates of a new year's firm");
   BatchTable batch(ws, folder, "USERPAR1");
@@ -2405,6 +2408,8 @@ void writeParameters(db::Workspace& ws, const std::filesystem::path& folder, con
   values.emplace_back("Qpokucet", Value(true));
   // Its issued invoices are numbered with their block (Books::printedNumber).
   values.emplace_back("Qcifakbl", Value(1));
+  values.emplace_back("Qzakazky", Value(true));
+  values.emplace_back("Qdphkpgm", Value(true));
   setParameterValues(t, values);
   batch.commit();
   ws.close(t.alias());

@@ -210,8 +210,10 @@ TEST_F(DemoInstallation, TheFirmsPeriodAndVatRatesAreThoseOfItsDocuments) {
   }
   // Its cash documents are posted, and so is "Zápis z pokladny do účetnictví".
   EXPECT_TRUE(parameters["QPOKUCET"].logical());
-  // Its invoices are numbered with their block.
+  // Its invoices are numbered with their block; it tracks jobs and checks its data.
   EXPECT_EQ(parameters["QCIFAKBL"].number(), Decimal(1));
+  EXPECT_TRUE(parameters["QZAKAZKY"].logical());
+  EXPECT_TRUE(parameters["QDPHKPGM"].logical());
   // The other parameters are there with their defaults.
   EXPECT_EQ(parameters["QSPLPOCD"].number(), Decimal(20));
 }
