@@ -84,8 +84,9 @@ QWidget* eish2dph::buildFiler(QWidget* page) {
   for (auto [name, caption] : {std::pair{"lblNadpis", "SOUHRNNÉ HLÁŠENÍ"}, std::pair{"lblDph", "k dani z přidané hodnoty"},
                                std::pair{"lblOddil", "A. ODDÍL"}})
     v->addWidget(new textbold(page, name, QString::fromUtf8(caption)));
+  // The law's number with its year in full: 235/2004 Sb.
   v->addWidget(new obr::ui::text(page, "lblZakon",
-                                 QStringLiteral("podle § 102 zákona č. 235/204 Sb., o dani z přidané hodnoty")));
+                                 QStringLiteral("podle § 102 zákona č. 235/2004 Sb., o dani z přidané hodnoty")));
   v->addWidget(new obr::ui::text(page, "lblPokyny",
                                  QStringLiteral("Než začnete vyplňovat tiskopis, přečtěte si, prosím pokyny.")));
   v->addWidget(new obr::ui::text(page, "lblStrany", QStringLiteral("Pořadové číslo strany / Celkový počet stran")));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QtTest/QTest>
 #include <filesystem>
 
@@ -149,6 +150,45 @@ TEST_F(SalesListForm, TheControlPrintsPagesOfTwentyRows) {
       EXPECT_EQ(printed[i].pages, c.pages[i].pages);
     }
   }
+}
+
+// The headings of the three pages as the form shows them; where the program
+// corrects a misprint of the form's text, the misprint stands beside it.
+TEST_F(SalesListForm, TheHeadingsOfItsPages) {
+  struct Heading {
+    const char* name;
+    const char* shown;
+    const char* misprint;  // the form's own text, where the program corrects it
+  } headings[] = {
+      {"lblNadpis", "SOUHRNNÉ HLÁŠENÍ", nullptr},
+      {"lblDph", "k dani z přidané hodnoty", nullptr},
+      {"lblOddil", "A. ODDÍL", nullptr},
+      {"lblZakon", "podle § 102 zákona č. 235/2004 Sb., o dani z přidané hodnoty",
+       "podle § 102 zákona č. 235/204 Sb., o dani z přidané hodnoty"},
+      {"lblPokyny", "Než začnete vyplňovat tiskopis, přečtěte si, prosím pokyny.", nullptr},
+      {"lblStrany", "Pořadové číslo strany / Celkový počet stran", nullptr},
+      {"lblPravnicka", "Právnická osoba:", nullptr},
+      {"lblFyzicka", "Fyzická osoba:", nullptr},
+      {"lblSidlo", "Trvalé bydliště fyzické osoby nebo sídlo právnické osoby:", nullptr},
+      {"lblOddilB", "B. ODDÍL", nullptr},
+      {"lblOddilC", "C. ODDÍL ", nullptr},
+      {"lblProhlasuji", "PROHLAŠUJI, ŽE VŠECHNY MNOU UVEDENE ÚDAJE V TOMTO SOUHRNNÉM HLÁŠENÍ  JSOU PRAVDIVÉ A ÚPLNÉ",
+       nullptr},
+      {"lblOsoba", "Osoba oprávněná k podpisu za daňový subjekt:", nullptr},
+      {"lblRazitko", "Otisk razítka", nullptr},
+      {"lblPodpis", "Podpis", nullptr},
+  };
+  documents(1);
+  yes();
+  run([&](eish2dph& f) {
+    for (const Heading& h : headings) {
+      auto* label = f.findChild<QLabel*>(QString::fromUtf8(h.name));
+      ASSERT_NE(label, nullptr) << h.name;
+      EXPECT_EQ(label->text().toStdString(), h.shown) << h.name << (h.misprint ? " (the form: " : "")
+                                                     << (h.misprint ? h.misprint : "") << (h.misprint ? ")" : "");
+    }
+    f.buttonNamed("cmdNavrat")->click();
+  });
 }
 
 TEST_F(SalesListForm, ThePeriodIsStoredInTheHeader) {
