@@ -1,3 +1,5 @@
+// The demo firm's VAT: the template record of its VAT returns, holding the
+// filer's header every new return starts with.
 #include <cctype>
 
 #include "data/catalogue.h"
