@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -50,6 +51,19 @@ inline double peakMegabytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// The process's peak resident memory counted again from what it holds now
+// (Linux: the high-water mark of /proc/self/status reset), so a benchmark's
+// peak leaves out what the fixtures written before it needed.
+inline void restartPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A memory line of /proc/self/status ("VmHWM", "VmRSS"), in MB.
+inline double statusMegabytes(const std::string& name) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, name.size() + 1, name + ":") == 0) return std::stod(line.substr(name.size() + 1)) / 1024.0;
+  return 0;
 }
 
 // Processor time of the process so far, in seconds.
