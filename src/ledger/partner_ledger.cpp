@@ -165,43 +165,77 @@ GroupKey groupKeyOf(Cumulation c, const LedgerInvoice& inv, const PartnerDirecto
   return g;
 }
 
+LedgerGroups::LedgerGroups(const LedgerConditions& c, const PartnerDirectory& partners)
+    : c_(c), partners_(partners), day_(c.ageingDay()) {}
+
+LedgerRow& LedgerGroups::rowOf(const GroupKey& g, const LedgerInvoice& inv) {
+  // By partner the number is the key itself: no text is made for it.
+  std::size_t at = 0;
+  bool added = false;
+  if (c_.cumulation == Cumulation::Partner) {
+    const auto r = byPartner_.try_emplace(inv.dodal, rows_.size());
+    at = r.first->second;
+    added = r.second;
+  } else {
+    const auto r = byKey_.try_emplace(g.key, rows_.size());
+    at = r.first->second;
+    added = r.second;
+  }
+  if (added) rows_.emplace_back();
+  return rows_[at];
+}
+
+void LedgerGroups::add(const LedgerInvoice& inv) {
+  if (!invoiceSelected(c_, inv)) return;
+  GroupKey g;
+  if (c_.cumulation == Cumulation::Partner) {
+    const auto it = partners_.find(inv.dodal);
+    if (it == partners_.end()) return;
+    g.included = true;
+    g.partner = &it->second;
+  } else {
+    g = groupKeyOf(c_.cumulation, inv, partners_);
+    if (!g.included) return;
+  }
+  LedgerRow& row = rowOf(g, inv);
+  row.figures.add(inv, day_, c_.openness);
+  if (isOpen(inv, day_, c_.openness)) {
+    row.datu1 = std::max(row.datu1, inv.datu1);
+    row.datu2 = std::max(row.datu2, inv.datu2);
+    row.datu3 = std::max(row.datu3, inv.datu3);
+  }
+  row.dodal = inv.dodal;
+  row.datvy = inv.datvy;
+  row.datum = inv.datum;
+  row.blok = inv.blok;
+  row.stredisko = inv.stredisko;
+  row.datzapl = inv.datzapl;
+  row.vars = inv.vars;
+  row.porci = inv.porci;
+  row.jizuhr = inv.jizuhr;
+  if (c_.cumulation == Cumulation::Subject) {
+    row.firma = inv.predmet;
+    row.ico = std::string(text::trim(inv.ico));
+  } else {
+    row.firma = g.partner->firma;
+    row.ico = g.partner->ico;
+  }
+}
+
+std::vector<LedgerRow> LedgerGroups::take() {
+  std::vector<LedgerRow> rows = std::move(rows_);
+  rows_.clear();
+  byPartner_.clear();
+  byKey_.clear();
+  orderLedger(rows, c_.order);
+  return rows;
+}
+
 std::vector<LedgerRow> computeLedger(const LedgerConditions& c, const std::vector<LedgerInvoice>& invoices,
                                      const PartnerDirectory& partners) {
-  std::vector<LedgerRow> rows;
-  std::unordered_map<std::string, std::size_t> at;
-  const Date day = c.ageingDay();
-  for (const LedgerInvoice& inv : invoices) {
-    if (!invoiceSelected(c, inv)) continue;
-    const GroupKey g = groupKeyOf(c.cumulation, inv, partners);
-    if (!g.included) continue;
-    const auto [it, added] = at.try_emplace(g.key, rows.size());
-    if (added) rows.emplace_back();
-    LedgerRow& row = rows[it->second];
-    row.figures.add(inv, day, c.openness);
-    if (isOpen(inv, day, c.openness)) {
-      row.datu1 = std::max(row.datu1, inv.datu1);
-      row.datu2 = std::max(row.datu2, inv.datu2);
-      row.datu3 = std::max(row.datu3, inv.datu3);
-    }
-    row.dodal = inv.dodal;
-    row.datvy = inv.datvy;
-    row.datum = inv.datum;
-    row.blok = inv.blok;
-    row.stredisko = inv.stredisko;
-    row.datzapl = inv.datzapl;
-    row.vars = inv.vars;
-    row.porci = inv.porci;
-    row.jizuhr = inv.jizuhr;
-    if (c.cumulation == Cumulation::Subject) {
-      row.firma = inv.predmet;
-      row.ico = std::string(text::trim(inv.ico));
-    } else {
-      row.firma = g.partner->firma;
-      row.ico = g.partner->ico;
-    }
-  }
-  orderLedger(rows, c.order);
-  return rows;
+  LedgerGroups groups(c, partners);
+  for (const LedgerInvoice& inv : invoices) groups.add(inv);
+  return groups.take();
 }
 
 void orderLedger(std::vector<LedgerRow>& rows, int order) {

@@ -156,8 +156,29 @@ struct GroupKey {
 };
 GroupKey groupKeyOf(Cumulation c, const LedgerInvoice& inv, const PartnerDirectory& partners);
 
-// One pass over the invoices: selected, grouped, summed as at `c.to` (aged
-// at `c.ageingDay()`), in the order `c.order` asks for.
+// The ledger made one invoice at a time, as the book is read: an invoice is
+// selected, grouped and summed as at `c.to` (aged at `c.ageingDay()`) when
+// it is added, and only a row a group is kept, however long the book.
+class LedgerGroups {
+ public:
+  // Both must outlive this.
+  LedgerGroups(const LedgerConditions& c, const PartnerDirectory& partners);
+  void add(const LedgerInvoice& inv);
+  // The rows in the order `c.order` asks for; nothing is left here.
+  std::vector<LedgerRow> take();
+
+ private:
+  LedgerRow& rowOf(const GroupKey& g, const LedgerInvoice& inv);
+
+  const LedgerConditions& c_;
+  const PartnerDirectory& partners_;
+  Date day_;
+  std::vector<LedgerRow> rows_;
+  std::unordered_map<long long, std::size_t> byPartner_;  // cumulation 1
+  std::unordered_map<std::string, std::size_t> byKey_;    // cumulations 2 and 3
+};
+
+// The same over invoices already read.
 std::vector<LedgerRow> computeLedger(const LedgerConditions& c, const std::vector<LedgerInvoice>& invoices,
                                      const PartnerDirectory& partners);
 // Orders the rows: 2 by `celkem`, 3 by `kpospl` (both descending), anything

@@ -40,27 +40,30 @@ struct BusyWindow {
 
 }  // namespace
 
-std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind, InvoiceReading reading) {
-  db::KeepPlace keep(book);
-  keep.whole();
-  const db::Structure& s = book.structure();
-  auto f = [&](const char* n) { return s.indexOf(n); };
-  const int fDodal = f("dodal"), fPorci = f("porci"), fDatvy = f("datvy"), fDatum = f("datum"),
-            fDatspl = f("datspl"), fDatzapl = f("datzapl"), fDatu1 = f("datu1"), fDatu2 = f("datu2"),
-            fDatu3 = f("datu3"), fJizuhr = f("jizuhr"), fZpupla = f("zpupla"), fDruhvyd = f("druhvyd"),
-            fBlok = f("blok"), fStred = f("stredisko"), fPredmet = f("predmet"), fVars = f("vars"), fIco = f("ico"),
-            fC = f("castka"), fC23 = f("castka23"), fC5 = f("castka5"), fCn = f("castkan"), fD23 = f("dandph23"),
-            fD5 = f("dandph5"), fDn = f("dandphn"), fDclo = f("dclo"), fZaok = f("zaokfa"), fVazkli = f("vazkli"),
-            fMena = f("mena"), fMencastka = f("mencastka"), fMenjizuhr = f("menjizuhr"), fKurz = f("kurz");
-  std::vector<LedgerInvoice> out;
-  out.reserve(book.recordCount());
-  for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
-    if (book.isDeleted()) continue;
-    const db::Row r = book.row();
-    auto t = [&](int i) { return i < 0 ? std::string() : r.text(i); };
+namespace {
+
+// The ledger's fields of a book row, read into an invoice kept from the
+// last row so that its texts reuse their storage.
+class InvoiceReader {
+ public:
+  InvoiceReader(const db::Table& book, Book kind, InvoiceReading reading)
+      : kind_(kind), reading_(reading) {
+    const db::Structure& s = book.structure();
+    auto f = [&](const char* n) { return s.indexOf(n); };
+    fDodal = f("dodal"), fPorci = f("porci"), fDatvy = f("datvy"), fDatum = f("datum"), fDatspl = f("datspl"),
+    fDatzapl = f("datzapl"), fDatu1 = f("datu1"), fDatu2 = f("datu2"), fDatu3 = f("datu3"), fJizuhr = f("jizuhr"),
+    fZpupla = f("zpupla"), fDruhvyd = f("druhvyd"), fBlok = f("blok"), fStred = f("stredisko"),
+    fPredmet = f("predmet"), fVars = f("vars"), fIco = f("ico"), fC = f("castka"), fC23 = f("castka23"),
+    fC5 = f("castka5"), fCn = f("castkan"), fD23 = f("dandph23"), fD5 = f("dandph5"), fDn = f("dandphn"),
+    fDclo = f("dclo"), fZaok = f("zaokfa"), fVazkli = f("vazkli"), fMena = f("mena"), fMencastka = f("mencastka"),
+    fMenjizuhr = f("menjizuhr"), fKurz = f("kurz");
+    for (int i : {fZpupla, fDruhvyd, fBlok, fStred, fPredmet, fVars, fIco, fVazkli, fMena})
+      if (i >= 0 && s.field(i).type != db::FieldType::Character) plainText_ = false;
+  }
+
+  void read(const db::Row& r, LedgerInvoice& inv) const {
     auto n = [&](int i) { return i < 0 ? Decimal() : r.number(i); };
     auto d = [&](int i) { return i < 0 ? Date() : r.date(i); };
-    LedgerInvoice inv;
     inv.dodal = wholeOf(r, fDodal);
     inv.porci = wholeOf(r, fPorci);
     inv.datvy = d(fDatvy);
@@ -71,7 +74,7 @@ std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind, Invoic
     inv.datu2 = d(fDatu2);
     inv.datu3 = d(fDatu3);
     inv.jizuhr = n(fJizuhr);
-    inv.amount = ledgerAmount(kind,
+    inv.amount = ledgerAmount(kind_,
                               {.castka = n(fC),
                                .castka23 = n(fC23),
                                .castka5 = n(fC5),
@@ -81,23 +84,73 @@ std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind, Invoic
                                .dandphn = n(fDn),
                                .dclo = n(fDclo),
                                .zaokfa = n(fZaok)},
-                              reading.rounding);
-    inv.zpupla = t(fZpupla);
-    inv.druhvyd = t(fDruhvyd);
-    inv.blok = t(fBlok);
-    inv.stredisko = t(fStred);
-    inv.predmet = t(fPredmet);
-    inv.vars = t(fVars);
-    inv.ico = t(fIco);
-    if (reading.detail) {
-      inv.vazkli = t(fVazkli);
-      inv.mena = t(fMena);
+                              reading_.rounding);
+    text(r, fZpupla, inv.zpupla);
+    text(r, fDruhvyd, inv.druhvyd);
+    text(r, fBlok, inv.blok);
+    text(r, fStred, inv.stredisko);
+    text(r, fPredmet, inv.predmet);
+    text(r, fVars, inv.vars);
+    text(r, fIco, inv.ico);
+    if (reading_.detail) {
+      text(r, fVazkli, inv.vazkli);
+      text(r, fMena, inv.mena);
       inv.mencastka = n(fMencastka);
       inv.menjizuhr = n(fMenjizuhr);
       inv.kurz = n(fKurz);
     }
-    out.push_back(std::move(inv));
   }
+
+ private:
+  // A character field as Row::text gives it: the stored bytes themselves
+  // when they are plain ASCII (a NUL read as a blank), decoded otherwise.
+  void text(const db::Row& r, int f, std::string& out) const {
+    if (f < 0) {
+      out.clear();
+      return;
+    }
+    if (!plainText_) {
+      out = r.text(f);
+      return;
+    }
+    const std::string_view raw = r.raw(f);
+    for (const char c : raw)
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        out = r.text(f);
+        return;
+      }
+    out.assign(raw);
+    for (char& c : out)
+      if (c == '\0') c = ' ';
+  }
+
+  Book kind_;
+  InvoiceReading reading_;
+  bool plainText_ = true;
+  int fDodal, fPorci, fDatvy, fDatum, fDatspl, fDatzapl, fDatu1, fDatu2, fDatu3, fJizuhr, fZpupla, fDruhvyd, fBlok,
+      fStred, fPredmet, fVars, fIco, fC, fC23, fC5, fCn, fD23, fD5, fDn, fDclo, fZaok, fVazkli, fMena, fMencastka,
+      fMenjizuhr, fKurz;
+};
+
+}  // namespace
+
+void forEachLedgerInvoice(db::Table& book, Book kind, InvoiceReading reading,
+                          const std::function<void(const LedgerInvoice&)>& fn) {
+  db::KeepPlace keep(book);
+  keep.whole();
+  const InvoiceReader reader(book, kind, reading);
+  LedgerInvoice inv;
+  for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
+    if (book.isDeleted()) continue;
+    reader.read(book.row(), inv);
+    fn(inv);
+  }
+}
+
+std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind, InvoiceReading reading) {
+  std::vector<LedgerInvoice> out;
+  out.reserve(book.recordCount());
+  forEachLedgerInvoice(book, kind, reading, [&out](const LedgerInvoice& inv) { out.push_back(inv); });
   return out;
 }
 
@@ -268,8 +321,11 @@ db::Table& computePartnerLedger(Session& s, std::string_view kind, LedgerVariant
   if (c.cumulation == Cumulation::RegistrationNumber) outputs::copyPartnerNumbers(s, alias);
   db::Table& invoices = data::firmTable(s, alias);
   const PartnerDirectory partners = readPartners(outputs::addressBook(s));
-  const std::vector<LedgerRow> rows = computeLedger(
-      c, readLedgerInvoices(invoices, book, {.rounding = aged ? Rounding::LeftOut : Rounding::Counted}), partners);
+  // The book is read once and nothing of it kept but the ledger's rows.
+  LedgerGroups groups(c, partners);
+  forEachLedgerInvoice(invoices, book, {.rounding = aged ? Rounding::LeftOut : Rounding::Counted},
+                       [&groups](const LedgerInvoice& inv) { groups.add(inv); });
+  const std::vector<LedgerRow> rows = groups.take();
   if (s.data().isOpen("soubor")) s.data().close("soubor");
   db::Table* w = nullptr;
   if (aged) {

@@ -5,6 +5,7 @@
 // folder under a new name, erased when it is closed.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +25,9 @@ struct InvoiceReading {
 };
 // Every invoice of the book in record order, deleted rows left out, whatever
 // filter, range or order a list has on it; those and the row are put back.
+// Each is handed over as it is read and is valid only during the call.
+void forEachLedgerInvoice(db::Table& book, Book kind, InvoiceReading reading,
+                          const std::function<void(const LedgerInvoice&)>& fn);
 std::vector<LedgerInvoice> readLedgerInvoices(db::Table& book, Book kind, InvoiceReading reading = {});
 // The address book's partners, the first row of each number in record order.
 PartnerDirectory readPartners(db::Table& adresys);

@@ -190,6 +190,73 @@ TEST_F(LedgerTable, ByRegistrationNumberTheBookTakesTheAddressBooksNumbersOnce) 
   EXPECT_EQ(bookBytes(), before);
 }
 
+// The book is read one invoice at a time into the same place: each row's
+// texts and dates are its own, never what the invoice before it left, and
+// a group's bands are the sums of all its invoices.
+TEST_F(LedgerTable, EachInvoiceIsReadWhollyAndTheGroupsSumAsTheBookIsRead) {
+  const auto add = [&](int dodal, const char* predmet, const char* stredisko, const char* vars, Date datspl,
+                       Date datzapl, const char* base) {
+    data::SeedRow row{{"dodal", Decimal(dodal)},
+                      {"porci", Decimal(static_cast<long long>(f.table("dofa").recordCount()) + 1)},
+                      {"zpupla", "U"},
+                      {"blok", "1"},
+                      {"stredisko", stredisko},
+                      {"vars", vars},
+                      {"predmet", predmet},
+                      {"datvy", Date::ymd(2025, 1, 2)},
+                      {"datspl", datspl},
+                      {"castka23", money(base)}};
+    if (!datzapl.isEmpty()) {
+      row["datzapl"] = datzapl;
+      row["jizuhr"] = money(base);
+    }
+    f.add("dofa", {row});
+  };
+  // Partner 1: overdue 1-29, 30-59, 120-149 and 365 or more days at 31 March;
+  // the last one (paid, 5 days late) without a centre or symbol.
+  add(1, "Účetní služby za leden", "STR1", "20250001", Date::ymd(2025, 3, 20), {}, "10.00");
+  add(2, "Dodávka", "AB", "7", Date::ymd(2025, 4, 30), {}, "1.00");
+  add(1, "Nájem", "ST2", "20250002", Date::ymd(2025, 2, 20), {}, "20.00");
+  add(1, "Účetní služby za leden", "S", "9", Date::ymd(2024, 11, 20), {}, "40.00");
+  add(1, "Nájem", "X", "1", Date(), {}, "80.00");
+  add(1, "Nájem", "", "", Date::ymd(2025, 1, 10), Date::ymd(2025, 1, 15), "5.00");
+
+  f.s.values().set("qdrsuma", 1);
+  {
+    db::Table& w = computePartnerLedger(f.s, "P");
+    ASSERT_EQ(w.recordCount(), 2u);
+    ASSERT_TRUE(w.goTop());
+    EXPECT_EQ(text::trim(w.text("firma")), "Alfa");
+    EXPECT_EQ(w.text("stredisko"), "    ");
+    EXPECT_EQ(w.text("vars"), std::string(10, ' '));
+    EXPECT_EQ(w.date("datzapl"), Date::ymd(2025, 1, 15));
+    EXPECT_EQ(w.number("porci"), Decimal(6));
+    EXPECT_EQ(w.number("celkem"), money("155.00"));
+    EXPECT_EQ(w.number("nzapl"), money("5.00"));
+    EXPECT_EQ(w.number("odchp"), Decimal(5));
+    EXPECT_EQ(w.number("nezapl"), money("150.00"));
+    EXPECT_EQ(w.number("kpospl"), money("150.00"));
+    EXPECT_EQ(w.number("ke31"), money("10.00"));
+    EXPECT_EQ(w.number("ke60"), money("20.00"));
+    EXPECT_EQ(w.number("ke361"), money("40.00"));
+    EXPECT_EQ(w.number("ke150"), money("40.00"));
+    EXPECT_EQ(w.number("pres361"), money("80.00"));
+    ASSERT_TRUE(w.skip(1));
+    EXPECT_EQ(text::trim(w.text("firma")), "Beta");
+    EXPECT_EQ(w.text("stredisko"), "AB  ");
+    EXPECT_EQ(w.number("kednesku"), money("1.00"));
+    f.s.data().close("soubor");
+  }
+  // By subject the names are the subjects as written, Czech letters and all.
+  f.s.values().set("qdrsuma", 2);
+  db::Table& w = computePartnerLedger(f.s, "P");
+  std::vector<std::pair<std::string, Decimal>> rows;
+  for (bool ok = w.goTop(); ok; ok = w.skip(1))
+    rows.emplace_back(text::trim(w.text("firma")), w.number("celkem"));
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, Decimal>>{
+                      {"Dodávka", money("1.00")}, {"Nájem", money("105.00")}, {"Účetní služby za leden", money("50.00")}}));
+}
+
 // ---- the customers' ledger aged to the run date ----------------------------
 
 std::vector<std::string> columnNames(const db::Table& t) {
