@@ -1,11 +1,13 @@
 #include "checks/day_checks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <unordered_map>
 
 #include "checks/customers.h"
+#include "runtime/db/dbf_format.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
@@ -369,14 +371,120 @@ db::Table& freshTable(Session& s, const db::Table& source, const std::string& al
   return s.data().create(file, defs, alias, db::OpenMode{.exclusive = true, .buffered = true});
 }
 
-void copyRow(db::Table& source, std::int64_t recno, db::Table& copy, bool deleted) {
-  source.go(recno);
-  const db::Row r = source.row();
-  copy.appendBlank();
-  const db::Structure& st = copy.structure();
-  for (int i = 0; i < st.fieldCount(); ++i)
-    if (!st.field(i).system) copy.set(i, r.get(source.field(st.field(i).name)));
-  if (deleted) copy.deleteRow();
+// Whether a record image of `source` is one of `copy` as it stands: the
+// same fields at the same places, one code page, one memo layout.
+bool sameLayout(db::Table& source, db::Table& copy) {
+  const db::Structure &a = source.structure(), &b = copy.structure();
+  if (a.recordLength() != b.recordLength() || a.fieldCount() != b.fieldCount() || a.visual() != b.visual() ||
+      source.storage().codePage() != copy.storage().codePage())
+    return false;
+  for (int i = 0; i < a.fieldCount(); ++i) {
+    const db::Field &f = a.field(i), &g = b.field(i);
+    if (f.name != g.name || f.type != g.type || f.width != g.width || f.decimals != g.decimals ||
+        f.offset != g.offset || f.system != g.system)
+      return false;
+  }
+  return true;
+}
+
+bool isMemo(const db::Field& f) { return f.type == db::FieldType::Memo || f.type == db::FieldType::General; }
+
+// The rows of a drill-down taken from a source table as they are read: each
+// one's record image (deleted flag cleared) and its memo texts, so that the
+// copy needs no second read of the source.
+class TakenRows {
+ public:
+  explicit TakenRows(db::Table& source) : source_(source), length_(source.structure().recordLength()) {
+    const db::Structure& st = source.structure();
+    for (int i = 0; i < st.fieldCount(); ++i)
+      if (isMemo(st.field(i))) memoFields_.push_back(i);
+  }
+
+  // The source's current row; returns its place among the taken.
+  std::size_t take(const db::Row& r) {
+    const std::size_t at = recnos_.size();
+    recnos_.push_back(source_.recno());
+    images_.append(r.image(), length_);
+    images_[at * length_] = ' ';
+    for (int f : memoFields_)
+      if (std::string text = r.memo(f); !text.empty()) memos_.push_back({at, f, std::move(text)});
+    return at;
+  }
+  std::size_t size() const { return recnos_.size(); }
+  std::int64_t recno(std::size_t at) const { return recnos_[at]; }
+
+  // Appends to `copy` (a new table of the source's fields, no pending
+  // changes) the taken rows `order` says, in its order, each marked deleted
+  // when `deleted` says so.
+  void copyInto(db::Table& copy, const std::vector<std::size_t>& order, const std::vector<bool>& deleted) const {
+    if (!sameLayout(source_, copy)) {
+      copyByField(copy, order, deleted);
+      return;
+    }
+    const db::Structure& st = copy.structure();
+    const std::string blank = db::blankRecord(st);
+    std::string images;
+    images.reserve(order.size() * length_);
+    std::vector<std::vector<const Memo*>> memosOf(recnos_.size());
+    for (const Memo& m : memos_) memosOf[m.at].push_back(&m);
+    std::vector<std::pair<std::size_t, const Memo*>> memos;  // the copy's row (0-based), the text
+    for (std::size_t n = 0; n < order.size(); ++n) {
+      const std::size_t at = order[n];
+      images.append(images_, at * length_, length_);
+      char* image = images.data() + n * length_;
+      if (deleted[at]) image[0] = '*';
+      // A memo's block is the source's: the copy's own is written below.
+      for (int f : memoFields_) {
+        const db::Field& field = st.field(f);
+        std::memcpy(image + field.offset, blank.data() + field.offset, static_cast<std::size_t>(field.width));
+      }
+      for (const Memo* m : memosOf[at]) memos.emplace_back(n, m);
+    }
+    const std::uint32_t before = copy.recordCount();
+    copy.appendImages(images);
+    for (const auto& [n, m] : memos) {
+      copy.go(static_cast<std::int64_t>(before + n + 1));
+      copy.set(m->field, db::Value(m->text));
+    }
+  }
+
+ private:
+  struct Memo {
+    std::size_t at;
+    int field;
+    std::string text;
+  };
+
+  // The copy of another layout: field by field by name.
+  void copyByField(db::Table& copy, const std::vector<std::size_t>& order, const std::vector<bool>& deleted) const {
+    db::KeepPlace keep(source_);
+    keep.whole();
+    const db::Structure& st = copy.structure();
+    for (const std::size_t at : order) {
+      source_.go(recnos_[at]);
+      const db::Row r = source_.row();
+      copy.appendBlank();
+      for (int i = 0; i < st.fieldCount(); ++i)
+        if (!st.field(i).system) copy.set(i, r.get(source_.field(st.field(i).name)));
+      if (deleted[at]) copy.deleteRow();
+    }
+  }
+
+  db::Table& source_;
+  std::size_t length_;
+  std::vector<int> memoFields_;
+  std::vector<std::int64_t> recnos_;
+  std::string images_;
+  std::vector<Memo> memos_;
+};
+
+// The places of the taken rows in their source's record order.
+std::vector<std::size_t> inRecordOrder(const TakenRows& rows) {
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&rows](std::size_t a, std::size_t b) { return rows.recno(a) < rows.recno(b); });
+  return order;
 }
 
 struct Candidate {
@@ -398,7 +506,10 @@ bool fillDrillDown(Session& s, DayCheck c, Date day, int column) {
   db::Table& journalCopy = freshTable(s, denik, kDayJournal, "K1DENIK");
   db::Table& bookCopy = freshTable(s, book, kDayInvoices, "K1ODFA");
 
-  std::vector<Candidate> rows;
+  // The day's rows and invoices are kept whole as they are read: the copies
+  // are made from what is kept, in record order.
+  TakenRows journalRows(denik);
+  std::vector<Decimal> amountOf;  // by place among the taken
   {
     db::KeepPlace keep(denik);
     keep.whole();
@@ -407,14 +518,18 @@ bool fillDrillDown(Session& s, DayCheck c, Date day, int column) {
     const bool stored = denik.structure().field(datum).type == db::FieldType::Date;
     const std::string dayBytes = day.toField();
     const auto take = [&](const db::Row& r) {
-      if (occursWithin(r.raw(side), accounts)) rows.push_back({denik.recno(), r.number(castka)});
+      if (!occursWithin(r.raw(side), accounts)) return;
+      journalRows.take(r);
+      amountOf.push_back(r.number(castka));
     };
     if (denik.hasTag("datum")) {
-      // The day's rows through the date order, then in record order.
+      // The day's rows through the date order.
       denik.setOrder("datum");
-      for (bool ok = denik.seek(db::Value(day), true); ok && denik.date("datum") == day; ok = denik.skip(1))
-        take(denik.row());
-      std::sort(rows.begin(), rows.end(), [](const Candidate& a, const Candidate& b) { return a.recno < b.recno; });
+      for (bool ok = denik.seek(db::Value(day), true); ok; ok = denik.skip(1)) {
+        const db::Row r = denik.row();
+        if (stored ? r.raw(datum) != dayBytes : r.date(datum) != day) break;
+        take(r);
+      }
     } else {
       for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
         const db::Row r = denik.row();
@@ -423,33 +538,42 @@ bool fillDrillDown(Session& s, DayCheck c, Date day, int column) {
       }
     }
   }
+  const std::vector<std::size_t> rowOrder = inRecordOrder(journalRows);
+  std::vector<Candidate> rows;
+  rows.reserve(rowOrder.size());
+  for (std::size_t at : rowOrder) rows.push_back({journalRows.recno(at), amountOf[at]});
+
+  TakenRows bookRows(book);
+  std::vector<DocumentAmounts> amountsOf;
+  {
+    const db::Structure& st = book.structure();
+    const auto fieldOf = [&st](const char* f) { return st.indexOf(f); };
+    const int fCastka = fieldOf("castka"), fCastka23 = fieldOf("castka23"), fCastka5 = fieldOf("castka5"),
+              fCastkan = fieldOf("castkan"), fDandph23 = fieldOf("dandph23"), fDandph5 = fieldOf("dandph5"),
+              fDandphn = fieldOf("dandphn");
+    const auto number = [](const db::Row& r, int i) { return i < 0 ? Decimal() : r.number(i); };
+    const auto add = [&](const db::Row& r, const InvoiceFields& f) {
+      const Date when = r.date(recording ? f.datum : f.datzapl);
+      if (when.isEmpty() || when != day) return;
+      bookRows.take(r);
+      amountsOf.push_back({number(r, fCastka), number(r, fCastka23), number(r, fCastka5), number(r, fCastkan),
+                           number(r, fDandph23), number(r, fDandph5), number(r, fDandphn), Decimal()});
+    };
+    const char* dateTag = recording ? "datum" : "datzapl";
+    // The day's invoices through the date order when the book has one.
+    if (book.hasTag(dateTag))
+      scanInvoices(book, blocks, add, dateTag, day);
+    else
+      scanInvoices(book, blocks, add);
+  }
+  const std::vector<std::size_t> invoiceOrder = inRecordOrder(bookRows);
   struct Invoice {
     std::int64_t recno;
     DocumentAmounts amounts;
   };
   std::vector<Invoice> invoices;
-  {
-    const db::Structure& st = book.structure();
-    const auto number = [&st](const db::Row& r, const char* f) {
-      const int i = st.indexOf(f);
-      return i < 0 ? Decimal() : r.number(i);
-    };
-    const auto add = [&](const db::Row& r, const InvoiceFields& f) {
-      const Date when = r.date(recording ? f.datum : f.datzapl);
-      if (when.isEmpty() || when != day) return;
-      invoices.push_back({book.recno(),
-                          {number(r, "castka"), number(r, "castka23"), number(r, "castka5"), number(r, "castkan"),
-                           number(r, "dandph23"), number(r, "dandph5"), number(r, "dandphn"), Decimal()}});
-    };
-    const char* dateTag = recording ? "datum" : "datzapl";
-    if (book.hasTag(dateTag)) {
-      // The day's invoices through the date order, then in the book's record order.
-      scanInvoices(book, blocks, add, dateTag, day);
-      std::sort(invoices.begin(), invoices.end(), [](const Invoice& a, const Invoice& b) { return a.recno < b.recno; });
-    } else {
-      scanInvoices(book, blocks, add);
-    }
-  }
+  invoices.reserve(invoiceOrder.size());
+  for (std::size_t at : invoiceOrder) invoices.push_back({bookRows.recno(at), amountsOf[at]});
 
   std::vector<bool> rowPaired(rows.size(), false), invoiceShown(invoices.size(), true);
   // The remaining rows of each amount, first first: a search takes the front.
@@ -486,17 +610,15 @@ bool fillDrillDown(Session& s, DayCheck c, Date day, int column) {
       rowPaired[i] = true;
     }
   }
-  {
-    db::KeepPlace keep(denik);
-    keep.whole();
-    for (std::size_t i = 0; i < rows.size(); ++i) copyRow(denik, rows[i].recno, journalCopy, rowPaired[i]);
-  }
-  {
-    db::KeepPlace keep(book);
-    keep.whole();
-    for (std::size_t k = 0; k < invoices.size(); ++k)
-      if (invoiceShown[k]) copyRow(book, invoices[k].recno, bookCopy, false);
-  }
+  // Both copies in record order: every journal row of the day, the paired
+  // ones marked deleted, and the invoices left unpaired.
+  std::vector<bool> struck(journalRows.size(), false);
+  for (std::size_t i = 0; i < rowOrder.size(); ++i) struck[rowOrder[i]] = rowPaired[i];
+  journalRows.copyInto(journalCopy, rowOrder, struck);
+  std::vector<std::size_t> shown;
+  for (std::size_t k = 0; k < invoiceOrder.size(); ++k)
+    if (invoiceShown[k]) shown.push_back(invoiceOrder[k]);
+  bookRows.copyInto(bookCopy, shown, std::vector<bool>(bookRows.size(), false));
   store(journalCopy);
   store(bookCopy);
   journalCopy.goTop();

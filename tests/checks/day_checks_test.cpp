@@ -266,6 +266,59 @@ TEST(DrillDown, PreMatching) {
   EXPECT_TRUE(std::filesystem::exists(f.dir.path() / "K1ODFA.dbf"));
 }
 
+// The work tables hold the day's rows whole, every field as the journal and
+// the book store it (a memo, Czech text, the time and the row identity
+// included), in record order, the paired rows marked deleted.
+TEST(DrillDown, CopiesAreWholeRowsInRecordOrder) {
+  DayFirm f;
+  f.add("odfa", {invoice("F1", "1", 4, "100", "21"), invoice("F2", "A", 4, "55.50", "0")});
+  data::SeedRow memo = posting(4, "311.00", "602", "100", "F1", "FV", "1");
+  memo["popis"] = "Služby – účetnictví";
+  memo["mmemo"] = "Poznámka k zaúčtování\ndruhý řádek";
+  memo["kdy"] = DateTime(Date::ymd(2024, 3, 4), 9, 15, 0);
+  memo["dodph"] = true;
+  memo["recid"] = 41;
+  data::SeedRow other = posting(4, "311.50", "602", "7.25", "X", "ZZ", "0099");
+  other["stredisko"] = "ST1";
+  other["obdobi"] = 3;
+  f.add("denik", {posting(4, "311.00", "343.20", "21", "F1", "FV", "1"), posting(5, "311.00", "602", "100", "F9"),
+                  memo, other, posting(4, "602", "311.00", "3", "CREDIT")});
+  ASSERT_TRUE(fillDrillDown(f.s, DayCheck::Receivables, day(4), 4));
+  db::Table& denik = f.table("denik");
+  db::Table& journal = f.s.data().get(kDayJournal);
+  db::Table& book = f.s.data().get(kDayInvoices);
+  const auto sameRow = [](db::Table& copy, db::Table& source, std::int64_t recno) {
+    source.go(recno);
+    const db::Structure& st = copy.structure();
+    for (int i = 0; i < st.fieldCount(); ++i) {
+      if (st.field(i).system) continue;
+      const std::string& name = st.field(i).name;
+      if (st.field(i).type == db::FieldType::Memo)
+        EXPECT_EQ(copy.memo(name), source.memo(name)) << name;
+      else
+        EXPECT_EQ(copy.get(name), source.get(name)) << name;
+    }
+  };
+  // The day's rows on the listed accounts: 1, 3 and 4; 1 and 3 pair with F1.
+  ASSERT_EQ(journal.recordCount(), 3u);
+  const std::int64_t sources[] = {1, 3, 4};
+  for (std::int64_t n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    journal.go(n);
+    EXPECT_EQ(journal.isDeleted(), n != 3);
+    sameRow(journal, denik, sources[n - 1]);
+  }
+  EXPECT_EQ(journal.memo("mmemo"), "");
+  journal.go(2);
+  EXPECT_EQ(journal.memo("mmemo"), "Poznámka k zaúčtování\ndruhý řádek");
+  // F1 agrees: only F2 is copied.
+  ASSERT_EQ(book.recordCount(), 1u);
+  book.go(1);
+  EXPECT_FALSE(book.isDeleted());
+  sameRow(book, f.table("odfa"), 2);
+  closeDrillDown(f.s);
+}
+
 TEST(DrillDown, PayablesPaymentSideFromEachRow) {
   DayFirm f;
   f.s.values().set("Qucet", std::string("321.00"));
