@@ -261,7 +261,7 @@ void BM_ReceivablesByDocumentOfAMillionRows(benchmark::State& state) {
   v.set("datdo", Date::ymd(2024, 5, 26));
   v.set("Qciucd", std::string());
   v.set("Qucty", std::string());
-  obr::checks::Comparison c;
+  obr::checks::ComparisonRun c;
   const double resident = obr::bench::statusMegabytes("VmRSS");
   obr::bench::restartPeak();
   for (auto _ : state) {

@@ -1,5 +1,7 @@
 #include "checks/document_checks.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -107,32 +109,29 @@ bool rowBelongs(Settlement s, const DocumentCheckInputs& in, const JournalRow& r
 
 Decimal unpaidPerBook(const BookRow& d) { return hasPaymentDate(d) ? Decimal() : d.amounts.total() - d.jizuhr; }
 
-Comparison compareDocuments(Settlement s, const DocumentCheckInputs& in, const std::vector<JournalRow>& journal,
-                            const std::vector<BookRow>& book) {
+namespace {
+
+// The comparison itself: each finding handed to `emit` in the order it is
+// written, the invoices without a row of their own to `unposted`.
+// `rowsOf(key, fn)` hands `fn` the rows of a link key that belong to an
+// invoice, in journal order, and tells whether there were any.
+template <typename RowsOf, typename Emit>
+DocumentTotals compareEach(Settlement s, const DocumentCheckInputs& in, const std::vector<BookRow>& book,
+                           RowsOf&& rowsOf, Emit&& emit, std::vector<BookRow>& unposted) {
   const SettlementSide& side = sideOf(s);
-  // The rows that may belong to an invoice, by link key, in journal order.
-  // An empty link key ties nothing to anything.
-  std::unordered_map<std::string_view, std::vector<const JournalRow*>> byKey;
-  for (const JournalRow& r : journal)
-    if (!r.vazkli.empty() && rowBelongs(s, in, r)) byKey[r.vazkli].push_back(&r);
   const bool addTotal = yearEnd(in) && !text::trim(in.accounts).empty();
-  Comparison out;
-  out.rows.reserve(journal.size() + book.size());
+  DocumentTotals totals;
   for (const BookRow& d : book) {
     if (!invoiceTaken(in, d)) continue;
-    out.rows.push_back(invoiceRow(side, d));
+    emit(invoiceRow(side, d));
     Decimal balance;
-    const auto rows = d.vazkli.empty() ? byKey.end() : byKey.find(d.vazkli);
-    if (rows == byKey.end()) {
-      out.unposted.push_back(d);
-    } else {
-      for (const JournalRow* r : rows->second) {
-        out.rows.push_back(journalRow(*r));
-        const bool plus =
-            s == Settlement::Receivables ? beginsWith(r->md, side.account) : beginsWith(r->dal, side.account);
-        balance += plus ? r->castka : -r->castka;
-      }
-    }
+    const bool any = !d.vazkli.empty() && rowsOf(d.vazkli, [&](const JournalRow& r) {
+      emit(journalRow(r));
+      const bool plus =
+          s == Settlement::Receivables ? beginsWith(r.md, side.account) : beginsWith(r.dal, side.account);
+      balance += plus ? r.castka : -r.castka;
+    });
+    if (!any) unposted.push_back(d);
     const Decimal total = d.amounts.total();
     if (addTotal) balance += total;
     const Decimal unpaid = unpaidPerBook(d);
@@ -144,13 +143,159 @@ Comparison compareDocuments(Settlement s, const DocumentCheckInputs& in, const s
       f.dndruhdok = "XX";
       f.dncastka = unpaid;
       f.docastka = balance;
-      out.rows.push_back(std::move(f));
+      emit(f);
     }
-    ++out.totals.count;
-    out.totals.documents += total;
-    out.totals.unpaid += unpaid;
-    out.totals.balance += balance;
+    ++totals.count;
+    totals.documents += total;
+    totals.unpaid += unpaid;
+    totals.balance += balance;
   }
+  return totals;
+}
+
+// A character field as Row::text gives it, into `out`: the stored bytes
+// when they are plain ASCII (NULs read as blanks), decoded otherwise.
+void textInto(const db::Row& r, int field, std::string& out) {
+  const std::string_view raw = r.raw(field);
+  if (!std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out = r.text(field);
+    return;
+  }
+  out.assign(raw);
+  std::replace(out.begin(), out.end(), '\0', ' ');
+}
+
+// The journal rows that belong to the compared invoices, read once and kept
+// as little as their findings need (date, amount and the texts as stored),
+// each key's rows chained in journal order.
+class KeyedRows {
+ public:
+  KeyedRows(db::Table& denik, Settlement s, const DocumentCheckInputs& in, const std::vector<BookRow>& book) {
+    for (const BookRow& d : book)
+      if (!d.vazkli.empty()) slots_.try_emplace(d.vazkli, static_cast<std::uint32_t>(slots_.size()));
+    first_.assign(slots_.size(), kNone);
+    last_.assign(slots_.size(), kNone);
+    db::KeepPlace keep(denik);
+    keep.whole();
+    const db::Structure& st = denik.structure();
+    datum_ = st.require("datum");
+    castka_ = st.require("castka");
+    md_ = st.require("md");
+    dal_ = st.require("dal");
+    popis_ = st.require("popis");
+    vazkli_ = st.require("vazkli");
+    for (int f : {md_, dal_, popis_}) plain_ = plain_ && st.field(f).type == db::FieldType::Character;
+    cp_ = denik.storage().codePage();
+    widthMd_ = static_cast<std::size_t>(st.field(md_).width);
+    widthDal_ = static_cast<std::size_t>(st.field(dal_).width);
+    width_ = widthMd_ + widthDal_ + static_cast<std::size_t>(st.field(popis_).width);
+    JournalRow r;
+    std::string key;
+    for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
+      const db::Row row = denik.row();
+      // A key of plain letters and digits is its stored bytes: the others
+      // are decoded.
+      std::string_view k = text::trimRight(row.raw(vazkli_));
+      if (!std::all_of(k.begin(), k.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        key = text::trimRight(row.text(vazkli_));
+        k = key;
+      }
+      if (k.empty()) continue;
+      const auto slot = slots_.find(k);
+      if (slot == slots_.end()) continue;
+      textInto(row, md_, r.md);
+      textInto(row, dal_, r.dal);
+      if (!rowBelongs(s, in, r)) continue;
+      const auto at = static_cast<std::uint32_t>(rows_.size());
+      rows_.push_back({kNone, row.date(datum_), row.number(castka_), slot->second});
+      if (plain_) {
+        for (int f : {md_, dal_, popis_}) texts_.append(row.raw(f));
+      } else {
+        decoded_.push_back({r.md, r.dal, row.text(popis_)});
+      }
+      std::uint32_t& tail = last_[slot->second];
+      (tail == kNone ? first_[slot->second] : rows_[tail].next) = at;
+      tail = at;
+    }
+  }
+
+  // The key's rows in journal order to `fn`; false when it has none.
+  template <typename Fn>
+  bool forEach(std::string_view key, Fn&& fn) const {
+    const auto slot = slots_.find(key);
+    if (slot == slots_.end() || first_[slot->second] == kNone) return false;
+    JournalRow r;
+    r.vazkli = std::string(key);
+    for (std::uint32_t at = first_[slot->second]; at != kNone; at = rows_[at].next) {
+      const Kept& k = rows_[at];
+      r.datum = k.datum;
+      r.castka = k.castka;
+      if (plain_) {
+        const std::string_view t(texts_.data() + at * width_, width_);
+        assignText(r.md, t.substr(0, widthMd_));
+        assignText(r.dal, t.substr(widthMd_, widthDal_));
+        assignText(r.popis, t.substr(widthMd_ + widthDal_));
+      } else {
+        r.md = decoded_[at].md;
+        r.dal = decoded_[at].dal;
+        r.popis = decoded_[at].popis;
+      }
+      fn(r);
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  struct Kept {
+    std::uint32_t next;
+    Date datum;
+    Decimal castka;
+    std::uint32_t slot;
+  };
+  struct Decoded {
+    std::string md, dal, popis;
+  };
+
+  // Stored bytes, read as Row::text reads them: plain ASCII as it stands
+  // (NULs as blanks), anything else decoded.
+  void assignText(std::string& out, std::string_view stored) const {
+    if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      out.assign(stored);
+    else
+      out = text::toUtf8(stored, cp_);
+    std::replace(out.begin(), out.end(), '\0', ' ');
+  }
+
+  std::unordered_map<std::string_view, std::uint32_t> slots_;  // by link key, into the invoices' own keys
+  std::vector<std::uint32_t> first_, last_;
+  std::vector<Kept> rows_;
+  std::string texts_;             // md, dal, popis of each kept row as stored, one after another
+  std::vector<Decoded> decoded_;  // the same decoded, for texts that are not character fields
+  bool plain_ = true;  // the texts kept are character fields, as stored
+  text::CodePage cp_ = text::CodePage::Windows1250;
+  std::size_t width_ = 0, widthMd_ = 0, widthDal_ = 0;
+  int datum_ = -1, castka_ = -1, md_ = -1, dal_ = -1, popis_ = -1, vazkli_ = -1;
+};
+
+}  // namespace
+
+Comparison compareDocuments(Settlement s, const DocumentCheckInputs& in, const std::vector<JournalRow>& journal,
+                            const std::vector<BookRow>& book) {
+  // The rows that may belong to an invoice, by link key, in journal order.
+  // An empty link key ties nothing to anything.
+  std::unordered_map<std::string_view, std::vector<const JournalRow*>> byKey;
+  for (const JournalRow& r : journal)
+    if (!r.vazkli.empty() && rowBelongs(s, in, r)) byKey[r.vazkli].push_back(&r);
+  Comparison out;
+  out.rows.reserve(journal.size() + book.size());
+  const auto rowsOf = [&](std::string_view key, const auto& fn) {
+    const auto rows = byKey.find(key);
+    if (rows == byKey.end()) return false;
+    for (const JournalRow* r : rows->second) fn(*r);
+    return true;
+  };
+  out.totals = compareEach(s, in, book, rowsOf, [&](const Finding& f) { out.rows.push_back(f); }, out.unposted);
   return out;
 }
 
@@ -186,9 +331,10 @@ std::string unpostedText(const BookRow& d) {
          "  nenasel v deniku";
 }
 
-Comparison runComparison(Session& s, Settlement side) {
+ComparisonRun runComparison(Session& s, Settlement side) {
   const DocumentCheckInputs in = readDocumentCheckInputs(s.values());
-  // Only the compared invoices, and the journal rows of their keys, are read.
+  // Only the compared invoices, and the journal rows of their keys, are
+  // read; the findings go into the list as they are made.
   db::Table& invoices = s.data().get(sideOf(side).book);
   std::vector<BookRow> book;
   {
@@ -196,15 +342,17 @@ Comparison runComparison(Session& s, Settlement side) {
     keep.whole();
     book = readBookWhere(invoices, [&](const BookRow& d) { return invoiceTaken(in, d); });
   }
-  std::unordered_set<std::string> keys;
-  for (const BookRow& d : book)
-    if (!d.vazkli.empty()) keys.insert(d.vazkli);
-  const std::vector<JournalRow> journal = readJournalOfKeys(s.data().get("denik"), keys);
-  Comparison c = compareDocuments(side, in, journal, book);
+  const KeyedRows rows(s.data().get("denik"), side, in, book);
   db::Table& list = s.data().get("u2txtch");
   data::saveAll(s, list);
-  storeFindings(list, c.rows);
-  return c;
+  ComparisonRun run;
+  FindingWriter out(list);
+  run.totals = compareEach(
+      side, in, book, [&](std::string_view key, const auto& fn) { return rows.forEach(key, fn); },
+      [&](const Finding& f) { out.add(f); }, run.unposted);
+  out.finish();
+  run.listed = out.rows();
+  return run;
 }
 
 Unmatched runJournalWithoutInvoice(Session& s, Settlement side) {

@@ -92,9 +92,16 @@ std::string unpostedText(const BookRow& d);
 std::string fixedAmount(const Decimal& d, int width);
 
 // The runs over the session's tables: `denik`, the side's book and
-// `u2txtch` (open and current). The comparison adds to the list; the rows
-// without invoice set `Qucet` and `Qretez` and replace the list.
-Comparison runComparison(Session& s, Settlement side);
+// `u2txtch` (open and current). The comparison adds to the list, each
+// finding written as it is made (what is kept grows with the compared
+// invoices and their rows, not with the journal); the rows without invoice
+// set `Qucet` and `Qretez` and replace the list.
+struct ComparisonRun {
+  DocumentTotals totals;
+  std::vector<BookRow> unposted;
+  std::size_t listed = 0;  // rows written into the list
+};
+ComparisonRun runComparison(Session& s, Settlement side);
 Unmatched runJournalWithoutInvoice(Session& s, Settlement side);
 
 // "Uchovat": the whole list, without its view filter, replaces the saved copy.

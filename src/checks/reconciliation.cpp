@@ -405,8 +405,6 @@ void writeFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& f
   appendFindings(s, u2txtch, findings);
 }
 
-namespace {
-
 // The fields of U2TXTCH a finding fills, by their place in the opened file.
 struct FindingFields {
   explicit FindingFields(const db::Structure& st)
@@ -446,8 +444,6 @@ struct FindingFields {
       dozpupla;
 };
 
-}  // namespace
-
 void appendFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& findings) {
   const FindingFields fields(u2txtch.structure());
   for (const Finding& f : findings) {
@@ -460,16 +456,26 @@ void appendFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& 
 }
 
 void storeFindings(db::Table& u2txtch, const std::vector<Finding>& findings) {
-  const FindingFields fields(u2txtch.structure());
-  db::ImageWriter out(u2txtch);
-  for (const Finding& f : findings) {
-    out.add();
-    fields.write(
-        f, [&](int field, const db::Value& v) { out.set(field, v); },
-        [&](int field, const std::string& v) { out.setString(field, v); });
-  }
+  FindingWriter out(u2txtch);
+  for (const Finding& f : findings) out.add(f);
   out.finish();
-  u2txtch.goTop();
+}
+
+FindingWriter::FindingWriter(db::Table& u2txtch)
+    : table_(u2txtch), fields_(std::make_unique<const FindingFields>(u2txtch.structure())), out_(u2txtch) {}
+
+FindingWriter::~FindingWriter() = default;
+
+void FindingWriter::add(const Finding& f) {
+  out_.add();
+  fields_->write(
+      f, [&](int field, const db::Value& v) { out_.set(field, v); },
+      [&](int field, const std::string& v) { out_.setString(field, v); });
+}
+
+void FindingWriter::finish() {
+  out_.finish();
+  table_.goTop();
 }
 
 void u2pordph(Session& s, int funk) {

@@ -19,6 +19,7 @@
 // journal rows through a map of link keys.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -26,6 +27,7 @@
 
 #include "checks/check_rules.h"
 #include "runtime/date.h"
+#include "runtime/db/image_writer.h"
 #include "runtime/db/table.h"
 #include "runtime/decimal.h"
 #include "runtime/session.h"
@@ -104,6 +106,26 @@ void appendFindings(Session& s, db::Table& u2txtch, const std::vector<Finding>& 
 // The same for long lists: the rows stored as whole record images a batch
 // at a time; the table must have no pending changes. Left on its first row.
 void storeFindings(db::Table& u2txtch, const std::vector<Finding>& findings);
+
+// The same one finding at a time, for lists made as they are found: only
+// the batch being made is held.
+struct FindingFields;
+class FindingWriter {
+ public:
+  explicit FindingWriter(db::Table& u2txtch);
+  ~FindingWriter();
+  FindingWriter(const FindingWriter&) = delete;
+  FindingWriter& operator=(const FindingWriter&) = delete;
+  void add(const Finding& f);
+  // Stores the rows not stored yet and leaves the table on its first row.
+  void finish();
+  std::size_t rows() const { return out_.rows(); }
+
+ private:
+  db::Table& table_;
+  std::unique_ptr<const FindingFields> fields_;
+  db::ImageWriter out_;
+};
 
 // `u2pordph(funk)`: the inputs from the shared values, the session's
 // `denik` and `dofa` or `odfa`, the findings into `u2txtch` (which must be

@@ -236,6 +236,85 @@ TEST(DocumentChecks, JournalRowsOfTheComparedKeysOnly) {
   EXPECT_EQ(read, (std::vector<std::string>{"Č1=2", "V1=3", "Č1=5"}));
 }
 
+// The run over the firm's tables lists, in the book's order, each invoice,
+// its own rows in journal order (keys shared by two invoices, keys and
+// texts with Czech letters, rows of other accounts or keys passed over)
+// and its difference, as the comparison over rows in memory does.
+TEST(DocumentChecks, TheRunOverTheTablesListsWhatTheComparisonFinds) {
+  test::FirmFolder firm;
+  const auto invoiceRow = [](const char* key, int porci, const char* base, int paidDay) {
+    data::SeedRow r{{"vazkli", key},         {"porci", porci},          {"blok", "1"},
+                    {"zpupla", "U"},         {"datum", day(5)},         {"datvy", day(5)},
+                    {"castka23", dec(base)}, {"predmet", "Odběratel"}};
+    if (paidDay) r["datzapl"] = day(paidDay);
+    return r;
+  };
+  firm.add("odfa", {invoiceRow("V1", 1, "100.00", 20), invoiceRow("ČR2", 2, "50.00", 0),
+                    invoiceRow("V3", 3, "30.00", 0), invoiceRow("V1", 4, "100.00", 20),
+                    invoiceRow("V5", 5, "10.00", 0)});
+  const auto row = [](const char* key, const char* amount, const char* md, const char* dal, const char* popis) {
+    return data::SeedRow{{"vazkli", key}, {"castka", dec(amount)}, {"md", md},
+                         {"dal", dal},    {"popis", popis},        {"datum", day(6)}};
+  };
+  firm.add("denik", {row("V1", "100.00", "311.00", "602.00", "Tržba"), row("ČR2", "50.00", "311.00", "602.00", "Služby – záloha"),
+                     row("V1", "40.00", "501.00", "602.00", "jiný účet"), row("X9", "7.00", "311.00", "602.00", "cizí"),
+                     row("V1", "100.00", "221.00", "311.00", "Úhrada"), row("ČR2", "20.00", "221.00", "311.00", "Úhrada části"),
+                     row("V5", "10.00", "311.00", "602.00", "")});
+  db::Table& list = firm.table("u2txtch");
+  SharedValues& v = firm.s.values();
+  v.set("datod", day(1));
+  v.set("datdo", day(31));
+  v.set("Qciucd", std::string());
+  v.set("Qucty", std::string());
+  const ComparisonRun run = runComparison(firm.s, Settlement::Receivables);
+  std::vector<std::string> listed;
+  for (bool ok = list.goTop(); ok; ok = list.skip(1)) {
+    const auto t = [&](const char* f) { return std::string(text::trim(list.text(f))); };
+    listed.push_back(t("dndruhdok") + "|" + t("dncisdokl") + "|" + t("dnvazkli") + "|" + t("dnmd") + "/" + t("dndal") +
+                     "|" + t("dnpopis") + "|" + list.number("dncastka").toString(2) + "|" +
+                     list.number("docastka").toString(2));
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "FO|1|V1|/|Odběratel|100.00|0.00",
+                        "||V1|311.00/602.00|Tržba|0.00|100.00",
+                        "||V1|221.00/311.00|Úhrada|0.00|100.00",
+                        "FO|2|ČR2|/|Odběratel|50.00|0.00",
+                        "||ČR2|311.00/602.00|Služby – záloha|0.00|50.00",
+                        "||ČR2|221.00/311.00|Úhrada části|0.00|20.00",
+                        "XX|2|ČR2|/|Odběratel|50.00|30.00",
+                        "FO|3|V3|/|Odběratel|30.00|0.00",
+                        "XX|3|V3|/|Odběratel|30.00|0.00",
+                        "FO|4|V1|/|Odběratel|100.00|0.00",
+                        "||V1|311.00/602.00|Tržba|0.00|100.00",
+                        "||V1|221.00/311.00|Úhrada|0.00|100.00",
+                        "FO|5|V5|/|Odběratel|10.00|0.00",
+                        "||V5|311.00/602.00||0.00|10.00",
+                    }));
+  EXPECT_EQ(run.listed, listed.size());
+  EXPECT_EQ(run.totals.count, 5u);
+  EXPECT_EQ(run.totals.documents, dec("290.00"));
+  EXPECT_EQ(run.totals.unpaid, dec("90.00"));
+  EXPECT_EQ(run.totals.balance, dec("40.00"));
+  ASSERT_EQ(run.unposted.size(), 1u);
+  EXPECT_EQ(run.unposted[0].vazkli, "V3");
+  // The same as the comparison of the rows read into memory.
+  data::emptyTable(firm.s, list);
+  const std::vector<JournalRow> journal = readJournal(firm.table("denik"));
+  const std::vector<BookRow> book = readBook(firm.table("odfa"));
+  const Comparison c = compareDocuments(Settlement::Receivables, readDocumentCheckInputs(v), journal, book);
+  EXPECT_EQ(c.rows.size(), listed.size());
+  EXPECT_EQ(c.totals.balance, run.totals.balance);
+  std::vector<std::string> inMemory;
+  for (const Finding& f : c.rows) inMemory.push_back(f.dndruhdok + "|" + f.dnvazkli + "|" + std::string(text::trim(f.dnpopis)));
+  std::vector<std::string> fromList;
+  for (const std::string& l : listed) {
+    const std::size_t a = l.find('|'), b = l.find('|', a + 1), c2 = l.find('|', b + 1), d = l.find('|', c2 + 1),
+                      e = l.find('|', d + 1);
+    fromList.push_back(l.substr(0, a) + "|" + l.substr(b + 1, c2 - b - 1) + "|" + l.substr(d + 1, e - d - 1));
+  }
+  EXPECT_EQ(fromList, inMemory);
+}
+
 class SavedList : public ::testing::Test {
  protected:
   SavedList() { firm.table("u2txtch"); }

@@ -894,16 +894,19 @@ YearOutput runYear(const fs::path& base) {
       SCOPED_TRACE(accounts);
       v.set("Qucty", std::string(accounts));
       data::emptyTable(y.s, y.s.data().get("u2txtch"));
-      const checks::Comparison c = checks::runComparison(y.s, checks::Settlement::Receivables);
+      const checks::ComparisonRun c = checks::runComparison(y.s, checks::Settlement::Receivables);
       EXPECT_EQ(c.totals.count, 13u);
       EXPECT_EQ(c.totals.documents, Decimal(342280));
       EXPECT_EQ(c.totals.unpaid, Decimal(51440));
       EXPECT_EQ(c.totals.balance, Decimal(51440));
       EXPECT_EQ(c.unposted.size(), *accounts ? 2u : 0u);
-      for (const checks::Finding& f : c.rows) EXPECT_NE(f.dndruhdok, "XX") << f.dncisdokl << " " << f.dnblok;
+      db::Table& list = y.s.data().get("u2txtch");
+      EXPECT_EQ(list.countVisible(), c.listed);
+      for (bool ok = list.goTop(); ok; ok = list.skip(1))
+        EXPECT_NE(text::trim(list.text("dndruhdok")), "XX") << list.text("dncisdokl") << " " << list.text("dnblok");
     }
     v.set("Qucty", std::string());
-    const checks::Comparison payables = checks::runComparison(y.s, checks::Settlement::Payables);
+    const checks::ComparisonRun payables = checks::runComparison(y.s, checks::Settlement::Payables);
     EXPECT_EQ(payables.totals.count, 13u);
     EXPECT_EQ(payables.totals.documents, Decimal(279640));
     EXPECT_EQ(payables.totals.unpaid, Decimal(134220));

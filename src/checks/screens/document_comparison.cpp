@@ -105,7 +105,7 @@ void DocumentComparison::showTotals(const DocumentTotals &t) {
 
 void DocumentComparison::compare() {
   Session &s = session();
-  const Comparison c = runComparison(s, twin_.side);
+  const ComparisonRun c = runComparison(s, twin_.side);
   // The payables screen stops at every invoice that has no journal row.
   if (twin_.side == Settlement::Payables)
     for (const BookRow &d : c.unposted) s.dialogs().ask(Question{unpostedText(d), "", Icon::Information, {kOk}, 0, 0});
