@@ -1,6 +1,7 @@
 // Speed of storing one document: a book row, 20 lines and 40 journal rows
 // committed into three tables as one unit (journal, marks, rollback images),
-// against committing the 40 journal rows into one table alone.
+// against committing the 40 journal rows into one table alone, and rows of
+// one table rewritten in place.
 //
 // The tables live on a memory file system (/dev/shm, or OBRATIN_BENCH_DIR)
 // so that the flushes cost no device time: what is measured is the
@@ -141,6 +142,36 @@ void BM_FortyRowsInOneTable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FortyRowsInOneTable)->Unit(benchmark::kMicrosecond);
+
+// Rows of one table rewritten in place: one row (the cheap path, whole
+// under a kill by itself) and forty rows (a bulk change, under the rollback
+// journal), on the memory file system and on disk (argument 1).
+void rowsInPlace(benchmark::State& state, int rows) {
+  const bool onDisk = state.range(0) == 1;
+  Tables t(rows == 1 ? "inplace1" : "inplace40", onDisk);
+  for (int d = 0; d < 25; ++d) t.bufferPostings(d);
+  if (!t.postings->commit()) state.SkipWithError("commit failed");
+  const std::uint32_t count = t.postings->recordCount();
+  std::int64_t next = 1;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++round;
+    for (int i = 0; i < rows; ++i) {
+      t.postings->go(next);
+      t.postings->set("castka", Decimal::fromUnits(100000 + round * 50 + i, 2));
+      next = next % count + 1;
+    }
+    state.ResumeTiming();
+    if (!t.postings->commit()) state.SkipWithError("commit failed");
+  }
+}
+void BM_OneRowInPlace(benchmark::State& state) { rowsInPlace(state, 1); }
+BENCHMARK(BM_OneRowInPlace)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneRowInPlace)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(300);
+void BM_FortyRowsInPlace(benchmark::State& state) { rowsInPlace(state, 40); }
+BENCHMARK(BM_FortyRowsInPlace)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FortyRowsInPlace)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // ---- four writers on disk ---------------------------------------------------
 

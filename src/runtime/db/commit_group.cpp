@@ -82,27 +82,44 @@ bool CommitGroup::hasChanges() const {
   return std::any_of(tables_.begin(), tables_.end(), [](const Table* t) { return t->hasChanges(); });
 }
 
-CommitResult CommitGroup::commit(bool force) {
+CommitResult CommitGroup::commit(bool force) { return commitTables(force, nullptr); }
+
+CommitResult CommitGroup::commitAlone(Table& table, const std::vector<std::int64_t>& rows, bool force) {
+  CommitGroup group{table};
+  return group.commitTables(force, &rows);
+}
+
+CommitResult CommitGroup::commitTables(bool force, const std::vector<std::int64_t>* onlyRows) {
   std::vector<Table*> changed;
   for (Table* t : tables_)
     if (t->hasChanges()) changed.push_back(t);
   if (changed.empty()) return {};
+  std::vector<std::int64_t> pending;
   if (changed.size() == 1) {
-    // One table is all or nothing on its own.
     Table& t = *changed.front();
-    try {
-      CommitResult r = t.commit(Scope::All, force);
-      if (!r) r.alias = t.alias();
-      return r;
-    } catch (const DbError& e) {
-      return failed(e, t);
+    if (!onlyRows) {
+      pending = t.pendingRows();
+      onlyRows = &pending;
+    }
+    // One table is all or nothing on its own, unless a kill could leave it half done.
+    if (!t.commitNeedsJournal(*onlyRows)) {
+      try {
+        CommitResult r = t.commitRows(*onlyRows, force);
+        if (!r) r.alias = t.alias();
+        return r;
+      } catch (const DbError& e) {
+        return failed(e, t);
+      }
     }
   }
+  auto rowsOf = [&](Table& t) { return onlyRows ? *onlyRows : t.pendingRows(); };
 
   const std::vector<Ordered> order = lockOrder(changed);
   const std::size_t guarded = static_cast<std::size_t>(
       std::count_if(order.begin(), order.end(), [](const Ordered& o) { return !o.scratch; }));
-  const bool journal = guarded >= 2;
+  // Two tables, or the rows of one that a kill could leave half done. The
+  // tables that are not guarded (cursors, work tables) do not count.
+  const bool journal = guarded >= 2 || (guarded == 1 && order.front().table->commitNeedsJournal(rowsOf(*order.front().table)));
   // The journal lies beside the first table, a pointer to it in each other folder.
   std::filesystem::path folder;
   std::vector<std::filesystem::path> otherFolders;
@@ -144,7 +161,7 @@ CommitResult CommitGroup::commit(bool force) {
       try {
         // Every table was looked at just before (above, or again after a
         // commit of another was put right).
-        r = t.prepareCommit(t.pendingRows(), force, plans[prepared], true);
+        r = t.prepareCommit(rowsOf(t), force, plans[prepared], true);
       } catch (const DbError& e) {
         t.releasePlan(plans[prepared]);
         releaseAll();
@@ -195,6 +212,7 @@ CommitResult CommitGroup::commit(bool force) {
   } else {
     std::vector<TableImage> images;
     std::size_t failing = 0, marked = 0;
+    bool marking = false;
     try {
       for (failing = 0; failing < guarded; ++failing) {
         std::vector<std::uint32_t> records;
@@ -223,10 +241,12 @@ CommitResult CommitGroup::commit(bool force) {
       j = Journal::write(folder, images, otherFolders, file(0)->hook(), &file(0)->keptJournal());
       // Every table is marked before any is written, so that whichever of
       // them is opened next finds the journal.
+      marking = true;
       for (failing = 0; failing < guarded; ++failing) {
         file(failing)->mark(j->id());
         ++marked;
       }
+      marking = false;
       for (failing = 0; failing < guarded; ++failing) order[failing].table->writePlan(plans[failing], true);
       flushAll(guarded, file, [&](std::size_t i) { return order[i].table->keepsIndexFile(); }, failing);
       // The index files follow the tables inside the commit: a failure
@@ -234,7 +254,20 @@ CommitResult CommitGroup::commit(bool force) {
       // over a table rolled back tells by its state that it is out of step.
       for (failing = 0; failing < guarded; ++failing) order[failing].table->writeIndexFile();
       failing = 0;
-      j->remove();  // the moment the document is stored
+      if (guarded == 1) {
+        // One table: the moment it is stored is its mark cleared and
+        // flushed. The journal is cleared first and needs no flush of its
+        // own: killed after the clearing, the table bears a mark with no
+        // journal behind it, which leaves its rows as written; cut off by
+        // a power failure before the table's flush, the table either still
+        // bears the mark and is rolled back by whichever journal the device
+        // kept, or stands as written.
+        j->remove(false);
+        file(0)->unmark();
+        file(0)->flush(false);
+      } else {
+        j->remove();  // the moment the document is stored
+      }
     } catch (const DbError& ex) {
       CommitResult r = failed(ex, *order[failing].table);
       r.recno = plans[failing].at;
@@ -248,7 +281,7 @@ CommitResult CommitGroup::commit(bool force) {
       }
       // The mark is the first write to a table: one whose mark failed is
       // put back as well as it goes, but was not written.
-      if (marked < guarded && images.size() == guarded) {
+      if (marking && marked < guarded) {
         try {
           file(marked)->rollback(images[marked]);
         } catch (const DbError&) {
@@ -271,7 +304,7 @@ CommitResult CommitGroup::commit(bool force) {
       releaseAll();
       return r;
     }
-    for (std::size_t i = 0; i < guarded; ++i) {
+    for (std::size_t i = 0; guarded >= 2 && i < guarded; ++i) {
       try {
         file(i)->unmark();
       } catch (const DbError&) {

@@ -14,6 +14,10 @@
 //
 // Cursors and work tables take part but are written last and not guarded:
 // they are scratch data of one session.
+//
+// A commit of one table alone goes through the same journal when a kill
+// between its writes could leave it half done (Table::commitNeedsJournal);
+// one that writes a single row in place, or only appends, does without.
 
 #include <functional>
 #include <initializer_list>
@@ -40,6 +44,12 @@ class CommitGroup {
   void revert();                            // drops the pending rows of all of them
 
  private:
+  friend class Table;
+  // The rows `rows` of one table stored under the journal (Table::commit).
+  static CommitResult commitAlone(Table& table, const std::vector<std::int64_t>& rows, bool force);
+  // With `onlyRows` (a group of one table) those rows, otherwise every pending row.
+  CommitResult commitTables(bool force, const std::vector<std::int64_t>* onlyRows);
+
   std::vector<Table*> tables_;
 };
 

@@ -373,13 +373,13 @@ Journal Journal::write(const std::filesystem::path& dir, const std::vector<Table
   }
 }
 
-void Journal::remove() {
+void Journal::remove(bool durable) {
   if (kept_ && keptLive_) {
     // Its magic cleared, the file holds no journal: the document is stored.
     static constexpr char kCleared[8] = {};
     kept_->file_.writeAt(0, kCleared, sizeof kCleared);
     keptLive_ = false;
-    keptToFlush_ = true;
+    keptToFlush_ = durable;
     return;
   }
   for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -398,7 +398,7 @@ void Journal::remove() {
     // which other openings' commits need not wait for.
     removedFiles_.push_back(std::move(f.file));
     std::filesystem::path folder = f.path.parent_path();
-    if (std::find(removedFrom_.begin(), removedFrom_.end(), folder) == removedFrom_.end())
+    if (durable && std::find(removedFrom_.begin(), removedFrom_.end(), folder) == removedFrom_.end())
       removedFrom_.push_back(std::move(folder));
   }
   files_.clear();

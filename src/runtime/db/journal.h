@@ -1,5 +1,7 @@
 #pragma once
-// The rollback journal of a commit spanning several tables (CommitGroup).
+// The rollback journal of a commit spanning several tables (CommitGroup),
+// or writing several rows of one table in place (or a row in place and
+// appended ones), which a kill between its writes would leave half done.
 //
 // Before the first byte of any table is written, the journal in the tables'
 // folder records what the commit will overwrite: each table's header, the
@@ -136,8 +138,10 @@ class Journal {
   // itself cannot be removed or cleared. Their folders (a kept file) are
   // flushed by settle(), which the committer calls once it has let the
   // tables' locks go, so that other openings' commits need not wait for
-  // that flush too (the destructor settles what is left).
-  void remove();
+  // that flush too (the destructor settles what is left). Without
+  // `durable` settle() flushes nothing of it: the commit's moment lies
+  // elsewhere (a commit of one table: its mark cleared and flushed).
+  void remove(bool durable = true);
   // Makes the removal durable: a crash of the machine after it does not
   // bring back a journal that would roll the commit back. Never throws.
   void settle();
@@ -216,6 +220,12 @@ class JournalledFile {
   // With `indexFileFollows` the table takes the time it keeps now, so that
   // its index file written next records it; otherwise as unmark() clears the mark.
   virtual void flush(bool indexFileFollows) = 0;
+  // Whether one write of the record is whole even when the program is
+  // killed during it: the record lies within one page of the file cache.
+  // The kernel copies a write into the cache a page at a time and acts on
+  // a kill only between the pages, so a record across a page boundary may
+  // be cut there.
+  virtual bool recordInOnePage(std::uint32_t recno) const = 0;
   // Whether flush() waits for a device (the table is not in memory):
   // the flushes of several such tables are then waited for at once.
   virtual bool flushWaitsForDevice() const = 0;

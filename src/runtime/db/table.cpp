@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/db/change_log.h"
+#include "runtime/db/commit_group.h"
 #include "runtime/db/dbf_format.h"
 #include "runtime/db/journal.h"
 #include "runtime/db/table_file.h"
@@ -880,7 +881,23 @@ CommitResult Table::commit(Scope scope, bool force) {
   } else {
     rows = pendingRows();
   }
+  if (commitNeedsJournal(rows)) return CommitGroup::commitAlone(*this, rows, force);
   return commitRows(rows, force);
+}
+
+bool Table::commitNeedsJournal(const std::vector<std::int64_t>& rows) {
+  JournalledFile* file = journalled() ? storage_->journalled() : nullptr;
+  if (!file) return false;
+  std::size_t inPlace = 0;
+  std::int64_t one = 0;
+  for (auto r : rows)
+    if (r > 0) {
+      ++inPlace;
+      one = r;
+    }
+  if (inPlace == 0) return false;
+  if (inPlace > 1 || inPlace < rows.size()) return true;
+  return !file->recordInOnePage(static_cast<std::uint32_t>(one));
 }
 
 CommitResult Table::commitRows(const std::vector<std::int64_t>& rows, bool force) {

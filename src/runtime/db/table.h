@@ -309,6 +309,13 @@ class Table {
     std::int64_t at = 0;      // the row being worked on, for a failure
   };
   CommitResult commitRows(const std::vector<std::int64_t>& rows, bool force);
+  // Whether a commit of `rows` goes through the rollback journal even when
+  // it is this table's alone: it writes more than one row in place, or a
+  // row in place and appended rows, or one row that a kill could cut
+  // (see JournalledFile::recordInOnePage), so that a kill between its
+  // writes leaves it neither half done. Appended rows alone are whole
+  // without it: they are flushed before the header's count takes them in.
+  bool commitNeedsJournal(const std::vector<std::int64_t>& rows);
   // Reads the table anew (unless the caller just did), locks the disk rows
   // and merges them, reporting a conflict or a refused lock with every lock
   // released again.

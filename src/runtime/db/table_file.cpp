@@ -397,6 +397,14 @@ class FileStorage final : public Storage, public JournalledFile {
     }
   }
 
+  bool recordInOnePage(std::uint32_t recno) const override {
+    // Pages are 4 KiB or larger, a multiple of it: a record inside one
+    // aligned 4 KiB stretch lies in one page whatever their size.
+    constexpr std::uint64_t kPage = 4096;
+    const std::uint64_t at = offsetOf(recno);
+    return at / kPage == (at + reclen_ - 1) / kPage;
+  }
+
   bool flushWaitsForDevice() const override { return onDevice_; }
 
   void unmark() override {

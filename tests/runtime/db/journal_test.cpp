@@ -294,6 +294,67 @@ TEST(JournalledCommit, WriterKilledAtEveryWriteAndFlushLeavesTheDocumentWholeOrN
   }
 }
 
+// A commit of one table alone is journalled when a kill between its writes
+// (or inside its one write) could leave it half done: several rows in
+// place, a row in place and appended rows, or one row across a page of the
+// file cache. One row inside a page and appended rows alone are whole
+// without the journal.
+TEST(JournalledCommit, OneTableIsJournalledWhenAKillCouldLeaveItHalfDone) {
+  test::TempDir dir;
+  // Records of 100 bytes after a header of 97: record 40 lies across the
+  // first 4 KiB boundary (3997..4096), record 41 inside the next page.
+  {
+    Workspace ws(options());
+    Table& t = ws.create(dir / "radky.dbf", {{"cislo", FieldType::Numeric, 8}, {"text", FieldType::Character, 91}});
+    ASSERT_EQ(t.structure().recordLength(), 100);
+    ASSERT_EQ(t.structure().headerLength(), 97);
+    for (int i = 1; i <= 60; ++i) {
+      t.appendBlank();
+      t.set("cislo", i);
+    }
+    ASSERT_TRUE(t.commit());
+  }
+  struct Case {
+    const char* name;
+    std::vector<int> rows;  // rewritten in place
+    int appended;
+    bool journalled;
+  };
+  const Case cases[] = {
+      {"one row inside a page", {41}, 0, false},
+      {"one row across a page", {40}, 0, true},
+      {"two rows", {2, 50}, 0, true},
+      {"a row and an appended one", {41}, 1, true},
+      {"appended rows alone", {}, 3, false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Scope scope : {Scope::All, Scope::Row}) {
+      if (scope == Scope::Row && c.rows.size() + static_cast<std::size_t>(c.appended) != 1) continue;
+      ++round;
+      bool journal = false;
+      Workspace ws(options([&](IoPoint, const std::string& path) { journal |= isJournalFile(fs::path(path).filename().string()); }));
+      Table& t = ws.open(dir / "radky.dbf");
+      for (int r : c.rows) {
+        ASSERT_TRUE(t.go(r));
+        t.set("text", "oprava " + std::to_string(round));
+      }
+      for (int i = 0; i < c.appended; ++i) {
+        t.appendBlank();
+        t.set("cislo", 1000 + round);
+      }
+      ASSERT_TRUE(t.commit(scope));
+      EXPECT_EQ(journal, c.journalled);
+      for (int r : c.rows) {
+        ASSERT_TRUE(t.go(r));
+        EXPECT_EQ(text::trimRight(t.text("text")), "oprava " + std::to_string(round));
+      }
+      EXPECT_FALSE(t.hasChanges());
+    }
+  }
+}
+
 // A commit over two folders (an installation's table and a firm's): the
 // journal lies beside the first table in the order, a pointer beside the
 // other. Killed at every point, the row is in both tables or in neither,
