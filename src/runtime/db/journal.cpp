@@ -457,7 +457,7 @@ void Journal::abandon() {
 
 // ---- putting tables right ---------------------------------------------------
 
-void restoreTable(OsFile& f, const TableImage& image) {
+void restoreTable(OsFile& f, const TableImage& image, std::uint32_t keepMark) {
   for (const TableImage::Range& r : image.ranges) f.writeAt(r.offset, r.bytes.data(), r.bytes.size());
   if (f.size() > image.length) f.truncate(image.length);
   char now[32] = {};
@@ -471,12 +471,29 @@ void restoreTable(OsFile& f, const TableImage& image) {
   }
   // A new generation: every opening drops what it read of the commit.
   pre.generation = generation + 1;
-  pre.inCommit = false;
+  pre.inCommit = keepMark != 0;
+  pre.commitId = keepMark;
   std::string h = image.header;
   writeHeaderStart(pre, h.data());
   f.writeAt(0, h.data(), h.size());
   f.sync();
 }
+
+namespace {
+
+// The mark restoreTable kept cleared, with the bytes it borrowed as they were.
+void clearRestoredMark(OsFile& f, const TableImage& image) {
+  char now[32];
+  if (f.readAt(0, now, 32) < 32) return;
+  Header h = parseHeaderStart(std::string_view(now, 32), f.path());
+  h.inCommit = false;
+  std::memcpy(now + 24, image.header.data() + 24, 4);
+  writeHeaderStart(h, now);
+  f.writeAt(0, now, 32);
+  f.sync();
+}
+
+}  // namespace
 
 namespace {
 
@@ -515,13 +532,33 @@ void rollBack(const std::filesystem::path& jp, const DecodedJournal& j, std::chr
       if (r.recno > 0 && !f.lock(lockarea::kRecordBase + r.recno, 1, true, timeout)) throw busy(file);
     open.emplace_back(std::move(f), &image);
   }
-  for (auto& [f, image] : open) {
+  // Which of the tables bear this journal's mark. One that does not, yet
+  // shows a later generation than the commit found it with, proves that the
+  // commit finished: its mark was cleared (which comes only after every
+  // table of the commit was flushed), or another commit wrote it since
+  // (which comes only after this one let its locks go). A power failure
+  // can bring back a journal whose clearing was not yet flushed while other
+  // users went on from the commit; rolling it back would undo a document
+  // they built on and tear it where they changed its rows. Only a table
+  // bearing the mark was written by the commit, and its rows in place are
+  // written once every table bears it.
+  std::vector<bool> marked(open.size(), false);
+  bool finished = false;
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    auto& [f, image] = open[i];
     char b[32];
     if (f.readAt(0, b, 32) < 32) continue;
-    Header h = parseHeaderStart(std::string_view(b, 32), f.path());
-    // Only a table bearing this journal's mark was written by its commit.
-    if (h.inCommit && h.commitId == j.id) restoreTable(f, *image);
+    const Header h = parseHeaderStart(std::string_view(b, 32), f.path());
+    marked[i] = h.inCommit && h.commitId == j.id;
+    if (!marked[i] && h.generation > parseHeaderStart(image->header, f.path()).generation) finished = true;
   }
+  // Put back still bearing the mark, and the marks cleared only once every
+  // table is back: a rollback cut short is done again whole, never taken
+  // for a commit that finished.
+  for (std::size_t i = 0; !finished && i < open.size(); ++i)
+    if (marked[i]) restoreTable(open[i].first, *open[i].second, j.id);
+  for (std::size_t i = 0; !finished && i < open.size(); ++i)
+    if (marked[i]) clearRestoredMark(open[i].first, *open[i].second);
   for (const std::string& p : j.pointers) unlinkJournal(dir / p, hook);
   unlinkJournal(jp, hook);
 }

@@ -20,7 +20,10 @@
 // (up to its lock timeout, then reports the table busy); when the lock is
 // free, the owner died and the journal is "hot": it is rolled back, under
 // the header and row locks of its tables, into every table that still bears
-// its mark, and removed. A journal that does not read back whole (torn or
+// its mark, and removed. A hot journal one of whose tables bears no mark of
+// it and a later change generation than the journal recorded belongs to a
+// commit that finished (a power failure lost its clearing): it is removed
+// and nothing is rolled back. A journal that does not read back whole (torn or
 // damaged) was never flushed, so no table was written after it: it is
 // removed and no table is touched.
 //
@@ -187,8 +190,9 @@ void sweepJournals(const std::filesystem::path& dir);
 
 // Puts one table back as `image` holds it and flushes it: the records and
 // the end-of-file mark, the file's length, and the header with a new change
-// generation and no mark. The caller holds the table's locks.
-void restoreTable(OsFile& table, const TableImage& image);
+// generation and no mark (with keepMark, the mark of that journal). The
+// caller holds the table's locks.
+void restoreTable(OsFile& table, const TableImage& image, std::uint32_t keepMark = 0);
 
 // A table file that takes part in a commit of several tables (FileStorage).
 class JournalledFile {

@@ -601,6 +601,77 @@ TEST(JournalLeftBehind, ATornOrDamagedJournalNeverChangesATable) {
   }
 }
 
+// A document stored, then a second writer's commit over the same rows, and
+// then a power failure that lost what the first commit wrote last: its
+// journal cleared and its tables' marks cleared, neither flushed (the
+// device kept the journal whole and the marks of the tables the second
+// writer did not touch). The second writer's table shows a change made
+// after the first commit ended, which proves that commit finished: the
+// next opening keeps both commits and rolls nothing back.
+TEST(JournalLeftBehind, AJournalWhoseCommitATableProvesFinishedIsNotRolledBack) {
+  test::TempDir dir;
+  storeFirstDocument(dir.path());
+  std::string journalBytes, journalName;
+  {
+    Workspace ws(options([&](IoPoint p, const std::string& path) {
+      const fs::path file(path);
+      // Just before the journal is cleared, it is whole on disk.
+      if (p == IoPoint::Write && isJournalFile(file.filename().string()) && journalBytes.empty()) {
+        std::string bytes = slurp(file);
+        if (decodeJournal(bytes)) {
+          journalBytes = std::move(bytes);
+          journalName = file.filename().string();
+        }
+      }
+    }));
+    test::DocumentTables d(ws, dir.path());
+    bufferSecondDocument(d);
+    ASSERT_TRUE(d.group.commit());
+  }
+  ASSERT_FALSE(journalBytes.empty());
+  const std::optional<DecodedJournal> journal = decodeJournal(journalBytes);
+  ASSERT_TRUE(journal);
+  // The second writer changes the book rows of both documents, one of them
+  // the row the first commit changed in place.
+  constexpr const char* kLater = "Opraveno později";
+  {
+    Workspace ws(options());
+    Table& book = ws.open(dir / "doklady.dbf");
+    for (std::int64_t r : {1, 2}) {
+      ASSERT_TRUE(book.go(r));
+      book.set("castka", Value(Decimal(1000 + r)));
+      if (r == 2) book.set("popis", kLater);
+    }
+    ASSERT_TRUE(book.commit());
+  }
+  const test::Census stored = test::census(dir.path());
+  // What the failure left: the first commit's journal back under its name,
+  // the tables the second writer did not touch bearing its mark again.
+  spill(dir / journalName, journalBytes);
+  for (const char* name : {"polozky", "zaznamy"}) {
+    const fs::path table = dir / (std::string(name) + ".dbf");
+    std::string b = slurp(table);
+    b[14] = 1;
+    writeLe32(b.data() + 24, journal->id);
+    spill(table, b);
+  }
+
+  std::string why;
+  EXPECT_EQ(secondDocument(dir.path(), &why), Outcome::Whole) << why;
+  const test::Census now = test::census(dir.path());
+  EXPECT_EQ(now.book, stored.book);
+  EXPECT_EQ(now.lines, stored.lines);
+  EXPECT_EQ(now.postings, stored.postings);
+  Workspace ws(options());
+  Table& book = ws.open(dir / "doklady.dbf");
+  ASSERT_TRUE(book.go(2));
+  EXPECT_EQ(text::trimRight(book.text("popis")), kLater);
+  EXPECT_EQ(book.number("castka"), Decimal(1002));
+  ASSERT_TRUE(book.go(1));
+  EXPECT_EQ(book.number("castka"), Decimal(1001));
+  EXPECT_TRUE(journals(dir.path()).empty());
+}
+
 TEST(JournalLeftBehind, AJournalWhoseOwnerStillWorksIsWaitedForOrReportedBusy) {
   test::TempDir dir;
   storeFirstDocument(dir.path());
