@@ -349,6 +349,12 @@ std::string toUtf8(std::string_view bytes, CodePage cp) {
   return out;
 }
 
+CharAt charAt(std::string_view utf8, std::size_t at) {
+  const Decoded d = decodeAt(utf8, at);
+  if (d.cp >= kMalformed) return {std::nullopt, 1};
+  return {d.cp, d.size};
+}
+
 std::size_t length(std::string_view utf8) {
   if (isAscii(utf8)) return utf8.size();
   return advance(utf8, utf8.size()).second;

@@ -15,6 +15,17 @@ std::string fromUtf8(std::string_view utf8, CodePage cp = CodePage::Windows1250)
 // Single-byte code page -> UTF-8. Every byte maps to a character.
 std::string toUtf8(std::string_view bytes, CodePage cp = CodePage::Windows1250);
 
+// The character that begins at byte `at` of a UTF-8 text (at < size): its
+// code point and its length in bytes. A byte that begins no well-formed
+// sequence (a stray continuation byte, a truncated or overlong sequence, a
+// surrogate, beyond U+10FFFF) is a character of one byte without a code point,
+// as everywhere else here.
+struct CharAt {
+  std::optional<char32_t> cp;
+  std::size_t size = 1;
+};
+CharAt charAt(std::string_view utf8, std::size_t at);
+
 // Number of characters (code points) of a UTF-8 text.
 std::size_t length(std::string_view utf8);
 // The first n characters; the whole text when shorter.
