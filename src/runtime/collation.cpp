@@ -239,14 +239,15 @@ std::string Q_WINXASC(std::string_view utf8) {
       ++i;
       continue;
     }
-    const std::size_t start = i;
-    const char32_t cp = decodeOne(utf8, i);
-    i = std::min(i, utf8.size());
-    if (const Letter* l = findLetter(cp)) {
+    // A byte that begins no well-formed sequence stays as it is, and so does
+    // what follows it.
+    const text::CharAt c = text::charAt(utf8, i);
+    if (const Letter* l = c.cp ? findLetter(*c.cp) : nullptr) {
       out.push_back(l->upper ? l->plain : static_cast<char>(l->plain - 'A' + 'a'));
     } else {
-      out.append(utf8.substr(start, i - start));
+      out.append(utf8.substr(i, c.size));
     }
+    i += c.size;
   }
   return out;
 }

@@ -86,6 +86,10 @@ TEST(Collation, WinxascTableOfCases) {
       {"€ 100 – „text“ §", "€ 100 – „text“ §"},
       {"Привет ñ", "Привет ñ"},
       {"", ""},
+      // Bytes that are not UTF-8 stay, and never take the character after them.
+      {"A\xC3" "B", "A\xC3" "B"},
+      {"\xC5\xA1\xE2\x82" "B\xC3", "s\xE2\x82" "B\xC3"},
+      {"\xED\xA0\x80\xC4\x8D", "\xED\xA0\x80" "c"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(Q_WINXASC(in), out) << in;
 }
