@@ -12,6 +12,7 @@
 #include "runtime/date.h"
 #include "runtime/decimal.h"
 #include "runtime/text.h"
+#include "runtime/xml_chars.h"
 
 namespace obr::invoices {
 
@@ -52,7 +53,9 @@ std::pair<std::string, std::string> splitAccount(std::string_view stored) {
 
 // The layout the buyer's reader expects: one element a line, a tab a level
 // below the root, CR LF. The texts go through the writer, which escapes them
-// and converts them to the file's encoding.
+// and converts them to the file's encoding; a character that XML does not
+// allow (a control character pasted into a field or brought by an import, a
+// byte that is not UTF-8) is a blank in the file, which else would not parse.
 class EdiWriter {
  public:
   EdiWriter() : buffer_(xmlBufferCreate()) {
@@ -74,7 +77,8 @@ class EdiWriter {
   void open(const char* name, const char* attribute = nullptr, const std::string& value = {}) {
     line();
     check(xmlTextWriterStartElement(writer_, bad(name)));
-    if (attribute) check(xmlTextWriterWriteAttribute(writer_, bad(attribute), bad(value.c_str())));
+    if (attribute)
+      check(xmlTextWriterWriteAttribute(writer_, bad(attribute), bad(xml::allowedText(value).c_str())));
     ++depth_;
   }
   void close() {
@@ -85,7 +89,7 @@ class EdiWriter {
   void leaf(const char* name, const std::string& value) {
     line();
     check(xmlTextWriterStartElement(writer_, bad(name)));
-    if (!value.empty()) check(xmlTextWriterWriteString(writer_, bad(value.c_str())));
+    if (!value.empty()) check(xmlTextWriterWriteString(writer_, bad(xml::allowedText(value).c_str())));
     check(xmlTextWriterFullEndElement(writer_));
   }
 

@@ -12,12 +12,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "invoices/issuing/issuing_firm.h"
 #include "invoices/issuing/recapitulation.h"
+#include "runtime/collation.h"
+#include "support/hostile_texts.h"
 #include "support/temp_dir.h"
 
 using namespace obr;
@@ -333,6 +336,83 @@ TEST_F(EdiExport, WritingReplacesTheFileAndRefusesAMissingFolder) {
   const Parsed p(readFile(second.file));
   EXPECT_TRUE(p.valid());
   EXPECT_EQ(p.one("//InterchangeRef"), "SECOND");
+}
+
+// Every place a text reaches the file from: the buyer's settings, the
+// values of the EDI dialog, the invoice's header and its lines. A text with
+// characters XML does not allow makes the very file the blanked text makes:
+// it parses, the place shows the blanks, every other text is as it was.
+TEST_F(EdiExport, TextsXmlDoesNotAllowAreBlankedWhereverTheyComeFrom) {
+  twoLines();
+  test::TempDir root;
+  const fs::path folder = root.path() / "OBWIN";
+  fs::create_directory(folder);
+  auto same = [](const std::string& t) { return t; };
+  auto plain = [](const std::string& t) { return Q_WINXASC(t); };
+  struct Place {
+    const char* what;
+    db::Table* table;   // a table's field, or
+    const char* name;   // a shared value
+    const char* path;
+    std::function<std::string(const std::string&)> shows;
+  };
+  db::Table* header = &firm.header();
+  db::Table* lines = &firm.lines();
+  const std::vector<Place> places = {
+      {"buyer's name setting", nullptr, "QEDIODBNAZ", "//Partner[PartTypeCode='BY']/PartName", same},
+      {"buyer's street setting", nullptr, "QEDIODBUL", "//Partner[PartTypeCode='BY']/PartStreet", same},
+      {"register line setting", nullptr, "QZor1", "//Registration/TextLine1",
+       [](const std::string& t) { return Q_WINXASC(t + " oddíl C, vložka 1"); }},
+      {"dialog's interchange reference", nullptr, "XSInterchangeRef", "//InterchangeRef", same},
+      {"dialog's document type", nullptr, "XSTypeIdentifier", "//Message/@TypeIdentifier", same},
+      {"dialog's supplier code", nullptr, "XSPartCode", "//Partner[PartTypeCode='SE']/PartCode", same},
+      {"header's u_firma1", header, "u_firma1", "//Partner[PartTypeCode='SE']/PartName", plain},
+      {"header's u_obec", header, "u_obec", "//Partner[PartTypeCode='SE']/PartCity", plain},
+      {"header's objedn", header, "objedn", "//LineItem[1]/DocumentRefs/OrderNo", same},
+      {"line's text", lines, "text", "//LineItem[1]/ArtDescript", plain},
+      {"line's unit", lines, "mj", "//LineItem[1]/MeaUnit", plain},
+  };
+  auto put = [&](const Place& place, const std::string& t) {
+    if (!place.table) {
+      v.set(place.name, t);
+      return;
+    }
+    place.table->go(1);
+    place.table->set(place.name, t);
+  };
+  auto prepare = [&] {
+    fazaokza(s, firm.lines());
+    prepareEdiValues(s, firm.header());
+    v.set("XSInterchangeRef", std::string("R1"));
+  };
+  int files = 0;
+  for (const Place& place : places) {
+    for (const test::HostileText& h : test::hostileTexts()) {
+      if (place.table) {
+        // A table's text is Windows-1250 (no such bytes there) and has its width.
+        const int width = place.table->structure().field(place.table->field(place.name)).width;
+        if (!h.inTable || text::length(h.text) > static_cast<std::size_t>(width)) continue;
+      }
+      SCOPED_TRACE(std::string(place.what) + ", " + h.what);
+      prepare();
+      put(place, h.text);
+      if (place.table) {
+        ASSERT_EQ(text::trimRight(place.table->text(place.name)), h.text);
+      }
+      EdiWritten hostile = writeEdiFile(s, folder, firm.header(), nullptr, firm.lines());
+      ASSERT_TRUE(hostile.ok) << hostile.message;
+      const std::string bytes = readFile(hostile.file);
+      prepare();
+      put(place, h.blanked);
+      ASSERT_TRUE(writeEdiFile(s, folder, firm.header(), nullptr, firm.lines()).ok);
+      const Parsed p(bytes);
+      ASSERT_TRUE(p.wellFormed());
+      EXPECT_EQ(p.one(place.path), place.shows(h.blanked));
+      EXPECT_EQ(bytes, readFile(hostile.file));
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 100);
 }
 
 TEST_F(EdiExport, TheFolderIsAtTheRootOfTheFirmFoldersFileSystem) {
