@@ -10,6 +10,7 @@
 #include <random>
 
 #include "runtime/text.h"
+#include "runtime/xml_chars.h"
 
 namespace obr::vat::filings {
 
@@ -38,9 +39,22 @@ bool isDate(std::string_view s) {
   return Date::parse(s).has_value();
 }
 
+// A control character: C0 (a tab and a line break included, which an
+// attribute would turn into blanks), DEL, or C1. C1 controls are characters
+// XML allows, but five of them stand for the bytes Windows-1250 leaves
+// undefined, which no reader of the file's encoding takes.
 bool hasControl(std::string_view s) {
-  for (unsigned char c : s)
-    if (c < 0x20 || c == 0x7f) return true;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x20 || b == 0x7f) return true;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const obr::text::CharAt c = obr::text::charAt(s, i);
+    if (c.cp && *c.cp >= 0x80 && *c.cp <= 0x9F) return true;
+    i += c.size;
+  }
   return false;
 }
 
@@ -86,6 +100,8 @@ std::optional<std::string> problem(const Filing& f) {
     for (const Attribute& a : r.attributes) {
       const std::string at = where(r, a);
       if (hasControl(a.value)) return at + " obsahuje řídicí znak.";
+      if (const std::size_t place = xml::firstDisallowed(a.value))
+        return at + " obsahuje na " + std::to_string(place) + ". místě znak, který soubor XML nepřipouští.";
       if (a.value.empty()) {
         if (a.rule.required) return at + " není vyplněn.";
         continue;

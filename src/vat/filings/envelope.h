@@ -4,9 +4,10 @@
 // element whose attributes carry the values, in Windows-1250 with CR LF.
 //
 // Every value is checked before anything reaches the disk (required values,
-// digits, dates, lengths, control characters); an invalid filing writes no
-// file and the message names the record, the attribute and the form field
-// or the document. When a folder with the filing's official schema is set,
+// digits, dates, lengths, control characters and every other character XML
+// does not allow, bytes that are not UTF-8 included); an invalid filing
+// writes no file and the message names the record, the attribute and the
+// form field or the document. When a folder with the filing's official schema is set,
 // the bytes are validated against it with libxml2 too.
 
 #include <filesystem>

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "filing_firm.h"
+#include "support/hostile_texts.h"
 #include "support/temp_dir.h"
 #include "vat/filings/compose.h"
 
@@ -79,6 +84,68 @@ TEST(VatFilingChecks, RefuseValuesThatBreakTheirRules) {
       ASSERT_TRUE(p) << c.value;
       EXPECT_NE(p->find(c.says), std::string::npos) << *p;
     }
+  }
+}
+
+// A character XML does not allow would make the file unreadable to the
+// portal; the filing is refused with a message that names the field.
+TEST(VatFilingChecks, TextsXmlDoesNotAllowAreRefusedNamingTheField) {
+  test::TempDir dir;
+  const auto target = dir / "DPH.xml";
+  { std::ofstream(target) << "stary"; }
+  std::vector<std::pair<std::string, std::string>> cases;  // text, what the message says
+  for (const test::HostileText& h : test::hostileTexts()) {
+    const bool control = std::any_of(h.text.begin(), h.text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    cases.emplace_back(h.text, control ? "obsahuje řídicí znak." : "obsahuje na 2. místě znak, který soubor XML nepřipouští.");
+  }
+  // C1 controls, two of them bytes that Windows-1250 leaves undefined.
+  for (const char* c1 : {"A\xC2\x81" "B", "A\xC2\x85" "B", "A\xC2\x98" "B", "A\x7F" "B"})
+    cases.emplace_back(c1, "obsahuje řídicí znak.");
+  for (const auto& [value, says] : cases) {
+    SCOPED_TRACE(value);
+    const auto p = problem(small(value));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(*p, "Věta VetaP, údaj c_ufo (\"Číslo Fin.úřadu\") " + says);
+    const Outcome o = writeFiling(small(value), target, {}, "dphdp3_epo2.xsd");
+    EXPECT_FALSE(o.written);
+    EXPECT_EQ(o.message, "Soubor nebyl vytvořen. " + *p);
+    EXPECT_EQ(test::readFile(target), "stary");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  const auto czech = problem(small("Žluť\xEF\xBF\xBFoučký"));
+  ASSERT_TRUE(czech);
+  EXPECT_NE(czech->find("na 5. místě"), std::string::npos) << *czech;
+}
+
+// Every text a filing may carry gives a file that parses, the value as it
+// was but for the characters Windows-1250 lacks.
+TEST(VatFilingChecks, EveryFileWrittenParses) {
+  test::TempDir dir;
+  const auto target = dir / "DPH.xml";
+  const std::pair<const char*, const char*> cases[] = {
+      {"Žluťoučký kůň & <syn> \"ódy\"", "Žluťoučký kůň & <syn> \"ódy\""},
+      {"€ ‰ – „uvozovky“", "€ ‰ – „uvozovky“"},
+      {"😀 \xEF\xBF\xBD \xEE\x80\x80 Ω", "? ? ? ?"},
+      {"\xC2\xA0nezlomitelná mezera\xC2\xA0", "\xC2\xA0nezlomitelná mezera\xC2\xA0"},
+  };
+  for (const auto& [value, kept] : cases) {
+    SCOPED_TRACE(value);
+    const Outcome o = writeFiling(small(value), target, {}, "dphdp3_epo2.xsd");
+    ASSERT_TRUE(o.written) << o.message;
+    const std::string bytes = test::readFile(target);
+    ASSERT_TRUE(test::wellFormedXml(bytes));
+    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "dph.xml", nullptr, XML_PARSE_NONET);
+    ASSERT_NE(doc, nullptr);
+    xmlNodePtr record = xmlDocGetRootElement(doc)->children;
+    while (record && record->type != XML_ELEMENT_NODE) record = record->next;  // DPHDP3
+    ASSERT_NE(record, nullptr);
+    record = record->children;
+    while (record && record->type != XML_ELEMENT_NODE) record = record->next;  // VetaP
+    ASSERT_NE(record, nullptr);
+    xmlChar* read = xmlGetProp(record, reinterpret_cast<const xmlChar*>("c_ufo"));
+    EXPECT_EQ(std::string(read ? reinterpret_cast<const char*>(read) : ""), std::string(obr::text::trim(kept)));
+    xmlFree(read);
+    xmlFreeDoc(doc);
   }
 }
 
