@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "runtime/text.h"
+#include "runtime/xml_chars.h"
 
 namespace obr {
 
@@ -321,8 +322,11 @@ std::uint32_t Sheet::internStyle(const CellStyle& s) {
   return id;
 }
 
-std::uint32_t Sheet::internText(std::string_view t) {
-  texts_.emplace_back(text::length(t) > kMaxCellText ? text::left(t, kMaxCellText) : std::string(t));
+std::uint32_t Sheet::internText(std::string_view given) {
+  // The sheet is XML inside the file: a character XML does not allow would
+  // make the whole workbook unreadable, so it is a blank.
+  const std::string t = xml::allowedText(given);
+  texts_.emplace_back(text::length(t) > kMaxCellText ? text::left(t, kMaxCellText) : t);
   return static_cast<std::uint32_t>(texts_.size() - 1);
 }
 
@@ -544,7 +548,7 @@ WriteResult Workbook::close() {
     if (sheets_.empty()) sheet("List1");
     for (const auto& sp : sheets_) {
       Sheet& s = *sp;
-      lxw_worksheet* ws = workbook_add_worksheet(wb, s.name_.c_str());
+      lxw_worksheet* ws = workbook_add_worksheet(wb, xml::allowedText(s.name_).c_str());
       if (!ws) {
         err = LXW_ERROR_MEMORY_MALLOC_FAILED;
         break;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/hostile_texts.h"
 #include "support/temp_dir.h"
 #include "runtime/support_scripts/readers.h"
 
@@ -288,6 +289,45 @@ TEST_F(SpreadsheetFile, WrittenUnderACzechLocale) {
             "A1 number 1234.5 | #,##0.00 font Arial 8.5\n"
             "A2 date 2024-03-01 | dd.mm.yyyy font Arial 8.5\n"
             "A3 date 2024-03-01T12:00:00.000 | dd.mm.yyyy hh:mm:ss font Arial 8.5\n");
+}
+
+// A workbook is a zip of XML parts: a character XML does not allow, in any
+// cell, would make the spreadsheet program refuse the whole file.
+TEST_F(SpreadsheetFile, TextsXmlDoesNotAllowAreBlanksAndEveryPartParses) {
+  const auto file = dir / "kniha.xlsx";
+  Workbook wb(file);
+  Sheet& s = wb.sheet("List1");
+  std::string expected = "sheet List1 selected A1\n";
+  int row = 0;
+  for (const test::HostileText& h : test::hostileTexts()) {
+    ++row;
+    s.text(row, 1, h.text);
+    s.text(row, 2, "Řádek " + std::to_string(row) + " & <spol>");
+    s.formula(row, 3, "=\"" + h.text + "\"&B" + std::to_string(row));
+    expected += "A" + std::to_string(row) + " text \"" + h.blanked + "\" | General\n";
+    expected += "B" + std::to_string(row) + " text \"Řádek " + std::to_string(row) + " & <spol>\" | General\n";
+    expected += "C" + std::to_string(row) + " formula \"=\\\"" + h.blanked + "\\\"&B" + std::to_string(row) + "\" | General\n";
+  }
+  wb.sheet("Kont\x01rola").text(1, 1, "x");
+  expected += "sheet Kont rola selected A1\nA1 text \"x\" | General\n";
+  ASSERT_TRUE(wb.close());
+
+  const auto parts = dir / "parts";
+  const test::ShellOutcome unzipped =
+      test::runShell(std::string(test::kDebianPython) + " -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' " +
+                         test::shellQuoted(file.string()) + " " + test::shellQuoted(parts.string()),
+                     dir.path());
+  ASSERT_EQ(unzipped.status, 0) << unzipped.err;
+  int xmlParts = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(parts)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(test::wellFormedXml(bytes)) << e.path().filename();
+    ++xmlParts;
+  }
+  EXPECT_GT(xmlParts, 5);
+  EXPECT_EQ(read(file), expected);
 }
 
 // ---- failures -------------------------------------------------------------------
