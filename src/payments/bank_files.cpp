@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "payments/bank_accounts.h"
 #include "payments/order_files.h"
 #include "payments/order_items.h"
+#include "runtime/aside_file.h"
 #include "runtime/db/commit_group.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
@@ -110,27 +110,12 @@ std::string recordText(std::string_view s) {
 }
 
 bool writeOrderFile(const fs::path& file, const std::vector<std::string>& lines, bool trimLines) {
-  std::error_code ec;
-  const fs::path temp = file.parent_path() / (file.filename().string() + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& line : lines) {
-      out << text::fromUtf8(trimLines ? text::trim(line) : std::string_view(line)) << "\r\n";
-    }
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temp, ec);
-      return false;
-    }
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += text::fromUtf8(trimLines ? text::trim(line) : std::string_view(line));
+    bytes += "\r\n";
   }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return writeAside(file, bytes).empty();
 }
 
 // ---- groups and names -----------------------------------------------------------------

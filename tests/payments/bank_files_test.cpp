@@ -14,6 +14,7 @@
 #include "runtime/db/os_file.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
+#include "support/planted_links.h"
 #include "support/temp_dir.h"
 
 using namespace obr;
@@ -144,6 +145,22 @@ TEST_F(SendingTheOrder, TheAboFileHoldsExactlyTheRecordsOfTheOrder) {
   s.data().close("bucty");
   EXPECT_EQ(bucty().text("kodpor"), "816");
   EXPECT_EQ(bucty().text("kdatpor"), "050324");
+}
+
+// The order folder is shared: a link planted at KBPRO816.KPC.tmp, the name
+// the writer once used, or at another guessed name, would have received
+// the order and then taken the order file's place.
+TEST_F(SendingTheOrder, ALinkPlantedAtATemporaryNameIsLeftAlone) {
+  firm.add("vprikaz", {row("2000145399", 1500)});
+  onGroup("2000145399");
+  test::TempDir outside;
+  const test::PlantedLinks links(firm.firm(), outside.path(),
+                                 test::PlantedLinks::guessedNames(firm.firm() / "KBPRO816.KPC"));
+  fs::path file;
+  ASSERT_EQ(send(kYes, &file), SendOutcome::Sent);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  EXPECT_EQ(readBytes(file).substr(0, 6), "UHL105");
+  links.expectUntouched();
 }
 
 TEST(AboFile, GroupsOfNinetyFiveItemsAddUpToTheOrder) {

@@ -3,11 +3,11 @@
 #include <libxml/xmlwriter.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 
+#include "runtime/aside_file.h"
 #include "runtime/collation.h"
 #include "runtime/date.h"
 #include "runtime/decimal.h"
@@ -353,20 +353,7 @@ EdiWritten writeEdiFile(Session& s, const fs::path& folder, db::Table& faktury, 
     return out;
   }
   // Written beside and moved over the old file: a failed write keeps the old one.
-  const fs::path temporary = out.file.string() + ".tmp";
-  {
-    std::ofstream f(temporary, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    f.close();
-    if (!f) {
-      fs::remove(temporary, ec);
-      out.message = "Soubor " + out.file.string() + " nelze zapsat, soubor XML nebyl vytvořen";
-      return out;
-    }
-  }
-  fs::rename(temporary, out.file, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
+  if (!writeAside(out.file, bytes).empty()) {
     out.message = "Soubor " + out.file.string() + " nelze zapsat, soubor XML nebyl vytvořen";
     return out;
   }

@@ -21,6 +21,7 @@
 #include "invoices/issuing/recapitulation.h"
 #include "runtime/collation.h"
 #include "support/hostile_texts.h"
+#include "support/planted_links.h"
 #include "support/temp_dir.h"
 
 using namespace obr;
@@ -413,6 +414,23 @@ TEST_F(EdiExport, TextsXmlDoesNotAllowAreBlankedWhereverTheyComeFrom) {
     }
   }
   EXPECT_GT(files, 100);
+}
+
+TEST_F(EdiExport, ALinkPlantedAtATemporaryNameIsLeftAlone) {
+  twoLines();
+  fazaokza(s, firm.lines());
+  prepareEdiValues(s, firm.header());
+  test::TempDir root, outside;
+  const fs::path folder = root.path() / "OBWIN";
+  fs::create_directory(folder);
+  const fs::path target = folder / "DRULO42-24.XML";
+  // DRULO42-24.XML.tmp, the name the writer once used, among them.
+  const test::PlantedLinks links(folder, outside.path(), test::PlantedLinks::guessedNames(target));
+  const EdiWritten w = writeEdiFile(s, folder, firm.header(), nullptr, firm.lines());
+  ASSERT_TRUE(w.ok) << w.message;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+  EXPECT_TRUE(Parsed(readFile(target)).valid());
+  links.expectUntouched();
 }
 
 TEST_F(EdiExport, TheFolderIsAtTheRootOfTheFirmFoldersFileSystem) {
