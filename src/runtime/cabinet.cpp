@@ -1,17 +1,15 @@
 #include "runtime/cabinet.h"
 
 #include <libgcab.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 
+#include "runtime/aside_file.h"
 #include "runtime/db/journal.h"
 #include "runtime/text.h"
 
@@ -112,7 +110,12 @@ std::uint64_t dataSize(const std::vector<const Member*>& run) {
   return data;
 }
 
-bool writeCabinet(const std::vector<const Member*>& run, const fs::path& target, std::string& error) {
+bool writeCabinet(const std::vector<const Member*>& run, AsideFile& target, std::string& error) {
+  const std::string name = target.target().string();
+  if (!target.ok()) {
+    error = "Archiv " + name + " nelze vytvořit: " + target.error();
+    return false;
+  }
   GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
   GPtr<GCabFolder> folder(gcab_folder_new(GCAB_COMPRESSION_MSZIP));
   for (const Member* m : run) {
@@ -126,34 +129,33 @@ bool writeCabinet(const std::vector<const Member*>& run, const fs::path& target,
   }
   GErrorHolder err;
   if (!gcab_cabinet_add_folder(cabinet.get(), folder.get(), err.out())) {
-    error = "Archiv " + target.string() + " nelze sestavit: " + err.text();
+    error = "Archiv " + name + " nelze sestavit: " + err.text();
     return false;
   }
-  GPtr<GFile> out(g_file_new_for_path(target.c_str()));
+  // Into the file made for it. The writer goes back to fill in the header,
+  // so it needs a stream that seeks: the file opened anew through its
+  // descriptor's own name, never through the temporary one.
+  GPtr<GFile> out(g_file_new_for_path(target.descriptorPath().c_str()));
   GErrorHolder openErr;
-  // A new file (never an existing one): its name is the caller's fresh temporary one.
-  GPtr<GFileOutputStream> stream(g_file_create(out.get(), G_FILE_CREATE_NONE, nullptr, openErr.out()));
+  GPtr<GFileIOStream> stream(g_file_open_readwrite(out.get(), nullptr, openErr.out()));
   if (!stream) {
-    error = "Archiv " + target.string() + " nelze vytvořit: " + openErr.text();
+    error = "Archiv " + name + " nelze vytvořit: " + openErr.text();
     return false;
   }
   GErrorHolder writeErr;
-  bool written = gcab_cabinet_write_simple(cabinet.get(), G_OUTPUT_STREAM(stream.get()), nullptr, nullptr, nullptr,
-                                           writeErr.out());
+  bool written = gcab_cabinet_write_simple(cabinet.get(), g_io_stream_get_output_stream(G_IO_STREAM(stream.get())),
+                                           nullptr, nullptr, nullptr, writeErr.out());
   GErrorHolder closeErr;
-  bool closed = g_output_stream_close(G_OUTPUT_STREAM(stream.get()), nullptr, closeErr.out());
+  bool closed = g_io_stream_close(G_IO_STREAM(stream.get()), nullptr, closeErr.out());
   if (!written || !closed) {
-    error = "Archiv " + target.string() + " nelze zapsat: " + (written ? closeErr.text() : writeErr.text());
+    error = "Archiv " + name + " nelze zapsat: " + (written ? closeErr.text() : writeErr.text());
     return false;
   }
-  // Make the volume durable before it replaces an older one.
-  std::FILE* f = std::fopen(target.c_str(), "rb");
-  if (!f || ::fsync(fileno(f)) != 0) {
-    if (f) std::fclose(f);
-    error = "Archiv " + target.string() + " nelze uložit na disk";
+  // Made durable before it replaces an older one.
+  if (!target.finish()) {
+    error = "Archiv " + name + " nelze uložit na disk";
     return false;
   }
-  std::fclose(f);
   return true;
 }
 
@@ -308,30 +310,15 @@ CabinetResult packCabinet(const std::vector<CabinetInput>& named, const fs::path
 
   // Every volume is written under a temporary name first; only when all are
   // written do they take their names, so a failure leaves an older set whole.
-  std::vector<fs::path> temporary;
-  auto removeTemporary = [&] {
-    for (const auto& t : temporary) fs::remove(t, ec);
-  };
-  std::random_device random;
+  std::vector<AsideFile> volumes;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    fs::path tmp = cabinetVolume(stem, static_cast<int>(i + 1)).string() + "." + std::to_string(::getpid()) + "-" +
-                   std::to_string(random()) + ".tmp";
+    volumes.emplace_back(cabinetVolume(stem, static_cast<int>(i + 1)));
     std::string error;
-    if (!writeCabinet(runs[i], tmp, error)) {
-      fs::remove(tmp, ec);
-      removeTemporary();
-      return fail(error);
-    }
-    temporary.push_back(tmp);
+    if (!writeCabinet(runs[i], volumes.back(), error)) return fail(error);
   }
-  for (std::size_t i = 0; i < temporary.size(); ++i) {
-    fs::path final = cabinetVolume(stem, static_cast<int>(i + 1));
-    fs::rename(temporary[i], final, ec);
-    if (ec) {
-      for (std::size_t k = i; k < temporary.size(); ++k) fs::remove(temporary[k], ec);
-      return fail("Archiv " + final.string() + " nelze uložit: " + ec.message());
-    }
-    result.files.push_back(final);
+  for (AsideFile& volume : volumes) {
+    if (!volume.place()) return fail("Archiv " + volume.target().string() + " nelze uložit: " + volume.error());
+    result.files.push_back(volume.target());
   }
   for (int n = static_cast<int>(runs.size()) + 1;; ++n) {
     fs::path stale = cabinetVolume(stem, n);

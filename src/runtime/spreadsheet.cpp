@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <random>
 #include <stdexcept>
-#include <system_error>
 
+#include "runtime/aside_file.h"
 #include "runtime/text.h"
 #include "runtime/xml_chars.h"
 
@@ -527,10 +526,13 @@ WriteResult Workbook::close() {
   }
 
   // Written beside the target and renamed over it, so a failed write leaves
-  // an earlier file of that name as it was.
-  std::random_device rd;
-  std::filesystem::path temp = file_;
-  temp += "." + std::to_string(rd() % 1000000) + ".tmp";
+  // an earlier file of that name as it was. The library opens its output by
+  // name: it gets the name of the file already made for it.
+  AsideFile aside(file_);
+  if (!aside.ok()) {
+    result.error = "Nelze vytvořit soubor " + file_.string();
+    return *(closed_ = result);
+  }
 
   lxw_error err = LXW_NO_ERROR;
   {
@@ -539,7 +541,7 @@ WriteResult Workbook::close() {
     // keeps no copy of the cells, whose only copy is the sheets' own record.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook* wb = workbook_new_opt(temp.string().c_str(), &options);
+    lxw_workbook* wb = workbook_new_opt(aside.descriptorPath().c_str(), &options);
     if (!wb) {
       result.error = "Nedostatek paměti pro zápis souboru " + file_.string();
       return *(closed_ = result);
@@ -628,15 +630,12 @@ WriteResult Workbook::close() {
     if (err == LXW_NO_ERROR) err = closing;
   }
 
-  std::error_code ec;
   if (err != LXW_NO_ERROR) {
-    std::filesystem::remove(temp, ec);
+    aside.discard();
     result.error = failure(file_, err);
     return *(closed_ = result);
   }
-  std::filesystem::rename(temp, file_, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
+  if (!aside.place()) {
     result.error = "Nelze vytvořit soubor " + file_.string();
     return *(closed_ = result);
   }

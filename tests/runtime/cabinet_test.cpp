@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/planted_links.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -194,6 +195,28 @@ TEST(CabinetPack, SplitsOverSelfContainedVolumes) {
   EXPECT_EQ(again.files.size(), 1u);
   EXPECT_EQ(cabinetVolumes(dir / "P"), again.files);
   EXPECT_FALSE(fs::exists(dir / "P_2.cab"));
+}
+
+// Links planted in the backup folder at names a volume's temporary file
+// might have are neither written through nor put in a volume's place.
+TEST(CabinetPack, ALinkPlantedAtATemporaryNameIsLeftAlone) {
+  test::TempDir dir, outside;
+  writeTree(dir / "firma", firmTree());
+  fs::create_directories(dir / "zaloha");
+  std::vector<std::string> names = test::PlantedLinks::guessedNames(dir / "zaloha" / "P2024_1.cab");
+  for (const std::string& n : test::PlantedLinks::guessedNames(dir / "zaloha" / "P2024_2.cab")) names.push_back(n);
+  const test::PlantedLinks links(dir / "zaloha", outside.path(), names);
+  CabinetResult packed = Q_XPACK({dir / "firma"}, dir / "zaloha" / "P2024", 200'000);
+  ASSERT_TRUE(packed) << packed.error;
+  ASSERT_GE(packed.files.size(), 2u);
+  for (const fs::path& v : packed.files) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(v))) << v;
+    expectCabextractAccepts(v);
+  }
+  CabinetResult unpacked = Q_XUNPACK(packed.files, dir / "obnova");
+  ASSERT_TRUE(unpacked) << unpacked.error;
+  EXPECT_EQ(readTree(dir / "obnova"), firmTree());
+  links.expectUntouched();
 }
 
 // What cannot be packed is refused with a reason, and no volume appears.

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "support/hostile_texts.h"
+#include "support/planted_links.h"
 #include "support/temp_dir.h"
 #include "runtime/support_scripts/readers.h"
 
@@ -328,6 +329,20 @@ TEST_F(SpreadsheetFile, TextsXmlDoesNotAllowAreBlanksAndEveryPartParses) {
   }
   EXPECT_GT(xmlParts, 5);
   EXPECT_EQ(read(file), expected);
+}
+
+TEST_F(SpreadsheetFile, ALinkPlantedAtATemporaryNameIsLeftAlone) {
+  const auto folder = dir / "vystupy";
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "kniha.xlsx";
+  // kniha.xlsx.1.tmp among them: the writer once used a number below a million.
+  const test::PlantedLinks links(folder, dir / "jinde", test::PlantedLinks::guessedNames(file));
+  Workbook wb(file);
+  wb.sheet("List1").text(1, 1, "obsah");
+  ASSERT_TRUE(wb.close());
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+  EXPECT_EQ(read(file), "sheet List1 selected A1\nA1 text \"obsah\" | General\n");
+  links.expectUntouched();
 }
 
 // ---- failures -------------------------------------------------------------------

@@ -10,7 +10,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
-#include <system_error>
+
+#include "runtime/aside_file.h"
 
 namespace obr::ui {
 
@@ -145,9 +146,16 @@ RenderResult writePdf(const report::Layout& layout, const std::filesystem::path&
     r.error = emptyRangeMessage(layout, range);
     return r;
   }
-  const QString name = QString::fromStdString(file.string());
+  // Written aside and renamed over the file: an older PDF of that name stays
+  // whole until the new one is, and nothing planted in the folder is followed.
+  AsideFile aside(file);
+  QFile out;
+  if (!aside.ok() || !out.open(aside.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    r.error = "Soubor " + file.string() + " nelze zapsat";
+    return r;
+  }
   {
-    QPdfWriter writer(name);
+    QPdfWriter writer(&out);
     writer.setResolution(300);
     writer.setPageLayout(sheetOf(layout));
     writer.setTitle(qs(layout.title));
@@ -160,8 +168,9 @@ RenderResult writePdf(const report::Layout& layout, const std::filesystem::path&
     r.pages = paintSpan(p, writer, layout, span, 1);
     p.end();
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0) {
+  const bool whole = out.flush() && out.error() == QFileDevice::NoError && out.size() > 0;
+  out.close();
+  if (!whole || !aside.place()) {
     r.error = "Soubor " + file.string() + " nebyl vytvořen";
     r.pages = 0;
     return r;

@@ -3,12 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <random>
-
+#include "runtime/aside_file.h"
 #include "runtime/text.h"
 #include "runtime/xml_chars.h"
 
@@ -193,22 +188,10 @@ Outcome writeFiling(const Filing& f, const fs::path& target, const fs::path& sch
       out.schemaChecked = true;
     }
   }
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const fs::path temp = folder / ("." + target.filename().string() + "." + std::to_string(std::random_device{}()) + ".tmp");
-  auto fail = [&](const std::string& reason) {
-    fs::remove(temp, ec);
-    out.message = "Soubor " + target.string() + " nelze zapsat: " + reason;
+  if (const std::string e = writeAside(target, bytes); !e.empty()) {
+    out.message = "Soubor " + target.string() + " nelze zapsat: " + e;
     return out;
-  };
-  {
-    std::FILE* file = std::fopen(temp.string().c_str(), "wb");
-    if (!file) return fail(std::strerror(errno));
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-    const int err = errno;
-    if (std::fclose(file) != 0 || !ok) return fail(std::strerror(ok ? errno : err));
   }
-  fs::rename(temp, target, ec);
-  if (ec) return fail(ec.message());
   out.written = true;
   return out;
 }

@@ -78,8 +78,8 @@ struct Outcome {
 
 // Checks the filing, validates it against `schemaFolder`/`schemaName` when
 // that file exists, and writes it into `target` through a temporary file in
-// the same folder renamed over it, so that an existing file is replaced
-// whole or left untouched.
+// the same folder renamed over it (runtime/aside_file.h), so that an
+// existing file is replaced whole or left untouched.
 Outcome writeFiling(const Filing& f, const std::filesystem::path& target, const std::filesystem::path& schemaFolder,
                     const std::string& schemaName);
 

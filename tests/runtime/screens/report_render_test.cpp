@@ -13,12 +13,14 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
 
 #include "runtime/text.h"
 #include "support/journal_rows.h"
+#include "support/planted_links.h"
 #include "support/run_program.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -250,6 +252,27 @@ TEST_F(ReportRender, PrinterRangeAndCopies) {
   EXPECT_FALSE(empty);
   EXPECT_EQ(empty.error, "Zvolený rozsah stran 4–999 neobsahuje žádnou stranu tisku (počet stran tisku: 3)");
   EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+// The PDF folder may be shared: a link planted at a name the file might be
+// written under first, or at its own name, is never written through.
+TEST_F(ReportRender, PdfWrittenAsideLeavesPlantedLinksAlone) {
+  db::Table& t = journalTable();
+  const Layout l = layoutReport(journal(), t, s, {.measure = ui::reportTextMeasure()});
+  const auto pdf = dir / "Tisk.pdf";
+  test::TempDir outside;
+  const test::PlantedLinks links(dir.path(), outside.path(), test::PlantedLinks::guessedNames(pdf));
+  // And one at the file's own name: the PDF takes its place.
+  const auto victim = outside / "cizi.pdf";
+  { std::ofstream(victim) << "cizi"; }
+  std::filesystem::create_symlink(victim, pdf);
+  ui::RenderResult r = ui::writePdf(l, pdf);
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(pdf)));
+  EXPECT_EQ(pdfPageCount(pdf), 3);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "cizi");
+  links.expectUntouched();
 }
 
 // The preview window shows the pages of the range.

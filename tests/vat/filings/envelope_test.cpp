@@ -10,6 +10,7 @@
 
 #include "filing_firm.h"
 #include "support/hostile_texts.h"
+#include "support/planted_links.h"
 #include "support/temp_dir.h"
 #include "vat/filings/compose.h"
 
@@ -147,6 +148,17 @@ TEST(VatFilingChecks, EveryFileWrittenParses) {
     xmlFree(read);
     xmlFreeDoc(doc);
   }
+}
+
+TEST(VatFilingChecks, ALinkPlantedAtATemporaryNameIsLeftAlone) {
+  test::TempDir dir, outside;
+  const auto target = dir / "DPH.xml";
+  const test::PlantedLinks links(dir.path(), outside.path(), test::PlantedLinks::guessedNames(target));
+  const Outcome o = writeFiling(small("451"), target, {}, "dphdp3_epo2.xsd");
+  ASSERT_TRUE(o.written) << o.message;
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+  EXPECT_TRUE(test::wellFormedXml(test::readFile(target)));
+  links.expectUntouched();
 }
 
 TEST(VatFilingChecks, AnInvalidFilingWritesNoFileAndLeavesTheOldOne) {
