@@ -1,9 +1,8 @@
 #include "runtime/export.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 
+#include "runtime/aside_file.h"
 #include "runtime/conversions.h"
 #include "runtime/db/error.h"
 #include "runtime/db/table_file.h"
@@ -248,21 +247,34 @@ std::string fixedField(const db::Field& f, const db::Value& v) {
   }
 }
 
-void writeOrThrow(std::ofstream& out, const std::string& bytes, const std::filesystem::path& file) {
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw db::DbError(db::ErrorKind::Io, file.string(), "Nelze zapsat soubor", errno);
-}
+// A text file written aside and put in place when whole (runtime/aside_file.h),
+// its lines gathered into blocks on the way.
+class TextOut {
+ public:
+  explicit TextOut(const std::filesystem::path& file) : file_(file), out_(file) {
+    if (!out_.ok()) throw db::DbError(db::ErrorKind::Io, file_.string(), "Nelze vytvořit soubor", out_.errorNumber());
+  }
+  void write(std::string_view bytes) {
+    pending_ += bytes;
+    if (pending_.size() >= kBlock) flush();
+  }
+  // The file in its place; an error throws, and an older file of that name stays.
+  void place() {
+    flush();
+    if (!out_.place()) throw db::DbError(db::ErrorKind::Io, file_.string(), "Nelze zapsat soubor", out_.errorNumber());
+  }
 
-std::ofstream createText(const std::filesystem::path& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw db::DbError(db::ErrorKind::Io, file.string(), "Nelze vytvořit soubor", errno);
-  return out;
-}
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  void flush() {
+    if (!out_.write(pending_)) throw db::DbError(db::ErrorKind::Io, file_.string(), "Nelze zapsat soubor", out_.errorNumber());
+    pending_.clear();
+  }
 
-void closeOrThrow(std::ofstream& out, const std::filesystem::path& file) {
-  out.close();
-  if (!out) throw db::DbError(db::ErrorKind::Io, file.string(), "Nelze zapsat soubor", errno);
-}
+  std::filesystem::path file_;
+  AsideFile out_;
+  std::string pending_;
+};
 
 ExportResult toText(db::Table& t, const std::filesystem::path& file) {
   ExportResult res;
@@ -271,7 +283,7 @@ ExportResult toText(db::Table& t, const std::filesystem::path& file) {
   std::vector<int> fields;
   for (int i : exportedFields(st))
     if (!isMemoLike(st.field(i))) fields.push_back(i);
-  std::ofstream out = createText(file);
+  TextOut out(file);
   {
     ExportScan scan(t, true);
     scan.each([&](const db::Row& r) {
@@ -279,11 +291,11 @@ ExportResult toText(db::Table& t, const std::filesystem::path& file) {
       for (int i : fields) line += fixedField(st.field(i), r.get(i));
       line = text::fromUtf8(line);
       line += "\r\n";
-      writeOrThrow(out, line, file);
+      out.write(line);
       ++res.rows;
     });
   }
-  closeOrThrow(out, file);
+  out.place();
   res.ok = true;
   return res;
 }
@@ -340,10 +352,10 @@ bool dbftotxt(Session& s, const std::filesystem::path& file, const std::optional
   for (int i = 0; i < st.fieldCount(); ++i)
     if (!st.field(i).system) fields.push_back(i);
 
-  std::ofstream out = createText(file);
+  TextOut out(file);
   for (int i : fields) {
     if (st.field(i).type == FieldType::General) {
-      closeOrThrow(out, file);
+      out.place();  // the file is there, empty
       zprava(s, kDbftotxtBadField, true);
       return false;
     }
@@ -364,9 +376,9 @@ bool dbftotxt(Session& s, const std::filesystem::path& file, const std::optional
         default: line += text::trim(fixedField(f, v)); break;  // the kinds of number
       }
     }
-    writeOrThrow(out, text::fromUtf8(line) + "\r\n", file);
+    out.write(text::fromUtf8(line) + "\r\n");
   });
-  closeOrThrow(out, file);
+  out.place();
   return true;
 }
 

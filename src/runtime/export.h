@@ -38,7 +38,11 @@
 // General fields are left out of every form: their embedded objects mean
 // nothing outside the program that made them.
 // A file of the chosen name is replaced (for a table its memo file too);
-// the table's own file is never overwritten by its export.
+// the table's own file is never overwritten by its export. A spreadsheet
+// or a text is written aside and renamed over the file once whole
+// (runtime/aside_file.h), so a failed export leaves an older file as it
+// was; a table is made anew where the old one was, by the engine, which
+// never writes through a link.
 
 #include <filesystem>
 #include <optional>
@@ -99,7 +103,8 @@ ExportResult exportTable(db::Table& table, const std::filesystem::path& file, co
 std::optional<std::filesystem::path> exportSelectedTable(Session& s, const std::vector<std::string>& headings = {});
 
 // Writes every visible row of the selected table (under its filter, in its
-// order) into `file` (replaced when it exists), its fields in order joined by `separator` (one blank when
+// order) into `file` (replaced when it exists, written aside and renamed
+// over it once whole), its fields in order joined by `separator` (one blank when
 // none is given), each row ended by CR LF, in Windows-1250: character
 // fields without leading and trailing blanks, numbers as their trimmed
 // text, dates dd.mm.yyyy, date-times dd.mm.yyyy hh:mm:ss, logicals ".T." or

@@ -13,6 +13,7 @@
 
 #include "runtime/db/workspace.h"
 #include "runtime/support_scripts/readers.h"
+#include "support/planted_links.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -328,6 +329,27 @@ TEST_F(Export, AFailedExportSaysWhy) {
 
 // ---- dbftotxt ---------------------------------------------------------------------
 
+// An export folder may be shared: links planted at names a temporary file
+// might have are neither followed nor put in the export's place.
+TEST_F(Export, ALinkPlantedAtATemporaryNameIsLeftAlone) {
+  test::TempDir outside;
+  for (const char* name : {"partneri.txt", "partneri.xlsx"}) {
+    SCOPED_TRACE(name);
+    const auto file = dir / name;
+    const test::PlantedLinks links(dir.path(), outside / name, test::PlantedLinks::guessedNames(file));
+    // And one at the chosen name itself: the export takes its place.
+    const auto victim = outside / name / "cil";
+    { std::ofstream(victim) << "cizi"; }
+    std::filesystem::create_symlink(victim, file);
+    ExportResult r = exportTable(*table, file);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    EXPECT_EQ(fileBytes(victim), "cizi");
+    links.expectUntouched();
+  }
+  EXPECT_EQ(fileBytes(dir / "partneri.txt"), kFixedWidth);
+}
+
 class ExportDbftotxt : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -399,6 +421,21 @@ TEST_F(ExportDbftotxt, AGeneralFieldCannotBeWritten) {
   dialogs.expect("Tabulka obsahuje položky, jež se nedají zapisovat", Icon::Information, {"OK"}, "OK");
   EXPECT_FALSE(dbftotxt(s, file));
   EXPECT_EQ(fileBytes(file), "");
+}
+
+// The bank files are written so, into an order folder that may be shared.
+TEST_F(ExportDbftotxt, ALinkPlantedAtATemporaryNameIsLeftAlone) {
+  test::TempDir outside;
+  const auto file = dir / "UCET.KPC";
+  const test::PlantedLinks links(dir.path(), outside.path(), test::PlantedLinks::guessedNames(file));
+  const auto victim = outside / "cil";
+  { std::ofstream(victim) << "cizi"; }
+  std::filesystem::create_symlink(victim, file);
+  ASSERT_TRUE(dbftotxt(s, file));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+  EXPECT_EQ(fileBytes(victim), "cizi");
+  EXPECT_EQ(fileBytes(file).substr(0, 5), "UHL1 ");
+  links.expectUntouched();
 }
 
 TEST_F(ExportDbftotxt, AFileThatCannotBeMadeGoesToTheErrorHandler) {
