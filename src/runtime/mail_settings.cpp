@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/aside_file.h"
 #include "runtime/text.h"
 
 namespace obr::mail {
@@ -92,16 +93,6 @@ Result parse(std::string_view content, const std::string& where, ServerSettings&
 }
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-Result writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Result::failure(std::strerror(errno));
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return Result::success();
-}
 
 }  // namespace
 
@@ -206,21 +197,9 @@ Result saveSettings(const std::filesystem::path& file, const ServerSettings& s) 
   content += "user=" + s.user + "\n";
   content += "password=" + s.password + "\n";
 
-  std::string tmpl = (folder / (file.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);  // created with mode 0600
-  if (fd < 0) return Result::failure("Nastavení pošty " + where + " nelze uložit: " + std::strerror(errno));
-  Result r = Result::success();
-  if (::fchmod(fd, 0600) != 0) r = Result::failure(std::strerror(errno));
-  if (r) r = writeAll(fd, content);
-  if (r && ::fsync(fd) != 0) r = Result::failure(std::strerror(errno));
-  if (::close(fd) != 0 && r) r = Result::failure(std::strerror(errno));
-  if (r && ::rename(name.data(), file.c_str()) != 0) r = Result::failure(std::strerror(errno));
-  if (!r) {
-    ::unlink(name.data());
-    return Result::failure("Nastavení pošty " + where + " nelze uložit: " + r.error);
-  }
+  AsideFile out(file, AsideFile::Access::OwnerOnly);
+  if (!out.write(content) || !out.place())
+    return Result::failure("Nastavení pošty " + where + " nelze uložit: " + out.error());
   return Result::success();
 }
 

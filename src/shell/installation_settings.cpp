@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "runtime/aside_file.h"
 #include "runtime/text.h"
 
 namespace obr::shell {
@@ -116,37 +117,11 @@ bool goodLogin(std::string_view l) {
   return !text::trim(l).empty() && l.find_first_of(",\r\n") == std::string_view::npos;
 }
 
-std::string writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::strerror(errno);
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
-// Writes the content into a new file of mode 0600 beside the settings
-// file; its path, or empty with the reason in `error`.
-std::filesystem::path writeTemporary(const std::filesystem::path& file, const std::string& content,
-                                     std::string& error) {
-  std::filesystem::path tmp = file;
-  tmp += ".new-" + std::to_string(::getpid()) + "-" + std::to_string(randombytes_random());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = failureText(file, std::string("nelze zapsat: ") + std::strerror(errno));
-    return {};
-  }
-  // The umask may only take rights away; 0600 is set outright all the same.
-  std::string e = ::fchmod(fd, 0600) == 0 ? writeAll(fd, content) : std::strerror(errno);
-  if (e.empty() && ::fsync(fd) != 0) e = std::strerror(errno);
-  ::close(fd);
-  if (!e.empty()) {
-    ::unlink(tmp.c_str());
-    error = failureText(file, "nelze zapsat: " + e);
-    return {};
-  }
-  return tmp;
+// The content in a new file of mode 0600 beside the settings file, durable;
+// empty, or why not.
+std::string writeTemporary(AsideFile& out, const std::string& content) {
+  if (out.write(content) && out.finish()) return {};
+  return failureText(out.target(), "nelze zapsat: " + out.error());
 }
 
 }  // namespace
@@ -209,16 +184,12 @@ SettingsResult loadOrCreateSettings(const std::filesystem::path& root) {
     InstallationSettings fresh;
     fresh.key = hex;
     sodium_memzero(hex, sizeof hex);
-    std::string error;
-    std::filesystem::path tmp = writeTemporary(file, format(fresh), error);
-    if (tmp.empty()) return {.error = error};
+    AsideFile out(file, AsideFile::Access::OwnerOnly);
+    if (std::string error = writeTemporary(out, format(fresh)); !error.empty()) return {.error = error};
     // A link never replaces a file: of two programs starting at once, the
     // one that comes second keeps the first one's key.
-    const bool made = ::link(tmp.c_str(), file.c_str()) == 0;
-    const int linkErrno = errno;
-    ::unlink(tmp.c_str());
-    if (made) return {.ok = true, .created = true, .settings = std::move(fresh)};
-    if (linkErrno != EEXIST) return {.error = failureText(file, std::string("nelze vytvořit: ") + std::strerror(linkErrno))};
+    if (out.placeNew()) return {.ok = true, .created = true, .settings = std::move(fresh)};
+    if (!out.existed()) return {.error = failureText(file, "nelze vytvořit: " + out.error())};
   }
   return loadSettings(root);
 }
@@ -238,14 +209,9 @@ std::string saveSettings(const std::filesystem::path& root, const InstallationSe
     return failureText(file, "nelze uložit: chybné přihlašovací jméno pokladní");
   if (settings.signer.find_first_of("\r\n") != std::string::npos)
     return failureText(file, "nelze uložit: jméno podepisujícího má více řádků");
-  std::string error;
-  std::filesystem::path tmp = writeTemporary(file, format(settings), error);
-  if (tmp.empty()) return error;
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    std::string e = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return failureText(file, "nelze uložit: " + e);
-  }
+  AsideFile out(file, AsideFile::Access::OwnerOnly);
+  if (std::string error = writeTemporary(out, format(settings)); !error.empty()) return error;
+  if (!out.place()) return failureText(file, "nelze uložit: " + out.error());
   return {};
 }
 
