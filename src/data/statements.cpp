@@ -4,6 +4,7 @@
 
 #include "data/statement_lines.h"
 
+#include "runtime/aside_file.h"
 #include "runtime/db/os_file.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
@@ -41,14 +42,9 @@ bool sameStem(const fs::path& file, const std::string& stem) { return text::equa
 // Puts a copy of `from` in the place of `to` in one step, so that nobody
 // reads half a file.
 void copyOver(const fs::path& from, const fs::path& to) {
-  const fs::path part = to.parent_path() / (db::Workspace::uniqueName() + ".tmp");
-  fs::copy_file(from, part);
-  std::error_code ec;
-  fs::rename(part, to, ec);
-  if (ec) {
-    fs::remove(part);
-    throw fs::filesystem_error("Soubor nelze nahradit", to, ec);
-  }
+  AsideFile part(to);
+  if (!part.copyFrom(from) || !part.place())
+    throw fs::filesystem_error("Soubor nelze nahradit", to, std::error_code(part.errorNumber(), std::generic_category()));
 }
 
 }  // namespace

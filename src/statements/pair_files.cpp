@@ -6,6 +6,7 @@
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "data/tables.h"
+#include "runtime/aside_file.h"
 #include "runtime/db/os_file.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
@@ -195,9 +196,9 @@ PairOutcome savePair(Session& s, std::string_view folderText, std::string_view s
 
   const fs::path roz = db::findNoCase(folder, pairFileName(suffix, true));
   const fs::path zis = db::findNoCase(folder, pairFileName(suffix, false));
-  const std::string part = (folder / db::Workspace::uniqueName()).string();
-  const fs::path newRoz = part + kBalanceSheetExtension, newZis = part + kProfitAndLossExtension;
-  const fs::path oldRoz = part + ".BAK";
+  // Names nobody can guess in a folder others share; the engine makes each
+  // table new there, so nothing planted is written through.
+  const fs::path newRoz = asideName(roz), newZis = asideName(zis), oldRoz = asideName(roz);
   auto cleanUp = [&] {
     fs::remove(newRoz, ec);
     fs::remove(newZis, ec);
@@ -205,6 +206,7 @@ PairOutcome savePair(Session& s, std::string_view folderText, std::string_view s
   auto refused = [&](const std::string& what) {
     return PairOutcome{false, notSaved("Výkaz nelze uložit do adresáře " + folderName + " (" + what + ")")};
   };
+  if (newRoz.empty() || newZis.empty() || oldRoz.empty()) return refused("chybí zdroj náhody");
   try {
     writeLines(s, sheet, newRoz);
     writeLines(s, profit, newZis);

@@ -11,6 +11,8 @@
 #include "runtime/support_scripts/readers.h"
 #include "statement_firm.h"
 #include "statements/working_tables.h"
+#include "support/planted_links.h"
+#include "support/temp_dir.h"
 
 using namespace obr;
 using namespace obr::statements;
@@ -97,7 +99,8 @@ TEST_F(Pairs, SavedLoadedAndSavedAgainUnchangedGivesTheSameRowsAndValues) {
   ASSERT_EQ(values.size(), 143u);
   EXPECT_EQ(values[72], "99");
   const std::vector<std::string> names = files(firm);
-  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("1"); }), 0);
+  // Nothing of the writing is left beside the pair.
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".tmp"); }), 0);
 }
 
 TEST_F(Pairs, APairWrittenWithoutTheDateColumnLoadsWithAnEmptyDate) {
@@ -175,6 +178,22 @@ TEST_F(Pairs, TheFolderWithoutAClosingSeparatorTakesThePairInside) {
   ASSERT_TRUE(savePair(s, firm.string(), "").done);  // no separator after "P1"
   EXPECT_EQ(column(firm / "VYKAZ.ROZ", "cnetto")[0], "4321");
   EXPECT_EQ(files(root), rootBefore);
+}
+
+// The statements folder may be shared: links planted at names the new pair
+// might be written under first are neither followed nor put in its place.
+TEST_F(Pairs, ALinkPlantedAtATemporaryNameIsLeftAlone) {
+  openTables();
+  test::TempDir outside;
+  std::vector<std::string> names = test::PlantedLinks::guessedNames(firm / "VYKAZX.ROZ");
+  for (const std::string& n : test::PlantedLinks::guessedNames(firm / "VYKAZX.ZIS")) names.push_back(n);
+  const test::PlantedLinks links(firm, outside.path(), names);
+  ASSERT_TRUE(savePair(s, firm.string(), "x").done);
+  for (const char* name : {"VYKAZX.ROZ", "VYKAZX.ZIS"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(firm / name))) << name;
+    EXPECT_EQ(column(firm / name, "cradku"), column(firm / (std::string("VYKAZ") + fs::path(name).extension().string()), "cradku"));
+  }
+  links.expectUntouched();
 }
 
 TEST_F(Pairs, ABadSuffixOrFolderOrAPairThatCannotBeWrittenWholeChangesNothing) {

@@ -42,11 +42,7 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
-bool copyWholeFile(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  return !ec;
-}
+bool copyWholeFile(const fs::path& from, AsideFile& into) { return into.copyFrom(from); }
 
 ScanResult assignScan(db::Table& dofa, const fs::path& firmFolder, const ScanSteps& steps) {
   ScanResult out;
@@ -94,24 +90,21 @@ ScanResult assignScan(db::Table& dofa, const fs::path& firmFolder, const ScanSte
   }
   if (!sameFile(chosen, target)) {
     // Copied beside the target and compared before the source goes.
-    const fs::path part = folder / (chosen.filename().string() + ".part");
+    AsideFile part(target);
     bool copied = false;
     try {
-      copied = (steps.copy ? steps.copy : copyWholeFile)(chosen, part);
+      copied = (steps.copy ? steps.copy : copyWholeFile)(chosen, part) && part.finish();
     } catch (...) {
       copied = false;
     }
     bool readFrom = false, readCopy = false;
     if (copied) {
-      const std::string a = readAll(chosen, readFrom), b = readAll(part, readCopy);
+      const std::string a = readAll(chosen, readFrom), b = readAll(part.temporary(), readCopy);
       copied = readFrom && readCopy && a.size() == b.size() && a == b;
     }
-    if (copied) {
-      fs::rename(part, target, ec);
-      copied = !ec;
-    }
+    if (copied) copied = part.place();
     if (!copied) {
-      fs::remove(part, ec);
+      part.discard();
       tell(kScanNotMoved + chosen.string());
       out.outcome = ScanOutcome::Failed;
       return out;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/aside_file.h"
 #include "runtime/db/table.h"
 
 namespace obr::invoices::received {
@@ -34,8 +35,9 @@ struct ScanSteps {
   std::function<void(const std::filesystem::path&, bool stored)> show;
   std::function<bool(const std::string&)> ask;  // yes/no
   std::function<void(const std::string&)> tell; // a message that waits
-  // Copies a file; the program's copies it whole. Throws or returns false on failure.
-  std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> copy;
+  // Copies a file into the new file made for it beside the target; the
+  // program's copies it whole. Throws or returns false on failure.
+  std::function<bool(const std::filesystem::path& from, AsideFile& into)> copy;
 };
 
 enum class ScanOutcome {
@@ -51,8 +53,8 @@ struct ScanResult {
   std::string stored;  // what `cestapj` got
 };
 
-// The whole file copied and compared; false when any step fails (the partial copy removed).
-bool copyWholeFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// The whole file copied into `into`; false when any step fails.
+bool copyWholeFile(const std::filesystem::path& from, AsideFile& into);
 
 ScanResult assignScan(db::Table& dofa, const std::filesystem::path& firmFolder, const ScanSteps& steps);
 

@@ -6,6 +6,7 @@
 
 #include "invoices/received/received_firm.h"
 #include "invoices/received/scan_assignment.h"
+#include "support/planted_links.h"
 #include "support/temp_dir.h"
 
 namespace obr::invoices::received {
@@ -77,17 +78,30 @@ TEST_F(Scan, DecliningTheOverwriteMovesNothing) {
 }
 
 TEST_F(Scan, ACopyFailingMidwayLeavesTheSourceInPlace) {
-  steps.copy = [](const fs::path&, const fs::path& to) {
-    std::ofstream(to, std::ios::binary) << std::string(100, 'x');  // cut short, reported as done
+  steps.copy = [](const fs::path&, AsideFile& to) {
+    to.write(std::string(100, 'x'));  // cut short, reported as done
     return true;
   };
   EXPECT_EQ(assignScan(dofa(), firm.dir.path(), steps).outcome, ScanOutcome::Failed);
   EXPECT_TRUE(fs::exists(source));
   EXPECT_EQ(fs::file_size(source), 5005u);
   EXPECT_FALSE(fs::exists(folder() / "F123.pdf"));
-  EXPECT_FALSE(fs::exists(folder() / "F123.pdf.part"));
+  EXPECT_TRUE(fs::is_empty(folder()));
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0], kScanNotMoved + source.string());
+}
+
+// PDFJPG lies in the shared firm folder: a link planted at F123.pdf.part,
+// the name the copy once had, or at another guessed name, is left alone.
+TEST_F(Scan, ALinkPlantedAtATemporaryNameIsLeftAlone) {
+  fs::create_directories(folder());
+  const test::PlantedLinks links(folder(), elsewhere.path() / "planted",
+                                 test::PlantedLinks::guessedNames(folder() / "F123.pdf"));
+  EXPECT_EQ(assignScan(dofa(), firm.dir.path(), steps).outcome, ScanOutcome::Attached);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder() / "F123.pdf")));
+  EXPECT_EQ(fs::file_size(folder() / "F123.pdf"), 5005u);
+  links.expectUntouched();
+  dofa().revert();
 }
 
 TEST_F(Scan, CancelledWrongTypeAndTooLongAttachNothing) {
