@@ -52,6 +52,11 @@ std::string mnemonicCaption(std::string_view caption) {
   return out;
 }
 
+std::string shownCaption(std::string_view caption) {
+  if (caption.find("\\<") == std::string_view::npos) return std::string(caption);
+  return mnemonicCaption(caption);
+}
+
 std::string buttonCaption(const SharedValues& values, ButtonKind kind) {
   const ButtonTraits& traits = buttonTraits(kind);
   if (traits.textNo > 0 && !obr::text::equalNoCase(obr::text::trim(values.text("qmutace")), "C")) {

@@ -39,6 +39,11 @@ const ButtonTraits& buttonTraits(ButtonKind kind);
 // "\<" is the access key) in the form a Qt button shows ("&Přidat").
 std::string mnemonicCaption(std::string_view caption);
 
+// The caption a screen gives a button as the button shows it: one that
+// carries the access-key mark "\<" is in the program's notation and is
+// turned into Qt's; any other is in Qt's already ("&Storno") and is kept.
+std::string shownCaption(std::string_view caption);
+
 // The caption of a standard button: the Czech one, or with `qmutace` other
 // than "C" the interface text `yxm`[textNo] when that text is loaded.
 std::string buttonCaption(const SharedValues& values, ButtonKind kind);

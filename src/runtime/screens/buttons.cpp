@@ -18,7 +18,8 @@ static void setBold(QWidget* w, bool bold) {
   w->setFont(f);
 }
 
-button::button(QWidget* parent, const QString& name, const QString& caption) : QPushButton(caption, parent) {
+button::button(QWidget* parent, const QString& name, const QString& caption)
+    : QPushButton(QString::fromStdString(shownCaption(caption.toStdString())), parent) {
   setObjectName(name);
   // Enter is the form's: it presses the focused button, never a default one.
   setAutoDefault(false);

@@ -2,7 +2,8 @@
 // The command buttons of the screens.
 //
 // `button` and `tlacitko` are plain buttons whose caption and click the
-// screen gives; their caption is bold while they have the focus. The standard
+// screen gives (in Qt's notation, "&Storno", or the program's, "\<Storno");
+// their caption is bold while they have the focus. The standard
 // buttons enable themselves from the user's right in the current task, take
 // their captions from the interface texts outside Czech, and have a click of
 // their own that a screen may replace (setAction) or run inside its own

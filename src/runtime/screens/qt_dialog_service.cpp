@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStringList>
 
+#include "runtime/screens/button_rules.h"
 #include "runtime/screens/calendar_placement.h"
 #include "runtime/screens/notice_window.h"
 #include "runtime/screens/retdate.h"
@@ -55,7 +56,7 @@ std::unique_ptr<QMessageBox> makeQuestionBox(const Question& q, QWidget* parent)
   box->setTextFormat(Qt::PlainText);
   for (std::size_t i = 0; i < q.buttons.size(); ++i) {
     // One role for all keeps the buttons in the order the question gives.
-    QPushButton* b = box->addButton(qs(q.buttons[i]), QMessageBox::ActionRole);
+    QPushButton* b = box->addButton(qs(obr::ui::shownCaption(q.buttons[i])), QMessageBox::ActionRole);
     b->setObjectName(QStringLiteral("button%1").arg(i));
     if (static_cast<int>(i) == q.defaultButton) box->setDefaultButton(b);
     if (static_cast<int>(i) == q.escapeButton) box->setEscapeButton(b);

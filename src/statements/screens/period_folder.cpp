@@ -37,7 +37,7 @@ E17VYKCEST::E17VYKCEST(Session& session, ScreenHost& host, bool older, QWidget* 
   grid->addWidget(change_, 2, 1);
   ok_ = new tlacitko(this, "cmdOK", QStringLiteral("OK"));
   ok_->setToolTip(QStringLiteral("Pokračovat, ukázat výkazy naplněné dle volby"));
-  cancel_ = new tlacitko(this, "cmdStorno", QStringLiteral("\\<Storno"));
+  cancel_ = new tlacitko(this, "cmdStorno", QStringLiteral("&Storno"));
   cancel_->setProperty(kCancelProperty, true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

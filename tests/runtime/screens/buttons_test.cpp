@@ -100,6 +100,30 @@ TEST_F(Buttons, TranslatedCaptionWinsOverTheScreensOwnAtStart) {
   EXPECT_EQ(edit2->text(), "Změna");
 }
 
+TEST_F(Buttons, APlainButtonShowsTheAccessMarkOfTheProgramsTextsAsItsAccelerator) {
+  struct Case {
+    QString given, shown;
+    QKeySequence key;
+  };
+  const Case cases[] = {
+      {QStringLiteral("\\<Storno"), QStringLiteral("&Storno"), QKeySequence(Qt::ALT | Qt::Key_S)},
+      {QStringLiteral("O\\<K"), QStringLiteral("O&K"), QKeySequence(Qt::ALT | Qt::Key_K)},
+      // A text in the program's notation has no accelerator of Qt's.
+      {QStringLiteral("Tisk & \\<Export"), QStringLiteral("Tisk && &Export"), QKeySequence(Qt::ALT | Qt::Key_E)},
+      // A caption in Qt's notation stays as the screen gave it.
+      {QStringLiteral("&Storno"), QStringLiteral("&Storno"), QKeySequence(Qt::ALT | Qt::Key_S)},
+      {QStringLiteral("OK"), QStringLiteral("OK"), QKeySequence()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given.toStdString());
+    QWidget parent;
+    for (button* b : {new button(&parent, "cmd", c.given), static_cast<button*>(new tlacitko(&parent, "t", c.given))}) {
+      EXPECT_EQ(b->text(), c.shown);
+      EXPECT_EQ(b->shortcut(), c.key);
+    }
+  }
+}
+
 TEST_F(Buttons, ExportShownWithFullRightOrWhileQexport) {
   for (bool qexport : {false, true}) {
     session.values().set("QEXPORT", qexport);

@@ -47,6 +47,14 @@ TEST(QtDialogService, QuestionBoxHasTheButtonsInOrderWithDefaultAndEsc) {
   EXPECT_EQ(box->escapeButton()->text(), "Storno");
 }
 
+TEST(QtDialogService, AnAccessMarkOfAButtonCaptionIsItsAccelerator) {
+  Question q{"Tisk nebo export ?", " ", Icon::Question, {"\\<Tisk", "\\<Export", "Storno"}, 0, 2};
+  auto box = makeQuestionBox(q);
+  QStringList captions;
+  for (auto* b : box->buttons()) captions << b->text();
+  EXPECT_EQ(captions, (QStringList{"&Tisk", "&Export", "Storno"}));
+}
+
 TEST(QtDialogService, AskReturnsTheChosenButtonOrTheEscButton) {
   QtDialogService service;
   const Question q{"Opravdu chceš zrušit ?", "Zrušení záznamu", Icon::Information, {"Ano", "Ne"}, 1, 1};

@@ -281,6 +281,9 @@ TEST_F(StatementsScreen, TheFolderChoiceProposesThePreviousYearAndStornoFillsNot
     host.script("E17VYKCEST", [&](formular& form) {
       auto& d = static_cast<E17VYKCEST&>(form);
       EXPECT_EQ(d.windowTitle(), QStringLiteral("Výběr cesty pro minulé období"));
+      // "Storno" with its access letter, not the mark of it.
+      EXPECT_EQ(d.cancelButton()->text(), QStringLiteral("&Storno"));
+      EXPECT_EQ(d.cancelButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
       EXPECT_EQ(d.currentField()->text().toStdString(), firm.string() + "/");
       // The same firm in the root of the year before the period's start.
       const int year = ss.values().date("datod").year();
