@@ -98,7 +98,7 @@ QString obcombo::value() const {
   return currentIndex() >= 0 ? currentText() : QString();
 }
 
-bool obcombo::setValue(const QString& v) {
+int obcombo::showValue(const QString& v) {
   const QString wanted = v.trimmed();
   int row = -1;
   if (!wanted.isEmpty()) {
@@ -114,6 +114,11 @@ bool obcombo::setValue(const QString& v) {
   setCurrentIndex(row);
   if (row < 0 && isEditable()) lineEdit()->setText(wanted);
   reading_ = false;
+  return row;
+}
+
+bool obcombo::setValue(const QString& v) {
+  const int row = showValue(v);
   if (row >= 0) {
     const std::int64_t recno = model_->recnoAt(row);
     if (recno != 0) table().go(recno);
@@ -137,16 +142,18 @@ void obcombo::choose(int row) {
 }
 
 void obcombo::refreshFromSource() {
-  // A reloaded model makes the toolkit show its first line: a list without
-  // a binding shows again the line (or the typed text) it showed before,
-  // without moving its table, as a redraw chooses nothing.
+  // A reloaded model makes the toolkit show its first line: a list shows
+  // again its bound value, or without a binding the line (or the typed
+  // text) it showed before. A redraw chooses nothing, so it never moves the
+  // list's table: another control may be editing that table's current row
+  // (a new block while the kinds' block list shows `qblok`).
   const std::int64_t shown = currentIndex() >= 0 ? model_->recnoAt(currentIndex()) : 0;
   const QString typedText = isEditable() ? lineEdit()->text() : QString();
   reading_ = true;
   model_->reload();
   reading_ = false;
   if (binding_) {
-    setValue(QString::fromStdString(displayText(binding_.read())));
+    showValue(QString::fromStdString(displayText(binding_.read())));
     return;
   }
   reading_ = true;

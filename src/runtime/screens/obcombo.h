@@ -43,6 +43,9 @@ class obcombo : public QComboBox, public Refreshable {
   void chosen();
 
  private:
+  // Shows the line whose value it is (or the text), without moving the
+  // table; the line's row, or -1.
+  int showValue(const QString& v);
   void choose(int row);
   void typed();
 

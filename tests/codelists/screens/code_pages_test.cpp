@@ -9,12 +9,16 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "chart_screens.h"
 #include "codelists/code_rows.h"
 #include "codelists/screens/bank_account_page.h"
 #include "codelists/screens/block_page.h"
 #include "codelists/screens/centre_page.h"
+#include "codelists/screens/chart_page.h"
 #include "codelists/screens/codelist_screen.h"
 #include "codelists/screens/depreciation_page.h"
 #include "codelists/screens/kind_page.h"
@@ -560,6 +564,126 @@ TEST_F(DepreciationScreen, AddingStoresTheNextNumberAtOnceAndCancelRemovesTheEmp
   page->deleteButton()->click();
   EXPECT_TRUE(firm.dialogs.done());
   EXPECT_EQ(numbers(), (std::vector<std::string>{"41", "12", "42"}));
+}
+
+// The records of a table's file byte for byte, in record order; `live`
+// leaves out those marked deleted.
+std::vector<std::string> records(const std::filesystem::path& file, bool live) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto number = [&](std::size_t at, int width) {
+    std::size_t n = 0;
+    for (int i = width - 1; i >= 0; --i) n = n * 256 + static_cast<unsigned char>(bytes.at(at + i));
+    return n;
+  };
+  const std::size_t count = number(4, 4), header = number(8, 2), length = number(10, 2);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string r = bytes.substr(header + i * length, length);
+    if (!live || r.at(0) != '*') out.push_back(std::move(r));
+  }
+  return out;
+}
+
+TEST_F(DepreciationScreen, AddingOnEveryPageEditsANewRowAndLeavesTheCurrentOneAsItWas) {
+  firm.add("bloky", {{{"blok", "1"}, {"nazblok", "Faktury"}, {"stredisko", "10"}, {"nakimp", "518.00"}}});
+  firm.add("doklady", {{{"druh", "FD"}, {"nazev", "Faktury došlé"}, {"pblok", "1"}, {"pstredisko", "10"}}});
+  firm.add("bucty", {{{"ubanka", "KB"}, {"uvpmadat", "221.00"}, {"ico", "12345678"}}});
+  // The pickers of the pages show codes of the rows the pages edit: the
+  // block of the invoice register, a centre, accounts of the chart.
+  SharedValues& v = s.values();
+  v.set("qblok", std::string("1"));
+  v.set("qstre", std::string("10"));
+  for (const char* name : {"qmd", "qdal", "qmddph", "qdaldph", "qbankau", "qpoklu", "qpracuc"})
+    v.set(name, std::string("221.00"));
+  for (const PickedColumn& a : kBlockAccounts) v.set(a.value, std::string("504.00"));
+  u17cisel screen(s, host, links);
+  screen.start();
+  struct Case {
+    int page;
+    const char* alias;
+    obr::ui::obgrid* list;
+    QPushButton* add;
+    obr::ui::dotazsave* pair;
+    const char* current;  // the row chosen in the list
+    std::function<void()> typeNewRow;
+    const char* column;  // where the new row's typed code is stored
+    const char* code;
+  };
+  ChartPage* chart = screen.chartPage();
+  BlockPage* blocks = screen.blockPage();
+  CentrePage* centres = screen.centrePage();
+  KindPage* kinds = screen.kindPage();
+  BankAccountPage* accounts = screen.bankAccountPage();
+  DepreciationPage* rates = screen.depreciationPage();
+  const Case cases[] = {
+      {1, "rozvrh", chart->list(), chart->appendButton(), chart->savePair(), "221.00",
+       [&] {
+         type(chart->accountField(), "518.200");
+         type(chart->nameField(), "Opravy");
+         obr::ui::obcombo* kind = chart->kindPicker();
+         kind->tableModel().countAll();
+         const int row = kind->findText(QStringLiteral("N"));
+         ASSERT_GE(row, 0);
+         kind->setCurrentIndex(row);
+         emit kind->activated(row);
+       },
+       "ucet", "518.200"},
+      {2, "stredi", centres->list(), centres->appendButton(), centres->savePair(), "10",
+       [&] {
+         type(centres->codeField(), "30");
+         type(centres->nameField(), "Sklad");
+       },
+       "stredisko", "30"},
+      {3, "bloky", blocks->list(), blocks->appendButton(), blocks->savePair(), "1",
+       [&] {
+         type(blocks->codeField(), "U");
+         type(blocks->nameField(), "Faktury EU");
+       },
+       "blok", "U"},
+      {4, "doklady", kinds->list(), kinds->appendButton(), kinds->savePair(), "FD",
+       [&] {
+         type(kinds->codeField(), "FP");
+         type(kinds->nameField(), "Faktury přijaté");
+       },
+       "druh", "FP"},
+      {5, "bucty", accounts->list(), accounts->appendButton(), accounts->savePair(), "KB",
+       [&] { type(accounts->bankField(), "ČSOB"); }, "ubanka", "ČSOB"},
+      {8, "zpodpis", rates->list(), rates->appendButton(), rates->savePair(), "Budovy",
+       [&] {
+         type(rates->nameField(), "Počítače");
+         type(rates->rateField(), "20");
+       },
+       "priklad", "Počítače"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alias);
+    const std::filesystem::path file = firm.table(c.alias).fileName();
+    screen.tabs()->setCurrentIndex(c.page - 1);
+    EXPECT_TRUE(choose(c.list, c.current));
+    const std::vector<std::string> before = records(file, false);
+    c.add->click();
+    EXPECT_TRUE(screen.editing());
+    c.typeNewRow();
+    c.pair->ulozit()->click();
+    EXPECT_FALSE(screen.editing());
+    const std::vector<std::string> after = records(file, false);
+    EXPECT_EQ(after.size(), before.size() + 1);
+    if (after.size() == before.size() + 1) {
+      EXPECT_EQ(std::vector<std::string>(after.begin(), after.end() - 1), before);
+      EXPECT_EQ(storedTrimmed(c.alias, c.column).back(), c.code);
+    }
+
+    // "Přidat" and "Storno": the rows as they were (a page that stores the
+    // new row at once may leave it deleted behind them).
+    EXPECT_TRUE(choose(c.list, c.current));
+    const std::vector<std::string> live = records(file, true);
+    c.add->click();
+    c.pair->storno()->click();
+    EXPECT_FALSE(screen.editing());
+    EXPECT_EQ(records(file, true), live);
+    EXPECT_FALSE(firm.table(c.alias).hasChanges());
+  }
 }
 
 TEST_F(DepreciationScreen, HeadersOrderTheListAndChoosingThePageOrdersByGroupAndMethod) {

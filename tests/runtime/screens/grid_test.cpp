@@ -228,9 +228,15 @@ TEST_F(Grid, ComboChoosesARowAndWritesItsValue) {
   obcombo combo(codes, nullptr, "cboStredisko");
   combo.addColumn("nazev");
   combo.addColumn("cislo");
+  ASSERT_TRUE(codes.go(1));
   combo.bind(bindField(entry, "stredisko"));
   EXPECT_EQ(combo.value(), "Firma 4");
-  EXPECT_EQ(codes.recno(), 4);  // showing the bound value positioned the table
+  // Showing the bound value chooses nothing: the table stays on its row,
+  // which another control may be editing.
+  EXPECT_EQ(codes.recno(), 1);
+  combo.refreshFromSource();
+  EXPECT_EQ(combo.value(), "Firma 4");
+  EXPECT_EQ(codes.recno(), 1);
 
   combo.setCurrentIndex(1);
   emit combo.activated(1);
