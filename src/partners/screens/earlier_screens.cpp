@@ -756,15 +756,10 @@ gpradrb::gpradrb(Session& session, ScreenHost& host, QWidget* parent)
     if (!c.field || !st.has(c.field)) {
       grid_->addColumn(header, TableModel::Expression([](const db::Row&) { return db::Value(std::string()); }), 60);
     } else if (st.field(st.require(c.field)).type == db::FieldType::Memo) {
-      // A memo shows its text; it is typed in the editor.
-      const int i = st.require(c.field);
-      grid_->addColumn(header, TableModel::Expression([i](const db::Row& r) {
-                         std::string m = r.memo(i);
-                         for (char& ch : m)
-                           if (ch == '\r' || ch == '\n') ch = ' ';
-                         return db::Value(m);
-                       }),
-                       120);
+      // A memo shows its text on one line and is typed over in place as
+      // the other columns are, into the book's buffered row.
+      const int col = grid_->addColumn(header, c.field, 120);
+      grid_->setColumnEditable(col, editable);
     } else {
       grid_->addColumn(header, c.field, 90);
     }

@@ -2,10 +2,42 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace obr::ui {
+
+namespace {
+
+// A memo's cell is typed into a box of several lines (Enter starts a new
+// line; leaving the box or Tab stores the text), lying over the cells below.
+class MemoDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  static constexpr int kLines = 5;
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QStringLiteral("memoEditor"));
+    box->setTabChangesFocus(true);
+    return box;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(editor)) box->setPlainText(index.data(Qt::EditRole).toString());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(editor)) model->setData(index, box->toPlainText(), Qt::EditRole);
+  }
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    QRect r = option.rect;
+    r.setHeight(std::max(r.height(), editor->fontMetrics().lineSpacing() * kLines + 8));
+    editor->setGeometry(r);
+  }
+};
+
+}  // namespace
 
 obgrid::obgrid(db::Table& table, QWidget* parent, const QString& name)
     : QTableView(parent), model_(new TableModel(table, this)) {
@@ -61,6 +93,7 @@ int obgrid::addColumn(const QString& header, TableModel::Expression expr, int wi
 
 void obgrid::setColumnEditable(int column, bool editable) {
   model_->setEditable(column, editable);
+  if (model_->isMemo(column)) setItemDelegateForColumn(column, editable ? new MemoDelegate(this) : nullptr);
   if (editable) setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
 }

@@ -9,7 +9,8 @@
 //
 // `obgrid` and `obgridn` are read only (a screen may make single columns
 // editable); `obgridw` edits its cells in place into the table's buffered
-// row. After changing the table (a delete, a new filter or order) a screen
+// row, a memo's only where the screen makes its column editable (in a box
+// of several lines). After changing the table (a delete, a new filter or order) a screen
 // refreshes the form or the grid.
 
 #include <QTableView>

@@ -46,7 +46,7 @@ void TableModel::detach() {
   endResetModel();
 }
 
-static bool isMemo(const db::Field& f) {
+static bool isMemoField(const db::Field& f) {
   return f.type == db::FieldType::Memo || f.type == db::FieldType::General;
 }
 
@@ -58,7 +58,7 @@ const std::vector<TableModel::Column>& TableModel::columns() const {
       const db::Field& f = s.field(i);
       if (f.system) continue;
       Column c;
-      if (isMemo(f)) {
+      if (isMemoField(f)) {
         // As lists show memo fields: whether there is a text, not the text.
         c.expr = [i](const db::Row& r) { return db::Value(r.memo(i).empty() ? "memo" : "Memo"); };
       } else {
@@ -82,13 +82,9 @@ TableModel::Column TableModel::fieldColumn(int field) const {
 
 int TableModel::addField(const QString& header, std::string_view field) {
   const int f = table().field(field);
-  Column c;
-  if (isMemo(table_->structure().field(f)))
-    c.expr = [f](const db::Row& r) { return db::Value(r.memo(f)); };
-  else
-    c = fieldColumn(f);
+  Column c = fieldColumn(f);
   c.header = header;
-  c.editable = allEditable_ && c.field >= 0;
+  c.editable = allEditable_ && c.field >= 0 && !isMemoField(table_->structure().field(f));
   beginResetModel();
   columns_.push_back(std::move(c));
   window_.clear();
@@ -122,7 +118,13 @@ void TableModel::setPlaces(int column, int places) {
 void TableModel::setAllEditable(bool editable) {
   allEditable_ = editable;
   const int n = static_cast<int>(columns().size());
-  for (int c = 0; c < n; ++c) setEditable(c, editable);
+  for (int c = 0; c < n; ++c) setEditable(c, editable && !isMemo(c));
+}
+
+bool TableModel::isMemo(int column) const {
+  if (column < 0 || column >= columnCount()) return false;
+  const Column& c = columns()[static_cast<std::size_t>(column)];
+  return c.field >= 0 && (c.type == db::FieldType::Memo || c.type == db::FieldType::General);
 }
 
 void TableModel::setStyler(Styler styler) {
@@ -313,7 +315,12 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
       if (v.isLogical() && isLogical(index.column())) return {};
       const int places = c.field >= 0 ? (isNumeric(index.column()) ? c.decimals : -1) : c.places;
-      return QString::fromStdString(displayText(v, places));
+      QString shown = QString::fromStdString(displayText(v, places));
+      if (role == Qt::DisplayRole && isMemo(index.column())) {
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        shown.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+      }
+      return shown;
     }
     case Qt::CheckStateRole:
       if (isLogical(index.column())) return v.logical() ? Qt::Checked : Qt::Unchecked;
@@ -369,6 +376,9 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
   else if (role == Qt::EditRole)
     v = valueFromText(row->values[static_cast<std::size_t>(index.column())], value.toString().toStdString());
   if (!v) return false;
+  // A memo's editor hands its text back also when nothing was typed: the
+  // row is not changed by it.
+  if (isMemo(index.column()) && v->text() == row->values[static_cast<std::size_t>(index.column())].text()) return true;
   // Editing in place moves the table to the edited row, as choosing the row does.
   if (!table_->go(row->recno)) return false;
   try {

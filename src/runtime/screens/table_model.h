@@ -52,10 +52,15 @@ class TableModel : public QAbstractTableModel {
 
   // Columns: a field (editable when allowed) or an expression over the row.
   // Until the first is added, the model shows every field of the table.
+  // A memo field's column shows its text on one line (line breaks as
+  // blanks) and gives the whole text to an editor; it is edited in place
+  // only when a screen makes that column editable, never by setAllEditable.
   int addField(const QString& header, std::string_view field);
   int addExpression(const QString& header, Expression expr);
   void setEditable(int column, bool editable);
   void setAllEditable(bool editable);
+  // Whether the column shows a memo field.
+  bool isMemo(int column) const;
   // The decimal places an expression's numbers are shown with (a field's
   // are its own); unset, as many as the number has.
   void setPlaces(int column, int places);

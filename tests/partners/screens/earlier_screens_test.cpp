@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "data/tables.h"
@@ -325,6 +326,46 @@ TEST_F(ContactsBrowser, AUserWhoMayNotCorrectGetsAReadOnlyGridAndNoRepair) {
   goTo(2);
   EXPECT_EQ(adresys().date("datprnav"), Date::ymd(2001, 1, 10));
   EXPECT_EQ(adresys().date("datponav"), Date::ymd(2005, 4, 3));
+}
+
+TEST_F(ContactsBrowser, TheMemoColumnsAreTypedOverInPlaceWithTheFullRightOnlyAndStoredAtTheClosingQuestion) {
+  // The memo columns "Kont.osoba", "Mail" and "Poznamka1".
+  const int memoColumns[] = {4, 11, 20};
+  const QString memo = QStringLiteral("Platí předem\nvolat po 14. hodině");
+  browse([&](gpradrb& b) {
+    goTo(3);
+    obr::ui::obgrid* grid = b.grid();
+    obr::ui::TableModel& m = grid->tableModel();
+    const int row = m.rowOf(adresys().recno());
+    ASSERT_GE(row, 0);
+    for (int column : memoColumns)
+      EXPECT_TRUE(m.flags(m.index(row, column)) & Qt::ItemIsEditable) << column;
+    // Typed into the cell's box of several lines, as a user does.
+    const QModelIndex cell = m.index(row, 20);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* box = grid->findChild<QPlainTextEdit*>(QStringLiteral("memoEditor"));
+    ASSERT_NE(box, nullptr);
+    box->setPlainText(memo);
+    emit grid->itemDelegateForColumn(20)->commitData(box);
+    emit grid->itemDelegateForColumn(20)->closeEditor(box);
+    // The cell shows the text on one line.
+    EXPECT_EQ(m.data(cell).toString(), QStringLiteral("Platí předem volat po 14. hodině"));
+    dialogs.expect("Chceš uložit změny ? ", Icon::Question, {kYes, kNo}, kYes);
+    b.buttonNamed("cmdKonec")->click();
+    EXPECT_TRUE(b.released());
+  });
+  goTo(3);
+  EXPECT_EQ(adresys().diskValue("poznamka1").text(), memo.toStdString());
+
+  // Below the full right the memo cells take no typing.
+  s.values().set("QPRU2", 2);
+  browse([&](gpradrb& b) {
+    obr::ui::TableModel& m = b.grid()->tableModel();
+    for (int column : memoColumns) EXPECT_FALSE(m.flags(m.index(0, column)) & Qt::ItemIsEditable) << column;
+    EXPECT_EQ(b.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(b.grid()->itemDelegateForColumn(20), nullptr);
+  });
 }
 
 TEST_F(ContactsBrowser, ClosingWithEditsLeftInTheGridAsksToStoreThem) {
