@@ -554,7 +554,8 @@ void u17vypuc::showJournal(Page p) {
   }
   const std::string key = b.text("vazkli");
   const long long number = b.number("porci").round(0).toInt64().value_or(0);
-  journal::ui::open_u2vyde1(s, host(), key, number, std::string(obr::text::trimRight(b.text("predmet"))));
+  journal::ui::open_u2vyde1(s, host(), key, number, std::string(obr::text::trimRight(b.text("predmet"))),
+                            journal::ui::journalLinksOf(links_));
   denik_.clearKeyRange();
   denik_.clearFilter();
   denik_.setOrder("datum");

@@ -216,7 +216,7 @@ void DocumentCheckScreen::openInvoiceJournal() {
   db::Table &invoices = s.data().get(book_.alias);
   const long long number = invoices.number("porci").toInt64().value_or(0);
   const std::string subject(text::trim(invoices.text("predmet")));
-  journal::ui::open_u2vyde1(s, host(), key, number, subject);
+  journal::ui::open_u2vyde1(s, host(), key, number, subject, journal::ui::journalLinksOf(links_));
   invoices.clearFilter();
   s.data().get("denik").setOrder("datum");
   activate();
@@ -235,7 +235,7 @@ void DocumentCheckScreen::openKeyJournal() {
   const int vazkli = denik.field("vazkli");
   denik.setFilter([vazkli, key](const db::Row &r) { return text::trim(r.text(vazkli)) == key; });
   denik.goTop();
-  journal::ui::open_u2vyde5(s, host(), key, number, description);
+  journal::ui::open_u2vyde5(s, host(), key, number, description, journal::ui::journalLinksOf(links_));
   denik.clearFilter();
   denik.setOrder("");
   showDifferences();

@@ -191,7 +191,7 @@ void u2kon321::openJournal(const char* alias) {
   }
   const long long number = book.number("porci").toInt64().value_or(0);
   const std::string subject(text::trim(book.text("predmet")));
-  journal::ui::open_u2vyde1(s, host(), key, number, subject);
+  journal::ui::open_u2vyde1(s, host(), key, number, subject, journal::ui::journalLinksOf(links_));
   book.clearFilter();
   activate();
 }

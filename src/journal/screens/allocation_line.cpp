@@ -8,7 +8,6 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-#include "codelists/screens/codelist_screen.h"
 #include "data/open.h"
 #include "journal/customers.h"
 #include "journal/entry_rules.h"
@@ -46,8 +45,9 @@ bool allocationLinePrepared(Session& s) {
   return d && s.data().selected() == d && !d->eof() && d->recno() < 0;
 }
 
-u2depr::u2depr(Session& session, ScreenHost& host, QWidget* parent)
+u2depr::u2depr(Session& session, ScreenHost& host, JournalLinks links, QWidget* parent)
     : formular(session, host, "u2depr", parent),
+      links_(std::move(links)),
       denik_(session.data().find("denik")),
       hasLine_(allocationLinePrepared(session)),
       dravoten_(data::customerNumber(session) == kCustomerDravoten) {
@@ -254,8 +254,7 @@ void u2depr::machineLeft() {
 void u2depr::addAccount() {
   // The code lists work on the firm's open tables and give the selection
   // back; opening them afresh would drop the pending line.
-  codelists::ui::u17cisel lists(session(), host(), obr::ui::ScreenLinks());
-  host().open(lists);
+  links_.open(screen::kCodeLists, session(), host());
   if (hasLine_) session().data().select("denik");
 }
 
@@ -298,30 +297,39 @@ void u2depr::cancel() {
 }
 
 namespace {
-int openLine(Session& s, ScreenHost& host, bool storesLine);
+int openLine(Session& s, ScreenHost& host, bool storesLine, JournalLinks links);
 }
 
-int open_u2depr(Session& s, ScreenHost& host) { return openLine(s, host, true); }
+int open_u2depr(Session& s, ScreenHost& host) { return openLine(s, host, true, programJournalLinks()); }
 
-int open_u2depr_unstored(Session& s, ScreenHost& host) { return openLine(s, host, false); }
+int open_u2depr_unstored(Session& s, ScreenHost& host) { return openLine(s, host, false, programJournalLinks()); }
+
+int open_u2depr(Session& s, ScreenHost& host, JournalLinks links) {
+  return openLine(s, host, true, std::move(links));
+}
+
+int open_u2depr_unstored(Session& s, ScreenHost& host, JournalLinks links) {
+  return openLine(s, host, false, std::move(links));
+}
 
 namespace {
-int openLine(Session& s, ScreenHost& host, bool storesLine) {
+int openLine(Session& s, ScreenHost& host, bool storesLine, JournalLinks links) {
   if (!allocationLinePrepared(s)) {
     zprava(s, kNoAllocationLine, true);
     s.values().set("Qstorno", true);
     return QDialog::Rejected;
   }
-  u2depr form(s, host);
+  u2depr form(s, host, std::move(links));
   form.setStoresLine(storesLine);
   return host.open(form);
 }
 }  // namespace
 
-journal::AllocationResult allocate(Session& s, ScreenHost& host, journal::AllocationStyle style) {
+journal::AllocationResult allocate(Session& s, ScreenHost& host, journal::AllocationStyle style,
+                                   const JournalLinks& links) {
   db::Table* denik = s.data().find("denik");
   if (!denik) return {};
-  return journal::allocateCurrentRow(s, *denik, style, [&s, &host] { open_u2depr(s, host); });
+  return journal::allocateCurrentRow(s, *denik, style, [&s, &host, &links] { open_u2depr(s, host, links); });
 }
 
 }  // namespace obr::journal::ui

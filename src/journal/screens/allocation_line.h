@@ -26,6 +26,7 @@
 #include <QString>
 
 #include "journal/allocation.h"
+#include "journal/screens/journal_links.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/cntdatumovka.h"
 #include "runtime/screens/dotazsave.h"
@@ -51,7 +52,9 @@ bool allocationLinePrepared(Session& s);
 class u2depr : public obr::ui::formular {
   Q_OBJECT
  public:
-  u2depr(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+  // `links`: the code lists its "Přidat účet" opens.
+  u2depr(Session& session, obr::ui::ScreenHost& host, JournalLinks links = programJournalLinks(),
+         QWidget* parent = nullptr);
 
   // ---- the form's actions, as its controls run them --------------------------
   void textLeft();
@@ -101,6 +104,7 @@ class u2depr : public obr::ui::formular {
   // What was typed into the focused field and not yet written counts.
   void flushFocusedField();
 
+  JournalLinks links_;
   db::Table* denik_;
   bool hasLine_;
   bool dravoten_;
@@ -130,8 +134,13 @@ class u2depr : public obr::ui::formular {
 int open_u2depr(Session& s, obr::ui::ScreenHost& host);
 // The same for a caller that stores the line itself (setStoresLine).
 int open_u2depr_unstored(Session& s, obr::ui::ScreenHost& host);
+// The same with the links of the form's "Přidat účet".
+int open_u2depr(Session& s, obr::ui::ScreenHost& host, JournalLinks links);
+int open_u2depr_unstored(Session& s, obr::ui::ScreenHost& host, JournalLinks links);
 
-// The allocation of the current journal row with u2depr for each line.
-journal::AllocationResult allocate(Session& s, obr::ui::ScreenHost& host, journal::AllocationStyle style);
+// The allocation of the current journal row with u2depr for each line,
+// the form opened with `links`.
+journal::AllocationResult allocate(Session& s, obr::ui::ScreenHost& host, journal::AllocationStyle style,
+                                   const JournalLinks& links = programJournalLinks());
 
 }  // namespace obr::journal::ui

@@ -151,7 +151,7 @@ std::optional<int> DocumentView::enterCorrection(CorrectionValues what, bool asJ
 void DocumentView::allocateRow(AllocationStyle style) {
   if (!rowChosen()) return;
   session().data().select(denik_.alias());
-  ui::allocate(session(), host(), style);
+  ui::allocate(session(), host(), style, links_);
   afterAction();
 }
 
@@ -551,8 +551,9 @@ namespace {
 
 // A view opened by a link key, over the session's journal, through the host.
 template <typename View>
-int openLinked(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
-  View view(s, host, klic, por, naz);
+int openLinked(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz,
+               JournalLinks links = programJournalLinks()) {
+  View view(s, host, klic, por, naz, std::move(links));
   return host.open(view);
 }
 
@@ -562,24 +563,47 @@ int open_u2vyde1(Session& s, ScreenHost& host, const std::string& klic, long lon
   return openLinked<u2vyde1>(s, host, klic, por, naz);
 }
 
+int open_u2vyde1(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz,
+            JournalLinks links) {
+  return openLinked<u2vyde1>(s, host, klic, por, naz, std::move(links));
+}
+
 int open_u2rude1(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
-  return openLinked<u2rude1>(s, host, klic, por, naz);
+  u2rude1 view(s, host, klic, por, naz);
+  return host.open(view);
 }
 
 int open_u2vydek(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
   return openLinked<u2vydek>(s, host, klic, por, naz);
 }
 
+int open_u2vydek(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz,
+            JournalLinks links) {
+  return openLinked<u2vydek>(s, host, klic, por, naz, std::move(links));
+}
+
 int open_u2vydem(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
   return openLinked<u2vydem>(s, host, klic, por, naz);
+}
+
+int open_u2vydem(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz,
+            JournalLinks links) {
+  return openLinked<u2vydem>(s, host, klic, por, naz, std::move(links));
 }
 
 int open_u2vyde5(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz) {
   return openLinked<u2vyde5>(s, host, klic, por, naz);
 }
 
-int open_u2vyde4(Session& s, ScreenHost& host) {
-  u2vyde4 view(s, host);
+int open_u2vyde5(Session& s, ScreenHost& host, const std::string& klic, long long por, const std::string& naz,
+            JournalLinks links) {
+  return openLinked<u2vyde5>(s, host, klic, por, naz, std::move(links));
+}
+
+int open_u2vyde4(Session& s, ScreenHost& host) { return open_u2vyde4(s, host, programJournalLinks()); }
+
+int open_u2vyde4(Session& s, ScreenHost& host, JournalLinks links) {
+  u2vyde4 view(s, host, std::move(links));
   return host.open(view);
 }
 

@@ -327,7 +327,18 @@ int open_u2rude1(Session& s, obr::ui::ScreenHost& host, const std::string& klic,
 int open_u2vydek(Session& s, obr::ui::ScreenHost& host, const std::string& klic, long long por, const std::string& naz);
 int open_u2vydem(Session& s, obr::ui::ScreenHost& host, const std::string& klic, long long por, const std::string& naz);
 int open_u2vyde5(Session& s, obr::ui::ScreenHost& host, const std::string& klic, long long por, const std::string& naz);
+// The same with the links the view opens its screens of (the entry form,
+// the code lists of "Přidat účet") through.
+int open_u2vyde1(Session& s, obr::ui::ScreenHost& host, const std::string& klic, long long por, const std::string& naz,
+                 JournalLinks links);
+int open_u2vydek(Session& s, obr::ui::ScreenHost& host, const std::string& klic, long long por, const std::string& naz,
+                 JournalLinks links);
+int open_u2vydem(Session& s, obr::ui::ScreenHost& host, const std::string& klic, long long por, const std::string& naz,
+                 JournalLinks links);
+int open_u2vyde5(Session& s, obr::ui::ScreenHost& host, const std::string& klic, long long por, const std::string& naz,
+                 JournalLinks links);
 // The journal screen's "Doklad": the document of `Qdruhdok` and `Qcisdokl`.
 int open_u2vyde4(Session& s, obr::ui::ScreenHost& host);
+int open_u2vyde4(Session& s, obr::ui::ScreenHost& host, JournalLinks links);
 
 }  // namespace obr::journal::ui

@@ -9,7 +9,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "codelists/screens/codelist_screen.h"
 #include "data/open.h"
 #include "journal/customers.h"
 #include "journal/screens/typeover.h"
@@ -409,8 +408,8 @@ void u2dezap2::finish(Leave how) {
 // ---- the view forms -------------------------------------------------------------------
 
 ViewEntryForm::ViewEntryForm(Session& session, obr::ui::ScreenHost& host, const QString& name, EntryForm form,
-                             QWidget* parent)
-    : EntryFormBase(session, host, name, form, parent) {
+                             JournalLinks links, QWidget* parent)
+    : EntryFormBase(session, host, name, form, parent), links_(std::move(links)) {
   connect(number_, &EntryField::left, this, [this] { step([this] { numberLeft(); }); });
   // A kind picked from the list takes effect at once; leaving the list
   // afterwards does not run the step again.
@@ -448,8 +447,7 @@ void ViewEntryForm::numberLeft() {
 void ViewEntryForm::addAccount() {
   // The code lists work on the firm's tables as they are open: the row
   // being entered stays pending in the journal.
-  codelists::ui::u17cisel lists(session(), host(), obr::ui::ScreenLinks());
-  host().open(lists);
+  links_.open(screen::kCodeLists, session(), host());
   reselectJournal();
 }
 
@@ -486,8 +484,8 @@ void ViewEntryForm::restoreKeyRange() {
   viewRange_.reset();
 }
 
-u2dezapf::u2dezapf(Session& session, obr::ui::ScreenHost& host, QWidget* parent)
-    : ViewEntryForm(session, host, "u2dezapf", EntryForm::View, parent) {
+u2dezapf::u2dezapf(Session& session, obr::ui::ScreenHost& host, JournalLinks links, QWidget* parent)
+    : ViewEntryForm(session, host, "u2dezapf", EntryForm::View, std::move(links), parent) {
   machine_ = new EntryField(this, "txtStroj");
   machine_->setMaxLength(6);
   machine_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), machine_));
@@ -502,8 +500,8 @@ void u2dezapf::opening() {
   machineLabel_->setVisible(shown);
 }
 
-u2dezape::u2dezape(Session& session, obr::ui::ScreenHost& host, QWidget* parent)
-    : ViewEntryForm(session, host, "u2dezape", EntryForm::Document, parent) {
+u2dezape::u2dezape(Session& session, obr::ui::ScreenHost& host, JournalLinks links, QWidget* parent)
+    : ViewEntryForm(session, host, "u2dezape", EntryForm::Document, std::move(links), parent) {
   setSecurityName(QStringLiteral("U2DEZAPF"));
 }
 
@@ -526,12 +524,20 @@ int open_u2dezap2(Session& session, obr::ui::ScreenHost& host) {
 }
 
 int open_u2dezapf(Session& session, obr::ui::ScreenHost& host) {
-  u2dezapf form(session, host);
-  return host.open(form);
+  return open_u2dezapf(session, host, programJournalLinks());
 }
 
 int open_u2dezape(Session& session, obr::ui::ScreenHost& host) {
-  u2dezape form(session, host);
+  return open_u2dezape(session, host, programJournalLinks());
+}
+
+int open_u2dezapf(Session& session, obr::ui::ScreenHost& host, JournalLinks links) {
+  u2dezapf form(session, host, std::move(links));
+  return host.open(form);
+}
+
+int open_u2dezape(Session& session, obr::ui::ScreenHost& host, JournalLinks links) {
+  u2dezape form(session, host, std::move(links));
   return host.open(form);
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "journal/entry_rules.h"
+#include "journal/screens/journal_links.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/dotazsave.h"
 #include "runtime/screens/formular.h"
@@ -227,12 +228,13 @@ class ViewEntryForm : public EntryFormBase {
  public:
   // The number field left: `Qcisdokl` becomes the number.
   void numberLeft();
-  // "Přidat účet": the code-list screen u17cisel over the tables as they are.
+  // "Přidat účet": the code-list screen u17cisel of the links over the
+  // tables as they are.
   void addAccount();
 
  protected:
   ViewEntryForm(Session& session, obr::ui::ScreenHost& host, const QString& name, journal::EntryForm form,
-                QWidget* parent);
+                JournalLinks links, QWidget* parent);
   void opening() override;
   void kindStep() override;
   void store() override;
@@ -243,6 +245,7 @@ class ViewEntryForm : public EntryFormBase {
   void restoreKeyRange();
 
  private:
+  JournalLinks links_;
   bool kindStepDone_ = false;
   std::optional<db::KeyRange> viewRange_;
 };
@@ -250,7 +253,8 @@ class ViewEntryForm : public EntryFormBase {
 class u2dezapf : public ViewEntryForm {
   Q_OBJECT
  public:
-  u2dezapf(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+  u2dezapf(Session& session, obr::ui::ScreenHost& host, JournalLinks links = programJournalLinks(),
+           QWidget* parent = nullptr);
 
   // "Č.stroje:", shown at the installation dravoten.
   EntryField* machineField() const { return machine_; }
@@ -267,7 +271,8 @@ class u2dezapf : public ViewEntryForm {
 class u2dezape : public ViewEntryForm {
   Q_OBJECT
  public:
-  u2dezape(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+  u2dezape(Session& session, obr::ui::ScreenHost& host, JournalLinks links = programJournalLinks(),
+           QWidget* parent = nullptr);
 
  protected:
   void opening() override;
@@ -277,5 +282,8 @@ class u2dezape : public ViewEntryForm {
 int open_u2dezap2(Session& session, obr::ui::ScreenHost& host);
 int open_u2dezapf(Session& session, obr::ui::ScreenHost& host);
 int open_u2dezape(Session& session, obr::ui::ScreenHost& host);
+// The same with the links their "Přidat účet" opens the code lists of.
+int open_u2dezapf(Session& session, obr::ui::ScreenHost& host, JournalLinks links);
+int open_u2dezape(Session& session, obr::ui::ScreenHost& host, JournalLinks links);
 
 }  // namespace obr::journal::ui

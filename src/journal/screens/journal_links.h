@@ -36,7 +36,13 @@ inline const QString kNotReady = QStringLiteral("Připravuje se");
 
 using JournalLinks = obr::ui::ScreenLinks;
 
-// The screens of the program that the journal screen can open now.
-JournalLinks programJournalLinks();
+// The screens of the program that the journal screen can open now, each
+// handed the same links in turn. `codeLists` opens the code lists of
+// "Přidat účet": only the program has the screens those open by name (the
+// bank accounts' banking settings, the cash registers' form), so it hands
+// the opener in; without one the code lists open without links.
+JournalLinks programJournalLinks(obr::ui::ScreenLinks::Opener codeLists = {});
+// The same, the code lists opened as the caller's own links open them.
+JournalLinks journalLinksOf(const obr::ui::ScreenLinks& caller);
 
 }  // namespace obr::journal::ui

@@ -258,7 +258,7 @@ void u2denik::buildFilter() {
 
 void u2denik::allocateRow() {
   session().data().select("denik");
-  allocate(session(), host(), AllocationStyle::Clearing);
+  allocate(session(), host(), AllocationStyle::Clearing, links_);
   activate();
   refreshForm();
 }

@@ -97,12 +97,26 @@ obr::ui::ScreenLinks invoiceBookLinks() {
   return ledger::ui::ledgerLinks(others);
 }
 
+// The code lists with what the program opens by name: the banking settings
+// of a bank account, the definition of a cash register.
+int openCodeLists(Session& s, obr::ui::ScreenHost& host) {
+  codelists::ui::u17cisel form(s, host, programMenuLinks());
+  return host.open(form);
+}
+
+// The register's links, its forms and the journal they open reaching the
+// code lists with the program's links.
+invoices::received::ui::RegisterLinks receivedLinks() {
+  return invoices::received::ui::programRegisterLinks(openCodeLists);
+}
+
 }  // namespace
 
 MenuLinks programMenuLinks() {
   MenuLinks links;
+  // The journal and every screen it opens reach the code lists with these links.
   links.add(link::kJournal, [](Session& s, obr::ui::ScreenHost& host) {
-    journal::ui::u2denik form(s, host);
+    journal::ui::u2denik form(s, host, journal::ui::programJournalLinks(openCodeLists));
     return host.open(form);
   });
   // The menu has opened the firm's tables afresh before.
@@ -122,10 +136,7 @@ MenuLinks programMenuLinks() {
   links.add(QStringLiteral("eipdmvyk"), statements::ui::open_eipdmvyk);
   links.add(QStringLiteral("eipdmvykq"), statements::ui::open_eipdmvykq);
   links.add(QStringLiteral("eipdmvykq1"), statements::ui::open_eipdmvykq1);
-  links.add(link::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
-    codelists::ui::u17cisel form(s, host, programMenuLinks());
-    return host.open(form);
-  });
+  links.add(link::kCodeLists, openCodeLists);
   // The VAT period dialog and the period computation, for the outputs menu's VAT loop.
   links.add(link::kVatPeriod, vat::ui::open_eipddph17);
   links.add(link::kVatComputation, vat::ui::open_dph17p);
@@ -282,16 +293,11 @@ MenuLinks programMenuLinks() {
   // The invoice register; the menu has set the block and the paid state and clears the filters afterwards.
   links.add(link::kInvoices, [](Session& s, obr::ui::ScreenHost& host) {
     namespace issued = invoices::issued::ui;
-    invoices::received::ui::RegisterLinks register_ = invoices::received::ui::programRegisterLinks();
+    invoices::received::ui::RegisterLinks register_ = receivedLinks();
     // "hLedat podrobně": the received book's loop, with the partner picker.
     register_.add(invoices::received::ui::screen::kBook, [](Session& s, obr::ui::ScreenHost& host) {
       const obr::ui::ScreenLinks bookLinks = invoiceBookLinks();
       return ledger::ui::runInvoiceBook(s, host, bookLinks, ledger::Book::Received);
-    });
-    // "Přidat účet" of the entry forms: the code lists with the program's links.
-    register_.add(invoices::received::ui::screen::kCodeLists, [](Session& s, obr::ui::ScreenHost& host) {
-      codelists::ui::u17cisel form(s, host, programMenuLinks());
-      return host.open(form);
     });
     // "hledat podrobně" of the issued pages: the issued book's loop; the
     // foreign page (tab 4) runs the same conditions for every customer.
@@ -354,8 +360,8 @@ MenuLinks programMenuLinks() {
   });
   // The entry and correction of received documents, also for the cash
   // documents (which add the pending "HP" document first) and the data checks.
-  links.add(invoices::received::ui::screen::kEntry, invoices::received::ui::open_a17fap);
-  links.add(invoices::received::ui::screen::kCorrection, invoices::received::ui::open_au2fapo);
+  for (const QString& form : {invoices::received::ui::screen::kEntry, invoices::received::ui::screen::kCorrection})
+    links.add(form, [form](Session& s, obr::ui::ScreenHost& host) { return receivedLinks().open(form, s, host); });
   // Recording and correcting an issued document, for the register, the
   // issuing form's closing, the cash documents and the data checks; the
   // caller has positioned the book on the document.

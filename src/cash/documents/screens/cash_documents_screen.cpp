@@ -412,7 +412,7 @@ void CashDocumentsPage::allocate() {
   const long long number = table_.number("porci").toInt64().value_or(0);
   const std::string subject = table_.text("predmet");
   frame_.leaving();
-  journal::ui::open_u2vydek(s, frame_.host(), key, number, subject);
+  journal::ui::open_u2vydek(s, frame_.host(), key, number, subject, journal::ui::journalLinksOf(frame_.links()));
   afterForm();
 }
 
@@ -427,7 +427,7 @@ void CashDocumentsPage::journal() {
   const std::string subject = table_.text("predmet");
   const std::string order = table_.order();
   const std::int64_t at = table_.recno();
-  journal::ui::open_u2vyde1(s, frame_.host(), key, number, subject);
+  journal::ui::open_u2vyde1(s, frame_.host(), key, number, subject, journal::ui::journalLinksOf(frame_.links()));
   // The journal view leaves the book as it found it: order and row.
   if (db::Table* denik = s.data().find("denik")) {
     denik->clearKeyRange();

@@ -307,7 +307,8 @@ void a17favz::correctJournal() {
   db::Table& odfa = book();
   const std::string key(text::trim(odfa.text("vazkli")));
   if (key.empty()) return;
-  journal::ui::open_u2vyde1(s, host(), key, odfa.number("porci").toInt64().value_or(0), odfa.text("predmet"));
+  journal::ui::open_u2vyde1(s, host(), key, odfa.number("porci").toInt64().value_or(0), odfa.text("predmet"),
+                            journal::ui::journalLinksOf(links_));
   db::Table& denik = s.data().get("denik");
   denik.clearFilter();
   denik.clearKeyRange();
@@ -326,7 +327,7 @@ void a17favz::save() {
   Session& s = session();
   s.values().set("QSAVE", true);
   const ForeignSave saved = recording_->save([this, &s] {
-    journal::ui::open_u2depr(s, host());
+    journal::ui::open_u2depr(s, host(), journal::ui::journalLinksOf(links_));
   });
   s.data().select("odfa");
   if (!saved.stored.ok()) {

@@ -203,7 +203,8 @@ void ForeignIssuedPage::journalRows() {
     return;
   }
   journal::ui::open_u2vyde1(s, frame().host(), std::string(text::trim(table().text("vazkli"))),
-                            table().number("porci").toInt64().value_or(0), table().text("predmet"));
+                            table().number("porci").toInt64().value_or(0), table().text("predmet"),
+                            journal::ui::journalLinksOf(frame().links()));
   s.data().select("odfa");
   grid()->refresh();
 }

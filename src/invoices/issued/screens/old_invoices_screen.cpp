@@ -228,7 +228,8 @@ void OldInvoicesPage::journalRows() {
     key = trimmed(book.text("jcdvazkli"));
   const std::string order = book.order();
   const std::int64_t at = book.recno();
-  journal::ui::open_u2vyde1(s, frame().host(), key, book.number("porci").toInt64().value_or(0), book.text("predmet"));
+  journal::ui::open_u2vyde1(s, frame().host(), key, book.number("porci").toInt64().value_or(0), book.text("predmet"),
+                            journal::ui::journalLinksOf(frame().links()));
   if (db::Table* denik = s.data().find("denik")) denik->clearKeyRange();
   s.data().select(book.alias());
   if (tab() <= 2) {

@@ -751,7 +751,7 @@ void a17fav::save() {
     denik.go(r.baseRow);
     s.data().select(denik.alias());
     journal::allocateCurrentRow(
-        s, denik, journal::AllocationStyle::Issued, [&] { journal::ui::open_u2depr(s, host()); },
+        s, denik, journal::AllocationStyle::Issued, [&] { journal::ui::open_u2depr(s, host(), journal::ui::journalLinksOf(links_)); },
         trimmed(v.text("Qpracuc")).empty() ? std::string(journal::kClearingAccount) : trimmed(v.text("Qpracuc")));
   }
   s.data().select(odfa_.alias());
@@ -783,7 +783,7 @@ void a17fav::saveEarlier() {
     journal::LineDefaults lines;
     lines.block = denik.text("blok");
     journal::allocateCurrentRow(
-        s, denik, journal::AllocationStyle::Revenue, [&] { journal::ui::open_u2depr(s, host()); },
+        s, denik, journal::AllocationStyle::Revenue, [&] { journal::ui::open_u2depr(s, host(), journal::ui::journalLinksOf(links_)); },
         std::string(journal::kClearingAccount), lines);
   }
   s.data().select(odfa_.alias());
@@ -1094,7 +1094,8 @@ void au2favo::journalRows() {
   Session& s = session();
   // The rows are found by the link key alone, whatever number or block the document has now.
   journal::ui::open_u2vyde1(s, host(), trimmed(odfa_.text("vazkli")),
-                            odfa_.number("porci").round(0).toInt64().value_or(0), odfa_.text("predmet"));
+                            odfa_.number("porci").round(0).toInt64().value_or(0), odfa_.text("predmet"),
+                            journal::ui::journalLinksOf(links_));
   s.data().select(odfa_.alias());
   refreshForm();
 }

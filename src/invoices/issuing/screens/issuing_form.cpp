@@ -781,7 +781,8 @@ void u18vystfa::journal() {
   if (key.empty()) return;
   db::Table& denik = s.data().get("denik");
   denik.clearFilter();
-  journal::ui::open_u2vyde1(s, host(), key, book().number("porci").toInt64().value_or(0), book().text("predmet"));
+  journal::ui::open_u2vyde1(s, host(), key, book().number("porci").toInt64().value_or(0), book().text("predmet"),
+                            journal::ui::journalLinksOf(links_));
   denik.clearFilter();
   denik.clearKeyRange();
   if (denik.hasTag("datum")) denik.setOrder("datum");

@@ -884,7 +884,7 @@ std::optional<AllocationLine> a17fap::allocationLine(const AllocationLine& propo
   v.set("Qzakazka", proposed.job);
   v.set("Qstorno", false);
   s.data().select("denik");
-  journal::ui::open_u2depr_unstored(s, host());
+  journal::ui::open_u2depr_unstored(s, host(), journal::ui::journalLinksOf(links_));
   std::optional<AllocationLine> out;
   if (!v.logical("Qstorno")) {
     AllocationLine l;

@@ -114,7 +114,7 @@ void a17fape::save() {
   in.admitted = admitted_;
   ImportSaveDialogs d;
   d.ask = [&s](const std::string& question) { return saveAnswer(s, question); };
-  d.allocationLine = [this, &s] { journal::ui::open_u2depr(s, host()); };
+  d.allocationLine = [this, &s] { journal::ui::open_u2depr(s, host(), journal::ui::journalLinksOf(links_)); };
   d.assetCardScreen = links_.has(screen::kAssetCard);
   saved(saveImportDocument(s, dofa_, in, d, nextVatKind()));
 }

@@ -313,7 +313,8 @@ void au2fapz::pickPartner() {
 void au2fapz::journalRows() {
   Session& s = session();
   journal::ui::open_u2vyde1(s, host(), trimmed(dofa_.text("vazkli")),
-                            dofa_.number("porci").round(0).toInt64().value_or(0), dofa_.text("predmet"));
+                            dofa_.number("porci").round(0).toInt64().value_or(0), dofa_.text("predmet"),
+                            journal::ui::journalLinksOf(links_));
   s.data().select("dofa");
   refreshForm();
 }

@@ -184,7 +184,7 @@ void ForeignPage::journalRows() {
     return;
   }
   journal::ui::open_u2vyde1(s, frame().host(), journalKeyOf(table()), table().number("porci").toInt64().value_or(0),
-                            table().text("predmet"));
+                            table().text("predmet"), journal::ui::journalLinksOf(frame().links()));
   s.data().select("dofa");
   grid()->refresh();
 }
@@ -196,7 +196,8 @@ void ForeignPage::allocationRows() {
     return;
   }
   journal::ui::open_u2vydek(s, frame().host(), trimmed(table().text("vazkli")),
-                            table().number("porci").toInt64().value_or(0), table().text("predmet"));
+                            table().number("porci").toInt64().value_or(0), table().text("predmet"),
+                            journal::ui::journalLinksOf(frame().links()));
   s.data().select("dofa");
   grid()->refresh();
 }

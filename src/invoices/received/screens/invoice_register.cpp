@@ -160,16 +160,47 @@ std::vector<std::string> addRegisterColumns(
   return fields;
 }
 
-RegisterLinks programRegisterLinks() {
+RegisterLinks programRegisterLinks(obr::ui::ScreenLinks::Opener codeLists) {
+  if (!codeLists) {
+    codeLists = [](Session& s, ScreenHost& host) {
+      codelists::ui::u17cisel form(s, host, obr::ui::ScreenLinks());
+      return host.open(form);
+    };
+  }
   RegisterLinks links;
   links.add(screen::kConditions, open_u2pdmfap);
   links.add(screen::kBalance, journal::ui::open_u2ucdat);
-  links.add(screen::kEntry, open_a17fap);
-  links.add(screen::kCorrection, open_au2fapo);
-  links.add(screen::kEuEntry, open_a17fape);
-  links.add(screen::kEuCorrection, open_a17fapeo);
-  links.add(screen::kForeignEntry, open_a17fapz);
-  links.add(screen::kForeignCorrection, open_au2fapz);
+  // The forms get these links in turn.
+  auto withLinks = [&codeLists](auto makeAndOpen) {
+    return [codeLists, makeAndOpen](Session& s, ScreenHost& host) {
+      return makeAndOpen(s, host, programRegisterLinks(codeLists));
+    };
+  };
+  // The next document is numbered over what the calling list shows.
+  links.add(screen::kEntry, withLinks([](Session& s, ScreenHost& host, RegisterLinks l) {
+              a17fap form(s, host, data::firmTable(s, "dofa").filter(), std::move(l));
+              return host.open(form);
+            }));
+  links.add(screen::kCorrection, withLinks([](Session& s, ScreenHost& host, RegisterLinks l) {
+              au2fapo form(s, host, std::move(l));
+              return host.open(form);
+            }));
+  links.add(screen::kEuEntry, withLinks([](Session& s, ScreenHost& host, RegisterLinks l) {
+              a17fape form(s, host, data::firmTable(s, "dofa").filter(), std::move(l));
+              return host.open(form);
+            }));
+  links.add(screen::kEuCorrection, withLinks([](Session& s, ScreenHost& host, RegisterLinks l) {
+              a17fapeo form(s, host, std::move(l));
+              return host.open(form);
+            }));
+  links.add(screen::kForeignEntry, withLinks([](Session& s, ScreenHost& host, RegisterLinks l) {
+              a17fapz form(s, host, data::firmTable(s, "dofa").filter(), std::move(l));
+              return host.open(form);
+            }));
+  links.add(screen::kForeignCorrection, withLinks([](Session& s, ScreenHost& host, RegisterLinks l) {
+              au2fapz form(s, host, std::move(l));
+              return host.open(form);
+            }));
   // Every tab revalues the book it lists.
   links.add(screen::kRevaluation, open_u2pdmku);
   // The customs-declaration lists, for whichever screen ties the records.
@@ -181,14 +212,11 @@ RegisterLinks programRegisterLinks() {
   // Saving a reverse-charge document asks for its details.
   links.add(screen::kReverseCharge, vat::ui::open_pdp);
   // The entry and the correction show the journal and add a missing account.
-  links.add(screen::kJournal, [](Session& s, ScreenHost& host) {
-    journal::ui::u2denik form(s, host);
+  links.add(screen::kJournal, [codeLists](Session& s, ScreenHost& host) {
+    journal::ui::u2denik form(s, host, journal::ui::programJournalLinks(codeLists));
     return host.open(form);
   });
-  links.add(screen::kCodeLists, [](Session& s, ScreenHost& host) {
-    codelists::ui::u17cisel form(s, host, obr::ui::ScreenLinks());
-    return host.open(form);
-  });
+  links.add(screen::kCodeLists, std::move(codeLists));
   return links;
 }
 
@@ -283,7 +311,8 @@ void RegisterPage::showJournalRows(const char* alias) {
   const std::string order = table().order();
   const std::int64_t at = table().recno();
   journal::ui::open_u2vyde1(s, frame().host(), trimmed(table().text("vazkli")),
-                            table().number("porci").toInt64().value_or(0), table().text("predmet"));
+                            table().number("porci").toInt64().value_or(0), table().text("predmet"),
+                            journal::ui::journalLinksOf(frame().links()));
   s.data().select(alias);
   table().setOrder(order);
   table().go(at);

@@ -62,8 +62,12 @@ inline const QString kCodeLists = QStringLiteral("u17cisel");    // the code lis
 }  // namespace screen
 
 using RegisterLinks = obr::ui::ScreenLinks;
-// What the register can open now: the conditions dialog and the account balance.
-RegisterLinks programRegisterLinks();
+// What the register can open now: the conditions dialog and the account
+// balance, the entry and correction forms and what they open. `codeLists`
+// opens the code lists of "Přidat účet", also from the journal the forms
+// open: only the program has the screens those open by name, so it hands
+// the opener in; without one the code lists open without links.
+RegisterLinks programRegisterLinks(obr::ui::ScreenLinks::Opener codeLists = {});
 
 class a17fakt;
 
