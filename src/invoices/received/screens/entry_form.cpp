@@ -171,8 +171,23 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
     auto* caption =
         new QLabel(q(trimmed(v.text(i == 0 ? "qnazsazbyz" : i == 1 ? "qnazsazbys" : "qnazsazbyn"))), this);
     amounts->addWidget(caption, i + 1, 0);
-    auto* base = addField(baseField(b), bindField(dofa_, baseField(b)));
-    connect(base, &get::stored, this, [this, b] { baseLeft(b); });
+    get* base = nullptr;
+    if (selfAssessed) {
+      // The VAT is computed from the base as it is left, also from a base
+      // the currency amount filled in and the user passed through unchanged.
+      auto* entry = addEntryField(baseField(b), bindField(dofa_, baseField(b)));
+      connect(entry, &get::stored, this, [this, b, i] {
+        baseTyped_[i] = true;
+        baseLeft(b);
+      });
+      connect(entry, &journal::ui::EntryField::left, this, [this, b, i] {
+        if (!std::exchange(baseTyped_[i], false)) baseLeft(b);
+      });
+      base = entry;
+    } else {
+      base = addField(baseField(b), bindField(dofa_, baseField(b)));
+      connect(base, &get::stored, this, [this, b] { baseLeft(b); });
+    }
     Binding vat;
     vat.read = [this, b] { return db::Value(dofa_.number(vatField(b, entry_.reverseCharge))); };
     vat.write = [this, b](const db::Value& x) { dofa_.set(vatField(b, entry_.reverseCharge), x); };

@@ -169,6 +169,8 @@ class a17fap : public obr::ui::formular {
   obr::ui::obcombo* codes_;
   obr::ui::obcombo* currency_;
   bool currencyAmountTyped_ = false;
+  // A band's base was typed: its leaving has computed the VAT already.
+  bool baseTyped_[3] = {false, false, false};
   QWidget* codesCaption_;
   obr::ui::obcheck* b2_;
   obr::ui::get* symbol_;

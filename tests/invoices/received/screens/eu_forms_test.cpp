@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QTextBrowser>
@@ -122,6 +123,63 @@ TEST_F(EuForms, TheEntryConvertsTheCurrencyAssessesTheVatSavesAndLeavesTheNextDo
   db::Table& denik = firm.table("denik");
   for (bool more = denik.goTop(); more && !denik.eof(); more = denik.skip(1))
     EXPECT_EQ(denik.date("datum"), Date::ymd(2024, 3, 15));
+}
+
+TEST_F(EuForms, ADocumentEnteredByItsCurrencyAmountStoresWhatOneEnteredByItsBaseStores) {
+  appendEuInvoice(s, firm.table("dofa"), {});
+  host.script("a17fape", [&](formular& f) {
+    auto& e = dynamic_cast<a17fape&>(f);
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    for (const bool byCurrencyAmount : {true, false}) {
+      SCOPED_TRACE(byCurrencyAmount);
+      ASSERT_TRUE(e.currencyList()->setValue(QStringLiteral("EUR")));
+      e.currencyLeft();
+      if (byCurrencyAmount) {
+        type(e.field("mencastka"), "1000");
+        // Leaving the amount goes on to the base, which the user leaves as it was filled.
+        e.field("kstatu")->setFocus();
+        e.field("castka23")->setFocus();
+        EXPECT_EQ(e.field("castka23")->text(), QStringLiteral("25000,00"));
+        e.field("kstatu")->setFocus();
+      } else {
+        type(e.field("castka23"), "25000");
+        e.field("kstatu")->setFocus();
+      }
+      EXPECT_EQ(e.field("txtDph0")->text(), QStringLiteral("5250,00"));
+      EXPECT_EQ(e.field("Qcelkemd")->text(), QStringLiteral("5250,00"));
+      firm.dialogs.expect(kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
+      e.buttonNamed("cmdUlozit")->click();
+    }
+    e.buttonNamed("cmdKonec")->click();
+  });
+  EXPECT_EQ(open_a17fape(s, host), 0);
+  EXPECT_TRUE(host.unscripted.empty());
+  EXPECT_TRUE(firm.dialogs.done());
+  // The two documents as stored, but for what tells them apart.
+  db::Workspace ws;
+  db::Table& book = ws.open(firm.table("dofa").fileName(), "book");
+  std::vector<std::vector<std::string>> documents;
+  for (bool more = book.goTop(); more && !book.eof(); more = book.skip(1)) {
+    std::vector<std::string> fields;
+    for (const db::Field& fl : book.structure().fields()) {
+      if (fl.system) continue;
+      const std::string name = text::lower(fl.name);
+      if (name == "porci" || name == "vazkli" || name == "mencastka" || name == "kdy") continue;
+      fields.push_back(name + "=" + std::string(text::trim(book.get(fl.name).text())));
+    }
+    documents.push_back(fields);
+  }
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0], documents[1]);
+  EXPECT_EQ(firm.numbers("denik", "castka"), (std::vector<long long>{25000, 5250, 25000, 5250}));
+  for (const char* column : {"md", "dal", "datum", "druhdok", "popis", "blok", "stredisko"}) {
+    SCOPED_TRACE(column);
+    const std::vector<std::string> rows = firm.shown("denik", column);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 2),
+              std::vector<std::string>(rows.begin() + 2, rows.end()));
+  }
 }
 
 TEST_F(EuForms, ABlockOutsideTheEuIsRefusedAndNothingIsStored) {
