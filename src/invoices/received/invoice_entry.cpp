@@ -97,20 +97,39 @@ void vatKindLeft(SharedValues& v, db::Table& dofa, EntryState& e, std::string_vi
   recomputeJournalAmounts(v, dofa, e);
 }
 
-bool currencyLeft(Session& s, db::Table& dofa, std::string_view currency) {
+std::string currencyNotListed(std::string_view currency) {
+  return "Měna " + trimmed(currency) + " není v kurzovním lístku.";
+}
+
+namespace {
+
+// Whether some row of the rate table, whatever its date, is of the currency.
+bool listedCurrency(Session& s, const std::string& currency) {
+  db::Table* kurz = s.data().find("kurz");
+  if (!kurz) return false;
+  db::KeepPlace keep(*kurz);
+  keep.whole();
+  const int mena = kurz->field("mena");
+  return kurz->locate([&](const db::Row& r) { return text::upper(trimmed(r.text(mena))) == currency; });
+}
+
+}  // namespace
+
+CurrencyOutcome currencyLeft(Session& s, db::Table& dofa, std::string_view currency) {
   const std::string c = text::upper(trimmed(currency));
   if (c.empty() || c == "CZK") {
     dofa.set("mena", Value(std::string("CZK")));
     dofa.set("kurz", Decimal(1));
-    return false;
+    return {};
   }
+  if (!listedCurrency(s, c)) return {.dated = false, .refused = currencyNotListed(currency)};
   dofa.set("mena", Value(c));
   // The lookup dates only a rate it finds: without one, no date of an
   // earlier lookup may stand beside the rate 1.
   s.values().set("Qdatum", Date());
   // A rate listed for 100 units is stored for one.
   dofa.set("kurz", rateForOneUnit(s, Value(c), Value(dofa.date("datvy"))));
-  return !s.values().date("Qdatum").isEmpty();
+  return {.dated = !s.values().date("Qdatum").isEmpty(), .refused = {}};
 }
 
 std::optional<Decimal> currencyAmountLeft(Session& s, db::Table& dofa) {

@@ -53,9 +53,19 @@ void vatKindLeft(SharedValues& v, db::Table& dofa, EntryState& e, std::string_vi
 
 // Leaving the currency: empty or "CZK" gives rate 1; otherwise the rate of
 // one unit at the date received (the list's rate divided by its unit).
-// True when the list holds a rate: "ze dne" then shows its date `Qdatum`;
-// a currency without one gets the rate 1 and no date.
-bool currencyLeft(Session& s, db::Table& dofa, std::string_view currency);
+// Only a currency the rate table `kurz` lists is taken: any other text (an
+// amount typed into the wrong field, say) is refused with `refused` and
+// leaves `mena` and `kurz` as they were, so that no document carries a
+// currency that does not exist. `dated` when the list holds a rate: "ze
+// dne" then shows its date `Qdatum`; a listed currency without a rate at
+// the date gets the rate 1 and no date.
+struct CurrencyOutcome {
+  bool dated = false;
+  std::string refused;  // the message; empty when the currency was taken
+};
+CurrencyOutcome currencyLeft(Session& s, db::Table& dofa, std::string_view currency);
+// "Měna " + the currency + " není v kurzovním lístku."
+std::string currencyNotListed(std::string_view currency);
 // Leaving "Částka v měně": the CZK amount, rate × currency amount rounded to
 // hundredths, into the exempt base (the basic band total for customers 91
 // and 166, returned then for the caller to split).

@@ -106,6 +106,33 @@ TEST_F(Entry, ARateQuotedPerHundredIsStoredForOneUnit) {
   dofa().revert();
 }
 
+TEST_F(Entry, OnlyCrownsOrACurrencyOfTheRateTableIsTaken) {
+  firm.add("kurz", {{{"mena", "EUR"}, {"jednotka", Decimal(1)}, {"kurz", Decimal(25)}, {"datum", Date::ymd(2024, 3, 1)}}});
+  prepare();
+  EXPECT_TRUE(currencyLeft(s, dofa(), "eur").refused.empty());
+  struct Case {
+    const char* typed;
+    std::string refused;  // empty: taken
+    const char* mena;
+    Decimal rate;
+  };
+  const Case cases[] = {
+      {"1000", currencyNotListed("1000"), "EUR", Decimal(25)},
+      {" usd ", "Měna usd není v kurzovním lístku.", "EUR", Decimal(25)},
+      {"EUR", "", "EUR", Decimal(25)},
+      {"", "", "CZK", Decimal(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const CurrencyOutcome r = currencyLeft(s, dofa(), c.typed);
+    EXPECT_EQ(r.refused, c.refused);
+    EXPECT_EQ(text::trim(dofa().text("mena")), c.mena);
+    EXPECT_EQ(dofa().number("kurz"), c.rate);
+    if (c.refused.empty()) (void)currencyLeft(s, dofa(), "EUR");
+  }
+  dofa().revert();
+}
+
 TEST_F(Entry, ThePartnersDueDaysAndBic) {
   firm.add("adresys", {{{"dodavatel", Decimal(7)}, {"firma", "Elektrárny a.s."}, {"splat", Decimal(14)},
                         {"bucet", "123/0100"}, {"bic", "KOMBCZPP"}, {"penustav", "Komerční banka"},

@@ -277,6 +277,12 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   auto* currencyRow = new QHBoxLayout;
   currencyRow->addWidget(new QLabel(QStringLiteral("Měna"), this));
   currency_ = received::ui::currencyList(session, dofa_, this);
+  {
+    // The currency is written by its leaving, which refuses one the rate table lacks.
+    Binding shown = bindField(dofa_, "mena");
+    shown.write = nullptr;
+    currency_->bind(std::move(shown));
+  }
   connect(currency_, &obcombo::chosen, this, &a17fap::currencyLeft);
   currencyRow->addWidget(currency_);
   currencyRow->addWidget(new QLabel(QStringLiteral("Kurz měny"), this));
@@ -739,9 +745,15 @@ void a17fap::reverseChargeCodeLeft() {
 }
 
 void a17fap::currencyLeft() {
-  const bool lookedUp = received::currencyLeft(session(), dofa_, currency_->value().toStdString());
+  const CurrencyOutcome r = received::currencyLeft(session(), dofa_, currency_->value().toStdString());
+  if (!r.refused.empty()) {
+    // The list shows the currency the document keeps, and the user stays in it.
+    currency_->refreshFromSource();
+    refuseTyped(session(), currency_->lineEdit(), r.refused);
+    return;
+  }
   refreshForm();
-  showRateDate(lookedUp);
+  showRateDate(r.dated);
 }
 
 bool a17fap::convertCurrencyAmount(bool typed) {

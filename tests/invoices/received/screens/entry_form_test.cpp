@@ -876,19 +876,24 @@ TEST_F(EntryForm, MenaOffersTheRateListAndACurrencyWithoutARateGetsOne) {
                     {{"mena", "HUF"}, {"jednotka", Decimal(100)}, {"kurz", Decimal::fromUnits(635, 2)},
                      {"datum", Date::ymd(2024, 3, 1)}},
                     {{"mena", "EUR"}, {"jednotka", Decimal(1)}, {"kurz", Decimal::fromUnits(2530, 2)},
-                     {"datum", Date::ymd(2024, 3, 5)}}});
+                     {"datum", Date::ymd(2024, 3, 5)}},
+                    {{"mena", "USD"}, {"jednotka", Decimal(1)}, {"kurz", Decimal(22)},
+                     {"datum", Date::ymd(2024, 3, 10)}}});
   struct Case {
     const char* typed;   // typed into the list, or nullptr: "HUF" chosen from it
     const char* mena;
     Decimal rate;        // for one unit, at the date received 01.03.2024
     const char* rateDate;  // "ze dne", or nullptr when hidden
+    bool refused = false;
   };
   const Case cases[] = {
       {nullptr, "HUF", Decimal::fromUnits(635, 4), "01.03.2024"},
       {"eur", "EUR", Decimal::fromUnits(2510, 2), "28.02.2024"},  // not the rate of 05.03.
-      {"usd", "USD", Decimal(1), nullptr},  // no rate in the list: no date of the lookup before
+      {"usd", "USD", Decimal(1), nullptr},  // no rate yet at the date: no date of the lookup before
       {"", "CZK", Decimal(1), nullptr},
       {"czk", "CZK", Decimal(1), nullptr},
+      // Not a currency of the list: the new document keeps its blank currency and rate.
+      {"1000", "", Decimal(0), nullptr, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed ? c.typed : "chosen");
@@ -899,9 +904,10 @@ TEST_F(EntryForm, MenaOffersTheRateListAndACurrencyWithoutARateGetsOne) {
       f.activateWindow();
       obr::ui::obcombo* list = e.currencyList();
       // Currency and rate of every line of the list.
-      ASSERT_EQ(list->count(), 3);
+      ASSERT_EQ(list->count(), 4);
       EXPECT_EQ(list->model()->columnCount(), 2);
       EXPECT_EQ(list->model()->index(1, 0).data().toString().trimmed(), QStringLiteral("HUF"));
+      if (c.refused) firm.dialogs.expect(currencyNotListed(c.typed), Icon::Information, {kOk}, kOk);
       if (c.typed)
         type(list->lineEdit(), c.typed);
       else
@@ -927,7 +933,7 @@ TEST_F(EntryForm, MenaOffersTheRateListAndACurrencyWithoutARateGetsOne) {
   host.script("au2fapo", [&](formular& f) {
     auto& c = dynamic_cast<au2fapo&>(f);
     f.activateWindow();
-    EXPECT_EQ(c.currencyList()->count(), 3);
+    EXPECT_EQ(c.currencyList()->count(), 4);
     chooseInPopup(c.currencyList(), "HUF");
     EXPECT_EQ(text::trim(dofa.text("mena")), "HUF");
     EXPECT_EQ(dofa.number("kurz"), Decimal(27));

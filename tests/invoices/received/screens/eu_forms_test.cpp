@@ -182,6 +182,46 @@ TEST_F(EuForms, ADocumentEnteredByItsCurrencyAmountStoresWhatOneEnteredByItsBase
   }
 }
 
+TEST_F(EuForms, TheCurrencyTakesOnlyCrownsOrACurrencyOfTheRateTableAndKeepsTheFocusOtherwise) {
+  appendEuInvoice(s, firm.table("dofa"), {});
+  host.script("a17fape", [&](formular& f) {
+    auto& e = dynamic_cast<a17fape&>(f);
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    db::Table& dofa = firm.table("dofa");
+    QLineEdit* currency = e.currencyList()->lineEdit();
+    auto leaveWith = [&](const char* typed) {
+      currency->setFocus();
+      currency->setText(QString::fromUtf8(typed));
+      currency->setModified(true);
+      e.field("kurz")->setFocus();
+      QApplication::processEvents();
+    };
+    leaveWith("EUR");
+    EXPECT_EQ(text::trim(dofa.text("mena")), "EUR");
+    EXPECT_EQ(dofa.number("kurz"), Decimal(25));
+    EXPECT_EQ(QApplication::focusWidget(), e.field("kurz"));
+    // An amount typed into the currency: refused, the currency and rate as they were, the focus back.
+    firm.dialogs.expect(currencyNotListed("1000"), Icon::Information, {kOk}, kOk);
+    leaveWith("1000");
+    EXPECT_TRUE(firm.dialogs.done());
+    EXPECT_EQ(text::trim(dofa.text("mena")), "EUR");
+    EXPECT_EQ(dofa.number("kurz"), Decimal(25));
+    EXPECT_EQ(currency->text(), QStringLiteral("EUR"));
+    EXPECT_EQ(QApplication::focusWidget(), e.currencyList());
+    // Crowns, typed or left empty, take the rate 1.
+    for (const char* crowns : {"czk", ""}) {
+      leaveWith("EUR");
+      leaveWith(crowns);
+      EXPECT_EQ(text::trim(dofa.text("mena")), "CZK");
+      EXPECT_EQ(dofa.number("kurz"), Decimal(1));
+    }
+    e.buttonNamed("cmdKonec")->click();
+  });
+  open_a17fape(s, host);
+  EXPECT_TRUE(host.unscripted.empty());
+}
+
 TEST_F(EuForms, ABlockOutsideTheEuIsRefusedAndNothingIsStored) {
   s.values().set("Qblok", std::string("1"));
   appendDomesticInvoice(s, firm.table("dofa"), {});
