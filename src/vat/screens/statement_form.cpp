@@ -130,9 +130,11 @@ void dph16kh::buildHeader(QWidget* page) {
   auto* grid = new QGridLayout;
   int row = 0;
   for (const HeaderField& h : kHeader) {
-    if (*h.group)
-      grid->addWidget(new textbold(page, QStringLiteral("lblSkupina%1").arg(row), QString::fromUtf8(h.group)), row++, 0,
-                      1, 2);
+    if (*h.group) {
+      // The name takes the row before the row moves on.
+      auto* group = new textbold(page, QStringLiteral("lblSkupina%1").arg(row), QString::fromUtf8(h.group));
+      grid->addWidget(group, row++, 0, 1, 2);
+    }
     auto* label = new obr::ui::text(page, QStringLiteral("lbl_%1").arg(h.field), QString::fromUtf8(h.caption));
     label->setWordWrap(true);
     auto* g = new get(page, QStringLiteral("txt_%1").arg(h.field));
