@@ -103,13 +103,10 @@ std::optional<fs::path> previousBook(const std::string& folder, Settlement side,
 }  // namespace
 
 std::optional<PreviousYear> previousYearOf(std::string_view root, std::string_view firmFolder) {
-  const std::optional<std::string> previous = paths::previousYearRoot(root);
+  const std::optional<std::string> previous = paths::previousYearFolder(root, firmFolder);
   const std::optional<int> year = paths::rootYear(root);
   if (!previous || !year) return std::nullopt;
-  // A firm kept in the root itself has the previous root as its folder.
-  const bool inRoot = paths::withSeparator(firmFolder) == paths::withSeparator(root);
-  return PreviousYear{inRoot ? *previous : paths::withSeparator(*previous + paths::folderName(firmFolder)),
-                      Date::ymd(*year, 1, 1)};
+  return PreviousYear{*previous, Date::ymd(*year, 1, 1)};
 }
 
 Decimal unpaidAtTurn(const BookRow& d) { return d.amounts.total() - d.jizuhr; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
 #include <vector>
 
 #include "data/editions.h"
@@ -15,8 +14,10 @@
 #include "runtime/audit.h"
 #include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
+#include "runtime/db/os_file.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
+#include "runtime/paths.h"
 #include "runtime/text.h"
 
 namespace obr::journal {
@@ -326,24 +327,13 @@ void rebuildJobOrders(Session& s) {
 
 // ---- year transfer ------------------------------------------------------------
 
-std::filesystem::path previousYearFolder(const std::filesystem::path& driveRoot, int year) {
-  return driveRoot / "obratin" / "obwin" / std::to_string(year) / "p1";
-}
-
-std::filesystem::path driveRootOf(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path at = std::filesystem::absolute(path, ec);
-  if (ec) return path.root_path();
-  struct stat st {};
-  if (::stat(at.c_str(), &st) != 0) return at.root_path();
-  const dev_t device = st.st_dev;
-  while (at.has_relative_path()) {
-    const std::filesystem::path up = at.parent_path();
-    struct stat above {};
-    if (::stat(up.c_str(), &above) != 0 || above.st_dev != device) break;
-    at = up;
-  }
-  return at;
+std::optional<std::filesystem::path> previousYearFolder(const Session& s) {
+  const std::optional<std::string> folder = paths::previousYearFolder(s.root().string(), s.firmFolder().string());
+  if (!folder) return std::nullopt;
+  // The names as they lie on disk: the previous root, then the firm's folder in it.
+  const std::filesystem::path kept(*folder);
+  const std::filesystem::path inside = kept.parent_path();  // without the trailing separator
+  return db::resolveNoCase(db::resolveNoCase(inside.parent_path()) / inside.filename());
 }
 
 namespace {
@@ -377,9 +367,11 @@ void appendCopy(db::Table& from, db::Table& to, std::string_view skip = {}) {
 
 }  // namespace
 
-int carryJobsOver(Session& s, const std::filesystem::path& driveRoot) {
+int carryJobsOver(Session& s) {
   const Date start = s.values().date("QUCOBDOD");
-  const std::filesystem::path folder = previousYearFolder(driveRoot, start.year() - 1);
+  const std::optional<std::filesystem::path> previous = previousYearFolder(s);
+  if (!previous) throw db::DbError(db::ErrorKind::NotFound, s.root().string(), "Adresář minulého roku neexistuje");
+  const std::filesystem::path folder = *previous;
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw db::DbError(db::ErrorKind::NotFound, folder.string(), "Adresář minulého roku neexistuje");

@@ -5,6 +5,7 @@
 // the firm folder and, when the user says so, deleted with audit lines.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,11 +57,11 @@ void rebuildJobOrders(Session& s);
 
 // The year transfer ("přeVod zakázek") of open jobs from the previous year.
 //
-// The previous year's firm folder: `driveRoot`/obratin/obwin/<year>/p1, the
-// year that of `QUCOBDOD` less one.
-std::filesystem::path previousYearFolder(const std::filesystem::path& driveRoot, int year);
-// The root of the file system that holds `path` (the "current drive").
-std::filesystem::path driveRootOf(const std::filesystem::path& path);
+// The previous year's folder of this firm: the firm's folder name in the
+// root of the year before `qroot`'s, each name found without regard to
+// letter case ("/data/U2_2025/P2/" -> "/data/U2_2024/P2/"); nullopt when the
+// root's name ends in no year.
+std::optional<std::filesystem::path> previousYearFolder(const Session& s);
 
 // Aliases of the previous year's tables while the transfer runs.
 inline constexpr std::string_view kPreviousJobs = "minzakazky";
@@ -68,7 +69,8 @@ inline constexpr std::string_view kPreviousJobAccounts = "minzakucty";
 inline constexpr std::string_view kPreviousJournal = "mindenik";
 
 // The first part: opens the previous year's `zakucty`, `denik` and
-// `zakazky` shared and unbuffered (a missing folder or table throws
+// `zakazky` shared and unbuffered from previousYearFolder (a root without a
+// year, a missing folder or table throws
 // db::DbError before anything is changed, none of them left open); for
 // every previous job without an accounting close that started before
 // `QUCOBDOD` writes each job account's actual from the previous journal
@@ -78,7 +80,7 @@ inline constexpr std::string_view kPreviousJournal = "mindenik";
 // `zakazky`; then filters this year's jobs to those without an accounting
 // close started before `QUCOBDOD`. Nothing looks for jobs carried before:
 // a second run carries them again. Returns how many jobs were carried.
-int carryJobsOver(Session& s, const std::filesystem::path& driveRoot);
+int carryJobsOver(Session& s);
 // The second part, once the carried jobs have been shown: every job of
 // the filtered list takes the sums of `zplanm` and `zskutm` of kinds N and V
 // of the previous year's job accounts with its number as `zplanpmn`,

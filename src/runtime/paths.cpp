@@ -62,6 +62,13 @@ std::optional<std::string> previousYearRoot(std::string_view root) {
   return yearRoot(root, *year - 1);
 }
 
+std::optional<std::string> previousYearFolder(std::string_view root, std::string_view firmFolder) {
+  std::optional<std::string> previous = previousYearRoot(root);
+  if (!previous) return std::nullopt;
+  if (withSeparator(firmFolder) == withSeparator(root)) return previous;
+  return withSeparator(*previous + folderName(firmFolder));
+}
+
 std::string folderName(std::string_view folder) {
   const std::string_view s = withoutTrailingSeparators(text::trimRight(folder));
   return std::string(s.substr(lastNameStart(s)));

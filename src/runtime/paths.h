@@ -28,6 +28,12 @@ std::optional<std::string> yearRoot(std::string_view root, int year);
 // folder of the statements); nullopt when the root has no year.
 std::optional<std::string> previousYearRoot(std::string_view root);
 
+// The previous year's folder of a firm: the firm's folder name inside the
+// previous year's root ("/data/U2_2026/", "/data/U2_2026/P2/" ->
+// "/data/U2_2025/P2/"), or the previous root itself for a firm kept in the
+// root. nullopt when the root has no year.
+std::optional<std::string> previousYearFolder(std::string_view root, std::string_view firmFolder);
+
 // The last folder name of a folder text, without separators:
 // "/data/U2_2026/P1/" -> "P1". The firm part of a firm's folder.
 std::string folderName(std::string_view folder);

@@ -15,17 +15,26 @@ namespace {
 Value T(const char* s) { return Value(std::string(s)); }
 Value D(const char* s) { return Value(Decimal::parse(s).value()); }
 
-// This year 2025 with two jobs of its own, and a drive whose
-// obratin/obwin/2024/p1 holds last year's jobs, accounts and journal.
+// This year 2025 of firm P2 with two jobs of its own (the session's tables
+// are open already), its installation root ".../U2_2025/"; beside it
+// ".../U2_2024/P2/" holds last year's jobs, accounts and journal of this
+// firm, and ".../U2_2024/P1/" another firm's open job.
 class JobTransfer : public ::testing::Test, public test::PostingFirm {
  protected:
   JobTransfer() : PostingFirm({"denik", "zakazky", "zakucty", "vzakucty"}) {
     s.values().set("QUCOBDOD", Date::ymd(2025, 1, 1));
+    s.values().set("qroot", (drive.path() / "U2_2025").string() + "/");
+    s.values().set("qdirfir", std::string("P2"));
     add("zakazky", {{{"zcislo", T("Z8")}, {"zdatzah", Value(Date::ymd(2024, 6, 1))}},    // listed afterwards
                     {{"zcislo", T("Z9")}, {"zdatzah", Value(Date::ymd(2025, 2, 1))}}});  // started this year
-    last = previousYearFolder(drive.path(), 2024);
-    std::filesystem::create_directories(last);
-    data::createMissingTables(data::Folder::Firm, last, &clock);
+    last = drive.path() / "U2_2024" / "P2";
+    otherFirm = drive.path() / "U2_2024" / "P1";
+    for (const std::filesystem::path& folder : {last, otherFirm}) {
+      std::filesystem::create_directories(folder);
+      data::createMissingTables(data::Folder::Firm, folder, &clock);
+    }
+    write(otherFirm, "zakazky", {{{"zcislo", T("P1JOB")}, {"zdatzah", Value(Date::ymd(2024, 3, 1))}}});
+    write(otherFirm, "zakucty", {{{"zcislo", T("P1JOB")}, {"zucet", T("501.05")}, {"nakvyn", T("N")}}});
     write("zakazky", {{{"zcislo", T("Z1")}, {"znazev", T("Stavba")}, {"zdatzah", Value(Date::ymd(2024, 3, 1))},
                        {"zpoznamka", T("jen loni")}},
                       {{"zcislo", T("Z2")}, {"zdatzah", Value(Date::ymd(2024, 3, 1))},
@@ -46,9 +55,10 @@ class JobTransfer : public ::testing::Test, public test::PostingFirm {
                     {{"ciszak", T("Z2")}, {"md", T("501.05")}, {"dal", T("321.00")}, {"castka", D("999")}}});
   }
 
-  void write(const char* name, const std::vector<data::SeedRow>& rows) {
+  void write(const char* name, const std::vector<data::SeedRow>& rows) { write(last, name, rows); }
+  void write(const std::filesystem::path& folder, const char* name, const std::vector<data::SeedRow>& rows) {
     db::Workspace ws;
-    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find(name), last), "w");
+    db::Table& t = ws.open(data::tableFile(*data::Catalogue::instance().find(name), folder), "w");
     for (const data::SeedRow& row : rows) {
       t.appendBlank();
       for (const auto& [f, v] : row) t.set(f, v);
@@ -77,11 +87,11 @@ class JobTransfer : public ::testing::Test, public test::PostingFirm {
   }
 
   test::TempDir drive;
-  std::filesystem::path last;
+  std::filesystem::path last, otherFirm;
 };
 
 TEST_F(JobTransfer, AnOpenJobStartedBeforeThePeriodArrivesWithItsAccountsAndLastYearsActuals) {
-  EXPECT_EQ(carryJobsOver(s, drive.path()), 1);
+  EXPECT_EQ(carryJobsOver(s), 1);
   // Actuals by the counted side: 501.05 debit 300 + 50, 602.00 credit 2000 + 50,
   // the wage account 611.13 credit 80, another kind nothing.
   const std::vector<std::string> carried = {"Z1 501.05 0 0 1000 350", "z1 602.00 0 0 5000 2050",
@@ -93,6 +103,8 @@ TEST_F(JobTransfer, AnOpenJobStartedBeforeThePeriodArrivesWithItsAccountsAndLast
   EXPECT_EQ(rows(dir.path(), "zakazky", {"zcislo", "znazev", "zpoznamka"}),
             (std::vector<std::string>{"Z8  ", "Z9  ", "Z1 Stavba "}));
   EXPECT_EQ(column("zakazky", "zcislo"), (std::vector<std::string>{"Z8", "Z1"}));
+  // The other firm's year is not read, nor written.
+  EXPECT_EQ(rows(otherFirm, "zakucty", {"zcislo", "zskut"}), (std::vector<std::string>{"P1JOB 0"}));
 
   ASSERT_TRUE(finishJobTransfer(s));
   EXPECT_FALSE(s.data().isOpen(kPreviousJobs));
@@ -104,7 +116,7 @@ TEST_F(JobTransfer, AnOpenJobStartedBeforeThePeriodArrivesWithItsAccountsAndLast
             (std::vector<std::string>{"Z8 0 0 0 0", "Z9 0 0 0 0", "Z1 100 90 400 380"}));
 
   // A second run carries them again.
-  EXPECT_EQ(carryJobsOver(s, drive.path()), 1);
+  EXPECT_EQ(carryJobsOver(s), 1);
   ASSERT_TRUE(finishJobTransfer(s));
   std::vector<std::string> twice = carried;
   twice.insert(twice.end(), carried.begin(), carried.end());
@@ -115,10 +127,15 @@ TEST_F(JobTransfer, AnOpenJobStartedBeforeThePeriodArrivesWithItsAccountsAndLast
 TEST_F(JobTransfer, WithoutLastYearsFolderOrOneOfItsTablesNothingChanges) {
   const std::vector<std::string> jobsBefore = rows(dir.path(), "zakazky", {"zcislo"});
   const std::vector<std::string> lastBefore = rows(last, "zakucty", {"zcislo", "zskut"});
-  test::TempDir empty;
-  EXPECT_THROW(carryJobsOver(s, empty.path()), db::DbError);
+  // A root without a year has no previous year; nor has a year whose folder lacks this firm.
+  s.values().set("qroot", drive.path().string() + "/");
+  EXPECT_THROW(carryJobsOver(s), db::DbError);
+  s.values().set("qroot", (drive.path() / "U2_2025").string() + "/");
+  s.values().set("qdirfir", std::string("P3"));
+  EXPECT_THROW(carryJobsOver(s), db::DbError);
+  s.values().set("qdirfir", std::string("P2"));
   std::filesystem::remove(data::tableFile(*data::Catalogue::instance().find("zakazky"), last));
-  EXPECT_THROW(carryJobsOver(s, drive.path()), db::DbError);
+  EXPECT_THROW(carryJobsOver(s), db::DbError);
   for (std::string_view alias : {kPreviousJobs, kPreviousJobAccounts, kPreviousJournal})
     EXPECT_FALSE(s.data().isOpen(alias)) << alias;
   EXPECT_EQ(rows(dir.path(), "zakazky", {"zcislo"}), jobsBefore);
@@ -127,14 +144,22 @@ TEST_F(JobTransfer, WithoutLastYearsFolderOrOneOfItsTablesNothingChanges) {
   EXPECT_EQ(column("zakazky", "zcislo"), (std::vector<std::string>{"Z8", "Z9"}));  // no filter
 }
 
-TEST(JobTransferFolder, LastYearLiesUnderTheDriveRoot) {
-  EXPECT_EQ(previousYearFolder("/mnt/data", 2024), std::filesystem::path("/mnt/data/obratin/obwin/2024/p1"));
-  test::TempDir dir;
-  const std::filesystem::path root = driveRootOf(dir.path());
-  // The drive holds the folder, and its root is the folder's own or an ancestor's.
-  EXPECT_TRUE(root.is_absolute());
-  EXPECT_EQ(std::mismatch(root.begin(), root.end(), dir.path().begin()).first, root.end());
-  EXPECT_EQ(driveRootOf("/"), std::filesystem::path("/"));
+// This firm's folder in the previous year's root, its names found on disk
+// whatever their letter case.
+TEST(JobTransferFolder, LastYearIsThisFirmsFolderBesideTheRoot) {
+  test::TempDir drive;
+  test::ScriptedDialogs dialogs;
+  Session s{{.dialogs = &dialogs}};
+  s.values().set("qroot", (drive.path() / "U2_2025").string() + "/");
+  s.values().set("qdirfir", std::string("P2"));
+  EXPECT_EQ(previousYearFolder(s), drive.path() / "U2_2024" / "P2");
+  std::filesystem::create_directories(drive.path() / "u2_2024" / "p2");
+  EXPECT_EQ(previousYearFolder(s), drive.path() / "u2_2024" / "p2");
+  // A firm kept in the root itself, and a root without a year.
+  s.values().set("qdirfir", std::string());
+  EXPECT_EQ(previousYearFolder(s), drive.path() / "u2_2024");
+  s.values().set("qroot", drive.path().string() + "/");
+  EXPECT_EQ(previousYearFolder(s), std::nullopt);
 }
 
 // ---- rebuild ---------------------------------------------------------------------

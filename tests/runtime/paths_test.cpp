@@ -79,6 +79,18 @@ TEST(Paths, PreviousYearFirmFolder) {
             "/data/OBRATIN/U2_2025/P3/");
   EXPECT_EQ(paths::folderName("C:\\VORN\\2026\\P1"), "P1");
   EXPECT_EQ(paths::folderName("/"), "");
+
+  struct Case {
+    const char *root, *firm;
+    std::optional<std::string> previous;
+  };
+  const Case cases[] = {
+      {"/data/OBRATIN/U2_2025/", "/data/OBRATIN/U2_2025/P2", "/data/OBRATIN/U2_2024/P2/"},
+      {"\\obratin\\obwin\\2011\\", "\\obratin\\obwin\\2011\\P1\\", "\\obratin\\obwin\\2010\\P1\\"},
+      {"/data/U2_2025", "/data/U2_2025/", "/data/U2_2024/"},  // the firm kept in the root
+      {"/data/obratin/", "/data/obratin/P1/", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(paths::previousYearFolder(c.root, c.firm), c.previous) << c.firm;
 }
 
 TEST(Paths, DriveAndSeparator) {

@@ -1311,8 +1311,8 @@ int open_jobRebuild(Session& s, ScreenHost& host) {
   return done ? int(QDialog::Accepted) : int(QDialog::Rejected);
 }
 
-int runJobTransfer(Session& s, ScreenHost& host, const std::filesystem::path& driveRoot) {
-  if (!runReported(host, [&] { carryJobsOver(s, driveRoot); })) return int(QDialog::Rejected);
+int open_jobTransfer(Session& s, ScreenHost& host) {
+  if (!runReported(host, [&] { carryJobsOver(s); })) return int(QDialog::Rejected);
   {
     JobTableView view(s, host, data::firmTable(s, "zakazky"));
     host.open(view);
@@ -1321,8 +1321,6 @@ int runJobTransfer(Session& s, ScreenHost& host, const std::filesystem::path& dr
   s.data().select("zakazky");
   return int(QDialog::Accepted);
 }
-
-int open_jobTransfer(Session& s, ScreenHost& host) { return runJobTransfer(s, host, driveRootOf(s.firmFolder())); }
 
 int open_u2sezakt(Session& s, ScreenHost& host) { return openForm<u2sezakt>(s, host); }
 

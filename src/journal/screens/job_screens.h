@@ -369,13 +369,11 @@ int open_jobFill(Session& s, obr::ui::ScreenHost& host);
 // that opened it closes afterwards. A table another user holds goes to the
 // program's error handler and the rebuild stops.
 int open_jobRebuild(Session& s, obr::ui::ScreenHost& host);
-// "přeVod zakázek": the year transfer from the previous year's folder on
-// the drive of the firm folder; the carried jobs are shown in a plain view
-// before their previous-year sums are set. A missing folder or table goes
-// to the program's error handler and nothing changes.
+// "přeVod zakázek": the year transfer from this firm's folder of the
+// previous year; the carried jobs are shown in a plain view before their
+// previous-year sums are set. A root without a year, a missing folder or
+// table goes to the program's error handler and nothing changes.
 int open_jobTransfer(Session& s, obr::ui::ScreenHost& host);
-// The same from the previous year's folder under `driveRoot`.
-int runJobTransfer(Session& s, obr::ui::ScreenHost& host, const std::filesystem::path& driveRoot);
 int open_u2sezakta(Session& s, obr::ui::ScreenHost& host);
 int open_u2pdmduk(Session& s, obr::ui::ScreenHost& host);
 int open_u2sezpozn(Session& s, obr::ui::ScreenHost& host);

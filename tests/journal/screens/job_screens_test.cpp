@@ -700,17 +700,20 @@ TEST_F(JobScreens, TheRebuildClosesTheRegisterOrStopsAtAHeldTable) {
 TEST_F(JobScreens, TheYearTransferShowsTheCarriedJobsOrReportsAMissingYear) {
   s.values().set("QUCOBDOD", Date::ymd(2025, 1, 1));
   firm.add("zakazky", {{{"zcislo", T("NOVA")}, {"zdatzah", Value(Date::ymd(2025, 3, 1))}}});
+  // The firm is P1 under the root of 2025 (its folder reached there by a link).
   test::TempDir drive;
-  const std::filesystem::path last = obr::journal::previousYearFolder(drive.path(), 2024);
+  std::filesystem::create_directories(drive.path() / "U2_2025");
+  std::filesystem::create_directory_symlink(firm.dir.path(), drive.path() / "U2_2025" / "P1");
+  s.values().set("qroot", (drive.path() / "U2_2025").string() + "/");
+  s.values().set("qdirfir", std::string("P1"));
+  const std::filesystem::path last = drive.path() / "U2_2024" / "P1";
   std::vector<std::string> reported;
   host.errorAction = [&](const std::exception& e, const std::string&, bool) {
     reported.push_back(e.what());
     return false;
   };
   obr::ui::ScreenLinks links;
-  links.add(jobscreen::kYearTransfer, [&](Session& session, obr::ui::ScreenHost& h) {
-    return runJobTransfer(session, h, drive.path());
-  });
+  links.add(jobscreen::kYearTransfer, open_jobTransfer);
   auto press = [&](bool viewShown) {
     host.script("u2sezak", [&, viewShown](formular& f) {
       auto& r = static_cast<u2sezak&>(f);
