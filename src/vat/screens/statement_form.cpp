@@ -44,7 +44,7 @@ const HeaderField kHeader[] = {
     {"telefon", "telef", ""},
     {"e-mail", "email", ""},
     {"Identifikátor datové schránky", "iddats", ""},
-    {"Hlavní ekononomická činnost dle číselníku CZ-NACE (číselný kód až 6 znaků)", "statist1", ""},
+    {"Hlavní ekonomická činnost dle číselníku CZ-NACE (číselný kód až 6 znaků)", "statist1", ""},
 };
 
 struct SectionRow {

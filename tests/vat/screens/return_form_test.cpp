@@ -15,6 +15,7 @@
 #include "vat/filings/filing_firm.h"
 #include "vat/records_screen.h"
 #include "vat/return_form.h"
+#include "vat/screens/caption_check.h"
 #include "vat/screens/filing_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -84,6 +85,72 @@ TEST_F(ReturnForm, TheCaptionsOfTheFilerAndOfTheLinesAreSpelledRight) {
     std::set<std::string> shown;
     for (const QLabel* l : f.findChildren<QLabel*>()) shown.insert(l->text().toStdString());
     for (const char* caption : captions) EXPECT_TRUE(shown.contains(caption)) << caption;
+    f.buttonNamed("cmdNavrat")->click();
+  });
+}
+
+// Every label of the return against the captions the form was designed
+// with, the program's spelling corrections applied.
+TEST_F(ReturnForm, EveryLabelReadsAsDesigned) {
+  const std::vector<std::string> designed = {
+      // List 1 A.ODDÍL
+      "Přiznání", "k dani z přidané hodnoty", "Kontrolní tisk",
+      "Číslo Fin.úřadu (3místné) / Spec. fin.úřadu (číslo 13)", "Územní pracoviště (4místné číslo)",
+      "DIČ (včetně země)", "Rodné číslo nebo IČ",
+      "Hlavní ekononomická činnost dle číselníku CZ-NACE (číselný kód 6 znaků)", "za zdaňovací období:     měsíc",
+      "nebo   čtvrtletí", "rok", "Právnická osoba:", "Název právnické osoby", "Fyzická osoba:", "Jméno", "Příjmení",
+      "Titul", "Sídlo právnické osoby nebo trvalé bydliště fyzické osoby:", "obec", "ulice ( nebo část obce )",
+      "číslo popisné / orientační", "PSČ", "telefon", "e-mail", "stát (VELKÝMI PÍSMENY)",
+      "Identifikátor datové schránky", "Důvody pro podání dodatečného", "daňového přiznání zjištěny dne:",
+      "Alespoň jedna z položek e-mail nebo Identifikátor datové schránky musí být vyplněna", "Uložit pod názvem",
+      // List 1 B.ODDÍL
+      "B. ODDÍL - daň z přidané hodnoty", "Údaje o zástupci:", "Kód zástupce:", "Typ zástupce (F/P):",
+      "Jméno a příjmení fyzické osoby (oddělené mezerou)   nebo  Název právnické osoby", "Datum narození ",
+      "nebo       Evidenční číslo osvědčení daňového poradce  nebo  IČ právnické osoby",
+      "Fyzická osoba oprávněná k podpisu (je-li daňový subjekt či zástupce právnickou osobou),",
+      "s uvedením vztahu k právnické osobě (např. jednatel, pověřený pracovník apod.)",
+      "Jméno a příjmení a vztah k právnické osobě (oddělené mezerami)", "Datum",
+      "Přiznání sestavil: (jméno a příjmení oddělené mezerou)", "Telefon",
+      // List 2 C.ODDÍL, its three parts
+      "C. ODDÍL - daň z přidané hodnoty", "Zelená políčka případně vyplňte",
+      "Zelená políčka nejsou počítána, případně vyplňte",
+      "Adresa pro odeslání elektronických podání pro finanční úřad (Ctrl+Click):",
+      "I. Zdanitelná plnění", "Základ daně ", "Daň na výstupu ", "základní ", "snížená",
+      "Dodání zboží nebo poskytnutí služby s místem plnění v tuzemsku (např. § 13, § 14,§ 8 )",
+      "Pořízení zboží z jiného členského státu ( § 16; § 17 odst.6 písm. e); § 19 odst.3)",
+      "Přijetí služby s místem plnění podle § 9 odst.1 od osoby  registrované k dani v jiném členském státě",
+      "Dovoz zboží ( § 23 odst. 3 - 5)", "Pořízení nového dopravního prostředku (§ 19  odst. 4)",
+      "Režim přenesení daňové povinnosti (§ 92a) - odběratel zboží nebo příjemce služeb",
+      "Ostatní zdanitelná plnění, u kterých je povinen přiznat daň plátce (§ 108)",
+      "II.Ostatní plnění ....", "Hodnota ", "Dodání zboží do jiného členského státu ( § 64)",
+      "Poskytnutí služeb s místem plnění v jiném členském státě vymezených v § 102 odst. 1 písm. d) a odst. 2",
+      "Vývoz zboží  ( § 66)",
+      "Dodání nového dopravního prostředku osobě neregistrované k dani  v jiném členském státě ( § 19 odst. 4)",
+      "Zasílání zboží do jiného členského  státu ( § 8)",
+      "Režim přenesení daňové povinnodti (§92a) - dodavatel zboží nebo poskytovatel služeb",
+      "Ostatní uskutečněná plnění s nárokem na odpočet daně ( např. § 24a, § 67, § 68, § 69, § 70, § 89, § 90, § 92)",
+      "III. Doplňující údaje",
+      "Zjednodušený postup při dodání zboží formou třístranného obchodu (§ 17) prostřední osobou", "Pořízení zboží",
+      "Dodání zboží", "Dovoz zboží osvobozený podle § 71g",
+      "Oprava výše daně u pohledávek za dlužníky v insolvenčním řízení (§ 44)", "Věřitel", "Dlužník",
+      "IV. Nárok na odpočet daně", "Základ daně", "V plné výši", "Krácený odpočet",
+      "Z přijatých zdanitelných plnění od plátců", "Základní", "Snížená",
+      "Při dovozu zboží, kdy je správcem daně celní úřad", "Ze zdanitelných plnění vykázaných na řádcích 3 až 13",
+      "Korekce odpočtů daně podle §75 odst. 4, §77 a §79 až §79c ", "Odpočet daně celkem ( 40+41+42+43+44+45)",
+      "Hodnota pořízeného majetku vymezeného v § 4 odst. 3 písm. d) a e)", "V. Krácení nároku na odpočet daně",
+      "Plnění osvobozená od daně bez nároku na odpočet daně",
+      "Hodnota plnění nezapočítávaných do výpočtu koeficientu ( § 76 odst. 4)", "S nárokem na odpočet",
+      "Bez nároku na odpočet", "Část odpočtu daně v krácené výši", "Koeficient (%)", "Odpočet",
+      "Vypořádání odpočtu daně ( § 76 odst. 7 až 10 )", "Vypořádací koeficient (%)", "Změna odpočtu",
+      "VI. Výpočet daňové povinnosti ", "Úprava odpočtu daně  (§ 78 až § 78d)", "Vrácení daně  ( § 84)",
+      "Daň na výstupu    (  1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 - 61 + daň podle § 108 odst.1 písm. i)",
+      "Odpočet daně (46 V plné výši  + 52 Odpočet  + 53 změna odpočtu +60)",
+      "Vlastní daňová povinnost  ( 62 - 63 )             ", "Nadměrný odpočet ( 63 - 62 )",
+      "Rozdíl oproti poslední známé dani při podání dodatečného daňového přiznání   ( 62 - 63 )            ",
+  };
+  run([&](dph16pri& f) {
+    // The part number of each page of section C: "1. část".
+    EXPECT_EQ(test::captionProblems(f, designed, {"část"}), std::vector<std::string>{});
     f.buttonNamed("cmdNavrat")->click();
   });
 }

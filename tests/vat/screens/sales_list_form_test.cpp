@@ -18,6 +18,7 @@
 #include "vat/filings/filing_firm.h"
 #include "vat/records_screen.h"
 #include "vat/sales_list.h"
+#include "vat/screens/caption_check.h"
 #include "vat/screens/filing_dialogs.h"
 #include "vat/screens/records_screen.h"
 #include "vat/statement_reports.h"
@@ -187,6 +188,36 @@ TEST_F(SalesListForm, TheHeadingsOfItsPages) {
       EXPECT_EQ(label->text().toStdString(), h.shown) << h.name << (h.misprint ? " (the form: " : "")
                                                      << (h.misprint ? h.misprint : "") << (h.misprint ? ")" : "");
     }
+      f.buttonNamed("cmdNavrat")->click();
+  });
+}
+
+// Every label of the EC sales list against the captions the form was
+// designed with, the program's spelling corrections applied (the law's
+// number among them).
+TEST_F(SalesListForm, EveryLabelReadsAsDesigned) {
+  documents(1);
+  s.values().set("datod", Date::ymd(2024, 3, 1));
+  s.values().set("datdo", Date::ymd(2024, 3, 31));
+  const std::vector<std::string> designed = {
+      // ODDÍL A, a monthly list
+      "SOUHRNNÉ HLÁŠENÍ", "k dani z přidané hodnoty", "A. ODDÍL",
+      "podle § 102 zákona č. 235/204 Sb., o dani z přidané hodnoty",
+      "Než začnete vyplňovat tiskopis, přečtěte si, prosím pokyny.", "Pořadové číslo strany / Celkový počet stran",
+      "Právnická osoba:", "Fyzická osoba:", "Trvalé bydliště fyzické osoby nebo sídlo právnické osoby:",
+      "Finančnímu úřadu v, ve, pro", "Daňové identifikační číslo", "Obchodní jméno", "Jméno", "Příjmení", "Titul",
+      "Obec", "d) ulice a č. orientační ( nebo část obce a č. popisné )", "PSČ", "Stát", "Za kalendářní ", "měsíc",
+      "rok", "Uložit pod názvem",
+      // ODDÍL B
+      "B. ODDÍL",
+      // ODDÍL C
+      "C. ODDÍL ", "PROHLAŠUJI, ŽE VŠECHNY MNOU UVEDENE ÚDAJE V TOMTO SOUHRNNÉM HLÁŠENÍ  JSOU PRAVDIVÉ A ÚPLNÉ",
+      "Osoba oprávněná k podpisu za daňový subjekt:", "Otisk razítka", "Podpis",
+      "U právnické osoby: postavení vzhledem k právnické osobě", "Datum", "Hlášení sestavil", "Telefon",
+  };
+  yes();
+  run([&](eish2dph& f) {
+    EXPECT_EQ(test::captionProblems(f, designed), std::vector<std::string>{});
     f.buttonNamed("cmdNavrat")->click();
   });
 }

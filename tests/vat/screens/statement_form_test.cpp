@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "vat/filings/filing_firm.h"
 #include "vat/records_screen.h"
+#include "vat/screens/caption_check.h"
 #include "vat/screens/filing_dialogs.h"
 #include "vat/statement_form.h"
 #include "vat/statement_reports.h"
@@ -69,6 +70,49 @@ class StatementForm : public ::testing::Test {
   report::ReportRegistry reports;
   test::TempDir out;
 };
+
+// Every label of the control statement against the captions the form was
+// designed with, the program's spelling corrections applied.
+TEST_F(StatementForm, EveryLabelReadsAsDesigned) {
+  const std::vector<std::string> designed = {
+      // záhlaví, a monthly statement ("období" reads "měsíc")
+      "KONTROLNÍ HLÁŠENÍ", "podle § 101c zákona č. 235/2004 Sb., o DPH",
+      "Uveďte číslo fin.úřadu !           (např.: 452 pro Středočeský kraj)",
+      "Alespoň jedna z položek e-mail nebo Identifikátor datové schránky musí být vyplněna", "Právnická osoba:",
+      "Fyzická osoba:", "Sídlo právnické osoby nebo trvalé bydliště fyzické osoby:",
+      "Číslo Fin.úřadu (3místné) / Spec. fin.úřadu (číslo 13)", "Územní pracoviště (4místné číslo)",
+      "DIČ (včetně země)", "Rodné číslo nebo IČ", "Název právnické osoby", "Jméno", "Příjmení", "Titul", "obec",
+      "ulice ( nebo část obce )", "číslo popisné / orientační", "PSČ", "stát", "telefon", "e-mail",
+      "Identifikátor datové schránky",
+      "Hlavní ekononomická činnost dle číselníku CZ-NACE (číselný kód až 6 znaků)", "měsíc", "rok",
+      // sumář
+      "Porovnání Kontrolního hlášení a Přiznání DPH", "Kontrolní hlášení (věta C)", "Přiznání DPH",
+      "A.1. Celkem základy daně (ř.25)", "A.2. Celkem základy daně (ř.3+4+5+6+9+12+13)",
+      "A.4.+A.5. Celkem základ daně pro základní sazbu (ř.1)", "A.4.+A.5. Celkem základy daně pro snížené sazby (ř.2)",
+      "B.1. Celkem základ daně pro základní sazbu (ř.10)", "B.1. Celkem základy daně pro snížené sazby (ř.11)",
+      "B.2.+B.3. Celkem základ daně pro základní sazbu (ř.40)", "B.2.+B.3. Celkem základy daně pro snížené sazby (ř.41)",
+      // detaily
+      "Data připravená k odeslání",
+      " (slouží pro kontrolu, případné opravy provádějte přímo v evidenci dokladů)", "Tisk", "Export do XLS/TXT",
+      "A.1. - Uskutečněná zdanitelná plnění v režimu PDP, u kterých je povinen přiznat daň  příjemce plnění podle §92a",
+      "A.2. - Přijatá zdanitelná plnění, u kterých je povinen přiznat daň příjemce dle §108 odst.1 písm.b) a c) (§24, "
+      "§25)",
+      "A.4. - Uskutečněná zdanitelná plnění a přijaté úplaty s povinností přiznat daň dle §108 odst.1 písm. a) s "
+      "hodnotou nad 10.000,-Kč včetně daně a všechny provedené opravy podle §44 bez ohledu na limit",
+      "A.5. - Ostatní uskutečněná zdanitelná plnění a přijaté úplaty s povinností přiznat daň dle §108 odst.1 písm. a) "
+      "s hodnotou do 10.000,-Kč včetně daně nebo plnění, u nichž nevznikla povinnost vystavit daňový doklad",
+      "B.1. - Přijatá zdanitelná plnění v režimu PDP,  u kterých je povinen přiznat daň příjemce podle §92a",
+      "B.2. - Přijatá zdanitelná plnění a poskytnuté úplaty, u kterých příjemce uplatňuje nárok na odpočet daně dle §73 "
+      "odst.1 písm.a) s hodnotou nad 10.000,-Kč včetně daně a všechny přijaté opravy podle §44 bez ohledu na limit",
+      "B.3. - Přijatá zdanitelná plnění a poskytnuté úplaty, u kterých příjemce uplatňuje nárok na odpočet daně dle §73 "
+      "odst. 1 písm. a) s hodnotou do 10.000,-Kč včetně daně",
+  };
+  run([&](dph16kh& f) {
+    EXPECT_EQ(test::captionProblems(f, designed), std::vector<std::string>{});
+    f.setAskOnRelease(false);
+    f.release();
+  });
+}
 
 TEST_F(StatementForm, ShowsThePeriodTheKindAndTheComparison) {
   struct Case {
