@@ -117,7 +117,7 @@ std::vector<std::string> distinctValues(db::Table& t, std::string_view field) {
   eachStoredRow(t, [&](db::Table& row) {
     if (row.isDeleted()) return;
     std::string v(text::trim(row.get(f).text()));
-    keyed.emplace_back(csx(text::fromUtf8(v), 1), std::move(v));
+    keyed.emplace_back(csx(v, 1), std::move(v));
   });
   std::sort(keyed.begin(), keyed.end());
   keyed.erase(std::unique(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.second == b.second; }),

@@ -20,7 +20,10 @@ namespace obr {
 // "Hora" < "Chata" < "Ira", and "Kral" < "Král" < "Krát".
 //
 // Trailing blanks do not count (a padded field and its trimmed text give one
-// key). The text is taken as Windows-1250, as the tables store it.
+// key). The text is UTF-8, as the program holds it; its letters are those of
+// Windows-1250, the tables' code page (a character that page lacks sorts as
+// the sign '?', as it would be stored). Text already converted to
+// Windows-1250 is not UTF-8 and must not be passed.
 //
 // mode 0 gives the letters-only key (no accents, no case): a text's key of
 // mode 0 is the leading part of the mode 1 key of every text that begins with

@@ -120,6 +120,15 @@ TEST_F(ListFilter, ValueListsHoldEveryStoredValueOnceInCzechOrder) {
   EXPECT_EQ(shown(), std::vector<std::string>{"Kovo Praha"});
 }
 
+// C before Č, CH a letter of its own after H.
+TEST_F(ListFilter, ValueListsPutAccentedLettersAndChInTheirCzechPlaces) {
+  addRows("adresys", {{{"dodavatel", 8}, {"firma", "F8"}, {"zamerfir", "Čáp"}},
+                      {{"dodavatel", 9}, {"firma", "F9"}, {"zamerfir", "Cihla"}},
+                      {{"dodavatel", 10}, {"firma", "F10"}, {"zamerfir", "Chata"}},
+                      {{"dodavatel", 11}, {"firma", "F11"}, {"zamerfir", "Dub"}}});
+  EXPECT_EQ(distinctValues(adresys(), "zamerfir"), (std::vector<std::string>{"", "Cihla", "Čáp", "Dub", "Chata"}));
+}
+
 TEST_F(ListFilter, ClearingMarksOfTheMarkedListEmptiesItAndSparesOthers) {
   // Partner 1 is marked but outside the category condition.
   db::Table& t = adresys();

@@ -38,7 +38,7 @@ const QString kNeedsUpgrade = QStringLiteral("Pro používání je nutno setří
 
 void sortCzech(std::vector<QString>& v) {
   std::sort(v.begin(), v.end(), [](const QString& a, const QString& b) {
-    return csx(text::fromUtf8(a.toStdString()), 1) < csx(text::fromUtf8(b.toStdString()), 1);
+    return csx(a.toStdString(), 1) < csx(b.toStdString(), 1);
   });
 }
 

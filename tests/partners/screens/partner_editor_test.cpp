@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include "partners/partner_book.h"
 #include "partners/partner_record.h"
@@ -79,6 +81,23 @@ TEST_F(PartnerEditor, ARefusedStoreKeepsTheEditorOpenWithWhatWasTyped) {
   });
   EXPECT_TRUE(s.values().logical("QSAVE"));
   EXPECT_EQ(storedName(2), "Firma B nová");
+}
+
+// A value typed into a value list joins it in Czech order.
+TEST_F(PartnerEditor, ATypedValueJoinsItsListInCzechOrder) {
+  addRows("adresys", {{{"dodavatel", 8}, {"firma", "F8"}, {"zamerfir", "Čáp"}},
+                      {{"dodavatel", 9}, {"firma", "F9"}, {"zamerfir", "Chata"}},
+                      {{"dodavatel", 10}, {"firma", "F10"}, {"zamerfir", "Dub"}}});
+  goTo(1);
+  edit([&](crmadr& e) {
+    auto* box = e.findChild<QComboBox*>("cboZamereni");
+    ASSERT_NE(box, nullptr);
+    enter(box->lineEdit(), QStringLiteral("Cihla"));
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    EXPECT_EQ(items, (QStringList{"", "Cihla", "Čáp", "Dub", "Chata"}));
+    e.saveCancel()->storno()->click();
+  });
 }
 
 TEST_F(PartnerEditor, TheRegistrationNumberOfAnotherPartnerIsWarnedOf) {
