@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "ledger/name_order.h"
 #include "runtime/db/image_writer.h"
 #include "runtime/text.h"
 
@@ -109,8 +110,7 @@ std::vector<DebtorRow> debtorRows(DebtorsLayout layout, const std::vector<Debt>&
   }
   for (long long k : byPartner.order) found.push_back(byPartner.rows[k]);
   for (const std::string& k : byName.order) found.push_back(byName.rows[k]);
-  std::stable_sort(found.begin(), found.end(),
-                   [](const DebtorRow& a, const DebtorRow& b) { return a.firma < b.firma; });
+  sortByName(found, [](const DebtorRow& r) -> const std::string& { return r.firma; });
 
   std::vector<long long> numbers = unassigned.order;
   std::sort(numbers.begin(), numbers.end());

@@ -3,10 +3,11 @@
 // whose due date lies in a range, by partner, in three layouts: a row an
 // invoice (the detail), a row a partner number (the print summary) and a
 // row a partner name (the export summary). The partners found in the
-// address book come first, by name; then the unassigned part, one row a
-// partner number, for the debts without a partner (numbers below 1) and
-// for those whose partner the address book lacks, so that every layout
-// sums to all the money owed in the range.
+// address book come first, by name as the partner ledger orders names
+// (name_order.h); then the unassigned part, one row a partner number, for
+// the debts without a partner (numbers below 1) and for those whose partner
+// the address book lacks, so that every layout sums to all the money owed
+// in the range.
 //
 // The rows go into the work table `vypis` of the layout's fields, which the
 // caller closes (and so erases) after its print, export or view.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ledger/name_order.h"
 #include "runtime/text.h"
 
 namespace obr::ledger {
@@ -247,15 +248,7 @@ void orderLedger(std::vector<LedgerRow>& rows, int order) {
                      [](const LedgerRow& a, const LedgerRow& b) { return a.figures.kpospl > b.figures.kpospl; });
   } else {
     // As the name tag of the work table orders the stored names.
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      keys.emplace_back(std::string(text::trimRight(text::fromUtf8(rows[i].firma))), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<LedgerRow> sorted;
-    sorted.reserve(rows.size());
-    for (const auto& k : keys) sorted.push_back(std::move(rows[k.second]));
-    rows = std::move(sorted);
+    sortByName(rows, [](const LedgerRow& r) -> const std::string& { return r.firma; });
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/temp_dir.h"
+#include "ledger/partner_ledger.h"
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
 
@@ -140,6 +141,28 @@ TEST(Debtors, TheThreeLayoutsAndTheUnassignedPart) {
     EXPECT_EQ(allPaid, Decimal(42));
   }
   EXPECT_TRUE(debtorRows(DebtorsLayout::Detail, {}, kPartners, kToday).empty());
+}
+
+// The debtors list their partners in the order the partner ledger gives
+// the same names: that of a tag on `firma`, Windows-1250 bytes (Š before Č
+// there, after it in UTF-8).
+TEST(Debtors, NamesInThePartnerLedgersOrder) {
+  const std::vector<std::string> names = {"Čáp", "Cihla", "Šíp", "Chata", "Dub"};
+  std::vector<DebtorPartner> partners;
+  std::vector<Debt> debts;
+  std::vector<LedgerRow> ledger;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const long long number = static_cast<long long>(i) + 1;
+    partners.push_back({number, "", names[i], "", ""});
+    debts.push_back({number, "V" + std::to_string(number), kToday, Decimal(100), Decimal()});
+    ledger.push_back({.dodal = number, .firma = names[i]});
+  }
+  orderLedger(ledger, 1);
+  std::vector<std::string> ledgerNames, debtorNames;
+  for (const LedgerRow& r : ledger) ledgerNames.push_back(r.firma);
+  for (const DebtorRow& r : debtorRows(DebtorsLayout::Detail, debts, partners, kToday)) debtorNames.push_back(r.firma);
+  EXPECT_EQ(ledgerNames, (std::vector<std::string>{"Chata", "Cihla", "Dub", "Šíp", "Čáp"}));
+  EXPECT_EQ(debtorNames, ledgerNames);
 }
 
 TEST(Debtors, TheWorkTableOfEachLayout) {
