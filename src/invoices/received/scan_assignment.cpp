@@ -4,6 +4,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "invoices/received/register_rules.h"
+#include "runtime/shell_policy.h"
 #include "runtime/text.h"
 
 namespace obr::invoices::received {
@@ -144,6 +146,12 @@ ScanResult recordScanInPlace(db::Table& dofa, const fs::path& firmFolder, const 
     return out;
   };
   if (!pdfOrJpg(*picked)) return refuse(kScanOnlyPdfJpg);
+  // Linked only where the register will open it from.
+  const shell::OpenDecision opens = shell::checkOpen(*picked, shell::Origin::TableData, scanOpenRules(firmFolder));
+  if (!opens) {
+    std::error_code ec;
+    return refuse(fs::is_regular_file(*picked, ec) ? kScanOutsideFirm : opens.reason);
+  }
   const std::optional<std::string> kept = fittedScanPath(*picked, firmFolder);
   if (!kept) return refuse(kScanPathTooLong + picked->filename().string());
   if (steps.show) steps.show(*picked, false);

@@ -25,6 +25,7 @@ inline const std::string kScanFileDialog = "Zobrazit fakturu v PDF nebo v JPG:";
 inline const std::string kScanConfirm = "Má to být tato faktura ?";
 inline const std::string kScanOnlyPdfJpg = "Připojit lze jen soubor PDF nebo JPG.";
 inline const std::string kScanPathTooLong = "Cesta k souboru je delší než 40 znaků, soubor nelze připojit: ";
+inline const std::string kScanOutsideFirm = "Připojit lze jen soubor ze složky firmy.";
 inline const std::string kScanNotMoved = "Soubor se nepodařilo zkopírovat do složky PDFJPG, zůstal na svém místě: ";
 inline constexpr std::size_t kScanPathWidth = 40;
 
@@ -67,8 +68,11 @@ std::optional<std::string> fittedScanPath(const std::filesystem::path& file, con
 std::filesystem::path scanStartFolder(const std::filesystem::path& firmFolder);
 
 // "Zapsat PDF" of the EU correction: the chosen PDF or JPG shown and its
-// path kept in `cestapj` where it lies; nothing is moved. A file of another
-// kind or a path too long is refused with its message and changes nothing.
+// path kept in `cestapj` where it lies; nothing is moved. Only a file that
+// the register can open again is linked: one outside the firm folder (the
+// register opens the paths of the books only inside it) is refused, as are a
+// file of another kind and a path too long, each with its message and
+// changing nothing.
 ScanResult recordScanInPlace(db::Table& dofa, const std::filesystem::path& firmFolder, const ScanSteps& steps);
 
 }  // namespace obr::invoices::received

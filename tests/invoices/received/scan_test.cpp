@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "invoices/received/received_firm.h"
+#include "invoices/received/register_rules.h"
 #include "invoices/received/scan_assignment.h"
 #include "support/planted_links.h"
 #include "support/temp_dir.h"
@@ -134,21 +135,30 @@ TEST_F(Scan, TheEuCorrectionKeepsTheScanWhereItLiesAndNeverCutsItsPath) {
     const char* what;
     fs::path file;
     ScanOutcome outcome;
-    std::string stored, told;
+    std::string stored, told;  // stored: what `cestapj` then holds
   };
+  const std::string before = "PDFJPG\\F0.pdf";
   const fs::path inFirm = folder() / "F9.jpg";
-  write(inFirm, "jpg");
+  const fs::path inSubFolder = firm.dir.path() / "Skeny" / "F5.pdf";
   const fs::path deep = firm.dir.path() / std::string(45, 'a') / "F1.pdf";
+  const fs::path outsideLong = elsewhere.path() / (std::string(40, 'b') + ".pdf");
+  for (const fs::path& f : {inFirm, inSubFolder, deep, outsideLong}) {
+    fs::create_directories(f.parent_path());
+    write(f, "%PDF");
+  }
+  const fs::path missing = folder() / "F404.pdf";
   const Case cases[] = {
       {"inside the firm: relative", inFirm, ScanOutcome::Attached, "PDFJPG\\F9.jpg", ""},
-      {"not a PDF or JPG", elsewhere.path() / "F1.docx", ScanOutcome::Refused, "", kScanOnlyPdfJpg},
-      {"too long even relative", deep, ScanOutcome::Refused, "", kScanPathTooLong + "F1.pdf"},
-      {"elsewhere and too long", elsewhere.path() / (std::string(40, 'b') + ".pdf"), ScanOutcome::Refused, "",
-       kScanPathTooLong + std::string(40, 'b') + ".pdf"},
+      {"in a sub-folder of the firm folder, where it lies", inSubFolder, ScanOutcome::Attached, "Skeny\\F5.pdf", ""},
+      {"not a PDF or JPG", elsewhere.path() / "F1.docx", ScanOutcome::Refused, before, kScanOnlyPdfJpg},
+      {"too long even relative", deep, ScanOutcome::Refused, before, kScanPathTooLong + "F1.pdf"},
+      {"outside the firm folder", source, ScanOutcome::Refused, before, kScanOutsideFirm},
+      {"outside and too long", outsideLong, ScanOutcome::Refused, before, kScanOutsideFirm},
+      {"not there", missing, ScanOutcome::Refused, before, "Soubor " + missing.string() + " neexistuje"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    dofa().set("cestapj", std::string());
+    dofa().set("cestapj", before);
     told.clear();
     shown.clear();
     steps.chooseFile = [&c]() -> std::optional<fs::path> { return c.file; };
@@ -157,10 +167,16 @@ TEST_F(Scan, TheEuCorrectionKeepsTheScanWhereItLiesAndNeverCutsItsPath) {
     EXPECT_EQ(text::trim(dofa().text("cestapj")), c.stored);
     EXPECT_EQ(told, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
     EXPECT_EQ(shown.size(), c.outcome == ScanOutcome::Attached ? 1u : 0u);
+    // What is linked, the register opens.
+    if (c.outcome == ScanOutcome::Attached) {
+      const shell::OpenDecision open =
+          shell::checkOpen(c.stored, shell::Origin::TableData, scanOpenRules(firm.dir.path()));
+      ASSERT_TRUE(open) << open.reason;
+      EXPECT_EQ(open.resolved, fs::canonical(c.file));
+    }
   }
   // Nothing moves.
-  EXPECT_TRUE(fs::exists(inFirm));
-  EXPECT_TRUE(fs::exists(source));
+  for (const fs::path& f : {inFirm, inSubFolder, source, outsideLong}) EXPECT_TRUE(fs::exists(f)) << f;
   steps.chooseFile = []() -> std::optional<fs::path> { return std::nullopt; };
   EXPECT_EQ(recordScanInPlace(dofa(), firm.dir.path(), steps).outcome, ScanOutcome::Cancelled);
   // A short full path is kept as it is.

@@ -21,6 +21,7 @@
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
+#include "support/temp_dir.h"
 
 namespace obr::invoices::received::ui {
 namespace {
@@ -353,6 +354,52 @@ TEST_F(EuForms, ZapsatPdfStartsInPdfjpgKeepsTheFileWhereItLiesAndACancelClosesTh
   db::Table& book = ws.open(firm.table("dofa").fileName(), "book");
   ASSERT_TRUE(book.goTop());
   EXPECT_EQ(text::trim(book.text("cestapj")), "F7.pdf");
+}
+
+// A scan outside the firm folder would be stored but never opened: it is
+// refused with a message, the path linked before and the file stay, and the
+// correction stays open; one in a sub-folder of the firm folder is linked
+// where it lies.
+TEST_F(EuForms, ZapsatPdfRefusesAScanOutsideTheFirmFolderAndKeepsTheCorrectionOpen) {
+  firm.addInvoices({{.number = 7, .block = "U"}});
+  s.values().set("Qfppdf", true);
+  {
+    db::Table& dofa = firm.table("dofa");
+    dofa.goTop();
+    dofa.set("cestapj", std::string("PDFJPG\\F0.pdf"));
+    ASSERT_TRUE(dofa.commit().ok);
+  }
+  test::TempDir elsewhere;
+  const std::filesystem::path outside = elsewhere.path() / "F7.pdf";
+  const std::filesystem::path inside = firm.dir.path() / "Skeny" / "F7.pdf";
+  std::filesystem::create_directories(inside.parent_path());
+  for (const std::filesystem::path& f : {outside, inside}) std::ofstream(f) << "%PDF";
+  firm.dialogs.fileAnswers = {outside.string(), inside.string()};
+  firm.dialogs.expect(kScanOutsideFirm, Icon::Information, {kOk}, kOk);
+  QTextBrowser viewer;
+  QDesktopServices::setUrlHandler("file", &viewer, "setSource");
+  host.script("a17fapeo", [&](formular& f) {
+    auto& c = dynamic_cast<au2fapo&>(f);
+    c.buttonNamed("cmdZapsatPdf")->click();
+    EXPECT_FALSE(c.released());
+    EXPECT_EQ(text::trim(firm.table("dofa").text("cestapj")), "PDFJPG\\F0.pdf");
+    EXPECT_TRUE(viewer.source().isEmpty());  // never shown
+    c.buttonNamed("cmdZapsatPdf")->click();
+    EXPECT_FALSE(c.released());
+    EXPECT_EQ(text::trim(firm.table("dofa").text("cestapj")), "Skeny\\F7.pdf");
+    c.buttonNamed("cmdUlozit")->click();
+  });
+  firm.table("dofa").goTop();
+  open_a17fapeo(s, host);
+  QDesktopServices::unsetUrlHandler("file");
+  EXPECT_TRUE(firm.dialogs.done());
+  EXPECT_EQ(host.waiting(), 0u);
+  EXPECT_TRUE(std::filesystem::exists(outside));
+  EXPECT_TRUE(std::filesystem::exists(inside));
+  db::Workspace ws;
+  db::Table& book = ws.open(firm.table("dofa").fileName(), "book");
+  ASSERT_TRUE(book.goTop());
+  EXPECT_EQ(text::trim(book.text("cestapj")), "Skeny\\F7.pdf");
 }
 
 }  // namespace
