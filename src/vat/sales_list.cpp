@@ -176,7 +176,7 @@ SalesListOutcome computeSalesList(Session& s, const HeldTable& held) {
     const std::vector<IssuedDocument> docs = sectionDocuments(s, section.kind, from, to);
     for (const IssuedDocument& d : docs)
       if (!(d.partner > Decimal(0)))
-        s.dialogs().notice("FO" + whole(d.number) + " " + d.predmet + " " + d.total.format(2, false) +
+        s.dialogs().notice("FO" + whole(d.number) + " " + d.predmet + " " + d.total.toString(2) +
                            " nemá odkaz do adresáře, nezahrnu ji do hlášení ");
     bool haveLast = false;
     Decimal last;

@@ -74,7 +74,7 @@ TEST_F(SalesList, CustomersByCodeAndVatNumberWithTheDocumentsLeftOutReported) {
                eu(6, "410", 5, Decimal(10), "tuzemec"),          // wrong VAT numbers
                eu(7, "410", 6, Decimal(10), "neznámý"),
                eu(8, "410", 7, Decimal(10), "prázdný"),
-               eu(9, "410", 0, Decimal(10), "bez odběratele"),
+               eu(9, "410", 0, Decimal(900), "bez odběratele"),  // its amount written with a point
                eu(10, "410", 99, Decimal(10)),                   // not in the address book
                eu(11, "411", 98, Decimal(10)),
                eu(12, "427", 8, Decimal::fromUnits(-100050, 2)),  // triangular trade, a credit note
@@ -92,7 +92,8 @@ TEST_F(SalesList, CustomersByCodeAndVatNumberWithTheDocumentsLeftOutReported) {
                                       {6, "SK", "2020123456", "2", 1, Decimal(-1001)}}));
   EXPECT_EQ(firm.dialogs.notices,
             (std::vector<std::string>{
-                "FO9 bez odběratele" + std::string(30 - 14, ' ') + " 10,00 nemá odkaz do adresáře, nezahrnu ji do hlášení ",
+                "FO9 bez odběratele" + std::string(30 - 14, ' ') +
+                    " 900.00 nemá odkaz do adresáře, nezahrnu ji do hlášení ",
                 "FO6tuzemec" + std::string(30 - 7, ' ') + " má v adresáři špatně DIČ: CZ12345678",
                 "FO7neznámý" + std::string(30 - 7, ' ') + " má v adresáři špatně DIČ: XX123",
                 "FO15neznámý" + std::string(30 - 7, ' ') + " má v adresáři špatně DIČ: XX123",
