@@ -462,4 +462,16 @@ void storeResult(SharedValues& v, const BookConditions& c, const BookResult& r) 
   v.set("qdphn", s.qdphn);
 }
 
+bool emptiedByPartner(const BookConditions& c, const BookResult& r, const std::vector<BookRow>& rows) {
+  if (!r.lines.empty() || c.partner <= 0) return false;
+  BookConditions anyPartner = c;
+  anyPartner.partner = 0;
+  return !computeBook(anyPartner, rows).lines.empty();
+}
+
+std::string emptiedByPartnerMessage(long long partner) {
+  return "Podmínkám nevyhovuje žádný doklad dod./odb. č. " + std::to_string(partner) +
+         " (Výběr dod./odb.), doklady ostatních by vyhovovaly.";
+}
+
 }  // namespace obr::ledger

@@ -157,6 +157,13 @@ struct BookResult {
 // The whole book, whatever filter or order a list has on it.
 BookResult computeBook(const BookConditions& c, const std::vector<BookRow>& rows);
 
+// Whether the partner condition (`Qodb`) alone empties the book: no line
+// under `c`, but some under the same conditions for any partner.
+bool emptiedByPartner(const BookConditions& c, const BookResult& r, const std::vector<BookRow>& rows);
+// What the user is told then, naming the partner number and the control
+// that holds it.
+std::string emptiedByPartnerMessage(long long partner);
+
 // The sums and captions into the shared values; the currency sums only when a
 // currency is chosen.
 void storeResult(SharedValues& v, const BookConditions& c, const BookResult& r);

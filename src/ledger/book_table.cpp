@@ -265,11 +265,13 @@ std::string currentBlockName(db::Workspace& ws) {
 }
 
 db::Table& computeWith(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
-                       const BookConditions& c, db::Table* adresys) {
+                       const BookConditions& c, db::Table* adresys, std::string* emptyNote) {
   db::Table& book = ws.get(c.book == Book::Issued ? "odfa" : "dofa");
   BookRecords read = readBookRows(book, c);
   if (c.partnerCodes()) joinPartnerCodes(read.rows, adresys ? readPartnerCodes(*adresys) : PartnerCodesDirectory());
   const BookResult result = computeBook(c, read.rows);
+  if (emptyNote)
+    *emptyNote = emptiedByPartner(c, result, read.rows) ? emptiedByPartnerMessage(c.partner) : std::string();
   if (ws.isOpen("soubor")) ws.close("soubor");
   db::Table& w = writeBookTable(ws, firmDir, "soubor", c, book, read, result);
   storeResult(v, c, result);
@@ -308,20 +310,21 @@ void joinPartnerCodes(std::vector<BookRow>& rows, const PartnerCodesDirectory& p
 }
 
 db::Table* computeInvoiceBook(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
-                              std::string_view parameter, int qmain) {
+                              std::string_view parameter, int qmain, std::string* emptyNote) {
   const std::optional<Book> kind = bookFromParameter(parameter);
   if (!kind) return nullptr;
   const BookConditions c = readBookConditions(v, *kind, qmain, listFilterOf(v), currentBlockName(ws));
-  return &computeWith(ws, firmDir, v, c, nullptr);
+  return &computeWith(ws, firmDir, v, c, nullptr, emptyNote);
 }
 
 db::Table* computePartnerCodesBook(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
-                                   std::string_view parameter, int qmain, Date today, db::Table* adresys) {
+                                   std::string_view parameter, int qmain, Date today, db::Table* adresys,
+                                   std::string* emptyNote) {
   const std::optional<Book> kind = bookFromParameter(parameter);
   if (!kind) return nullptr;
   const BookConditions c =
       readPartnerCodesConditions(v, *kind, qmain, listFilterOf(v), currentBlockName(ws), today);
-  return &computeWith(ws, firmDir, v, c, adresys);
+  return &computeWith(ws, firmDir, v, c, adresys, emptyNote);
 }
 
 }  // namespace obr::ledger

@@ -51,13 +51,16 @@ db::Table& writeBookTable(db::Workspace& ws, const std::filesystem::path& dir, s
 // The whole computation over the book open in `ws` (`dofa` for "P" or "1",
 // `odfa` for "V" or "2"): conditions from the shared values, the work table
 // `soubor`, its name in `soubor` and the sums. Returns the work table, or
-// nullptr for an unknown parameter.
+// nullptr for an unknown parameter. `emptyNote`, when given, receives
+// emptiedByPartnerMessage when the partner condition alone empties the
+// book, else an empty text.
 db::Table* computeInvoiceBook(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
-                              std::string_view parameter, int qmain);
+                              std::string_view parameter, int qmain, std::string* emptyNote = nullptr);
 // The same in the partner-codes edition, each document joined with its
 // partner's row of `adresys` (none joined when it is nullptr); `today` is
 // what overdue means without `QFANDODA`.
 db::Table* computePartnerCodesBook(db::Workspace& ws, const std::filesystem::path& firmDir, SharedValues& v,
-                                   std::string_view parameter, int qmain, Date today, db::Table* adresys);
+                                   std::string_view parameter, int qmain, Date today, db::Table* adresys,
+                                   std::string* emptyNote = nullptr);
 
 }  // namespace obr::ledger

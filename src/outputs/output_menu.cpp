@@ -10,9 +10,16 @@ namespace {
 
 void blanks(SharedValues& v, const char* name, std::size_t n) { v.set(name, std::string(n, ' ')); }
 
-// What both invoice books preset before their loop.
+// What both invoice books preset before their loop. The partner condition
+// starts at its start-up value too: `Qtext`, which the conditions form shows
+// as the partner's name, is written by other outputs with texts of their
+// own (the statements leave their file's path there), and while it is not
+// empty the form keeps `Qodb`, the partner chosen in any earlier picker,
+// as an unseen condition.
 void presetBook(SharedValues& v, Date today) {
   v.set("Qblstrfil", std::string());
+  v.set("Qodb", 0);
+  blanks(v, "Qtext", 30);
   blanks(v, "Qvarsy", 10);
   blanks(v, "Qretez", 30);
   blanks(v, "Qciucd", 10);

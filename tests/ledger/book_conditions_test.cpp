@@ -326,5 +326,34 @@ TEST(BookSumsEmpty, NothingSelectedLeavesEverySumZero) {
   EXPECT_EQ(w.number("cdluzim"), Decimal(99));
 }
 
+// An empty book says it is the partner condition that empties it only when
+// the same conditions for any partner would list documents.
+TEST(BookPartner, AnEmptyBookIsPutDownToThePartnerOnlyWhenItAloneEmptiesIt) {
+  BookRow ofSeven = invoice("100.00");
+  ofSeven.dodal = 7;
+  const std::vector<BookRow> rows{ofSeven};
+  struct Case {
+    const char* what;
+    long long partner;
+    Date from;  // a period start after the document's issue empties the book on its own
+    bool emptied;
+  };
+  const Case cases[] = {
+      {"another partner", 8, {}, true},
+      {"the document's partner", 7, {}, false},
+      {"no partner condition", 0, Date::ymd(2025, 2, 1), false},
+      {"another partner and a period without documents", 8, Date::ymd(2025, 2, 1), false},
+  };
+  for (const Case& k : cases) {
+    BookConditions c = conditions(Book::Issued);
+    c.partner = k.partner;
+    c.from = k.from;
+    EXPECT_EQ(emptiedByPartner(c, computeBook(c, rows), rows), k.emptied) << k.what;
+  }
+  EXPECT_EQ(emptiedByPartnerMessage(8),
+            "Podmínkám nevyhovuje žádný doklad dod./odb. č. 8 (Výběr dod./odb.), "
+            "doklady ostatních by vyhovovaly.");
+}
+
 }  // namespace
 }  // namespace obr::ledger

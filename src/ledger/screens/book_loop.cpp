@@ -29,14 +29,23 @@ int qmainOf(const SharedValues& v) {
 }
 const char* alias(Book b) { return b == Book::Issued ? "odfa" : "dofa"; }
 
+// An empty book whose partner condition alone empties it says so: the
+// condition may stand from an earlier choice the conditions form no longer
+// shows as such.
+void tellEmptiedByPartner(Session& s, const std::string& note) {
+  if (!note.empty()) zprava(s, note, true);
+}
+
 }  // namespace
 
 int open_eivyfa1(Session& s, obr::ui::ScreenHost&) {
   const db::Table* current = s.data().selected();
   const bool issued = current && text::equalNoCase(current->alias(), "odfa");
-  return computeInvoiceBook(s.data(), s.firmFolder(), s.values(), issued ? "V" : "P", qmainOf(s.values()))
-             ? int(QDialog::Accepted)
-             : int(QDialog::Rejected);
+  std::string note;
+  const bool done =
+      computeInvoiceBook(s.data(), s.firmFolder(), s.values(), issued ? "V" : "P", qmainOf(s.values()), &note);
+  tellEmptiedByPartner(s, note);
+  return done ? int(QDialog::Accepted) : int(QDialog::Rejected);
 }
 
 int open_eivyfa1e(Session& s, obr::ui::ScreenHost&) {
@@ -46,10 +55,11 @@ int open_eivyfa1e(Session& s, obr::ui::ScreenHost&) {
   db::Table& adresys = outputs::addressBook(s);
   s.data().select(book);
   zprava(s, "Čekej prosím počítám ....");
-  return computePartnerCodesBook(s.data(), s.firmFolder(), s.values(), issued ? "V" : "P", qmainOf(s.values()),
-                                 s.today(), &adresys)
-             ? int(QDialog::Accepted)
-             : int(QDialog::Rejected);
+  std::string note;
+  const bool done = computePartnerCodesBook(s.data(), s.firmFolder(), s.values(), issued ? "V" : "P",
+                                            qmainOf(s.values()), s.today(), &adresys, &note);
+  tellEmptiedByPartner(s, note);
+  return done ? int(QDialog::Accepted) : int(QDialog::Rejected);
 }
 
 int open_eivydh1(Session& s, obr::ui::ScreenHost&) {
@@ -87,7 +97,9 @@ int runInvoiceBook(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenL
     }
     if (v.logical("VyberNav")) break;
     s.data().select(alias(book));
-    computeInvoiceBook(s.data(), s.firmFolder(), v, book == Book::Issued ? "V" : "P", qmainOf(v));
+    std::string note;
+    computeInvoiceBook(s.data(), s.firmFolder(), v, book == Book::Issued ? "V" : "P", qmainOf(v), &note);
+    tellEmptiedByPartner(s, note);
     v.set("OpakVyber", false);
     // The book screen the links name (a caller's own), else the ledger's.
     if (links.has(screen)) links.open(screen, s, host);

@@ -18,6 +18,11 @@
 #include "shell/screens/login_screens.h"
 #include "shell/screens/main_menu.h"
 #include "shell/screens/program.h"
+#include "statements/screens/statement_files.h"
+#include "statements/screens/statements_screen.h"
+#include "ledger/book_conditions.h"
+#include "runtime/dialogs.h"
+#include "runtime/text.h"
 
 using namespace obr;
 using namespace obr::shell::ui;
@@ -182,6 +187,52 @@ TEST_F(InvoiceBooksFromTheMenu, TheInstallationIvbsOwnConditions) {
   const std::vector<QString> tail(host.opened.end() - 8, host.opened.end());
   EXPECT_EQ(tail, (std::vector<QString>{"a17fakt", "eipdmfap", "eivyfa1p", "eipdmfape", "eivyfa1v", "e17menu",
                                         "eipdmfape", "eivyfa1p"}));
+}
+
+// The statements leave their file's path in `Qtext`, which the issued
+// book's conditions show as the partner's name; a partner an earlier picker
+// chose stays in `Qodb`. The outputs menu's book starts without a partner
+// condition and lists the invoices; a partner chosen then that has no
+// document empties the book with a message saying why.
+TEST_F(InvoiceBooksFromTheMenu, TheIssuedBookAfterTheStatementsListsTheInvoices) {
+  host.script("u17menu", [&](formular& f) {
+    click(dynamic_cast<u17menu&>(f).command("cmdVystupy"));
+    dynamic_cast<u17menu&>(f).end();
+  });
+  host.script("e17menu", [&](formular& f) {
+    auto& outputs = dynamic_cast<outputs::ui::e17menu&>(f);
+    addDocument("odfa", 7);
+    addDocument("odfa", 8);
+    s().values().set("Qodb", 5);  // a partner chosen in a picker earlier
+    click(outputs.command("cmdVykazy"));
+    click(outputs.command("cmdZaverka"));
+    EXPECT_NE(text::upper(s().values().text("qtext")).find("VYKAZ.ROZ"), std::string::npos)
+        << s().values().text("qtext");
+    click(outputs.command("cmdFaktury"));
+    click(outputs.command("cmdVystavene"));
+    click(outputs.command("cmdKnihaVystavenych"));
+    click(outputs.command("cmdKonec"));
+  });
+  host.script("vybcestb", [](formular& f) { click(dynamic_cast<statements::ui::vybcestb&>(f).okButton()); });
+  host.script(statements::ui::kStatementsScreen,
+              [](formular& f) { click(dynamic_cast<statements::ui::E17VYKAZ&>(f).returnButton()); });
+  conditions(ledger::Book::Issued, [this] {
+    EXPECT_EQ(s().values().number("Qodb"), Decimal(0));
+    EXPECT_EQ(text::trim(s().values().text("Qtext")), "");
+  });
+  bookScreen(ledger::Book::Issued, "cmdNavrat", 2);
+  conditions(ledger::Book::Issued, [this] {
+    s().values().set("Qodb", 5);
+    s().values().set("Qtext", std::string("Gama s.r.o."));
+  });
+  dialogs.expect(ledger::emptiedByPartnerMessage(5), Icon::Information, {kOk}, kOk);
+  host.script("eivyfa1v", [this](formular& f) {
+    EXPECT_EQ(s().data().get("soubor").countVisible(), 0u);
+    click(dynamic_cast<ledger::ui::InvoiceBookScreen&>(f).buttonNamed("cmdKonec"));
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
+  EXPECT_EQ(host.waiting(), 0u);
+  EXPECT_TRUE(dialogs.done());
 }
 
 }  // namespace
