@@ -203,7 +203,7 @@ FormDefinition letter(const LetterText& t) {
   if (t.variableSymbol)
     f.detail.add(at(kLeft, 0, 28, 5), report::field("vars"));
   else
-    f.detail.add(at(kLeft, 0, 28, 5), report::field("porci")).withoutThousands().aligned(report::Align::Left);
+    f.detail.add(at(kLeft, 0, 28, 5), report::field("porci")).places(0).withoutThousands().aligned(report::Align::Left);
   f.detail.add(at(45, 0, 24, 5), report::field("datvy"));
   f.detail.add(at(70, 0, 24, 5), report::field("datspl"));
   f.detail.add(at(95, 0, 24, 5), report::field("datzapl"));
@@ -215,9 +215,10 @@ FormDefinition letter(const LetterText& t) {
   amount.rule(kLeft, 1, kRight, 1);
   amount.text(at(kLeft, 3, 110, 6), t.amountCaption).bolded();
   amount.add(at(130, 3, 65, 6), shared("Qcelkemc")).bolded();
+  // Room for three lines: the longest closing sentence takes two.
   report::Section words;
-  words.height = 10;
-  words.text(at(kLeft, 0, kRight - kLeft, 8), t.closingText).wrapped();
+  words.height = 15;
+  words.text(at(kLeft, 0, kRight - kLeft, 13), t.closingText).wrapped();
   report::Section sign;
   sign.height = 30;
   sign.rule(120, 8, kRight, 8);
