@@ -159,6 +159,18 @@ std::string letterTemplate(Letter l, LetterCustomer c) {
   return "upom2";
 }
 
+std::string letterPdfName(Letter l, long long partner) {
+  const char* letter = "";
+  switch (l) {
+    case Letter::Reminder1: letter = "UPOMINKA1"; break;
+    case Letter::Reminder2: letter = "UPOMINKA2"; break;
+    case Letter::Reminder3: letter = "UPOMINKA3"; break;
+    case Letter::Acknowledgement: letter = "UZNANI"; break;
+    case Letter::Balance: letter = "SALDO"; break;
+  }
+  return std::string(letter) + "_" + std::to_string(partner);
+}
+
 Decimal letterAmount(Letter l, const std::vector<ListedRow>& rows) {
   const bool reminder = l == Letter::Reminder1 || l == Letter::Reminder2 || l == Letter::Reminder3;
   Decimal sum;

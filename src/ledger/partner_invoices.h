@@ -86,6 +86,11 @@ LetterDates letterDates(Letter l, LetterCustomer c, Date today, Date datdo);
 // The template of the letter ("upom2", "upom3", "upom4", "upomu1", "upomu",
 // "upom3s").
 std::string letterTemplate(Letter l, LetterCustomer c);
+// The name the print dialog proposes for the letter's PDF: the letter and
+// the partner's number, as an invoice's print is named by its number, so
+// that letters to two partners do not share one file ("UPOMINKA2_123",
+// "UZNANI_123", "SALDO_123").
+std::string letterPdfName(Letter l, long long partner);
 // The amount the letter states: the unpaid remainders for a reminder, the
 // totals for the confirmations.
 Decimal letterAmount(Letter l, const std::vector<ListedRow>& rows);

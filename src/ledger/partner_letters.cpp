@@ -85,6 +85,7 @@ db::Table& prepareLetter(Session& s, Letter l, const ListedDocuments& docs) {
   v.set("Qcisdokl", std::to_string(reminder ? k : 1) + ".");
   v.set("Qcelkemc", letterAmount(l, docs.rows));
   v.set("Qnazreport", letterTemplate(l, letterCustomerOf(qmain)));
+  v.set("QPDFNAME", letterPdfName(l, docs.firstPartner));
   if (!s.data().isOpen("upompod")) data::firmTable(s, "upompod");
   s.data().select("soubor1");
   return h;

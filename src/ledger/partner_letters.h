@@ -27,8 +27,9 @@ struct ListedDocuments {
 ListedDocuments readListedDocuments(db::Table& soubor1);
 
 // Makes the header `fakturyu` for letter `l` dated as `letterDates` says
-// for the installation, sets `Qcisdokl`, `Qcelkemc`, `qbucty` and
-// `Qnazreport` (the template), opens `upompod` when it is not open, and
+// for the installation, sets `Qcisdokl`, `Qcelkemc`, `qbucty`,
+// `Qnazreport` (the template) and `QPDFNAME` (letterPdfName of the first
+// listed row's partner), opens `upompod` when it is not open, and
 // leaves `soubor1` selected for the print. A partner missing from the
 // address book leaves the header empty.
 db::Table& prepareLetter(Session& s, Letter l, const ListedDocuments& docs);
