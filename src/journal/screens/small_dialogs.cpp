@@ -99,8 +99,8 @@ void u2pdmoddo::init() {
 
 // ---- the date dialogs -------------------------------------------------------
 
-DateChoice::DateChoice(Session& session, obr::ui::ScreenHost& host, const QString& name, QWidget* parent)
-    : formular(session, host, name, parent) {
+DateChoice::DateChoice(Session& session, obr::ui::ScreenHost& host, const QString& name, QWidget* parent, Place place)
+    : formular(session, host, name, parent), place_(place) {
   setAskOnRelease(false);
 }
 
@@ -109,6 +109,7 @@ void DateChoice::init() { setWindowTitle(dateChoiceCaption(session().values()));
 void DateChoice::showEvent(QShowEvent* e) {
   formular::showEvent(e);
   setWindowTitle(kDateChoiceTitle);
+  if (place_ != Place::ScreenCorner) return;
   const QScreen* s = screen();
   move(s ? s->availableGeometry().topLeft() : QPoint(0, 0));
 }
@@ -136,7 +137,7 @@ void DateChoice::addBackButton() {
 }
 
 u2datko::u2datko(Session& session, obr::ui::ScreenHost& host, QWidget* parent)
-    : DateChoice(session, host, "u2datko", parent) {
+    : DateChoice(session, host, "u2datko", parent, Place::ScreenCorner) {
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   grid->addWidget(new obr::ui::text(this, "lblRozsah", QStringLiteral("Rozsah datumu:")), 0, 0, 1, 2);
@@ -151,7 +152,7 @@ u2datko::u2datko(Session& session, obr::ui::ScreenHost& host, QWidget* parent)
 }
 
 udatum::udatum(Session& session, obr::ui::ScreenHost& host, QWidget* parent)
-    : DateChoice(session, host, "udatum", parent) {
+    : DateChoice(session, host, "udatum", parent, Place::OverParent) {
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   grid->addWidget(new obr::ui::text(this, "lblDatum", QStringLiteral("Datum :")), 0, 0);

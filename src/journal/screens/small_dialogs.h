@@ -55,12 +55,15 @@ class u2pdmoddo : public obr::ui::formular {
   obr::ui::buttonnavrat* back_;
 };
 
-// The date dialogs: caption, position in the top left corner and typing
-// over the fields as u2datko has them.
+// The date dialogs: caption, place and typing over the fields as u2datko
+// has them. The range dialog moves to the top left corner of the screen;
+// the single date, asked for in the middle of a reminder's steps, stays
+// centred over the screen that asks, as every other dialog.
 class DateChoice : public obr::ui::formular {
   Q_OBJECT
  public:
-  DateChoice(Session& session, obr::ui::ScreenHost& host, const QString& name, QWidget* parent);
+  enum class Place { ScreenCorner, OverParent };
+  DateChoice(Session& session, obr::ui::ScreenHost& host, const QString& name, QWidget* parent, Place place);
   obr::ui::buttonok* backButton() const { return back_; }
 
  protected:
@@ -71,6 +74,7 @@ class DateChoice : public obr::ui::formular {
 
  private:
   obr::ui::buttonok* back_ = nullptr;
+  Place place_;
 };
 
 class u2datko : public DateChoice {

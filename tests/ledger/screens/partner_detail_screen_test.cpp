@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 #include <cstdio>
+#include <regex>
 
 #include "../../runtime/support_scripts/readers.h"
 #include "../../support/firm_folder.h"
@@ -279,6 +281,54 @@ TEST_F(PartnerDetail, ReminderTwoDatesTheListedDocumentsAndAsksBeforeOverwriting
   for (const char* part : {"2. upomínka", "NOVÁK s.r.o.", "1 700,00", "Obratin s.r.o."})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   EXPECT_EQ(text.find("200,00"), std::string::npos) << text;
+}
+
+// The reminder as the partner reads it: invoice numbers as numbers, the
+// whole closing sentence, a file of the partner's own; its date asked in a
+// window over the detail.
+TEST_F(PartnerDetail, TheReminderPrintsItsNumbersAndClosingWholeIntoThePartnersFile) {
+  ASSERT_EQ(obr::ui::loadReportFont(), "");
+  document("odfa", 40, "1000.00", R.addDays(-20));
+  document("odfa", 77, "250.00", R.addDays(-10));
+  host.script("frmTiskset", [this](formular& f) {
+    auto& d = static_cast<obr::ui::tiskset&>(f);
+    EXPECT_EQ(d.pdfName()->text(), "UPOMINKA1_123");
+    s.values().set("QPDFPATH", firm.dir.path().string());
+    d.toPdf()->setChecked(true);
+    d.printButton()->click();
+    if (!d.released()) d.backButton()->click();
+  });
+  expectQuestion("Zapsat datum 1. upomínky ?", kYes);
+  firm.dialogs.expect("10.04.2025 datdo=31.03.2025", Icon::Information, {kOk}, kOk);
+  QRect detail;
+  host.script("udatum", [&](formular& f) {
+    const QRect shown = f.frameGeometry();
+    // Over the detail, centred as far as the screen lets it (the offscreen
+    // screen is narrower than the detail).
+    EXPECT_NE(shown.topLeft(), f.screen()->availableGeometry().topLeft());
+    EXPECT_TRUE(detail.contains(shown));
+    EXPECT_LE(std::abs(shown.center().y() - detail.center().y()), 2) << shown.center().y() << " " << detail.center().y();
+    static_cast<journal::ui::udatum&>(f).backButton()->click();
+  });
+  s.values().set("Qdatum", Date::ymd(2025, 4, 10));
+  run("V", [&](eivydhv1& d) {
+    detail = d.frameGeometry();
+    d.buttonNamed("cmdUpom1")->click();
+  });
+  EXPECT_TRUE(firm.dialogs.done());
+  EXPECT_EQ(host.waiting(), 0u);
+  const std::string text = pdfText(firm.dir.path() / "UPOMINKA1_123.pdf");
+  for (const char* number : {"40", "77"})
+    EXPECT_TRUE(std::regex_search(text, std::regex(std::string("(^|\n) *") + number + " +01\\.03\\.2025")))
+        << number << "\n" << text;
+  for (const char* amount : {"40,00", "77,00"})
+    EXPECT_EQ(text.find(amount), std::string::npos) << amount << "\n" << text;
+  // The closing sentence, whatever its line breaks.
+  std::string flat = std::regex_replace(text, std::regex("\\s+"), " ");
+  EXPECT_NE(flat.find("Prosíme o úhradu dlužné částky do data splatnosti této upomínky. Pokud jste již zaplatili, "
+                      "považujte prosím tuto upomínku za bezpředmětnou."),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(PartnerDetail, BelowTheDataRightTheLetterPrintsAndNothingIsDated) {
