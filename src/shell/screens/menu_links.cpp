@@ -41,6 +41,7 @@
 #include "journal/screens/journal_screen.h"
 #include "journal/screens/small_dialogs.h"
 #include "ledger/screens/book_loop.h"
+#include "logbook/screens/hub.h"
 #include "ledger/screens/book_conditions_form.h"
 #include "outputs/screens/balance_screens.h"
 #include "outputs/screens/book_screens.h"
@@ -181,6 +182,13 @@ MenuLinks programMenuLinks() {
   links.add(link::kAccountBook, outputs::ui::open_eiuen);
   links.add(link::kTurnovers, outputs::ui::open_eiueb);
   links.add(link::kMachineBook, outputs::ui::open_eiknihas);
+  // The vehicle log book: its tables, the service check and the hub, whose
+  // trips, fuel documents and import are opened by name; the menu has
+  // reopened the firm before. Its reindex follows the firm's.
+  links.add(link::kLogBook, [](Session& s, obr::ui::ScreenHost& host) {
+    return logbook::ui::open_kniha(s, host, programMenuLinks());
+  });
+  links.add(link::kLogBookReindex, logbook::ui::open_kjrein);
   // The menu has restricted the received invoices and computed their ageing.
   links.add(link::kPaymentOrders, [](Session& s, obr::ui::ScreenHost& host) {
     const MenuLinks further = programMenuLinks();
