@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "logbook_firm.h"
+#include "support/child_process.h"
+#include "support/counting_dialogs.h"
 
 using namespace obr;
 using namespace obr::logbook;
@@ -129,6 +131,42 @@ TEST(LogbookVehicles, NegativeFieldsAreRefused) {
   for (const Case& c : {Case{"obsah", -1, kNegativeCapacity}, Case{"spotreba", money(-1), kNegativeConsumption},
                         Case{"kontkm", -1, kNegativeKm}, Case{"kontkm", 0, ""}, Case{"obsah", 1500, ""}})
     EXPECT_EQ(fieldRefusal(c.field, c.value), c.expected) << c.field;
+}
+
+}  // namespace
+
+namespace {
+
+// Two programs add a vehicle at once: the other program stores its vehicle
+// while this one's new row waits; the key is drawn again when this one stores.
+TEST(LogbookVehicles, TwoProcessesAddingAtOnceGetDifferentKeys) {
+  using test::ChildProcess;
+  test::LogbookFirm firm;
+  db::Table& mine = firm.t("auta");
+  appendVehicle(mine);
+  ASSERT_EQ(mine.number("uniklic"), Decimal(1));
+  const std::string folder = firm.dir.path().string();
+  ChildProcess other([folder] {
+    test::CountingDialogs d;
+    Session s(SessionOptions{.dialogs = &d});
+    s.values().set("qroot", folder);
+    s.values().set("qdirfir", std::string());
+    s.values().set("qmain", 0);
+    s.values().set("qpuloha", std::string("U2"));
+    s.values().set("QPRU2", 3);
+    logbook::kjopen(s);
+    db::Table& theirs = s.data().get(kVehicles);
+    appendVehicle(theirs);
+    if (theirs.number("uniklic") != Decimal(1)) return 2;
+    theirs.set("spz", "2CD0001");
+    return storeVehicle(s, theirs, true).ok ? 0 : 3;
+  });
+  const auto status = other.wait(std::chrono::seconds(60));
+  ASSERT_TRUE(ChildProcess::exitedWith(status, 0)) << ChildProcess::describe(status);
+  mine.set("spz", "1AB2345");
+  ASSERT_TRUE(storeVehicle(firm.s, mine, true).ok);
+  EXPECT_EQ(firm.stored("auta", "spz"), (std::vector<std::string>{"2CD0001", "1AB2345"}));
+  EXPECT_EQ(firm.stored("auta", "uniklic"), (std::vector<std::string>{"1", "2"}));
 }
 
 }  // namespace
