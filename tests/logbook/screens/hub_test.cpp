@@ -8,7 +8,9 @@
 
 #include "logbook/erasure.h"
 #include "logbook/logbook_firm.h"
+#include "logbook/screens/rate_screens.h"
 #include "logbook/screens/vehicle_screens.h"
+#include "runtime/db/error.h"
 #include "runtime/screens/screen_host.h"
 
 using namespace obr;
@@ -24,9 +26,9 @@ void enter(QLineEdit* field, const QString& text) {
   emit field->editingFinished();
 }
 
-class Hub : public ::testing::Test {
+class LogbookHub : public ::testing::Test {
  protected:
-  Hub() : firm(false) {}
+  LogbookHub() : firm(false) {}
   void enterLogBook(const std::function<void(kniha&)>& drive) {
     host.script(kHubScreen, [drive](formular& f) { drive(static_cast<kniha&>(f)); });
     open_kniha(s, host, obr::ui::ScreenLinks());
@@ -48,7 +50,7 @@ class Hub : public ::testing::Test {
   obr::ui::ScriptedScreenHost host;
 };
 
-TEST_F(Hub, WithNoVehicleDueTheHubOpensDirectlyOverNewTables) {
+TEST_F(LogbookHub, WithNoVehicleDueTheHubOpensDirectlyOverNewTables) {
   enterLogBook([](kniha& hub) {
     EXPECT_EQ(hub.windowTitle(), "Kniha jízd");
     hub.command("Konec práce")->click();
@@ -57,7 +59,7 @@ TEST_F(Hub, WithNoVehicleDueTheHubOpensDirectlyOverNewTables) {
   EXPECT_TRUE(s.data().isOpen("jizdy"));
 }
 
-TEST_F(Hub, ScreensStillToComeWaitAndTheErasureNeedsTheFullRight) {
+TEST_F(LogbookHub, ScreensStillToComeWaitAndTheErasureNeedsTheFullRight) {
   for (int right : {3, 2}) {
     s.values().set("QPRU2", right);
     enterLogBook([right](kniha& hub) {
@@ -72,7 +74,7 @@ TEST_F(Hub, ScreensStillToComeWaitAndTheErasureNeedsTheFullRight) {
   }
 }
 
-TEST_F(Hub, TheServiceCheckListsTheDueVehicleAndMovingItOnLeavesItOpenAndEmpty) {
+TEST_F(LogbookHub, TheServiceCheckListsTheDueVehicleAndMovingItOnLeavesItOpenAndEmpty) {
   logbook::kjopen(s);
   firm.add("auta", {{"spz", "1AB2345"}, {"typ_vozu", "Škoda"}, {"spotreba", 5}, {"uniklic", 1},
                     {"kontdat", Date::ymd(2024, 3, 1)}, {"kontkm", 900}, {"benzin", "Nafta"}});
@@ -107,7 +109,45 @@ TEST_F(Hub, TheServiceCheckListsTheDueVehicleAndMovingItOnLeavesItOpenAndEmpty) 
   EXPECT_EQ(firm.stored("auta", "kontkm"), (std::vector<std::string>{"16000"}));
 }
 
-TEST_F(Hub, NoToTheErasureChangesNothing) {
+TEST_F(LogbookHub, TheHubOpensTheVehiclesTheRatesAndByNameTheScreensThatHaveOpeners) {
+  obr::ui::ScreenLinks links;
+  int trips = 0;
+  links.add(screen::kTrips, [&trips](Session&, obr::ui::ScreenHost&) { return ++trips; });
+  host.script(kHubScreen, [](formular& f) {
+    auto& hub = static_cast<kniha&>(f);
+    EXPECT_TRUE(hub.command("Kniha jízd")->isEnabled());
+    EXPECT_NE(hub.command("Kniha jízd")->toolTip(), kNotReady);
+    EXPECT_FALSE(hub.command("Doklady za palivo")->isEnabled());
+    hub.command("Seznam vozidel")->click();
+    hub.command("Změna základní náhrady")->click();
+    hub.command("Kniha jízd")->click();
+    hub.command("Konec práce")->click();
+  });
+  host.script(kVehiclesScreen, [](formular& f) { static_cast<vozidla&>(f).endButton()->click(); });
+  host.script(kRatesScreen, [](formular& f) { static_cast<nahrada&>(f).endButton()->click(); });
+  open_kniha(s, host, links);
+  EXPECT_EQ(host.opened, (std::vector<QString>{kHubScreen, kVehiclesScreen, kRatesScreen}));
+  EXPECT_EQ(trips, 1);
+  EXPECT_EQ(host.waiting(), 0u);
+}
+
+TEST_F(LogbookHub, AReindexRefusedByAnotherUserGoesToTheErrorHandlerWhichMayTryAgain) {
+  logbook::kjopen(s);
+  auto other = std::make_unique<db::Workspace>();
+  other->open(firm.file("casjizdy"), "jinde");
+  std::vector<std::string> reported;
+  host.errorAction = [&](const std::exception& e, const std::string& alias, bool) {
+    EXPECT_EQ(dynamic_cast<const db::DbError&>(e).kind(), db::ErrorKind::InUse);
+    reported.push_back(alias);
+    other.reset();  // the other user has left
+    return true;
+  };
+  EXPECT_EQ(open_kjrein(s, host), int(QDialog::Accepted));
+  EXPECT_EQ(reported, (std::vector<std::string>{"casjizdy"}));
+  EXPECT_TRUE(s.data().isOpen("casjizdy"));
+}
+
+TEST_F(LogbookHub, NoToTheErasureChangesNothing) {
   fill();
   firm.dialogs.expect(kErasureQuestion, Icon::Warning, {kYes, kNo}, kNo, kErasureTitle);
   enterLogBook([](kniha& hub) {
@@ -117,7 +157,7 @@ TEST_F(Hub, NoToTheErasureChangesNothing) {
   EXPECT_EQ(counts(), (std::vector<std::uint32_t>{1, 1, 1, 1, 1}));
 }
 
-TEST_F(Hub, YesWhileAnotherUserHoldsTheTripsErasesNothing) {
+TEST_F(LogbookHub, YesWhileAnotherUserHoldsTheTripsErasesNothing) {
   fill();
   db::Workspace other;
   other.open(firm.file("jizdy"), "jinde");
@@ -130,7 +170,7 @@ TEST_F(Hub, YesWhileAnotherUserHoldsTheTripsErasesNothing) {
   EXPECT_EQ(counts(), (std::vector<std::uint32_t>{1, 1, 1, 1, 1}));
 }
 
-TEST_F(Hub, YesErasesTripsAndFuelDocumentsOnly) {
+TEST_F(LogbookHub, YesErasesTripsAndFuelDocumentsOnly) {
   fill();
   firm.dialogs.expect(kErasureQuestion, Icon::Warning, {kYes, kNo}, kYes, kErasureTitle);
   enterLogBook([](kniha& hub) {

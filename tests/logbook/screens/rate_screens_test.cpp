@@ -23,7 +23,7 @@ void enter(QLineEdit* field, const QString& text) {
   emit field->editingFinished();
 }
 
-class RateScreens : public ::testing::Test {
+class LogbookRateScreens : public ::testing::Test {
  protected:
   void list(const std::function<void(nahrada&)>& drive) {
     host.script(kRatesScreen, [drive](formular& f) { drive(static_cast<nahrada&>(f)); });
@@ -35,7 +35,7 @@ class RateScreens : public ::testing::Test {
   obr::ui::ScriptedScreenHost host;
 };
 
-TEST_F(RateScreens, TheListOpensOnSingleTrackVehiclesAndShowsAKindsRows) {
+TEST_F(LogbookRateScreens, TheListOpensOnSingleTrackVehiclesAndShowsAKindsRows) {
   firm.add("ceny", {{"nahrada", "Osobní"}, {"datum", Date::ymd(2024, 1, 1)}, {"nova_cena", 5}});
   firm.add("ceny", {{"nahrada", "Jednostopé"}, {"datum", Date::ymd(2024, 1, 1)}, {"nova_cena", 2}});
   list([&](nahrada& l) {
@@ -48,7 +48,7 @@ TEST_F(RateScreens, TheListOpensOnSingleTrackVehiclesAndShowsAKindsRows) {
   EXPECT_FALSE(firm.t("ceny").filter()) << "the list's narrowing is gone";
 }
 
-TEST_F(RateScreens, AnEmptyDateAndANegativeRateAreRefusedAndZeroIsAccepted) {
+TEST_F(LogbookRateScreens, AnEmptyDateAndANegativeRateAreRefusedAndZeroIsAccepted) {
   list([&](nahrada& l) {
     l.kind()->setCurrentIndex(2);
     host.script(kRateEntryScreen, [&](formular& f) {
@@ -73,7 +73,7 @@ TEST_F(RateScreens, AnEmptyDateAndANegativeRateAreRefusedAndZeroIsAccepted) {
   EXPECT_EQ(firm.stored("ceny", "nova_cena"), (std::vector<std::string>{"0"}));
 }
 
-TEST_F(RateScreens, StornoOnANewRateLeavesNoRow) {
+TEST_F(LogbookRateScreens, StornoOnANewRateLeavesNoRow) {
   list([&](nahrada& l) {
     host.script(kRateEntryScreen, [&](formular& f) {
       enter(static_cast<newnahr&>(f).rate(), "4,20");

@@ -26,7 +26,7 @@ void enter(QLineEdit* field, const QString& text) {
   emit field->editingFinished();
 }
 
-class VehicleScreens : public ::testing::Test {
+class LogbookVehicleScreens : public ::testing::Test {
  protected:
   void list(const std::function<void(vozidla&)>& drive) {
     host.script(kVehiclesScreen, [drive](formular& f) { drive(static_cast<vozidla&>(f)); });
@@ -46,7 +46,7 @@ class VehicleScreens : public ::testing::Test {
   obr::ui::ScriptedScreenHost host;
 };
 
-TEST_F(VehicleScreens, APlateTypedInSmallLettersThatExistsIsRefused) {
+TEST_F(LogbookVehicleScreens, APlateTypedInSmallLettersThatExistsIsRefused) {
   vehicle("1AB2345", 1);
   list([&](vozidla& l) {
     entry([&](newvozid& e) {
@@ -62,7 +62,7 @@ TEST_F(VehicleScreens, APlateTypedInSmallLettersThatExistsIsRefused) {
   EXPECT_EQ(firm.stored("auta", "spz"), (std::vector<std::string>{"1AB2345"}));
 }
 
-TEST_F(VehicleScreens, AStoredPlateCannotChangeButTheOtherFieldsSave) {
+TEST_F(LogbookVehicleScreens, AStoredPlateCannotChangeButTheOtherFieldsSave) {
   vehicle("1AB2345", 1);
   list([&](vozidla& l) {
     entry([&](newvozid& e) {
@@ -81,7 +81,7 @@ TEST_F(VehicleScreens, AStoredPlateCannotChangeButTheOtherFieldsSave) {
   EXPECT_EQ(firm.stored("auta", "majitel"), (std::vector<std::string>{"Novák"}));
 }
 
-TEST_F(VehicleScreens, AVehicleWithTripsCannotBeDeletedOneWithoutCan) {
+TEST_F(LogbookVehicleScreens, AVehicleWithTripsCannotBeDeletedOneWithoutCan) {
   vehicle("1AB2345", 1);
   vehicle("2CD0001", 2);
   firm.add("jizdy", {{"spz", "1AB2345"}});
@@ -98,7 +98,7 @@ TEST_F(VehicleScreens, AVehicleWithTripsCannotBeDeletedOneWithoutCan) {
   EXPECT_EQ(firm.stored("auta", "spz"), (std::vector<std::string>{"1AB2345"}));
 }
 
-TEST_F(VehicleScreens, StornoOnANewVehicleLeavesNoRowAndTheNextGetsItsKey) {
+TEST_F(LogbookVehicleScreens, StornoOnANewVehicleLeavesNoRowAndTheNextGetsItsKey) {
   vehicle("1AB2345", 3);
   list([&](vozidla& l) {
     entry([&](newvozid& e) {
@@ -120,7 +120,7 @@ TEST_F(VehicleScreens, StornoOnANewVehicleLeavesNoRowAndTheNextGetsItsKey) {
   EXPECT_EQ(firm.stored("auta", "uniklic"), (std::vector<std::string>{"3", "4"}));
 }
 
-TEST_F(VehicleScreens, NoConsumptionAsksAndNoKeepsTheEntryOpen) {
+TEST_F(LogbookVehicleScreens, NoConsumptionAsksAndNoKeepsTheEntryOpen) {
   list([&](vozidla& l) {
     firm.dialogs.expect(kNoConsumptionQuestion, Icon::Question, {kYes, kNo}, kNo, kVehicleEntryTitle);
     firm.dialogs.expect(kNoConsumptionQuestion, Icon::Question, {kYes, kNo}, kYes, kVehicleEntryTitle);
@@ -137,7 +137,7 @@ TEST_F(VehicleScreens, NoConsumptionAsksAndNoKeepsTheEntryOpen) {
   EXPECT_EQ(firm.stored("auta", "spz"), (std::vector<std::string>{"1AB2345"}));
 }
 
-TEST_F(VehicleScreens, TheProposalFillsTheConsumptionAndThreeZerosLeaveIt) {
+TEST_F(LogbookVehicleScreens, TheProposalFillsTheConsumptionAndThreeZerosLeaveIt) {
   vehicle("1AB2345", 1, Decimal::fromUnits(550, 2));
   struct Case {
     const char *a, *b, *c;
@@ -163,7 +163,7 @@ TEST_F(VehicleScreens, TheProposalFillsTheConsumptionAndThreeZerosLeaveIt) {
   }
 }
 
-TEST_F(VehicleScreens, WithoutVehiclesTheFuelsAreTheStandardOnesAndANewVehicleHasLPG) {
+TEST_F(LogbookVehicleScreens, WithoutVehiclesTheFuelsAreTheStandardOnesAndANewVehicleHasLPG) {
   list([&](vozidla& l) {
     entry([&](newvozid& e) {
       QStringList fuels;
@@ -179,7 +179,7 @@ TEST_F(VehicleScreens, WithoutVehiclesTheFuelsAreTheStandardOnesAndANewVehicleHa
   });
 }
 
-TEST_F(VehicleScreens, NegativeValuesAreRefusedFieldByField) {
+TEST_F(LogbookVehicleScreens, NegativeValuesAreRefusedFieldByField) {
   vehicle("1AB2345", 1);
   list([&](vozidla& l) {
     entry([&](newvozid& e) {
