@@ -179,6 +179,28 @@ TEST_F(LogbookVehicleScreens, WithoutVehiclesTheFuelsAreTheStandardOnesAndANewVe
   });
 }
 
+TEST_F(LogbookVehicleScreens, ATypedFuelJoinsTheListAndAnEmptyOneIsRefused) {
+  list([&](vozidla& l) {
+    entry([&](newvozid& e) {
+      e.fuel()->setEditText(QString());
+      emit e.fuel()->lineEdit()->editingFinished();
+      EXPECT_EQ(firm.dialogs.notices, (std::vector<std::string>{kNoFuel}));
+      e.fuel()->setEditText(QStringLiteral("Elektro"));
+      emit e.fuel()->lineEdit()->editingFinished();
+      EXPECT_EQ(e.fuel()->itemText(0), "Elektro");
+      EXPECT_EQ(e.fuel()->currentText(), "Elektro");
+      enter(e.field("spz"), "1AB2345");
+      enter(e.field("spotreba"), "5");
+      e.saveGroup()->ulozit()->click();
+      EXPECT_TRUE(e.released());
+    });
+    l.addButton()->click();
+    EXPECT_EQ(l.detail("benzin"), "Elektro");
+    l.endButton()->click();
+  });
+  EXPECT_EQ(firm.stored("auta", "benzin"), (std::vector<std::string>{"Elektro"}));
+}
+
 TEST_F(LogbookVehicleScreens, NegativeValuesAreRefusedFieldByField) {
   vehicle("1AB2345", 1);
   list([&](vozidla& l) {
