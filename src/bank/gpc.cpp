@@ -697,6 +697,79 @@ ImportEnd importStatement(Session& s, const std::string& path) {
 
 // ---- pairing and balances ---------------------------------------------------------------
 
+namespace {
+
+// The pairs of a statement stored a group at a time: each pair's invoice,
+// journal row and item note wait in their tables' buffers, the invoices
+// locked, until the group is full or old enough, and the whole group goes
+// in one commit of all the tables, all of it or none. A kill before the
+// commit leaves the group's items marked for pairing and their invoices
+// unpaid, so the next pairing of the statement pairs them again.
+class PairGroup {
+ public:
+  static constexpr std::size_t kMaxPairs = 64;
+  static constexpr std::chrono::milliseconds kMaxAge{20};
+
+  PairGroup(Session& s, db::Table& items, db::Table& denik) : s_(s), items_(items), denik_(denik) {}
+
+  bool empty() const { return pairs_.empty(); }
+  bool holds(const db::Table& book, std::int64_t recno) const {
+    return std::any_of(pairs_.begin(), pairs_.end(),
+                       [&](const Pair& p) { return p.book == &book && p.recno == recno; });
+  }
+  void add(db::Table& book, bool issued, std::int64_t recno, Decimal amount, bool journal) {
+    if (pairs_.empty()) since_ = std::chrono::steady_clock::now();
+    pairs_.push_back({&book, issued, recno, amount});
+    if (std::find(books_.begin(), books_.end(), &book) == books_.end()) books_.push_back(&book);
+    journal_ = journal_ || journal;
+  }
+  bool full() const {
+    return pairs_.size() >= kMaxPairs || std::chrono::steady_clock::now() - since_ >= kMaxAge;
+  }
+  // Stores the group; the pairs stored are counted into `paired` and the
+  // books' indexes told. False (every pending row of the group dropped, the
+  // message shown) when the commit failed.
+  bool store(int& paired, BookIndex* issuedBook, BookIndex* receivedBook) {
+    if (pairs_.empty()) return true;
+    std::vector<std::string> aliases;
+    for (db::Table* b : books_) aliases.push_back(b->alias());
+    if (journal_) aliases.push_back(denik_.alias());
+    aliases.push_back(items_.alias());
+    const bool saved = saveTogether(s_, aliases);
+    for (db::Table* b : books_) b->unlockRecord();
+    if (!saved) {
+      db::CommitGroup group{denik_, items_};
+      for (db::Table* b : books_) group.add(*b);
+      group.revert();
+    } else {
+      for (const Pair& p : pairs_)
+        if (BookIndex* index = p.issued ? issuedBook : receivedBook) index->paid(p.recno, p.amount, Decimal());
+      paired += static_cast<int>(pairs_.size());
+    }
+    pairs_.clear();
+    books_.clear();
+    journal_ = false;
+    return saved;
+  }
+
+ private:
+  struct Pair {
+    db::Table* book;
+    bool issued;
+    std::int64_t recno;
+    Decimal amount;
+  };
+  Session& s_;
+  db::Table& items_;
+  db::Table& denik_;
+  std::vector<Pair> pairs_;
+  std::vector<db::Table*> books_;
+  bool journal_ = false;
+  std::chrono::steady_clock::time_point since_;
+};
+
+}  // namespace
+
 PairingEnd pairStatement(Session& s, bool issuedJournal) {
   PairingEnd out;
   SharedValues& v = s.values();
@@ -706,6 +779,13 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
   std::optional<std::unordered_set<long long>> templates;
   std::optional<BookIndex> issuedBook, receivedBook;
   items.clearFilter();
+  // The items' notes wait in the buffer for their group's commit.
+  const bool itemsBuffered = items.buffered();
+  items.setBuffered(true);
+  PairGroup group(s, items, denik);
+  auto storeGroup = [&] {
+    return group.store(out.paired, issuedBook ? &*issuedBook : nullptr, receivedBook ? &*receivedBook : nullptr);
+  };
   for (bool ok = items.goTop(); ok; ok = items.skip(1)) {
     const std::string code(text::trim(items.text("pku")));
     const std::int64_t recno = items.number("recnovu").round(0).toInt64().value_or(0);
@@ -714,12 +794,18 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
     db::Table& book = data::firmTable(s, issued ? "odfa" : "dofa");
     const Decimal amount = issued ? items.number("castkav") : -items.number("castkav");
     const std::string vs = items.text("pvs");
+    // An invoice the group pays already is checked as the group leaves it.
+    if (group.holds(book, recno) && !storeGroup()) {
+      out.stopped = true;
+      break;
+    }
 
     // The invoice as stored now, under its lock: still unpaid, with that rest and symbol.
     bool fits = false;
     Decimal paidBefore;
     if (book.go(recno) && !book.isDeleted()) {
       if (!book.lockRecord()) {
+        storeGroup();
         zprava(s, "Fakturu právě ukládá jiný uživatel, párování bylo zastaveno. Zkuste to znovu.", true);
         out.stopped = true;
         break;
@@ -735,6 +821,11 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
              (issued ? issuedSymbol(vs, now) : now.vars == leadingNumber(vs));
     }
     if (!fits) {
+      // Matched again against the books as the pairs so far left them: stored first.
+      if (!storeGroup()) {
+        out.stopped = true;
+        break;
+      }
       book.unlockRecord();
       // Each book read once, at the first item of it that no longer fits,
       // and kept in step with the pairs made after it.
@@ -751,8 +842,8 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
     }
     book.set("datzapl", date);
     book.set("jizuhr", paidBefore + amount);
-    std::vector<std::string> tables{book.alias()};
-    if (!issued || issuedJournal) {
+    const bool journal = !issued || issuedJournal;
+    if (journal) {
       denik.appendBlank();
       setText(denik, "druhdok", "VU  ");
       setText(denik, "cisdokl", v.text("qmpcv"));
@@ -765,21 +856,17 @@ PairingEnd pairStatement(Session& s, bool issuedJournal) {
       setText(denik, "stredisko", book.text("stredisko"));
       setText(denik, "md", issued ? v.text("qvpbanka") : v.text("qvpmadat"));
       setText(denik, "dal", issued ? v.text("qvpdal") : v.text("qvpbanka"));
-      tables.push_back(denik.alias());
     }
-    const bool saved = saveTogether(s, tables);
-    book.unlockRecord();
-    if (!saved) {
-      db::CommitGroup{book, denik}.revert();
+    setText(items, "popis", issued ? kPairedIssued : kPairedReceived);
+    group.add(book, issued, recno, amount, journal);
+    if (group.full() && !storeGroup()) {
       out.stopped = true;
       break;
     }
-    if (BookIndex* index = issued ? (issuedBook ? &*issuedBook : nullptr) : (receivedBook ? &*receivedBook : nullptr))
-      index->paid(recno, amount, Decimal());
-    setText(items, "popis", issued ? kPairedIssued : kPairedReceived);
-    store(items);
-    ++out.paired;
   }
+  if (!out.stopped && !storeGroup()) out.stopped = true;
+  if (items.hasChanges()) items.revert();
+  items.setBuffered(itemsBuffered);
   items.goTop();
   return out;
 }
