@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -144,7 +145,10 @@ constexpr int kBookInvoices = 100'000;
 // pairing starts from the same books.
 class PairingFirm {
  public:
-  explicit PairingFirm(int invoices) : invoices_(invoices) {
+  PairingFirm(int invoices, bool onDisk)
+      : invoices_(invoices),
+        folder_{"pairing", obr::DateTime(Date::ymd(2026, 3, 31), 8, 0, 0),
+                onDisk ? fs::temp_directory_path() : memoryFolder()} {
     folder_.createTables({"dofa", "odfa", "hrtipu", "vu0000", "vup0000", "denik"});
     {
       auto s = session();
@@ -244,25 +248,33 @@ class PairingFirm {
     return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
   }
   int invoices_;
-  obr::bench::BenchFolder folder_{"pairing", obr::DateTime(Date::ymd(2026, 3, 31), 8, 0, 0), memoryFolder()};
+  obr::bench::BenchFolder folder_;
   fs::path pristine_ = folder_.dir().string() + "-as-written";
   std::vector<long long> issued_, received_;
 };
 
-PairingFirm& pairingFirm(int invoices) {
-  static std::map<int, std::unique_ptr<PairingFirm>> firms;
-  auto& f = firms[invoices];
-  if (!f) f = std::make_unique<PairingFirm>(invoices);
+// The firm of `invoices` a book on the memory file system, or with
+// `onDisk` in the temporary folder on the disk.
+PairingFirm& pairingFirm(int invoices, bool onDisk = false) {
+  static std::map<std::pair<int, bool>, std::unique_ptr<PairingFirm>> firms;
+  auto& f = firms[{invoices, onDisk}];
+  if (!f) f = std::make_unique<PairingFirm>(invoices, onDisk);
   return *f;
 }
 
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // "Spáruj " over a statement of range(0) items matched at import, with
-// range(1) the repeated payments; the processor time of the pairing alone
-// a pair is the counter cpu_ms_a_pair.
+// range(1) the repeated payments, range(2) on the disk instead of the memory
+// file system; the processor time of the pairing alone a pair is the
+// counter cpu_ms_a_pair, its elapsed time a pair ms_a_pair (on the disk
+// mostly the waits for the device).
 void BM_GpcPairing(benchmark::State& state) {
-  PairingFirm& f = pairingFirm(kBookInvoices);
+  PairingFirm& f = pairingFirm(kBookInvoices, state.range(2) != 0);
   const std::string path = f.statement(static_cast<int>(state.range(0)), state.range(1) != 0);
-  double cpu = 0;
+  double cpu = 0, wall = 0;
   long long pairs = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -270,9 +282,10 @@ void BM_GpcPairing(benchmark::State& state) {
     auto s = f.session();
     if (obr::bank::importStatement(*s, path) != obr::bank::ImportEnd::Imported) std::abort();
     state.ResumeTiming();
-    const double before = obr::bench::processSeconds();
+    const double before = obr::bench::processSeconds(), wallBefore = wallSeconds();
     const obr::bank::PairingEnd end = obr::bank::pairStatement(*s, true);
     cpu += obr::bench::processSeconds() - before;
+    wall += wallSeconds() - wallBefore;
     if (end.stopped) std::abort();
     pairs += end.paired;
     state.PauseTiming();
@@ -281,12 +294,15 @@ void BM_GpcPairing(benchmark::State& state) {
   }
   state.SetItemsProcessed(pairs);
   state.counters["cpu_ms_a_pair"] = pairs ? cpu * 1000 / static_cast<double>(pairs) : 0;
+  state.counters["ms_a_pair"] = pairs ? wall * 1000 / static_cast<double>(pairs) : 0;
 }
 BENCHMARK(BM_GpcPairing)
-    ->Args({10'000, 0})
-    ->Args({10'000, 1})
-    ->Args({100'000, 0})
-    ->Args({100'000, 1})
+    ->Args({10'000, 0, 0})
+    ->Args({10'000, 1, 0})
+    ->Args({100'000, 0, 0})
+    ->Args({100'000, 1, 0})
+    ->Args({10'000, 0, 1})
+    ->Args({10'000, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -408,18 +424,24 @@ BENCHMARK(BM_SqliteImportAndMatch)->Args({100'000, kBookInvoices})->Unit(benchma
 // pair in its default durable mode: the invoice read by its row and checked,
 // its payment and date set, the journal row added and the item's note set,
 // all committed together. The processor time a pair is cpu_ms_a_pair, for
-// the engine's pairing above to be read against on the same machine.
+// the engine's pairing above to be read against on the same machine, the
+// elapsed time ms_a_pair. With range(1) the database is on the disk in WAL
+// mode (still durable: the log flushed at every commit).
 void BM_SqlitePairing(benchmark::State& state) {
-  PairingFirm& f = pairingFirm(kBookInvoices);
+  const bool onDisk = state.range(1) != 0;
+  PairingFirm& f = pairingFirm(kBookInvoices, onDisk);
   const std::string path = f.statement(static_cast<int>(state.range(0)), false);
   const std::string dbPath = (f.dir() / "pairing.sqlite").string();
   const std::string bytes = readAll(path);
   const obr::bank::Statement st = obr::bank::readStatement(bytes, "0100", "", 0);
-  double cpu = 0;
+  double cpu = 0, wall = 0;
   long long pairs = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    fs::remove(dbPath + "-wal");
+    fs::remove(dbPath + "-shm");
     sqlite3* db = freshDatabase(dbPath);
+    if (onDisk) exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     exec(db,
          "CREATE TABLE book(kind INTEGER, porci INTEGER, vars TEXT, rest INTEGER, paid INTEGER, datzapl TEXT, "
          "predmet TEXT, vazkli TEXT, stredisko TEXT);"
@@ -481,7 +503,7 @@ void BM_SqlitePairing(benchmark::State& state) {
                       std::string(reinterpret_cast<const char*>(sqlite3_column_text(items, 1))) == "2"});
     sqlite3_finalize(items);
     state.ResumeTiming();
-    const double before = obr::bench::processSeconds();
+    const double before = obr::bench::processSeconds(), wallBefore = wallSeconds();
     for (const auto& [n, hundredths, row, issued] : todo) {
       exec(db, "BEGIN");
       sqlite3_bind_int64(invoice, 1, row);
@@ -512,15 +534,19 @@ void BM_SqlitePairing(benchmark::State& state) {
       ++pairs;
     }
     cpu += obr::bench::processSeconds() - before;
+    wall += wallSeconds() - wallBefore;
     state.PauseTiming();
     for (sqlite3_stmt* q : {invoice, pay, post, note}) sqlite3_finalize(q);
     sqlite3_close(db);
     fs::remove(dbPath);
+    fs::remove(dbPath + "-wal");
+    fs::remove(dbPath + "-shm");
     state.ResumeTiming();
   }
   state.SetItemsProcessed(pairs);
   state.counters["cpu_ms_a_pair"] = pairs ? cpu * 1000 / static_cast<double>(pairs) : 0;
+  state.counters["ms_a_pair"] = pairs ? wall * 1000 / static_cast<double>(pairs) : 0;
 }
-BENCHMARK(BM_SqlitePairing)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqlitePairing)->Args({10'000, 0})->Args({10'000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
