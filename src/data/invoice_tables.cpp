@@ -368,6 +368,13 @@ void addInvoiceTables(Catalogue& c) {
       .note = "vzor a pracovní kopie převodního souboru faktur",
   });
   c.add({
+      .name = "odfaprerr",
+      .alias = "odfaprerr",
+      .folder = Folder::Firm,
+      .fields = transferFields(),
+      .note = "vybrané řádky převodního souboru s označenou chybou částky",
+  });
+  c.add({
       .name = "odfaprks",
       .alias = "odfaprks",
       .folder = Folder::Firm,

@@ -368,7 +368,7 @@ TEST(CatalogueRootLayout, TablesAreFoundByAliasInTheirFolder) {
 TEST(CatalogueFirmLayout, TransferRowHasEveryIssuedBookColumn) {
   const TableSpec* book = Catalogue::instance().find("odfa");
   ASSERT_NE(book, nullptr);
-  for (const char* name : {"odfapr", "odfapr1"}) {
+  for (const char* name : {"odfapr", "odfapr1", "odfaprerr"}) {
     SCOPED_TRACE(name);
     db::Structure s = db::Structure::fromDefs(Catalogue::instance().find(name)->fields);
     for (const auto& f : book->fields) {

@@ -1,0 +1,1008 @@
+#include "exchange/issued_import.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "data/catalogue.h"
+#include "data/open.h"
+#include "data/tables.h"
+#include "exchange/transfer_set.h"
+#include "runtime/conversions.h"
+#include "runtime/db/error.h"
+#include "runtime/db/keep_place.h"
+#include "runtime/db/workspace.h"
+#include "runtime/dialogs.h"
+#include "runtime/link_key.h"
+#include "runtime/text.h"
+#include "runtime/tupdate.h"
+
+namespace obr::exchange {
+
+namespace {
+
+using db::FieldType;
+
+std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
+
+// Characters from..from+n (from 0) of a UTF-8 text.
+std::string chars(std::string_view utf8, std::size_t from, std::size_t n) {
+  std::string out;
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t len = 1;
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0xF0) len = 4;
+    else if (c >= 0xE0) len = 3;
+    else if (c >= 0xC0) len = 2;
+    if (index >= from && index < from + n) out.append(utf8.substr(i, len));
+    ++index;
+    i += len;
+  }
+  return out;
+}
+
+// A text into a character field, cut to its width; a field the table lacks is left alone.
+void setText(db::Table& t, std::string_view field, std::string_view value) {
+  const int f = t.structure().indexOf(field);
+  if (f < 0) return;
+  t.set(f, db::Value(text::left(value, static_cast<std::size_t>(t.structure().field(f).width))));
+}
+
+std::string padded2(std::string_view block) { return text::left(trimmed(block) + "  ", 2); }
+
+std::string money(const Decimal& d) { return trimmed(numberText(d, 14, 2)); }
+
+// The columns the import reads from a transfer row. `ciszak` is added to a
+// file without it; the second reduced band reads as nothing when missing.
+const std::vector<std::string>& readColumns() {
+  static const std::vector<std::string> c{"porci",  "blok",     "zpupla",    "druhvyd",  "vars",     "datum",
+                                          "datvy",  "datspl",   "datzapl",   "predmet",  "castka",   "castka5",
+                                          "castka23", "dandph5", "dandph23", "mena",     "kurz",     "mencastka",
+                                          "dodal",  "stredisko", "vazkli",   "dphrozli", "dphroz3",  "plneni",
+                                          "md",     "dal",      "dic"};
+  return c;
+}
+const std::vector<std::string>& optionalColumns() {
+  static const std::vector<std::string> c{"ciszak", "castkan", "dandphn"};
+  return c;
+}
+
+// The values of one transfer row the import works with.
+struct TransferRow {
+  Decimal porci;
+  std::string blok, zpupla, druhvyd, vars, predmet, mena, stredisko, vazkli, dphrozli, dphroz3, md, dal, dic, ciszak;
+  Date datum, datvy, datspl, datzapl;
+  Decimal castka, castka5, castka23, castkan, dandph5, dandph23, dandphn, kurz, mencastka, dodal, plneni;
+
+  Decimal bases() const { return castka + castka5 + castka23 + castkan; }
+  Decimal vat() const { return dandph5 + dandph23 + dandphn; }
+  Decimal total() const { return bases() + vat(); }
+};
+
+Decimal numberOr0(const db::Table& t, std::string_view f) {
+  return t.structure().indexOf(f) < 0 ? Decimal() : t.number(f);
+}
+
+TransferRow readRow(const db::Table& t) {
+  TransferRow r;
+  r.porci = t.number("porci");
+  r.blok = t.text("blok");
+  r.zpupla = trimmed(t.text("zpupla"));
+  r.druhvyd = trimmed(t.text("druhvyd"));
+  r.vars = trimmed(t.text("vars"));
+  r.predmet = t.text("predmet");
+  r.mena = t.text("mena");
+  r.stredisko = trimmed(t.text("stredisko"));
+  r.vazkli = trimmed(t.text("vazkli"));
+  r.dphrozli = t.text("dphrozli");
+  r.dphroz3 = t.text("dphroz3");
+  r.md = trimmed(t.text("md"));
+  r.dal = trimmed(t.text("dal"));
+  r.dic = trimmed(t.text("dic"));
+  r.ciszak = t.structure().indexOf("ciszak") < 0 ? std::string() : trimmed(t.text("ciszak"));
+  r.datum = t.date("datum");
+  r.datvy = t.date("datvy");
+  r.datspl = t.date("datspl");
+  r.datzapl = t.date("datzapl");
+  r.castka = t.number("castka");
+  r.castka5 = t.number("castka5");
+  r.castka23 = t.number("castka23");
+  r.castkan = numberOr0(t, "castkan");
+  r.dandph5 = t.number("dandph5");
+  r.dandph23 = t.number("dandph23");
+  r.dandphn = numberOr0(t, "dandphn");
+  r.kurz = t.number("kurz");
+  r.mencastka = t.number("mencastka");
+  r.dodal = t.number("dodal");
+  r.plneni = t.number("plneni");
+  return r;
+}
+
+// Closes the tables opened under the given aliases, however the import ends.
+struct OpenedHere {
+  Session& s;
+  std::vector<std::string> aliases;
+  ~OpenedHere() {
+    for (const std::string& a : aliases)
+      if (s.data().isOpen(a)) s.data().close(a);
+  }
+};
+
+std::string showAndReturn(Session& s, const std::string& message) {
+  zprava(s, message, true);
+  return message;
+}
+
+// The firm folder's work copy under its own name, emptied, opened exclusively.
+db::Table& openWorkCopy(Session& s) {
+  const data::TableSpec* spec = data::Catalogue::instance().find("odfapr1");
+  const std::filesystem::path folder = s.firmFolder();
+  if (s.data().isOpen("odfapr1")) s.data().close("odfapr1");
+  std::filesystem::path file = data::tableFile(*spec, folder);
+  if (!std::filesystem::exists(file)) data::createTable(*spec, folder, &s.clock());
+  file = data::tableFile(*spec, folder);
+  db::OpenMode mode;
+  mode.exclusive = true;
+  mode.buffered = true;
+  db::Table& t = s.data().open(file, "odfapr1", mode);
+  t.zap();
+  t.alter(spec->fields);
+  return t;
+}
+
+// What stops a copy: the first value of a row that cannot be read.
+struct Unreadable {
+  std::string column;
+  std::string number, block, vars;
+};
+
+std::string safeText(const db::Table& t, std::string_view f) {
+  try {
+    const db::Value v = t.get(f);
+    return v.isNumber() ? trimmed(numberText(v.number(), 20)) : trimmed(v.text());
+  } catch (const db::DbError&) {
+    return "?";
+  }
+}
+
+// Copies every row of the transfer file into the work copy by column name
+// (`recid` aside); a value that cannot be read is noted for its row.
+std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work) {
+  std::map<std::int64_t, Unreadable> bad;
+  std::vector<std::pair<int, int>> pairs;
+  for (int i = 0; i < work.structure().fieldCount(); ++i) {
+    const std::string& name = work.structure().field(i).name;
+    if (text::upper(name) == "RECID") continue;
+    const int j = from.structure().indexOf(name);
+    if (j >= 0) pairs.emplace_back(j, i);
+  }
+  std::int64_t n = 0;
+  from.setOrder("");
+  for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
+    ++n;
+    work.appendBlank();
+    for (const auto& [j, i] : pairs) {
+      try {
+        work.set(i, from.get(j));
+      } catch (const db::DbError&) {
+        if (!bad.count(n))
+          bad[n] = {from.structure().field(j).name, safeText(from, "porci"), safeText(from, "blok"),
+                    safeText(from, "vars")};
+      }
+    }
+  }
+  return bad;
+}
+
+// Book rows already in the issued book, for the duplicate test: block
+// (two characters), variable symbol and kind of the rows with a VAT date.
+struct BookDocument {
+  std::string blok, vars;
+  Decimal total;
+  Date datum;
+};
+using BookIndex = std::map<std::string, BookDocument>;
+std::string bookKey(std::string_view block, std::string_view vars, std::string_view kind) {
+  return padded2(block) + "|" + trimmed(vars) + "|" + trimmed(kind);
+}
+
+Decimal bookTotal(const db::Table& odfa) {
+  return odfa.number("castka23") + odfa.number("castka5") + odfa.number("dandph23") + odfa.number("dandph5") +
+         odfa.number("castka") + odfa.number("castkan") + odfa.number("dandphn");
+}
+
+BookIndex bookIndex(db::Table& odfa) {
+  BookIndex index;
+  db::KeepPlace keep(odfa);
+  odfa.clearFilter();
+  odfa.clearKeyRange();
+  odfa.setOrder("");
+  for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
+    const Date d = odfa.date("datum");
+    if (d.isEmpty()) continue;
+    index.try_emplace(bookKey(odfa.text("blok"), odfa.text("vars"), odfa.text("zpupla")),
+                      BookDocument{trimmed(odfa.text("blok")), trimmed(odfa.text("vars")), bookTotal(odfa), d});
+  }
+  return index;
+}
+
+std::string journalKind(std::string_view zpupla) { return zpupla == "H" || zpupla.empty() ? "HV" : "FO"; }
+
+bool countryPrefix(std::string_view dico) {
+  const std::string d = trimmed(dico);
+  return d.size() >= 2 && std::isalpha(static_cast<unsigned char>(d[0])) &&
+         std::isalpha(static_cast<unsigned char>(d[1]));
+}
+
+// The import of one run: its tables, the document being written and its rules.
+class Posting {
+ public:
+  Posting(Session& s, db::Table& work, int customer, long long batch, std::string vatCredit, db::Table* headers,
+          db::Table* lines, IssuedImportResult& out)
+      : s_(s),
+        v_(s.values()),
+        work_(work),
+        customer_(customer),
+        batch_(batch),
+        vatCredit_(std::move(vatCredit)),
+        headers_(headers),
+        lines_(lines),
+        out_(out),
+        odfa_(data::firmTable(s, "odfa")),
+        denik_(data::firmTable(s, "denik")),
+        jobs_(v_.logical("QZAKAZKY")) {
+    aliases_ = {"odfa", "denik"};
+    if (jobs_) {
+      zakazky_ = &data::firmTable(s, "zakazky");
+      zakucty_ = &data::firmTable(s, "zakucty");
+      aliases_.push_back("zakazky");
+      aliases_.push_back("zakucty");
+    }
+    if (headers_) {
+      faktury_ = &data::firmTable(s, "faktury");
+      aliases_.push_back("faktury");
+    }
+    if (lines_) {
+      faktury2_ = &data::firmTable(s, "faktury2");
+      aliases_.push_back("faktury2");
+    }
+    if (customer_ == kCustomerLomdar || customer_ == kCustomerIvb) adresys_ = s.data().find("adresys");
+    if (customer_ == kCustomerIvb) rozvrh_ = s.data().find("rozvrh");
+    index_ = bookIndex(odfa_);
+  }
+
+  // False when a document could not be stored; the run stops there.
+  bool row(const TransferRow& r) {
+    if (r.druhvyd == std::string(1, kIgnoredRow)) return true;
+    if (r.druhvyd == std::string(1, kHeaderRow)) {
+      if (!store()) return false;
+      header(r);
+      return true;
+    }
+    if (!doc_.started || doc_.duplicate) return true;
+    posting(r);
+    return true;
+  }
+
+  // Stores the document being written.
+  bool store() {
+    if (!doc_.started || doc_.duplicate || !doc_.written) {
+      doc_ = {};
+      return true;
+    }
+    if (!saveTogether(s_, aliases_)) {
+      for (const std::string& a : aliases_)
+        if (db::Table* t = s_.data().find(a)) t->revert();
+      out_.message = "Doklad " + doc_.numberText + " bloku " + trimmed(doc_.block) +
+                     " nebylo možné uložit, nahrávání bylo ukončeno";
+      zprava(s_, out_.message, true);
+      doc_ = {};
+      return false;
+    }
+    ++out_.documents;
+    out_.journalRows += doc_.appended;
+    if (!doc_.datum.isEmpty())
+      index_.try_emplace(bookKey(doc_.block, doc_.vars, doc_.zpupla),
+                         BookDocument{trimmed(doc_.block), doc_.vars, doc_.total, doc_.datum});
+    doc_ = {};
+    return true;
+  }
+
+ private:
+  struct Document {
+    bool started = false, duplicate = false, written = false, blockO = false;
+    std::string key, block, vars, zpupla, kind, numberText;
+    long long number = 0;
+    Date datum;
+    Decimal total, vat;
+    Decimal partner;
+    std::int64_t bookRecno = 0;
+    std::map<std::string, std::int64_t> pending;  // vyhled key -> appended journal row
+    std::set<std::string> jobAccounts;            // job + account rows added
+    int appended = 0;
+  };
+
+  void header(const TransferRow& r) {
+    doc_ = {};
+    doc_.started = true;
+    doc_.key = r.vazkli;
+    doc_.number = documentNumber(r.porci);
+    doc_.numberText = std::to_string(doc_.number);
+    doc_.block = padded2(r.blok);
+    doc_.vars = r.vars;
+    doc_.zpupla = r.zpupla;
+    doc_.kind = journalKind(r.zpupla);
+    doc_.datum = r.datum;
+    doc_.partner = r.dodal;
+    const auto found = index_.find(bookKey(r.blok, r.vars, r.zpupla));
+    if (found != index_.end()) {
+      if (r.zpupla == "U" && v_.logical("qdupl")) {
+        const BookDocument& b = found->second;
+        zprava(s_,
+               "Duplicita blok=" + b.blok + " var.symbol=" + b.vars + " částka=" + money(b.total) +
+                   " dat.DPH=" + b.datum.format(),
+               true);
+        if (anone(s_, kBlockOQuestion) == "A") {
+          doc_.blockO = true;
+          doc_.block = padded2("O");
+          // Its own key: under the transferred one its postings would be
+          // added onto the original's journal rows.
+          doc_.key = VAZKLIC(s_, db::Value("O" + doc_.numberText));
+          appendBookRow(r);
+          return;
+        }
+      }
+      doc_.duplicate = true;
+      ++out_.duplicates;
+      return;
+    }
+    if (!r.datum.isEmpty() && r.datum < v_.date("QdphKONOD"))
+      zprava(s_,
+             "DAT.DPH MIMO POVOLENÝ ROZSAH " + v_.date("QdphKONOD").format() + "-" + v_.date("QdphKONDO").format() +
+                 " blok=" + trimmed(r.blok) + " var.symbol=" + r.vars + " částka=" + money(r.total()) +
+                 " dat.DPH=" + r.datum.format(),
+             true);
+    appendBookRow(r);
+  }
+
+  std::optional<std::int64_t> partnerRow(const Decimal& number) {
+    if (!adresys_) return std::nullopt;
+    db::KeepPlace keep(*adresys_);
+    adresys_->clearFilter();
+    adresys_->setOrder("");
+    if (!adresys_->locate([&](const db::Row& row) { return row.number(row.structure().require("dodavatel")) == number; }))
+      return std::nullopt;
+    return adresys_->recno();
+  }
+
+  void appendBookRow(const TransferRow& r) {
+    const bool rules = !doc_.blockO;
+    const bool printable = rules && (customer_ == kCustomerVorn || customer_ == kCustomerIpra ||
+                                     customer_ == kCustomerLomdar);
+    odfa_.appendBlank();
+    odfa_.set("porci", Decimal(doc_.number));
+    odfa_.set("datum", r.datum);
+    odfa_.set("datkh", r.datum);
+    odfa_.set("datvy", r.datvy);
+    std::string subject = r.predmet;
+    if (rules && customer_ == kCustomerLomdar && r.md.starts_with("211"))
+      subject = chars(subject, 0, 2) + "*" + chars(subject, 3, 1000);
+    setText(odfa_, "predmet", subject);
+    odfa_.set("castka", r.castka);
+    odfa_.set("castka5", r.castka5);
+    odfa_.set("castka23", r.castka23);
+    odfa_.set("castkan", r.castkan);
+    odfa_.set("dandph5", r.dandph5);
+    odfa_.set("dandph23", r.dandph23);
+    odfa_.set("dandphn", r.dandphn);
+    setText(odfa_, "zpupla", r.zpupla);
+    setText(odfa_, "druhvyd", r.md.starts_with("378") ? "H" : "");
+    odfa_.set("datspl", r.datspl);
+    odfa_.set("datzapl", rules && customer_ == kCustomerIvb ? Date() : r.datzapl);
+    setText(odfa_, "blok", doc_.block);
+    setText(odfa_, "vars", r.vars);
+    setText(odfa_, "evidcislo", r.vars);
+    setText(odfa_, "stredisko", r.stredisko);
+    odfa_.set("dodal", r.dodal);
+    odfa_.set("kurz", r.kurz);
+    setText(odfa_, "mena", r.mena);
+    odfa_.set("mencastka", r.mencastka);
+    setText(odfa_, "vazkli", doc_.key);
+    std::string vatKind = doc_.blockO ? std::string() : r.dphrozli;
+    const bool block2 = trimmed(r.blok) == "2";
+    if (rules && customer_ == kCustomerDravoten) vatKind = block2 ? "410" : "";
+    if (rules && customer_ == kCustomerLomdar && block2) {
+      vatKind.clear();
+      if (const auto p = partnerRow(r.dodal)) {
+        adresys_->go(*p);
+        vatKind = countryPrefix(adresys_->text("dico")) ? "410" : "430";
+      } else {
+        zprava(s_, "FO" + doc_.numberText + " Číslo dodavatele: " + trimmed(numberText(r.dodal, 10)) +
+                       " nenalezeno v adresáři", true);
+      }
+    }
+    setText(odfa_, "dphrozli", vatKind);
+    setText(odfa_, "dphroz3", r.dphroz3);
+    odfa_.set("plneni", r.plneni);
+    setText(odfa_, "kstatu", chars(r.dic, 0, 2));
+    setText(odfa_, "dic", chars(r.dic, 2, 11));
+    if (doc_.blockO)
+      setText(odfa_, "ciszak", r.ciszak);
+    else if (jobs_)
+      setText(odfa_, "ciszak", job(r));
+    if (printable && headers_ && headers_->seek(db::Value(r.vazkli)))
+      setText(odfa_, "formau", headers_->text("formau"));
+    doc_.bookRecno = odfa_.recno();
+    doc_.written = true;
+    doc_.total = r.total();
+    doc_.vat = r.vat();
+    if (rules && customer_ == kCustomerIvb) amountCheck(r);
+    if (rules && (customer_ == kCustomerVorn || customer_ == kCustomerIpra)) copyPrintable(r.vazkli);
+  }
+
+  // The document's job: created when missing, "Uzavřena" when closed.
+  std::string job(const TransferRow& r) {
+    if (r.ciszak.empty()) return {};
+    db::KeepPlace keep(*zakazky_);
+    zakazky_->clearFilter();
+    zakazky_->setOrder("zcislo");
+    if (!zakazky_->seek(db::Value(text::upper(r.ciszak))) ||
+        text::upper(trimmed(zakazky_->text("zcislo"))) != text::upper(r.ciszak)) {
+      zakazky_->appendBlank();
+      setText(*zakazky_, "zcislo", r.ciszak);
+      setText(*zakazky_, "zstred", r.stredisko);
+      zakazky_->set("zdatzah", r.datum);
+      zprava(s_, "Takové číslo zakazky " + r.ciszak + " neexistuje !", true);
+      return r.ciszak;
+    }
+    const Date closed = zakazky_->date("zdatucuk");
+    if (!closed.isEmpty()) {
+      zprava(s_, "Tato zakázka " + r.ciszak + " je již uzavřena  " + closed.format() + " !", true);
+      return kClosedJob;
+    }
+    return r.ciszak;
+  }
+
+  void jobAccount(const std::string& jobNumber, const std::string& account, const char* kind) {
+    const std::string acc = text::left(account, 6);
+    const std::string key = text::upper(jobNumber) + "|" + trimmed(acc);
+    if (doc_.jobAccounts.count(key)) return;
+    db::KeepPlace keep(*zakucty_);
+    zakucty_->clearFilter();
+    zakucty_->setOrder("");
+    const int zc = zakucty_->field("zcislo"), zu = zakucty_->field("zucet");
+    const bool present = zakucty_->locate([&](const db::Row& row) {
+      return text::upper(trimmed(row.text(zc))) == text::upper(jobNumber) && trimmed(row.text(zu)) == trimmed(acc);
+    });
+    doc_.jobAccounts.insert(key);
+    if (present) return;
+    zakucty_->appendBlank();
+    setText(*zakucty_, "zcislo", jobNumber);
+    setText(*zakucty_, "zucet", acc);
+    setText(*zakucty_, "nakvyn", kind);
+  }
+
+  void amountCheck(const TransferRow& r) {
+    if (r.mencastka.isZero() || r.mencastka == r.total()) return;
+    zprava(s_,
+           "Pozor chyba v odfapr, porc=" + numberText(Decimal(doc_.number), 6) + " částka=" +
+               numberText(r.mencastka, 12, 2),
+           true);
+    errors_.emplace_back(r.porci, r.mencastka);
+    writeErrors();
+  }
+
+  // The error table afresh: the selected rows of the work copy, every row
+  // with a wrong amount found so far marked.
+  void writeErrors() {
+    const data::TableSpec* spec = data::Catalogue::instance().find("odfaprerr");
+    if (s_.data().isOpen("odfaprerr")) s_.data().close("odfaprerr");
+    const std::filesystem::path folder = s_.firmFolder();
+    if (!std::filesystem::exists(data::tableFile(*spec, folder))) data::createTable(*spec, folder, &s_.clock());
+    OpenedHere opened{s_, {"odfaprerr"}};
+    db::OpenMode mode;
+    mode.exclusive = true;
+    mode.buffered = true;
+    db::Table& err = s_.data().open(data::tableFile(*spec, folder), "odfaprerr", mode);
+    err.zap();
+    db::KeepPlace keep(work_);
+    for (bool ok = work_.goTop(); ok; ok = work_.skip(1)) {
+      err.appendBlank();
+      for (int i = 0; i < err.structure().fieldCount(); ++i) {
+        const int j = work_.structure().indexOf(err.structure().field(i).name);
+        if (j < 0) continue;
+        try {
+          err.set(i, work_.get(j));
+        } catch (const db::DbError&) {
+          // a number wider than the book's keeps the error table's row blank there
+        }
+      }
+      if (trimmed(err.text("druhvyd")) != std::string(1, kHeaderRow)) continue;
+      for (const auto& [n, amount] : errors_)
+        if (err.number("porci") == n && err.number("mencastka") == amount)
+          setText(err, "predmet", kAmountError + err.text("predmet"));
+    }
+    if (!err.commit().ok) err.revert();
+  }
+
+  void copyPrintable(const std::string& key) {
+    if (headers_ && headers_->seek(db::Value(key))) {
+      faktury_->appendBlank();
+      copyColumns(*headers_, *faktury_);
+      setText(*faktury_, "vazkli", doc_.key);
+    }
+    if (!lines_) return;
+    for (bool ok = lines_->seek(db::Value(key)); ok && trimmed(lines_->text("vazkli")) == key; ok = lines_->skip(1)) {
+      faktury2_->appendBlank();
+      copyColumns(*lines_, *faktury2_);
+      setText(*faktury2_, "vazkli", doc_.key);
+    }
+  }
+
+  static void copyColumns(const db::Table& from, db::Table& to) {
+    for (int i = 0; i < to.structure().fieldCount(); ++i) {
+      const std::string& name = to.structure().field(i).name;
+      if (text::upper(name) == "RECID") continue;
+      const int j = from.structure().indexOf(name);
+      if (j >= 0) to.set(i, from.get(j));
+    }
+  }
+
+  void posting(const TransferRow& r) {
+    const Decimal base = r.bases(), vat = r.vat();
+    bool wrote = false;
+    if (!base.isZero()) {
+      const bool appended = journal(r, r.md, r.dal, base, r.predmet, false);
+      if (appended && jobs_ && !r.ciszak.empty()) {
+        jobAccount(r.ciszak, "504.05", "N");
+        if (r.dal.starts_with("6")) jobAccount(r.ciszak, r.dal, "V");
+      }
+      wrote = true;
+    }
+    if (!vat.isZero()) {
+      const std::string credit = customer_ == kCustomerTelvac ? std::string("343.12020") : vatCredit_;
+      journal(r, r.md, credit, vat, doc_.block + "-" + doc_.kind + doc_.numberText + kVatRowText, true);
+      wrote = true;
+    }
+    if (wrote && r.druhvyd != std::string(1, kRowKeepingCentre) && odfa_.go(doc_.bookRecno))
+      setText(odfa_, "stredisko", r.stredisko);
+  }
+
+  // The journal row with the document's key and the row's accounts and
+  // centre: added to when one is there, else appended. True when appended.
+  bool journal(const TransferRow& r, const std::string& md, const std::string& dal, const Decimal& amount,
+               const std::string& text, bool vatRow) {
+    const std::string key = doc_.key + md + dal + r.stredisko;
+    const bool setToTotal = vatRow && (customer_ == kCustomerLomdar || customer_ == kCustomerIvb);
+    std::optional<std::int64_t> found;
+    if (const auto p = doc_.pending.find(key); p != doc_.pending.end()) {
+      found = p->second;
+    } else {
+      denik_.setOrder("vyhled");
+      for (bool ok = denik_.seek(db::Value(key)); ok; ok = denik_.skip(1)) {
+        const std::string k = trimmed(denik_.text("vazkli")) + trimmed(denik_.text("md")) +
+                              trimmed(denik_.text("dal")) + trimmed(denik_.text("stredisko"));
+        if (!k.starts_with(key)) break;
+        if (k == key) {
+          found = denik_.recno();
+          break;
+        }
+      }
+    }
+    if (found && denik_.go(*found)) {
+      denik_.set("castka", setToTotal ? doc_.vat : denik_.number("castka") + amount);
+      return false;
+    }
+    denik_.appendBlank();
+    setText(denik_, "druhdok", doc_.kind);
+    setText(denik_, "cisdokl", doc_.numberText);
+    setText(denik_, "popis", text);
+    denik_.set("datum", r.datum);
+    denik_.set("castka", setToTotal ? doc_.vat : amount);
+    setText(denik_, "md", md);
+    setText(denik_, "dal", dal);
+    setText(denik_, "stredisko", r.stredisko);
+    denik_.set("obdobi", Decimal(batch_));
+    setText(denik_, "blok", padded2(r.blok));
+    setText(denik_, "vars", r.vars);
+    setText(denik_, "vazkli", doc_.key);
+    if (vatRow) {
+      denik_.set("dodph", true);
+      setText(denik_, "tuzzah", "T");
+    } else {
+      setText(denik_, "ciszak", r.ciszak);
+    }
+    if (customer_ == kCustomerIvb) groupCodes(md, !vatRow);
+    doc_.pending[key] = denik_.recno();
+    ++doc_.appended;
+    return true;
+  }
+
+  void groupCodes(const std::string& md, bool partnerCodes) {
+    if (partnerCodes)
+      if (const auto p = partnerRow(doc_.partner)) {
+        adresys_->go(*p);
+        for (const char* f : {"are9", "co16", "pgc28"})
+          if (adresys_->structure().indexOf(f) >= 0) setText(denik_, f, adresys_->text(f));
+      }
+    if (!rozvrh_) return;
+    db::KeepPlace keep(*rozvrh_);
+    rozvrh_->clearFilter();
+    rozvrh_->setOrder("");
+    const int u = rozvrh_->field("ucet");
+    if (rozvrh_->locate([&](const db::Row& row) { return trimmed(row.text(u)) == md; }))
+      setText(denik_, "dc8", rozvrh_->text("dc8"));
+  }
+
+  Session& s_;
+  SharedValues& v_;
+  db::Table& work_;
+  int customer_;
+  long long batch_;
+  std::string vatCredit_;
+  db::Table* headers_;
+  db::Table* lines_;
+  IssuedImportResult& out_;
+  db::Table& odfa_;
+  db::Table& denik_;
+  bool jobs_;
+  db::Table* zakazky_ = nullptr;
+  db::Table* zakucty_ = nullptr;
+  db::Table* faktury_ = nullptr;
+  db::Table* faktury2_ = nullptr;
+  db::Table* adresys_ = nullptr;
+  db::Table* rozvrh_ = nullptr;
+  std::vector<std::string> aliases_;
+  BookIndex index_;
+  Document doc_;
+  std::vector<std::pair<Decimal, Decimal>> errors_;
+};
+
+// A table of the chosen folder opened under an alias, with a tag on `vazkli`.
+db::Table* openLinked(Session& s, const std::filesystem::path& file, const std::string& alias, bool exclusive) {
+  if (s.data().isOpen(alias)) s.data().close(alias);
+  db::OpenMode mode;
+  mode.exclusive = exclusive;
+  mode.readOnly = true;
+  db::Table& t = s.data().open(file, alias, mode);
+  t.addTag(db::TagDef::onField(t.structure(), "vazkli", "vazkli"));
+  t.setOrder("vazkli");
+  return &t;
+}
+
+std::string fileOf(const SharedValues& v, const char* name) { return trimmed(v.text(name)); }
+
+// The first selected row of the work copy with a value the copy could not read, named.
+std::string unreadableMessage(db::Table& work, const std::map<std::int64_t, Unreadable>& bad,
+                              const std::string& file) {
+  if (bad.empty()) return {};
+  for (bool ok = work.goTop(); ok; ok = work.skip(1)) {
+    const auto b = bad.find(work.recno());
+    if (b == bad.end()) continue;
+    return "Převodní soubor " + file + " nelze nahrát: doklad číslo " + b->second.number + " blok=" +
+           b->second.block + " var.symbol=" + b->second.vars + " má ve sloupci " + text::lower(b->second.column) +
+           " hodnotu, kterou nelze přečíst. Nic nebylo zaúčtováno.";
+  }
+  return {};
+}
+
+}  // namespace
+
+long long documentNumber(const Decimal& transferred) {
+  const long long n = transferred.toInt64().value_or(0);
+  return n < 0 ? -((-n) % 1000000) : n % 1000000;
+}
+
+long long batchNumber(db::Table& denik) {
+  db::KeepPlace keep(denik);
+  denik.clearFilter();
+  denik.clearKeyRange();
+  denik.setOrder("");
+  long long highest = 0;
+  const int f = denik.field("obdobi");
+  for (bool ok = denik.goTop(); ok; ok = denik.skip(1))
+    highest = std::max(highest, denik.number(denik.structure().field(f).name).toInt64().value_or(0));
+  return highest >= 98 ? 0 : highest + 2;
+}
+
+bool ImportSelection::takes(const db::Table& row) const {
+  const Decimal n = row.number("porci");
+  if (n < fromNumber || n > toNumber) return false;
+  const Date d = row.date("datum");
+  if (!fromDate.isEmpty() && d < fromDate) return false;
+  if (!toDate.isEmpty() && d > toDate) return false;
+  return trimmed(row.text("blok")).starts_with(block);
+}
+
+ImportSelection importSelection(const SharedValues& v) {
+  return {v.number("Qporci1"), v.number("Qporci2"), v.date("qdatod"), v.date("qdatdo"), trimmed(v.text("Qblok"))};
+}
+
+ImportSelection printSelection(const SharedValues& v) {
+  return {v.number("Qporci1"), v.number("Qporci2"), v.date("qdatumod"), v.date("qdatumdo"),
+          trimmed(v.text("Qblok"))};
+}
+
+void selectRows(db::Table& work, const ImportSelection& sel) {
+  if (!work.hasTag("odfaporc1")) work.addTag(db::TagDef::onField(work.structure(), "odfaporc1", "porci"));
+  work.setOrder("odfaporc1");
+  const int porci = work.field("porci"), datum = work.field("datum"), blok = work.field("blok");
+  work.setFilter([sel, porci, datum, blok](const db::Row& r) {
+    const Decimal n = r.number(porci);
+    if (n < sel.fromNumber || n > sel.toNumber) return false;
+    const Date d = r.date(datum);
+    if (!sel.fromDate.isEmpty() && d < sel.fromDate) return false;
+    if (!sel.toDate.isEmpty() && d > sel.toDate) return false;
+    return std::string(text::trim(r.text(blok))).starts_with(sel.block);
+  });
+  work.goTop();
+}
+
+IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& steps) {
+  IssuedImportResult out;
+  SharedValues& v = s.values();
+  const int customer = data::customerNumber(s);
+  auto stop = [&](const std::string& message) {
+    out.message = showAndReturn(s, message);
+    return out;
+  };
+  OpenedHere opened{s, {"odfapr", "faktpr", "fakt2pr", "odfapr1"}};
+
+  // Preparation: the VAT account and the files, before anything is written.
+  std::string vatCredit;
+  {
+    db::Table& doklady = data::firmTable(s, "doklady");
+    db::KeepPlace keep(doklady);
+    doklady.clearFilter();
+    doklady.setOrder("");
+    const int druh = doklady.field("druh");
+    if (doklady.locate([&](const db::Row& r) { return trimmed(r.text(druh)) == "FO"; }))
+      vatCredit = trimmed(doklady.text("pdaldph"));
+  }
+  const std::string file = fileOf(v, "cdos");
+  const bool headersRead = customer == kCustomerVorn || customer == kCustomerIpra || customer == kCustomerLomdar;
+  const bool linesRead = customer == kCustomerVorn || customer == kCustomerIpra;
+  if (file.empty() || !std::filesystem::exists(file)) return stop("Převodní soubor " + file + " nebyl nalezen");
+  db::Table* headers = nullptr;
+  db::Table* lines = nullptr;
+  try {
+    if (headersRead) {
+      const std::string f = fileOf(v, "cdos2");
+      if (f.empty() || !std::filesystem::exists(f))
+        return stop("Soubor faktpr.dbf " + f + " nebyl nalezen, faktury nebyly zapsány");
+      headers = openLinked(s, f, "faktpr", customer != kCustomerLomdar);
+    }
+    if (linesRead) {
+      const std::string f = fileOf(v, "cdos3");
+      if (f.empty() || !std::filesystem::exists(f))
+        return stop("Soubor fakt2pr.dbf " + f + " nebyl nalezen, faktury nebyly zapsány");
+      lines = openLinked(s, f, "fakt2pr", true);
+    }
+  } catch (const db::DbError& e) {
+    return stop(std::string("Soubory faktur převodu nelze otevřít: ") + e.what());
+  }
+
+  std::map<std::int64_t, Unreadable> bad;
+  db::Table* work = nullptr;
+  try {
+    if (s.data().isOpen("odfapr")) s.data().close("odfapr");
+    db::OpenMode mode;
+    mode.exclusive = customer != kCustomerLomdar;
+    mode.readOnly = customer == kCustomerLomdar;
+    db::Table* transfer = &s.data().open(file, "odfapr", mode);
+    for (const std::string& c : readColumns())
+      if (transfer->structure().indexOf(c) < 0)
+        return stop("Převodní soubor " + file + " nemá sloupec " + c + ". Nic nebylo zaúčtováno.");
+    if (customer != kCustomerLomdar) {
+      const int d = transfer->structure().indexOf("dic");
+      if (transfer->structure().indexOf("ciszak") < 0 || transfer->structure().field(d).width < 13) {
+        transfer->alter({{"ciszak", FieldType::Character, 15}, {"dic", FieldType::Character, 13}});
+      }
+    }
+    if (transfer->recordCount() == 0) return stop("Převodní soubor " + file + " neobsahuje žádné řádky");
+    work = &openWorkCopy(s);
+    // A sales module's numbers may be wider than the book's: the work copy
+    // takes the transfer file's widths where they are wider.
+    std::vector<db::FieldDef> wider;
+    for (int i = 0; i < work->structure().fieldCount(); ++i) {
+      const db::Field& f = work->structure().field(i);
+      const int j = transfer->structure().indexOf(f.name);
+      if (j < 0 || transfer->structure().field(j).type != f.type) continue;
+      const db::Field& g = transfer->structure().field(j);
+      if (g.width > f.width || g.decimals > f.decimals)
+        wider.push_back({text::lower(f.name), f.type, std::max(f.width, g.width), std::max(f.decimals, g.decimals)});
+    }
+    if (!wider.empty()) work->alter(wider);
+    bad = copyRows(*transfer, *work);
+    if (!work->commit().ok) {
+      work->revert();
+      return stop("Pracovní kopii převodního souboru nelze zapsat, nic nebylo zaúčtováno");
+    }
+    s.data().close("odfapr");
+  } catch (const db::DbError& e) {
+    return stop("Převodní soubor " + file + " nelze nahrát: " + e.what() + ". Nic nebylo zaúčtováno.");
+  }
+
+  // The range of VAT dates of the file, then the batch and the selection.
+  {
+    Date first, last;
+    work->setOrder("");
+    for (bool ok = work->goTop(); ok; ok = work->skip(1)) {
+      if (bad.count(work->recno())) continue;
+      const Date d = work->date("datum");
+      if (d.isEmpty()) continue;
+      if (first.isEmpty() || d < first) first = d;
+      if (last.isEmpty() || d > last) last = d;
+    }
+    v.set("datod", first);
+    v.set("datdo", last);
+  }
+  db::Table& denik = data::firmTable(s, "denik");
+  out.batch = batchNumber(denik);
+  selectRows(*work, importSelection(v));
+  if (const std::string m = unreadableMessage(*work, bad, file); !m.empty()) return stop(m);
+  work->goBottom();
+  if (steps.preview) steps.preview(*work);
+  if (work->hasChanges() && !work->commit().ok) {
+    work->revert();
+    zprava(s, "Opravy pracovní kopie převodního souboru nebylo možné uložit", true);
+  }
+  if (anone(s, kPrintQuestion) == "A" && steps.print) {
+    v.set("hdh", kImportHeading + trimmed(v.text("Qblok")));
+    work->goTop();
+    steps.print(*work);
+  }
+  if (anone(s, kPostQuestion) != "A") {
+    out.completed = true;
+    return out;
+  }
+
+  // Every selected row, as the preview left it, read before the first store.
+  std::vector<TransferRow> rows;
+  try {
+    for (bool ok = work->goTop(); ok; ok = work->skip(1)) rows.push_back(readRow(*work));
+  } catch (const db::DbError& e) {
+    return stop("Pracovní kopii převodního souboru nelze přečíst: " + std::string(e.what()) +
+                ". Nic nebylo zaúčtováno.");
+  }
+  out.posted = true;
+  db::KeepPlace keepJournal(denik);
+  db::Table& odfa = data::firmTable(s, "odfa");
+  db::KeepPlace keepBook(odfa);
+  denik.clearFilter();
+  denik.clearKeyRange();
+  try {
+    Posting posting(s, *work, customer, out.batch, vatCredit, headers, lines, out);
+    for (const TransferRow& r : rows)
+      if (!posting.row(r)) return out;
+    if (!posting.store()) return out;
+  } catch (const db::DbError& e) {
+    for (const char* a : {"odfa", "denik", "zakazky", "zakucty", "faktury", "faktury2"})
+      if (db::Table* t = s.data().find(a)) t->revert();
+    return stop(std::string("Nahrávání faktur bylo ukončeno: ") + e.what());
+  }
+  v.set("qzakazka", std::string());
+  s.data().select("odfa");
+  out.completed = true;
+  return out;
+}
+
+DirectImportResult importDirectTransfer(Session& s) {
+  DirectImportResult out;
+  SharedValues& v = s.values();
+  auto stop = [&](const std::string& message) {
+    out.message = showAndReturn(s, message);
+    return out;
+  };
+  const std::string file = trimmed(v.text("cdos"));
+  std::string copy = trimmed(v.text("cdos1"));
+  if (file.empty() || !std::filesystem::exists(file)) return stop("Převodní soubor " + file + " nebyl nalezen");
+  if (copy.empty()) copy = (std::filesystem::path(file).parent_path() / "odfapr1.dbf").string();
+  db::Table& odfa = data::firmTable(s, "odfa");
+  db::Table& denik = data::firmTable(s, "denik");
+
+  // The highest invoice number of the register's page, as it shows the book.
+  long long highest = 0;
+  {
+    db::KeepPlace keep(odfa);
+    for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1))
+      if (trimmed(odfa.text("zpupla")) == "U") highest = std::max(highest, odfa.number("porci").toInt64().value_or(0));
+  }
+  const std::string block = trimmed(v.text("Qblok"));
+  OpenedHere opened{s, {"odfapr1", "odfapr1k"}};
+  db::Table* rows = nullptr;
+  try {
+    openWorkCopy(s);
+    s.data().close("odfapr1");
+    if (std::filesystem::absolute(copy) != std::filesystem::absolute(file))
+      std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+    db::OpenMode mode;
+    mode.exclusive = true;
+    mode.buffered = true;
+    rows = &s.data().open(copy, "odfapr1k", mode);
+  } catch (const std::exception& e) {
+    return stop("Převodní soubor " + file + " nelze nahrát: " + e.what());
+  }
+  for (const char* c : {"porci", "datum", "datvy", "predmet", "castka", "castka23", "castka5", "dandph23", "dandph5",
+                        "datspl", "datzapl", "blok", "dodal", "vars", "zpupla", "md", "dal"})
+    if (rows->structure().indexOf(c) < 0)
+      return stop("Převodní soubor " + file + " nemá sloupec " + c + ". Nic nebylo zaúčtováno.");
+
+  struct Row {
+    TransferRow r;
+    std::int64_t recno;
+  };
+  std::vector<Row> selected;
+  const std::string pohimp = trimmed(v.text("qpohimp")), vynimp = trimmed(v.text("qvynimp")),
+                    pokimp = trimmed(v.text("qpokimp")), dpvimp = trimmed(v.text("qdpvimp"));
+  try {
+    for (bool ok = rows->goTop(); ok; ok = rows->skip(1)) {
+      const std::string kind = trimmed(rows->text("zpupla"));
+      if (rows->number("porci").toInt64().value_or(0) <= highest || (kind != "U" && kind != "H")) continue;
+      if (!trimmed(rows->text("blok")).starts_with(block)) continue;
+      setText(*rows, "md", kind == "U" ? pohimp : pokimp);
+      setText(*rows, "dal", vynimp);
+      selected.push_back({readRow(*rows), rows->recno()});
+    }
+    if (!rows->commit().ok) rows->revert();
+  } catch (const db::DbError& e) {
+    rows->revert();
+    return stop("Převodní soubor " + file + " nelze přečíst: " + e.what() + ". Nic nebylo zaúčtováno.");
+  }
+  if (anone(s, kDirectQuestion) != "A") {
+    out.completed = true;
+    return out;
+  }
+  const std::string centre = trimmed(v.text("qstre"));
+  db::KeepPlace keepJournal(denik);
+  for (const Row& row : selected) {
+    const TransferRow& r = row.r;
+    const std::string number = trimmed(numberText(r.porci, 10));
+    const std::string b2 = padded2(r.blok);
+    const std::string key = VAZKLIC(s, db::Value(trimmed(r.blok) + number));
+    odfa.appendBlank();
+    odfa.set("porci", r.porci);
+    odfa.set("datum", r.datum);
+    odfa.set("datvy", r.datvy);
+    setText(odfa, "predmet", r.predmet);
+    odfa.set("castka", r.castka);
+    odfa.set("castka23", r.castka23);
+    odfa.set("castka5", r.castka5);
+    odfa.set("dandph23", r.dandph23);
+    odfa.set("dandph5", r.dandph5);
+    odfa.set("datspl", r.datspl);
+    odfa.set("datzapl", r.datzapl);
+    setText(odfa, "blok", b2);
+    odfa.set("dodal", r.dodal);
+    setText(odfa, "vars", r.vars);
+    setText(odfa, "zpupla", "U");
+    setText(odfa, "vazkli", key);
+    auto journal = [&](const std::string& dal, const Decimal& amount, const std::string& textOf) {
+      denik.appendBlank();
+      setText(denik, "druhdok", "FO");
+      setText(denik, "cisdokl", number);
+      setText(denik, "popis", textOf);
+      denik.set("datum", r.datum);
+      denik.set("castka", amount);
+      setText(denik, "md", r.md);
+      setText(denik, "dal", dal);
+      setText(denik, "stredisko", centre);
+      setText(denik, "vazkli", key);
+    };
+    journal(r.dal, r.castka + r.castka5 + r.castka23, b2 + "-" + r.predmet);
+    if (!(r.dandph23 + r.dandph5).isZero())
+      journal(dpvimp, r.dandph23 + r.dandph5, b2 + "-FO" + number + kVatRowText);
+    if (!saveTogether(s, {"odfa", "denik"})) {
+      odfa.revert();
+      denik.revert();
+      return stop("Doklad " + number + " nebylo možné uložit, nahrávání bylo ukončeno");
+    }
+    ++out.documents;
+  }
+  out.completed = true;
+  return out;
+}
+
+}  // namespace obr::exchange
