@@ -10,6 +10,7 @@
 #include "checks/check_reports.h"
 #include "codelists/codelist_reports.h"
 #include "data/open.h"
+#include "exchange/exchange_reports.h"
 #include "invoices/issuing/invoice_forms.h"
 #include "journal/journal_reports.h"
 #include "ledger/ledger_reports.h"
@@ -103,6 +104,7 @@ void addProgramReports(report::ReportRegistry& registry) {
   ledger::addLedgerReports(registry);
   statements::addStatementReports(registry);
   partners::addPartnerReports(registry);
+  exchange::addExchangeReports(registry);
 }
 
 void setUpMainWindow(QMainWindow& window) {
