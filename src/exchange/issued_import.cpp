@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "data/catalogue.h"
 #include "data/open.h"
@@ -62,10 +63,6 @@ const std::vector<std::string>& readColumns() {
                                           "castka23", "dandph5", "dandph23", "mena",     "kurz",     "mencastka",
                                           "dodal",  "stredisko", "vazkli",   "dphrozli", "dphroz3",  "plneni",
                                           "md",     "dal",      "dic"};
-  return c;
-}
-const std::vector<std::string>& optionalColumns() {
-  static const std::vector<std::string> c{"ciszak", "castkan", "dandphn"};
   return c;
 }
 
@@ -236,6 +233,27 @@ bool countryPrefix(std::string_view dico) {
          std::isalpha(static_cast<unsigned char>(d[1]));
 }
 
+// The journal as the posting writes it: a second opening of `denik` without
+// tags, since every row appended to an opening moves the entries of each of
+// its tags over the whole journal (the firm's opening keeps eleven); the
+// merge looks rows up by the `vyhled` key in a map of its own, and the
+// screens' opening takes the stored rows in from the table's change log
+// when it is next read.
+const std::string kPostingJournal = "denikimp";
+
+db::Table& postingJournal(Session& s) {
+  if (db::Table* t = s.data().find(kPostingJournal)) return *t;
+  db::Table& denik = data::firmTable(s, "denik");
+  db::OpenMode mode;
+  mode.buffered = true;
+  return s.data().open(denik.fileName(), kPostingJournal, mode);
+}
+
+// The `vyhled` key of a journal row: link key, debit, credit and centre, each trimmed.
+std::string linkKeyOf(const db::Table& t) {
+  return trimmed(t.text("vazkli")) + trimmed(t.text("md")) + trimmed(t.text("dal")) + trimmed(t.text("stredisko"));
+}
+
 // The import of one run: its tables, the document being written and its rules.
 class Posting {
  public:
@@ -251,9 +269,9 @@ class Posting {
         lines_(lines),
         out_(out),
         odfa_(data::firmTable(s, "odfa")),
-        denik_(data::firmTable(s, "denik")),
+        denik_(postingJournal(s)),
         jobs_(v_.logical("QZAKAZKY")) {
-    aliases_ = {"odfa", "denik"};
+    aliases_ = {"odfa", kPostingJournal};
     if (jobs_) {
       zakazky_ = &data::firmTable(s, "zakazky");
       zakucty_ = &data::firmTable(s, "zakucty");
@@ -271,6 +289,9 @@ class Posting {
     if (customer_ == kCustomerLomdar || customer_ == kCustomerIvb) adresys_ = s.data().find("adresys");
     if (customer_ == kCustomerIvb) rozvrh_ = s.data().find("rozvrh");
     index_ = bookIndex(odfa_);
+    // The first row of each key, as the journal's order `vyhled` finds it.
+    denik_.setOrder("");
+    for (bool ok = denik_.goTop(); ok; ok = denik_.skip(1)) journalIndex_.try_emplace(linkKeyOf(denik_), denik_.recno());
   }
 
   // False when a document could not be stored; the run stops there.
@@ -303,6 +324,16 @@ class Posting {
     }
     ++out_.documents;
     out_.journalRows += doc_.appended;
+    // The rows just stored under their record numbers, from the end of the journal back.
+    int left = doc_.appended;
+    for (bool ok = doc_.appended > 0 && denik_.goBottom(); ok && left > 0; ok = denik_.skip(-1) && !denik_.bof()) {
+      if (trimmed(denik_.text("vazkli")) != doc_.key) continue;
+      const std::string k = linkKeyOf(denik_);
+      if (!doc_.pending.count(k)) continue;
+      auto [it, added] = journalIndex_.try_emplace(k, denik_.recno());
+      if (!added && it->second > denik_.recno()) it->second = denik_.recno();
+      --left;
+    }
     if (!doc_.datum.isEmpty())
       index_.try_emplace(bookKey(doc_.block, doc_.vars, doc_.zpupla),
                          BookDocument{trimmed(doc_.block), doc_.vars, doc_.total, doc_.datum});
@@ -579,17 +610,9 @@ class Posting {
     std::optional<std::int64_t> found;
     if (const auto p = doc_.pending.find(key); p != doc_.pending.end()) {
       found = p->second;
-    } else {
-      denik_.setOrder("vyhled");
-      for (bool ok = denik_.seek(db::Value(key)); ok; ok = denik_.skip(1)) {
-        const std::string k = trimmed(denik_.text("vazkli")) + trimmed(denik_.text("md")) +
-                              trimmed(denik_.text("dal")) + trimmed(denik_.text("stredisko"));
-        if (!k.starts_with(key)) break;
-        if (k == key) {
-          found = denik_.recno();
-          break;
-        }
-      }
+    } else if (const auto j = journalIndex_.find(key); j != journalIndex_.end()) {
+      // A row another user has changed or deleted meanwhile no longer counts.
+      if (denik_.go(j->second) && !denik_.isDeleted() && linkKeyOf(denik_) == key) found = j->second;
     }
     if (found && denik_.go(*found)) {
       denik_.set("castka", setToTotal ? doc_.vat : denik_.number("castka") + amount);
@@ -656,6 +679,7 @@ class Posting {
   db::Table* rozvrh_ = nullptr;
   std::vector<std::string> aliases_;
   BookIndex index_;
+  std::unordered_map<std::string, std::int64_t> journalIndex_;
   Document doc_;
   std::vector<std::pair<Decimal, Decimal>> errors_;
 };
@@ -748,7 +772,7 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
     out.message = showAndReturn(s, message);
     return out;
   };
-  OpenedHere opened{s, {"odfapr", "faktpr", "fakt2pr", "odfapr1"}};
+  OpenedHere opened{s, {"odfapr", "faktpr", "fakt2pr", "odfapr1", kPostingJournal}};
 
   // Preparation: the VAT account and the files, before anything is written.
   std::string vatCredit;
@@ -879,7 +903,7 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
       if (!posting.row(r)) return out;
     if (!posting.store()) return out;
   } catch (const db::DbError& e) {
-    for (const char* a : {"odfa", "denik", "zakazky", "zakucty", "faktury", "faktury2"})
+    for (const std::string& a : std::vector<std::string>{"odfa", kPostingJournal, "zakazky", "zakucty", "faktury", "faktury2"})
       if (db::Table* t = s.data().find(a)) t->revert();
     return stop(std::string("Nahrávání faktur bylo ukončeno: ") + e.what());
   }

@@ -123,6 +123,11 @@ TEST_F(Import, SecondImportBooksOnlyDocumentsWithoutVatDate) {
   EXPECT_EQ(second.duplicates, 2);
   EXPECT_EQ(book({"vars"}).size(), 4u);
   EXPECT_EQ(book({"vars"})[3]["vars"], "1002");
+  // Its posting, under the same link key, accounts and centre, is added to the row of the first run.
+  std::vector<JournalLine> j = journal();
+  ASSERT_EQ(j.size(), 5u);
+  EXPECT_EQ(j[2].key, "KB");
+  EXPECT_EQ(j[2].amount, m(1000));
 }
 
 TEST_F(Import, DuplicateIsSkippedWithItsRowsAndTheNextIsBooked) {
