@@ -3,7 +3,9 @@
 // account pair, merged into one journal row, and one on another), booked
 // into a journal of 100 000 rows; every journal row written is first looked
 // for by link key, accounts and centre, and each document is stored with
-// its book row and journal rows as one unit.
+// its book row and journal rows as one unit. Argument 0 keeps the firm in
+// the temporary folder on disk, 1 on a memory file system (/dev/shm), where
+// the flushes of the 10 000 commits cost no device time.
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +72,9 @@ void writeTransfer(const std::filesystem::path& dir) {
 }
 
 void BM_TransferImportIntoALargeJournal(benchmark::State& state) {
-  obr::bench::BenchFolder folder("transfer", obr::DateTime(Date::ymd(2024, 12, 10), 8, 0, 0));
+  const bool inMemory = state.range(0) == 1 && std::filesystem::exists("/dev/shm");
+  obr::bench::BenchFolder folder("transfer", obr::DateTime(Date::ymd(2024, 12, 10), 8, 0, 0),
+                                 inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path());
   obr::data::createMissingTables(obr::data::Folder::Firm, folder.dir(), &folder.clock());
   obr::data::createMissingTables(obr::data::Folder::Root, folder.dir(), &folder.clock());
   auto s = folder.session();
@@ -96,6 +100,6 @@ void BM_TransferImportIntoALargeJournal(benchmark::State& state) {
   }
   state.counters["documents"] = kDocuments;
 }
-BENCHMARK(BM_TransferImportIntoALargeJournal)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferImportIntoALargeJournal)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
