@@ -27,7 +27,7 @@ report::ReportDefinition importList() {
                Column::ofField("porci", "Číslo", Width::chars(8)).withoutThousands(),
                Column::ofField("druhvyd", "Druh", Width::chars(4)),
                Column::ofField("datum", "Datum DPH", Width::chars(10)),
-               Column::ofField("predmet", "Předmět", Width::chars(28)),
+               Column::ofField("predmet", "Předmět", Width::chars(24)),
                Column::ofField("md", "Md", Width::chars(10)),
                Column::ofField("dal", "Dal", Width::chars(10)),
                Column::ofField("castka", "Částka", Width::chars(12)).blankZero(),
