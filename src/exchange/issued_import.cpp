@@ -249,6 +249,23 @@ db::Table& postingJournal(Session& s) {
   return s.data().open(denik.fileName(), kPostingJournal, mode);
 }
 
+// The posting journal is a second opening of `denik` without its tags, so
+// its appends leave the journal's index file as it was. Once the run is over
+// the firm's own opening writes that file anew, so that other programs
+// reading the journal by its index see every row the run stored.
+struct JournalIndexInStep {
+  Session& s;
+  ~JournalIndexInStep() {
+    if (!s.data().isOpen(kPostingJournal)) return;
+    try {
+      db::Table& denik = data::firmTable(s, "denik");
+      if (denik.keepsIndexFile()) denik.useIndexFile();
+    } catch (const std::exception&) {
+      // The next opening of the journal finds the file out of step and rebuilds it.
+    }
+  }
+};
+
 // The `vyhled` key of a journal row: link key, debit, credit and centre, each trimmed.
 std::string linkKeyOf(const db::Table& t) {
   return trimmed(t.text("vazkli")) + trimmed(t.text("md")) + trimmed(t.text("dal")) + trimmed(t.text("stredisko"));
@@ -773,6 +790,7 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
     return out;
   };
   OpenedHere opened{s, {"odfapr", "faktpr", "fakt2pr", "odfapr1", kPostingJournal}};
+  JournalIndexInStep journalIndex{s};
 
   // Preparation: the VAT account and the files, before anything is written.
   std::string vatCredit;

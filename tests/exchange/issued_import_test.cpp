@@ -87,6 +87,18 @@ TEST_F(Import, EightDigitNumberIsBookedUnderItsLastSix) {
   EXPECT_EQ(journal()[1].text, "1 -FO345678 - DPH na výstupu");
 }
 
+TEST_F(Import, TheJournalsIndexFileTakesTheImportedRows) {
+  // A journal that keeps an index file, as one brought from another program does.
+  ASSERT_EQ(firm.table("denik").useIndexFile(), "");
+  const std::filesystem::path cdx = firm.dir.path() / "DENIK.cdx";
+  ASSERT_TRUE(std::filesystem::exists(cdx));
+  const std::string before = bytesOf(cdx);
+  write({header(7, "7", kMarch15, m(1000), m(210), "K7"), item(7, "7", kMarch15, m(1000), m(210))});
+  ASSERT_TRUE(run().completed);
+  ASSERT_FALSE(journal().empty());
+  EXPECT_NE(bytesOf(cdx), before);
+}
+
 TEST_F(Import, SelectionByNumberDateAndBlock) {
   Fields old = header(1, "1", Date::ymd(2020, 1, 1), m(100), m(0), "K1");
   Fields other = header(2, "2", kMarch15, m(100), m(0), "K2");
