@@ -7,7 +7,7 @@
 #include "bank/screens/statement_line_form.h"
 #include "bank/screens/statement_screen.h"
 #include "partners/partner_book.h"
-#include "partners/screens/earlier_screens.h"
+#include "partners/screens/earlier_partner_list.h"
 #include "partners/screens/partner_list.h"
 #include "payments/screens/order_item_dialogs.h"
 #include "payments/screens/payables_screen.h"
