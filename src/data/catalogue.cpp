@@ -15,6 +15,7 @@ db::TagDef TagSpec::build(const db::Structure& s) const {
     t.descending = descending;
   }
   t.expression = expression;
+  t.binaryNumbers = binaryNumbers;
   if (filter) t.filter = filter(s);
   return t;
 }

@@ -30,6 +30,9 @@ struct TagSpec {
   bool descending = false;
   std::function<db::Predicate(const db::Structure&)> filter;  // rows left out of the tag; may be empty
   std::string field;  // a tag on one field's value: that field
+  // Its numbers are computed in doubles, as other dBase programs compute
+  // the expression (db::TagDef::binaryNumbers).
+  bool binaryNumbers = false;
 
   db::TagDef build(const db::Structure& s) const;
 };

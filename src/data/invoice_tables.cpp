@@ -27,18 +27,21 @@ TagSpec blockAndNumber() {
   return t;
 }
 
-// The document's total: the sum of the named amounts.
+// The document's total: the sum of the named amounts, added up as other
+// dBase programs add the expression (in doubles, left to right), so that
+// the key a program seeks for a total is the one the index holds.
 TagSpec total(std::vector<std::string> amounts) {
   TagSpec t;
   t.name = "castka";
   for (std::size_t i = 0; i < amounts.size(); ++i) t.expression += (i ? "+" : "") + amounts[i];
+  t.binaryNumbers = true;
   t.key = [amounts](const db::Structure& s) -> db::KeyFn {
     std::vector<int> idx;
     for (const auto& a : amounts) idx.push_back(s.require(a));
     return [idx](const db::Row& r) {
-      Decimal sum;
-      for (int i : idx) sum += r.number(i);
-      return db::key::number(sum);
+      double sum = db::key::binary(r.number(idx.front()));
+      for (std::size_t k = 1; k < idx.size(); ++k) sum += db::key::binary(r.number(idx[k]));
+      return db::key::binaryNumber(sum);
     };
   };
   return t;

@@ -8,15 +8,19 @@ using db::FieldType;
 
 namespace {
 
-// Actual revenues less actual costs, the largest first.
+// Actual revenues less actual costs, the largest first; worked out in
+// doubles, as other dBase programs work out the expression.
 TagSpec jobResult() {
   TagSpec t;
   t.name = "zrozdi";
   t.expression = "zvyno-znakl";
   t.descending = true;
+  t.binaryNumbers = true;
   t.key = [](const db::Structure& s) -> db::KeyFn {
     int revenues = s.require("zvyno"), costs = s.require("znakl");
-    return [revenues, costs](const db::Row& r) { return db::key::number(r.number(revenues) - r.number(costs)); };
+    return [revenues, costs](const db::Row& r) {
+      return db::key::binaryNumber(db::key::binary(r.number(revenues)) - db::key::binary(r.number(costs)));
+    };
   };
   return t;
 }

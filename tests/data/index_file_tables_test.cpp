@@ -1,7 +1,8 @@
 // The catalogue's tables and their compound index files. For the tables that
 // keep one (the log book's and the statements'), an evaluator of the tag's
 // expression text written here (fields, DTOS, STR, UPPER, ALLTRIM, VAL ...
-// and +, in the runtime's language) gives the bytes the engine writes into
+// and +, in the runtime's language; numbers in doubles, left to right, as
+// other dBase programs work them out) gives the bytes the engine writes into
 // the file, on rows of Czech letters, blanks, negative and full-width numbers
 // and empty dates; and the file holds exactly those keys, in order, and is
 // sound. Every table of the catalogue whose header says it has an index file
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ struct Val {
   std::string text;  // bytes in the table's code page
   std::size_t width = 0;
   Decimal number;
+  double binary = 0;  // the number as other dBase programs compute it
   Date date;
 };
 
@@ -65,7 +68,7 @@ std::string foxNumberKey(double d) {
 
 double asDouble(const Val& v) {
   if (v.kind == Val::Day) return v.date.isEmpty() ? 0.0 : static_cast<double>(v.date.julianDay());
-  return std::strtod(v.number.toString().c_str(), nullptr);
+  return v.binary;
 }
 
 std::string trimmedRight(std::string s) {
@@ -96,10 +99,12 @@ class Evaluator {
     v.width = width;
     return v;
   }
+  // A number read from a field or a text: the double nearest it.
   static Val number(Decimal d) {
     Val v;
     v.kind = Val::Number;
     v.number = d;
+    v.binary = std::strtod(d.toString().c_str(), nullptr);
     return v;
   }
 
@@ -113,7 +118,9 @@ class Evaluator {
         const std::string left = op == '+' ? v.text : trimmedRight(v.text);
         v = text(left + w.text + std::string(v.text.size() - left.size(), ' '), v.width + w.width);
       } else if (v.kind == Val::Number && w.kind == Val::Number) {
+        const double binary = op == '+' ? v.binary + w.binary : v.binary - w.binary;
         v = number(op == '+' ? v.number + w.number : v.number - w.number);
+        v.binary = binary;
       } else {
         throw std::runtime_error(std::string(1, op) + " of mixed kinds");
       }
@@ -144,7 +151,11 @@ class Evaluator {
       const std::size_t from = count(1) - 1, n = count(2);
       return text(from < a[0].text.size() ? a[0].text.substr(from, n) : std::string(), n);
     }
-    if (fn == "ABS") return number(a[0].number.abs());
+    if (fn == "ABS") {
+      Val v = number(a[0].number.abs());
+      v.binary = std::fabs(a[0].binary);
+      return v;
+    }
     if (fn == "VAL") {
       // Leading blanks, a sign, digits and one point; the rest is left out.
       std::size_t i = a[0].text.find_first_not_of(' ');
@@ -492,7 +503,7 @@ std::string expectedListing(db::Table& t, const TagSpec& tag, char& type) {
   std::string out = "TAG " + text::fromUtf8(text::upper(tag.name)) + " " + std::to_string(type == 'N' ? 8 : width) + "\n";
   for (const Line& l : lines) {
     char num[64];
-    std::snprintf(num, sizeof num, "%.6f", l.number);
+    std::snprintf(num, sizeof num, "%.17g", l.number);
     out += (type == 'N' ? std::string(num) : l.text) + "\t" + std::to_string(l.recno) + "\n";
   }
   return out;

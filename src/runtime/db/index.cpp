@@ -1,5 +1,8 @@
 #include "runtime/db/index.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/db/error.h"
@@ -40,6 +43,18 @@ std::string dateTime(DateTime t) {
 
 std::string logical(bool b) { return b ? "T" : "F"; }
 
+// The decimal's text read by strtod: the correctly rounded, nearest double.
+double binary(Decimal d) { return std::strtod(d.toString().c_str(), nullptr); }
+
+std::string binaryNumber(double d) {
+  if (d == 0) d = 0;  // no negative zero
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+  bits = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+  std::string out(8, '\0');
+  for (int i = 7; i >= 0; --i, bits >>= 8) out[static_cast<std::size_t>(i)] = static_cast<char>(bits & 0xFF);
+  return out;
+}
+
 std::string of(const Value& v, text::CodePage cp) {
   if (v.isText()) return text(v.text(), 0, cp);
   if (v.isNumber()) return number(v.number());
@@ -52,6 +67,12 @@ std::string of(const Value& v, text::CodePage cp) {
 }  // namespace obr::db::key
 
 namespace obr::db {
+
+std::pair<double, double> binaryNumberRange(Decimal d) {
+  const double x = key::binary(d);
+  const double reach = std::max(std::ldexp(std::fabs(x), -44), 1e-10);
+  return {x - reach, x + reach};
+}
 
 TagDef TagDef::onField(const Structure& s, std::string tagName, std::string_view fieldName, bool descending) {
   int i = s.require(fieldName);

@@ -28,7 +28,7 @@ constexpr std::size_t kFreePerPage = (kIndexPage - 8) / 4;
 
 // The engine's marks in a tag header's reserved bytes.
 constexpr char kMagic[4] = {'O', 'B', 'R', '1'};
-constexpr std::size_t kMagicAt = 16, kKindAt = 20, kStateAt = 24, kSpanAt = 52, kFreeAt = 56;
+constexpr std::size_t kMagicAt = 16, kKindAt = 20, kKeyFormAt = 21, kStateAt = 24, kSpanAt = 52, kFreeAt = 56;
 
 using Page = std::string;  // kIndexPage bytes
 
@@ -183,6 +183,7 @@ class Reader {
     std::string expression, forExpression;
     bool ours = false;
     char kind = 'C';
+    std::uint8_t keyForm = 0;
     std::optional<IndexedState> state;
     std::uint32_t span = 0;
     std::uint32_t freeList = kNone;
@@ -208,6 +209,7 @@ class Reader {
     if (std::memcmp(p.data() + kMagicAt, kMagic, 4) == 0) {
       h.ours = true;
       h.kind = p[kKindAt];
+      h.keyForm = static_cast<std::uint8_t>(p[kKeyFormAt]);
       IndexedState s;
       s.generation = readLe64(p.data() + kStateAt);
       s.records = readLe32(p.data() + kStateAt + 8);
@@ -441,6 +443,7 @@ std::uint32_t layOut(std::vector<IndexFileTag>& tags, const IndexedState& state,
     fillTagHeader(whole, root, t.keyLength, options, t.descending, t.expression, t.forExpression);
     std::memcpy(whole.data() + kMagicAt, kMagic, 4);
     whole[kKindAt] = kindMark(t.kind);
+    whole[kKeyFormAt] = static_cast<char>(kIndexKeyForm);
     pages.at(h) = whole.substr(0, kIndexPage);
     pages.at(h + 1) = whole.substr(kIndexPage);
     name.resize(kTagNameLength, ' ');
@@ -527,25 +530,19 @@ std::set<std::uint32_t> livePages(const Reader& r) {
 
 }  // namespace
 
-std::string indexFileNumberKey(double d) {
-  if (d == 0) d = 0;  // no negative zero
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
-  bits = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
-  std::string out(8, '\0');
-  for (int i = 7; i >= 0; --i, bits >>= 8) out[static_cast<std::size_t>(i)] = static_cast<char>(bits & 0xFF);
-  return out;
-}
+std::string indexFileNumberKey(double d) { return key::binaryNumber(d); }
 
 std::string indexFileKey(IndexKeyKind kind, std::string_view k) {
   switch (kind) {
     case IndexKeyKind::Text: return std::string(k);
     case IndexKeyKind::Number: {
+      // A number computed in doubles is in the file's form already.
+      if (k.size() == 8) return std::string(k);
       if (k.size() != 16) return indexFileNumberKey(0);
       unsigned __int128 u = 0;
       for (char c : k) u = (u << 8) | static_cast<unsigned char>(c);
       u ^= static_cast<unsigned __int128>(1) << 127;
-      const std::string text = Decimal::fromRaw(static_cast<__int128>(u)).toString();
-      return indexFileNumberKey(std::strtod(text.c_str(), nullptr));
+      return indexFileNumberKey(key::binary(Decimal::fromRaw(static_cast<__int128>(u))));
     }
     case IndexKeyKind::Date: {
       auto d = Date::parseField(k);
@@ -573,7 +570,10 @@ IndexFileInfo readIndexFileInfo(const OsFile& file) {
     if (first && th.ours) info.state = th.state;
     first = false;
     IndexFileTagInfo tag{e.key, th.expression, th.forExpression, th.descending, th.keyLength, th.options, {}};
-    if (th.ours) tag.kind = th.kind == 'N' ? IndexKeyKind::Number : th.kind == 'D' ? IndexKeyKind::Date : IndexKeyKind::Text;
+    if (th.ours) {
+      tag.kind = th.kind == 'N' ? IndexKeyKind::Number : th.kind == 'D' ? IndexKeyKind::Date : IndexKeyKind::Text;
+      tag.keyForm = th.keyForm;
+    }
     info.tags.push_back(std::move(tag));
   }
   return info;

@@ -20,7 +20,9 @@
 // any moment, finds one complete version. The first tag's header carries,
 // in bytes FoxPro leaves reserved, the state of the table the version was
 // built from, the pages the version spans and the list of those it leaves
-// free.
+// free. Every tag's header carries the form of the engine's keys it was
+// written with (kIndexKeyForm): a file of an earlier form is rewritten by
+// the first writable opening.
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +38,10 @@ namespace obr::db {
 
 constexpr std::size_t kIndexPage = 512;
 constexpr std::size_t kMaxIndexKey = 240;
+// The form of the keys the engine writes: 1 since numbers computed from
+// several fields are kept as other programs compute them, in doubles
+// (index.h); 0 (the bytes left empty) before.
+constexpr std::uint8_t kIndexKeyForm = 1;
 
 // Keys of the kinds of IndexKeyKind (index.h): numbers and dates are
 // FoxPro's eight-byte keys, a double or a date's Julian day with the sign
@@ -73,8 +79,9 @@ struct IndexFileTagInfo {
   std::size_t keyLength = 0;
   std::uint8_t options = 0;
   // The kind of its keys, where the engine wrote the tag (other programs'
-  // tags do not say).
+  // tags do not say), and the form it wrote them in (kIndexKeyForm).
   std::optional<IndexKeyKind> kind;
+  std::uint8_t keyForm = 0;
 };
 
 struct IndexFileInfo {

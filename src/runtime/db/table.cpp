@@ -626,31 +626,49 @@ bool Table::continueLocate(const Predicate& pred) {
   return ok;
 }
 
+bool Table::seek(const Value& v, bool exact, bool near) {
+  if (v.isNumber() && !order_.empty()) {
+    auto it = tags_.find(order_);
+    if (it != tags_.end() && it->second.def.binaryNumbers) {
+      // The keys a computation in doubles gives for the amount, around it.
+      const auto [least, greatest] = binaryNumberRange(v.number());
+      return seekBetween(key::binaryNumber(least), key::binaryNumber(greatest), {}, near);
+    }
+  }
+  return seekKey(key::of(v, storage_->codePage()), exact, near);
+}
+
 bool Table::seekKey(const std::string& k, bool exact, bool near) {
+  auto matches = [&](const std::string& key) {
+    if (!exact) return true;
+    return key.find_first_not_of(' ', k.size()) == std::string::npos;
+  };
+  // The entries that begin with k.
+  return seekBetween(k, k, matches, near);
+}
+
+bool Table::seekBetween(const std::string& from, const std::string& to,
+                        const std::function<bool(const std::string&)>& matches, bool near) {
   refresh();
   Tag* t = activeTag();
   if (!t) throw DbError(ErrorKind::Usage, fileName(), "Hledání v tabulce " + alias_ + " bez nastaveného třídění");
   const auto& e = t->entries;
   auto [lo, hi] = rangeBounds(*t);
-  auto matches = [&](const std::string& key) {
-    if (key.compare(0, k.size(), k) != 0) return false;
-    if (!exact) return true;
-    return key.find_first_not_of(' ', k.size()) == std::string::npos;
-  };
-  // The entries that begin with k form one block [a, b) of the sorted tag.
+  // The entries from `from` up to those that begin with `to` form one block
+  // [a, b) of the sorted tag.
   std::size_t a = static_cast<std::size_t>(
       std::partition_point(e.begin() + static_cast<std::ptrdiff_t>(lo), e.begin() + static_cast<std::ptrdiff_t>(hi),
-                           [&](const IndexEntry& x) { return x.key < k; }) -
+                           [&](const IndexEntry& x) { return x.key < from; }) -
       e.begin());
   std::size_t b = static_cast<std::size_t>(
       std::partition_point(e.begin() + static_cast<std::ptrdiff_t>(a), e.begin() + static_cast<std::ptrdiff_t>(hi),
-                           [&](const IndexEntry& x) { return x.key.compare(0, k.size(), k) <= 0; }) -
+                           [&](const IndexEntry& x) { return x.key.compare(0, to.size(), to) <= 0; }) -
       e.begin());
   const bool desc = orderDescending();
   found_ = false;
   if (!desc) {
     for (std::size_t p = a; p < b; ++p)
-      if (matches(e[p].key) && visible(e[p].recno)) {
+      if ((!matches || matches(e[p].key)) && visible(e[p].recno)) {
         found_ = true;
         moveTo(e[p].recno);
         return true;
@@ -663,7 +681,7 @@ bool Table::seekKey(const std::string& k, bool exact, bool near) {
         }
   } else {
     for (std::size_t p = b; p > a; --p)
-      if (matches(e[p - 1].key) && visible(e[p - 1].recno)) {
+      if ((!matches || matches(e[p - 1].key)) && visible(e[p - 1].recno)) {
         found_ = true;
         moveTo(e[p - 1].recno);
         return true;
@@ -1275,6 +1293,7 @@ void Table::reindex() {
       const IndexedState now{storage_->generation(), storage_->count(), st.size, st.modifiedNs};
       std::vector<IndexFileTag> mine = indexFileTags();
       bool same = info.state && *info.state == now && info.tags.size() == mine.size();
+      for (const IndexFileTagInfo& f : info.tags) same = same && (!f.kind || f.keyForm == kIndexKeyForm);
       for (std::size_t i = 0; same && i < mine.size(); ++i) {
         const std::vector<IndexEntry> held = readIndexFileTag(*indexOs_, mine[i].name);
         same = std::equal(held.begin(), held.end(), mine[i].entries.begin(), mine[i].entries.end(),
@@ -1336,7 +1355,7 @@ std::vector<IndexFileTag> Table::indexFileTags(bool withEntries) {
       continue;
     }
     if (shape.width == 0 || shape.width > kMaxIndexKey) continue;
-    if (shape.kind == IndexKeyKind::Number && t.def.key(blankRow()).size() != 16) continue;
+    if (shape.kind == IndexKeyKind::Number && t.def.key(blankRow()).size() != (t.def.binaryNumbers ? 8u : 16u)) continue;
     // Names and expressions in the table's code page, as its field names are.
     const text::CodePage cp = storage_->codePage();
     IndexFileTag ft;
@@ -1453,6 +1472,9 @@ std::string Table::useIndexFile() {
       for (const IndexFileTagInfo& f : info->tags) {
         auto it = std::find_if(mine.begin(), mine.end(), [&](const IndexFileTag& t) { return text::equalNoCase(t.name, f.name); });
         if (it != mine.end() && (it->keyLength != f.keyLength || (f.kind && *f.kind != it->kind))) inStep = false;
+        // Keys of an earlier form (numbers of sums as exact decimals) are
+        // not what other programs seek: the file is written anew.
+        if (f.kind && f.keyForm != kIndexKeyForm) inStep = false;
       }
       if (!inStep) writeIndexFile();
     } catch (const DbError& e) {

@@ -177,9 +177,9 @@ class Table {
   // `key` is an encoded key (the key functions' bytes, texts in the code page).
   bool seekKey(const std::string& key, bool exact = false, bool near = false);
   // A value (a UTF-8 text, a number, a date) encoded as its kind's key part.
-  bool seek(const Value& v, bool exact = false, bool near = false) {
-    return seekKey(key::of(v, storage_->codePage()), exact, near);
-  }
+  // A number in a tag of numbers computed in doubles (TagDef::binaryNumbers)
+  // finds the keys such a computation of it gives (binaryNumberRange).
+  bool seek(const Value& v, bool exact = false, bool near = false);
   bool seek(const char* text, bool exact = false, bool near = false) { return seek(Value(text), exact, near); }
   bool found() const { return found_; }
   // The key of the current row in the current order.
@@ -292,6 +292,11 @@ class Table {
   void moveTo(std::int64_t recno);
   std::int64_t nextNatural(std::int64_t recno, int dir) const;
   std::int64_t firstNatural(int dir) const;
+  // Moves to the first visible row of the active order (the last, read
+  // descending) among the keys from `from` to those beginning with `to`
+  // that `matches` takes (every one when empty); none: as seekKey says.
+  bool seekBetween(const std::string& from, const std::string& to,
+                   const std::function<bool(const std::string&)>& matches, bool near);
   // Index-order helpers: position within the active tag's entries.
   std::size_t posOf(const Tag& t, std::int64_t recno) const;
   std::pair<std::size_t, std::size_t> rangeBounds(const Tag& t) const;

@@ -4,7 +4,8 @@
 # for each tag a line "TAG name key-length", then one line per entry in the
 # order of the tag's tree, the key and the record number separated by a tab.
 # Character keys lose their trailing blanks; numeric keys (dates among them:
-# their Julian day) are printed with six places.
+# their Julian day) are printed with 17 significant digits, every bit of the
+# double told.
 # Usage: list_cdx_tags.pl FILE.CDX TAG:C|N ...
 use strict;
 use warnings;
@@ -21,7 +22,7 @@ for my $spec (@tags) {
   $index->prepare_select or die $index->errstr . "\n";
   while (my ($key, $recno) = $index->fetch) {
     if ($type eq 'N') {
-      $key = sprintf('%.6f', $key);
+      $key = sprintf('%.17g', $key);
     } else {
       $key =~ s/ +$//;
     }
