@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "outputs/customers.h"
 #include "runtime/date.h"
 #include "runtime/db/index.h"
 #include "runtime/db/structure.h"
@@ -64,10 +65,8 @@ bool chartRowPasses(const ChartSelection& selection, std::string_view account, s
                     std::string_view taxFlag);
 db::Predicate chartPredicate(const ChartSelection& selection, const db::Structure& rozvrh);
 
-// The customers whose accounts are ten positions long in these outputs.
-inline constexpr int kCustomerTelvac = 235;
-inline constexpr int kCustomerIvb = 14;
-inline constexpr int kCustomerDravoten = 316;
+// The customers whose accounts are ten positions long in these outputs
+// (kCustomerTelvac, kCustomerIvb, kCustomerDravoten of customers.h).
 int accountLength(int qmain);
 
 // From `qrozd`, `qvysvnitr`, `dano`, `anal` and `analuc`, for profit and loss.

@@ -2,23 +2,19 @@
 // What the outputs menu `e17menu` drives: its output loops (conditions,
 // message, computation, result screen, named by the screen links), the
 // shared values each loop presets once before it and before every
-// conditions form, and the customer numbers that change a loop.
+// conditions form; the customer numbers that change a loop are in
+// customers.h.
 
 #include <string>
 #include <vector>
 
+#include "outputs/customers.h"
 #include "runtime/date.h"
 #include "runtime/db/table.h"
 #include "runtime/session.h"
 #include "runtime/shared_values.h"
 
 namespace obr::outputs {
-
-// Installations of customers whose outputs differ (`qmain`).
-inline constexpr int kCustomerIvb = 14;      // its own invoice-book conditions
-inline constexpr int kCustomerIpra = 45;     // takes issued invoices over from its sales task
-inline constexpr int kCustomerLomdar = 91;   // suppliers summed by the name in the document
-inline constexpr int kCustomerKestap = 296;  // its own customer ledger
 
 enum class OutputLoop { ReceivedBook, IssuedBook, SupplierLedger, CustomerLedger, CashDocuments };
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "outputs/customers.h"
 #include "runtime/date.h"
 #include "runtime/db/table.h"
 #include "runtime/decimal.h"
@@ -110,8 +111,7 @@ std::string turnoverHeading(const SharedValues& v);
 
 // Whether the work table shows only the lines with a turnover: with a
 // search text, and at the installation that keeps its centres apart
-// (customer 91) when a centre was chosen.
-inline constexpr int kCustomerLomdar = 91;
+// (customer 91, kCustomerLomdar) when a centre was chosen.
 bool onlyLinesWithTurnover(const TurnoverConditions& c, int qmain);
 void showOnlyLinesWithTurnover(db::Table& qpraso);
 
