@@ -146,7 +146,10 @@ function(obratin_subsystem name)
         list(APPEND deps ${dep})
       endif()
     endforeach()
-    obratin_screens_library(${name} SOURCES ${screens} DEPENDS ${deps} obratin_runtime_screens)
+    # The headers too, so that moc finds a Q_OBJECT class in a header whose
+    # definitions lie in files of other names (job_screens.h).
+    file(GLOB screenHeaders CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.h)
+    obratin_screens_library(${name} SOURCES ${screens} ${screenHeaders} DEPENDS ${deps} obratin_runtime_screens)
   endif()
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.h)
   if(TARGET obratin_${name}_screens)

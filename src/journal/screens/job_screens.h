@@ -9,6 +9,10 @@
 // jobs that are not here (search, overview, template list, maintenance,
 // the partner picker) are opened by name through the links; a button whose
 // screen has no opener stays disabled and says "Připravuje se".
+//
+// Each family is defined in a file of its own: job_register.cpp,
+// job_entry_forms.cpp (the job, its account and its note), job_detail.cpp,
+// job_template_screens.cpp, job_overview.cpp and job_maintenance_screens.cpp.
 
 #include <QLabel>
 #include <filesystem>
