@@ -24,6 +24,9 @@
 // code lists "u17cisel", the job-account dialog "u2zakucp" and the job
 // recomputation "u2zakvyp"; a button whose screen is not linked waits
 // disabled with "Připravuje se".
+//
+// Defined in recording_form.cpp (a17fav and its edition au2favvy),
+// correction_form.cpp (au2favo) and issued_form.cpp (what both share).
 
 #include <QComboBox>
 #include <QLabel>
