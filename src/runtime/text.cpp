@@ -386,6 +386,12 @@ std::string_view trimLeft(std::string_view s) {
 }
 
 std::string_view trim(std::string_view s) { return trimLeft(trimRight(s)); }
+std::string_view trimRight(const std::string& s) { return trimRight(std::string_view(s)); }
+std::string_view trimLeft(const std::string& s) { return trimLeft(std::string_view(s)); }
+std::string_view trim(const std::string& s) { return trim(std::string_view(s)); }
+std::string_view trimRight(const char* s) { return trimRight(std::string_view(s)); }
+std::string_view trimLeft(const char* s) { return trimLeft(std::string_view(s)); }
+std::string_view trim(const char* s) { return trim(std::string_view(s)); }
 
 std::string upper(std::string_view utf8) { return mapCase<toUpperCp>(utf8); }
 std::string lower(std::string_view utf8) { return mapCase<toLowerCp>(utf8); }

@@ -6,6 +6,14 @@
 #include <string>
 #include <string_view>
 
+// A parameter a returned view or reference points into (clang checks its
+// uses; other compilers do not know the mark).
+#if defined(__clang__)
+#define OBR_LIFETIMEBOUND [[clang::lifetimebound]]
+#else
+#define OBR_LIFETIMEBOUND
+#endif
+
 namespace obr::text {
 
 enum class CodePage { Windows1250, Kamenicky895 };
@@ -33,9 +41,21 @@ std::string left(std::string_view utf8, std::size_t n);
 // Cut or pad with blanks to exactly n characters (the width of a text field).
 std::string padRight(std::string_view utf8, std::size_t n);
 
+// The views these return point into the text given. For a std::string the
+// view is marked as living no longer than that string, so that clang
+// refuses (-Wdangling, an error in scripts/sanitize) a view kept past the
+// statement of a temporary text: `std::string_view v = trim(t.text("x"));`
+// points into a string already gone once the line ends. Within one
+// statement the view of a temporary is sound: `trim(t.text("x")) == "A"`.
 std::string_view trimRight(std::string_view s);  // trailing blanks
 std::string_view trimLeft(std::string_view s);   // leading blanks
 std::string_view trim(std::string_view s);       // both
+std::string_view trimRight(const std::string& s OBR_LIFETIMEBOUND);
+std::string_view trimLeft(const std::string& s OBR_LIFETIMEBOUND);
+std::string_view trim(const std::string& s OBR_LIFETIMEBOUND);
+std::string_view trimRight(const char* s);
+std::string_view trimLeft(const char* s);
+std::string_view trim(const char* s);
 
 // Upper and lower case, Czech letters included (č -> Č, ů -> Ů, ...).
 std::string upper(std::string_view utf8);
