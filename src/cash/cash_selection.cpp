@@ -130,7 +130,8 @@ db::Predicate selection(const db::Structure& s, const CashConditions& c, Period 
     if (!c.item.empty() && !contains(r.text(f.polozka), c.item)) return false;
     if (!c.partner.empty() && !contains(r.text(f.firma), c.partner)) return false;
     if (!c.cashier.empty() && !contains(r.text(f.pokladnik), c.cashier)) return false;
-    const std::string_view kind = text::trim(r.text(f.druh));
+    const std::string druh = r.text(f.druh);
+    const std::string_view kind = text::trim(druh);
     if (c.kinds == DocumentKinds::Receipts && kind != "P") return false;
     if (c.kinds == DocumentKinds::Expenses && kind != "V") return false;
     return true;

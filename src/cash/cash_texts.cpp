@@ -13,7 +13,8 @@ void narrowTexts(db::Table& poktex, std::string_view code) {
   poktex.clearKeyRange();
   poktex.setOrder("nazev");
   poktex.setFilter([nazpok, ucel, own = std::string(text::trim(code))](const db::Row& r) {
-    const std::string_view reg = text::trim(r.text(nazpok));
+    const std::string named = r.text(nazpok);
+    const std::string_view reg = text::trim(named);
     return (reg.empty() || reg == own) && r.number(ucel) == Decimal(1);
   });
   poktex.goTop();

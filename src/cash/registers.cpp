@@ -34,7 +34,8 @@ bool openRegister(Session& s, db::Table& bpokl, db::Table& poklad, db::Table& po
   {
     const int nazpok = poktex.field("nazpok"), ucel = poktex.field("ucel");
     poktex.setFilter([nazpok, ucel, own = std::string(text::trim(code))](const db::Row& r) {
-      const std::string_view reg = text::trim(r.text(nazpok));
+      const std::string named = r.text(nazpok);
+      const std::string_view reg = text::trim(named);
       return (reg.empty() || reg == own) && r.number(ucel) == Decimal(1);
     });
     poktex.goTop();

@@ -102,7 +102,8 @@ bool statementsNeedUpgrade(const fs::path& firm) {
     if (!lacking && balanceSheet && t.structure().has("cradku") && t.structure().has("tbrutto")) {
       const bool formulas = t.structure().has("text4");
       for (bool ok = t.goTop(); ok; ok = t.skip(1)) {
-        const std::string_view line = text::trim(t.text("cradku"));
+        const std::string cradku = t.text("cradku");
+        const std::string_view line = text::trim(cradku);
         if (line == "120" && text::trim(t.text("tbrutto")) != "476;") lacking = true;
         if (line == "099" && formulas && text::trim(t.text("text4")) == kFaultyResultFormula) lacking = true;
       }

@@ -303,7 +303,8 @@ std::vector<std::int64_t> inAccountOrder(db::Table& order, const std::vector<std
 void restrictToBanks(db::Table& order, std::vector<std::string> banks) {
   const int f = order.field("pivlbank");
   order.setFilter([f, banks = std::move(banks)](const db::Row& r) {
-    const std::string_view b = text::trim(r.text(f));
+    const std::string bank = r.text(f);
+    const std::string_view b = text::trim(bank);
     return std::find(banks.begin(), banks.end(), b) != banks.end();
   });
 }

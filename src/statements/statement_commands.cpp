@@ -167,7 +167,7 @@ bool hasUnassigned(Session& s) {
 }
 
 bool mayUseStatementTools(const SharedValues& v) {
-  const std::string_view login = text::trim(v.text("qloginjm"));
+  const std::string login(text::trim(v.text("qloginjm")));
   if (login.empty()) return false;
   const std::string list(v.text("QVYKNASTR"));
   for (std::size_t from = 0; from <= list.size();) {
