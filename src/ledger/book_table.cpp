@@ -45,7 +45,7 @@ std::vector<const char*> copiedNames(const BookConditions& c) {
 db::FieldDef money(const char* name) { return {name, FieldType::Numeric, 15, 2}; }
 
 // The partner's codes as the address book stores them.
-constexpr db::FieldDef kPartnerCodeFields[] = {
+const db::FieldDef kPartnerCodeFields[] = {
     {"are9", FieldType::Character, 6}, {"co16", FieldType::Character, 2}, {"kategorie", FieldType::Character, 2}};
 
 std::vector<db::FieldDef> computedFields(const BookConditions& c) {
