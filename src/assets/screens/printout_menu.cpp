@@ -11,6 +11,8 @@
 namespace obr::assets::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 u2himtis::u2himtis(Session& s, ScreenHost& host, QWidget* parent)
     : formular(s, host, QStringLiteral("U2HIMTIS"), parent) {

@@ -12,6 +12,8 @@
 namespace obr::checks::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 namespace {
 

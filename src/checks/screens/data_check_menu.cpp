@@ -10,6 +10,8 @@
 namespace obr::checks::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 u2vyodm2::u2vyodm2(Session &session, ScreenHost &host, CheckLinks links, QWidget *parent)
     : formular(session, host, screen::kDataChecks, parent), links_(std::move(links)) {

@@ -13,6 +13,8 @@
 namespace obr::checks::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 void addFindingColumns(obgrid *grid, const QString &dateHeading, const QString &documentHeading,
                        const QString &journalHeading) {

@@ -19,6 +19,8 @@
 namespace obr::codelists::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 ChartPage::ChartPage(Session& session, u17cisel& screen, QWidget* parent)
     : QWidget(parent), session_(session), screen_(screen) {

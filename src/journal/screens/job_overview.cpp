@@ -22,6 +22,8 @@
 namespace obr::journal::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 using namespace jobparts;
 
 // ---- u2sezakt --------------------------------------------------------------

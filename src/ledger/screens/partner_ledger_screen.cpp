@@ -27,6 +27,8 @@
 namespace obr::ledger::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 namespace {
 

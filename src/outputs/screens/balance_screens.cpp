@@ -25,6 +25,8 @@
 namespace obr::outputs::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 // ---- the conditions form ---------------------------------------------------
 

@@ -21,6 +21,8 @@
 namespace obr::outputs::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 namespace {
 inline constexpr int kKuprevina = 436;

@@ -14,6 +14,8 @@
 namespace obr::partners::ui::earlier {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 namespace {
 

@@ -10,6 +10,8 @@
 namespace obr::statements::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 E17VYKCEST::E17VYKCEST(Session& session, ScreenHost& host, QWidget* parent)
     : E17VYKCEST(session, host, false, parent) {}

@@ -14,6 +14,8 @@ namespace obr::statements::ui {
 
 namespace fs = std::filesystem;
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 namespace {
 

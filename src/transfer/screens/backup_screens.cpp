@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 namespace obr::transfer::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 namespace {
 

@@ -336,7 +336,7 @@ TEST_F(DocumentComparisonScreen, PrintsTheListAsFilteredAndSorted) {
 TEST_F(DocumentComparisonScreen, TheLauncherOpensBothChecksOnAnEmptiedList) {
   firm.add("u2txtch", {{{"popis1", "nález minulé kontroly"}}});
   for (const auto &[command, name] : {std::pair{"cmdVynosy", "u2porvyn1"}, std::pair{"cmdNaklady", "u2porvyn2"}}) {
-    host.script("u2vyodm1", [&](obr::ui::formular &f) {
+    host.script("u2vyodm1", [&, command = command](obr::ui::formular &f) {
       QPushButton *b = dynamic_cast<u2vyodm1 &>(f).command(command);
       EXPECT_TRUE(b->toolTip().isEmpty());
       click(b);

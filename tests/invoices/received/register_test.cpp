@@ -2,6 +2,8 @@
 // and the copy into the next month.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "invoices/received/invoice_copy.h"
 #include "invoices/received/new_invoice.h"
 #include "invoices/received/received_firm.h"
@@ -270,7 +272,7 @@ TEST_F(InvoiceCopy, AFailedJournalStoreLeavesNeitherTheBookRowNorAJournalRow) {
   ASSERT_TRUE(book.goTop());
   dialogs.expect("Není možné uložit soubor DENIK, 1002, Simulovaná chyba zápisu (" + denikFile + ")",
                  Icon::Information, {kOk}, kOk);
-  const CopyResult r = storeCopy(other, book, journal, proposeCopy(book, {}));
+  const CopyResult r = storeCopy(other, book, journal, proposeCopy(std::as_const(book), 0));
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(book.hasChanges());
   EXPECT_FALSE(journal.hasChanges());
@@ -305,7 +307,7 @@ TEST_F(InvoiceCopy, AnotherUsersCommitAtWorkPastTheTimeoutFailsTheCopyWithItsMes
     table.writeAt(0, mark, 32);
   }
   CopyResult r;
-  EXPECT_NO_THROW(r = storeCopy(other, book, journal, proposeCopy(book, {})));
+  EXPECT_NO_THROW(r = storeCopy(other, book, journal, proposeCopy(std::as_const(book), 0)));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message.rfind(kCopyNotStored, 0), 0u) << r.message;
   EXPECT_NE(r.message.find("zamčena jiným uživatelem"), std::string::npos) << r.message;
@@ -326,7 +328,7 @@ TEST_F(InvoiceCopy, AJournalHeldByAnotherUserStoresNothingAndSaysSo) {
   db::Table& held = other.open(firm.table("denik").fileName(), "jinde");
   ASSERT_TRUE(held.lockFile());
   firm.table("denik").setLockTimeout(std::chrono::milliseconds(200));
-  const CopyResult r = storeCopy(firm.s, dofa(), firm.table("denik"), proposeCopy(dofa(), {}));
+  const CopyResult r = storeCopy(firm.s, dofa(), firm.table("denik"), proposeCopy(std::as_const(dofa()), 0));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, "Tabulka denik je zamčena jiným uživatelem, kopii nelze uložit. Zkuste to znovu.");
   EXPECT_FALSE(dofa().hasChanges());

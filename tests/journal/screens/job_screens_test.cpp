@@ -405,7 +405,7 @@ TEST_F(JobScreens, TheNoteFormStoresOrDropsTheEditedNote) {
   obr::ui::ScreenLinks links;
   links.add(jobscreen::kNote, open_u2sezpozn);
   for (const auto& [answer, stored] : {std::pair{kNo, ""}, std::pair{kYes, "Hotovo v breznu"}}) {
-    host.script("u2sezak", [&](formular& f) {
+    host.script("u2sezak", [&, answer = answer](formular& f) {
       auto& r = static_cast<u2sezak&>(f);
       host.script("u2sezpozn", [&](formular& n) {
         auto& note = static_cast<u2sezpozn&>(n);

@@ -289,7 +289,7 @@ TEST_F(KestapLedger, AddressBookShownToTheListsLoginsOnALedgerByName) {
     s.values().set("qdrsuma", qdrsuma);
     s.values().set("qloginjm", std::string(login));
     s.values().set("QPRU2", right);
-    run([&](KestapLedgerScreen& l) {
+    run([&, shown = shown, enabled = enabled](KestapLedgerScreen& l) {
       EXPECT_EQ(!l.buttonNamed("cmdAdresar")->isHidden(), shown);
       if (shown) {
         EXPECT_EQ(l.buttonNamed("cmdAdresar")->isEnabled(), enabled);

@@ -240,7 +240,7 @@ TEST_F(PartnerLedger, TheLedgersPrintOnItsReports) {
   books();
   for (const auto& [qmain, name] : {std::pair{0, "saldo"}, std::pair{kLedgerTelvac, "saldotv"}}) {
     s.values().set("qmain", qmain);
-    host.script("frmTiskset", [this, name](formular& f) {
+    host.script("frmTiskset", [this, name = name](formular& f) {
       auto& d = static_cast<obr::ui::tiskset&>(f);
       s.values().set("QPDFPATH", firm.dir.path().string());
       d.toPdf()->setChecked(true);

@@ -16,6 +16,8 @@
 namespace obr::invoices::issued::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 u2dmsview::u2dmsview(Session& session, ScreenHost& host, db::Table& transfer, QWidget* parent)
     : formular(session, host, QStringLiteral("u2dmsview"), parent), transfer_(transfer) {

@@ -24,6 +24,8 @@
 namespace obr::invoices::issued::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 using received::SearchKind;
 using received::ui::addRegisterColumns;
 using received::ui::RegisterCell;

@@ -14,6 +14,8 @@
 namespace obr::invoices::received::ui {
 
 using namespace obr::ui;
+// The text helpers, not the label class the screens' namespace also has.
+namespace text = obr::text;
 
 namespace {
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
