@@ -58,6 +58,8 @@ bool checkPassword(Session& s, db::Table& bpokl, std::string_view entry) {
     // The clear password of earlier data gives way to its digest.
     if (const std::optional<std::string> hash = hashPassword(given)) {
       db::KeepSelection keep(s.data());
+      // No image of the row with the clear password stays beside the table.
+      bpokl.storage().forgetPastImages();
       bpokl.set("kody", *hash);
       s.data().select(bpokl.alias());
       TUPDATE(s, Value(1));
@@ -70,13 +72,15 @@ bool checkPassword(Session& s, db::Table& bpokl, std::string_view entry) {
 
 bool changePassword(db::Table& bpokl, std::string_view entry) {
   const std::string given(text::trim(entry));
-  if (given.empty()) {
-    bpokl.set("kody", std::string());
-    return true;
+  std::optional<std::string> hash;
+  if (!given.empty()) {
+    hash = hashPassword(given);
+    if (!hash) return false;
   }
-  const std::optional<std::string> hash = hashPassword(given);
-  if (!hash) return false;
-  bpokl.set("kody", *hash);
+  // The former password (clear in earlier data) goes from the images the
+  // engine keeps of the row as it was.
+  if (!text::trim(bpokl.text("kody")).empty()) bpokl.storage().forgetPastImages();
+  bpokl.set("kody", hash ? *hash : std::string());
   return true;
 }
 

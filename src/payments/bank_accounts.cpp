@@ -164,6 +164,13 @@ std::string revealBankKey(std::string_view stored, std::string_view key) {
   return Q_DECRYPT(stored, key);
 }
 
+void setBankKey(db::Table& bucty, std::string_view plain, std::string_view key) {
+  const std::string hidden = hideBankKey(text::trimRight(plain), key);
+  const std::string former(text::trimRight(bucty.text("klics")));
+  if (!text::trim(former).empty() && former != text::trimRight(hidden)) bucty.storage().forgetPastImages();
+  bucty.set("klics", hidden);
+}
+
 void oprbanka(Session& s, std::string_view key) {
   db::Workspace& ws = s.data();
   db::KeepSelection keep(ws);

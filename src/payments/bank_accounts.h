@@ -71,6 +71,10 @@ std::string prepareBankingSettings(Session& s, db::Table& bucty);
 // reversible transform, in the field's width. `key` is the installation's.
 std::string hideBankKey(std::string_view plain, std::string_view key);
 std::string revealBankKey(std::string_view stored, std::string_view key);
+// Sets the current row's `klics` to the typed key (through the transform).
+// A key that replaces another also takes the former one from the images of
+// the row as it was that the engine keeps beside the table.
+void setBankKey(db::Table& bucty, std::string_view plain, std::string_view key);
 
 // ---- upgrade ----------------------------------------------------------------
 

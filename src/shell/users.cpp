@@ -126,6 +126,10 @@ UserRecord UserTable::read() const {
 }
 
 void UserTable::write(const UserRecord& u) {
+  // A new password: the former one's hash goes from the images the engine
+  // keeps of the row as it was.
+  const std::string former(text::trim(t_->text("heslo")));
+  if (!former.empty() && former != u.passwordHash) t_->storage().forgetPastImages();
   t_->set("jmeno", u.login);
   t_->set("heslo", u.passwordHash);
   t_->set("prava", Q_ENCRYPT(rightsText(u.rights), cipherKey_));

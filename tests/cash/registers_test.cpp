@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "cash/cash_firm.h"
+#include "runtime/db/workspace.h"
+#include "support/files_holding.h"
 #include "runtime/password_hash.h"
 
 using namespace obr;
@@ -69,6 +71,37 @@ TEST_F(Registers, AClearPasswordOfEarlierDataOpensOnceAndIsADigestAfterwards) {
   // The next check compares digests; the clear text no longer stands in the field.
   EXPECT_TRUE(checkPassword(s, bpokl, "abc"));
   EXPECT_FALSE(checkPassword(s, bpokl, stored));
+}
+
+TEST_F(Registers, AClearPasswordOfEarlierDataStaysInNoFileOnceItIsADigest) {
+  // Opened with it (made a digest), and changed to another.
+  const std::string clear[] = {"Heslo-Pokladny-4711", "Jine-Heslo-0815"};
+  for (int changed = 0; changed < 2; ++changed) {
+    const std::string& password = clear[changed];
+    SCOPED_TRACE(password);
+    firm.addRegister(changed ? "P2" : "P1", "Stará pokladna", Decimal(0), password);
+    // Rows changed in place since, as the other openings learn of them.
+    bpokl.set("unazev", std::string("Hlavní pokladna"));
+    ASSERT_TRUE(bpokl.commit().ok);
+    bpokl.set("md", std::string("502.00"));
+    ASSERT_TRUE(bpokl.commit().ok);
+    ASSERT_EQ(test::filesHolding(firm.dir.path(), password), (std::vector<std::string>{".BPOKL.dbf.chg", "BPOKL.dbf"}));
+
+    if (changed) {
+      ASSERT_TRUE(changePassword(bpokl, "nove-heslo"));
+      ASSERT_TRUE(bpokl.commit().ok);
+    } else {
+      ASSERT_TRUE(checkPassword(s, bpokl, password));
+    }
+    EXPECT_TRUE(isPasswordHash(std::string(text::trim(bpokl.diskValue("kody").text()))));
+    EXPECT_EQ(test::filesHolding(firm.dir.path(), password), std::vector<std::string>{});
+    // The other openings still see every change.
+    db::Workspace other;
+    db::Table& again = other.open(firm.dir.path() / "BPOKL.dbf", "bpokl");
+    ASSERT_TRUE(again.goBottom());
+    EXPECT_EQ(text::trim(again.text("unazev")), "Hlavní pokladna");
+    EXPECT_TRUE(isPasswordHash(std::string(text::trim(again.text("kody")))));
+  }
 }
 
 TEST_F(Registers, OpeningNarrowsTheBookAndTheTextsToTheRegister) {

@@ -3,12 +3,18 @@
 // of an older firm's own account table.
 #include "payments/bank_accounts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 
 #include "payments/payment_firm.h"
 #include "runtime/db/workspace.h"
+#include "support/files_holding.h"
+#include "support/temp_dir.h"
 
 #include "runtime/support_scripts/readers.h"
 
@@ -125,6 +131,33 @@ TEST(BankKey, IsKeptUnreadableInItsWidth) {
   EXPECT_EQ(revealBankKey(stored, key), "A1B2C3");
   EXPECT_EQ(hideBankKey("      ", key), "      ");
   EXPECT_EQ(revealBankKey("", key), "");
+}
+
+TEST(BankKey, AReplacedKeyStaysInNoFileOfTheFolder) {
+  const std::string key = "0123456789abcdef0123456789abcdef";
+  test::TempDir dir;
+  {
+    db::Workspace made;
+    made.create(dir / "BUCTY.DBF", {{"ubucet", db::FieldType::Character, 30}, {"klics", db::FieldType::Character, 6}});
+  }
+  // Made a while ago, as a table the program opens is.
+  const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "BUCTY.DBF").c_str(), times, 0), 0);
+  db::Workspace ws;
+  db::Table& t = ws.open(dir / "BUCTY.DBF");  // shared, as the program opens it
+  t.appendBlank();
+  t.set("ubucet", "19-123456789/0100");
+  setBankKey(t, "Q7W8E9", key);
+  ASSERT_TRUE(t.commit());
+  // The row changed in place since, as other openings learn of it.
+  t.set("ubucet", "19-123456789/0300");
+  ASSERT_TRUE(t.commit());
+  const std::string former = text::fromUtf8(text::trimRight(t.text("klics")));  // as the file holds it
+  ASSERT_EQ(test::filesHolding(dir.path(), former), (std::vector<std::string>{".BUCTY.DBF.chg", "BUCTY.DBF"}));
+  setBankKey(t, "Z1X2C3", key);
+  ASSERT_TRUE(t.commit());
+  EXPECT_EQ(revealBankKey(text::trimRight(t.diskValue("klics").text()), key), "Z1X2C3");
+  EXPECT_EQ(test::filesHolding(dir.path(), former), std::vector<std::string>{});
 }
 
 // An older firm folder with its own account table and banking settings.

@@ -4,6 +4,7 @@
 #include "installation_fixture.h"
 #include "shell/login.h"
 #include "shell/personal_data.h"
+#include "support/files_holding.h"
 
 using namespace obr;
 using namespace obr::shell;
@@ -56,6 +57,17 @@ TEST_F(AdministrationTest, AnAdministratorAddsUsersSetsRightsAndResetsPasswords)
 
   EXPECT_NE(setUserRights(s(), *users, "nikdo", Rights::all(1)), "");
   EXPECT_NE(resetPassword(s(), *users, "ucetni", "kratke"), "");
+}
+
+TEST_F(AdministrationTest, AReplacedPasswordsHashStaysInNoFileOfTheInstallation) {
+  as("SPRAVCE");
+  // The user's row changed in place since it was made, as other openings learn of it.
+  ASSERT_EQ(setUserRights(s(), *users, "ucetni", parseRights("03000").value()), "");
+  const std::string former = users->find("ucetni")->passwordHash;
+  ASSERT_FALSE(test::filesHolding(root, former).empty());
+  ASSERT_EQ(resetPassword(s(), *users, "ucetni", "nove-heslo-1"), "");
+  EXPECT_EQ(test::filesHolding(root, former), std::vector<std::string>{});
+  EXPECT_EQ(checkLogin(*users, "ucetni", "nove-heslo-1").status, LoginStatus::Accepted);
 }
 
 TEST_F(AdministrationTest, TheAdministratorsListNeverEmptiesAndFollowsTheFile) {

@@ -61,7 +61,7 @@ kbparie::kbparie(Session& session, obr::ui::ScreenHost& host, std::string key, Q
       f->setEchoMode(QLineEdit::Password);
       obr::ui::Binding b;
       b.read = [&bucty, this] { return db::Value(revealBankKey(text::trimRight(bucty.text("klics")), key_)); };
-      b.write = [&bucty, this](const db::Value& v) { bucty.set("klics", hideBankKey(text::trimRight(v.text()), key_)); };
+      b.write = [&bucty, this](const db::Value& v) { setBankKey(bucty, v.text(), key_); };
       f->bind(b);
     } else {
       f->bind(obr::ui::bindField(bucty, c.field));

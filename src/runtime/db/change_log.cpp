@@ -189,6 +189,24 @@ void ChangeLog::append(const LoggedChange& change) {
   }
 }
 
+void ChangeLog::restart() {
+  end_.reset();
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec) && !file_.isOpen()) return;
+  try {
+    if (file_.isOpen() && !file_.isAt(path_)) file_ = OsFile();
+    if (open(true)) {
+      file_.truncate(0);
+      end_ = 0;
+      return;
+    }
+  } catch (const DbError&) {
+  }
+  // A log this opening may not write (another user's file) goes as a whole.
+  file_ = OsFile();
+  std::filesystem::remove(path_, ec);
+}
+
 std::vector<LoggedChange> ChangeLog::read() {
   try {
     if (!open(false)) return {};

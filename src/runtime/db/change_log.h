@@ -76,6 +76,10 @@ class ChangeLog {
   // opening then takes in by reading the log, or anew): the owner says
   // when it no longer is.
   void forgetEnd() { end_.reset(); }
+  // Empties the log (when there is one): the images of rows as they were
+  // that it kept are gone from the disk, and every opening that follows
+  // reads the table anew once.
+  void restart();
 
   // Past this size the next entry starts the log again.
   static constexpr std::uint64_t kRestartAt = 16 * 1024;

@@ -52,6 +52,13 @@ class Storage {
   };
   virtual bool hasRowChanges() const { return false; }
   virtual RowChanges takeRowChanges() { return {}; }
+  // Before a step that replaces a secret in the table (a clear password by
+  // its hash, a key by another): the images of rows as they were that the
+  // engine keeps beside a table file go now (its change log starts anew,
+  // the rollback journal this opening keeps for its commits is removed),
+  // and the next step of this opening logs none either, so that no copy of
+  // the secret outlives it on the disk.
+  virtual void forgetPastImages() {}
   // While this opening holds a lock that another user's commit may need
   // (the index file's), it must not wait for such a commit: with `on`, a
   // table found marked by one fails at once (DbError(LockTimeout)) and

@@ -143,11 +143,25 @@ TableState FileStorage::stateOf(std::uint64_t gen, std::uint32_t count, const Os
   return TableState{fileId_, gen, count, st};
 }
 
+void FileStorage::forgetPastImages() {
+  forgetImages_ = true;
+  log_.restart();
+  if (groupId_ == 0 && !pendingWrites_) kept_.drop();
+}
+
 // A step of this opening's own that other openings may take in from the
 // log: begun knowing the file exactly (`known`), from the state it knew.
 void FileStorage::beginStep(bool known) {
   logRows_.clear();
   logged_.clear();
+  if (forgetImages_) {
+    // The step replaces a secret: what the log took in since it started
+    // anew goes too, and the step itself is not logged.
+    forgetImages_ = false;
+    log_.restart();
+    logBase_.reset();
+    return;
+  }
   if (known && !opt_.exclusive && !opt_.scratch && !doubtful_)
     logBase_ = stateOf(gen_, count_, stamp_);
   else

@@ -93,6 +93,7 @@ class FileStorage final : public Storage, public JournalledFile {
   const std::filesystem::path& canonicalPath() const override { return canonical_; }
   bool firstJournalledCommit() override { return !std::exchange(sweptOnce_, true); }
   KeptJournal& keptJournal() override { return kept_; }
+  void forgetPastImages() override;
   const IoHook& hook() const override { return opt_.hook; }
 
   Entry enter(std::chrono::milliseconds timeout, bool memos) override;
@@ -232,6 +233,7 @@ class FileStorage final : public Storage, public JournalledFile {
   bool knownBeforeWrites_ = true;  // the file was as this opening knew it before its pending writes
   bool memoDirty_ = false;
   OsFile::Stamp stamp_;           // the table file as this opening last knew it
+  bool forgetImages_ = false;  // the next step logs nothing and starts the log anew (forgetPastImages)
   bool doubtful_ = false;         // stamp_ taken within a tick of the file's last modification
   std::int64_t tickNs_ = 2'000'000'000;  // the file system's tick of files' times
   bool givenTick_ = false;        // given by the options: stamps are taken to it

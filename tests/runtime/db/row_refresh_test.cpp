@@ -21,6 +21,7 @@
 #include "runtime/db/dbf_format.h"
 #include "runtime/db/workspace.h"
 #include "support/child_process.h"
+#include "support/files_holding.h"
 #include "support/temp_dir.h"
 
 using namespace obr;
@@ -264,6 +265,47 @@ TEST_F(OtherUsersCommits, AnOutsideWriteALostStepOrADamagedLogMakeTheFullRefresh
     EXPECT_EQ(walk(*mine), fromFile(file));
     EXPECT_GT(mine->storage().changes(), before) << "the table was not read anew";
   }
+}
+
+// A step that replaces a secret (a clear password by its hash) leaves no
+// image of the rows as they were beside the table: neither in the change
+// log nor in the rollback journal the opening keeps for its commits.
+TEST_F(OtherUsersCommits, AReplacedSecretLeavesNoImageOfTheRowAsItWas) {
+  const fs::path other = dir / "radky.dbf";
+  {
+    Workspace ws;
+    ws.create(other, {{"kod", FieldType::Character, 8}});
+  }
+  Table& lines = wsTheirs.open(other);
+  // The secret written, then its row changed alone and in a commit of two tables.
+  ASSERT_TRUE(theirs->go(12));
+  theirs->set("kod", "TAJNE-01");
+  ASSERT_TRUE(theirs->commit());
+  ASSERT_TRUE(theirs->go(12));
+  theirs->set("pocet", 1);
+  ASSERT_TRUE(theirs->commit());
+  ASSERT_TRUE(theirs->go(12));
+  theirs->set("pocet", 2);
+  lines.appendBlank();
+  lines.set("kod", "R1");
+  ASSERT_TRUE((CommitGroup{*theirs, lines}.commit()));
+  expectTakenInRowByRow();
+  ASSERT_EQ(test::filesHolding(dir.path(), "TAJNE-01").size(), 3u) << "the table, its change log and the kept journal";
+
+  const std::uint64_t before = mine->storage().changes();
+  theirs->storage().forgetPastImages();
+  ASSERT_TRUE(theirs->go(12));
+  theirs->set("kod", "HASH-01");
+  ASSERT_TRUE(theirs->commit());
+  EXPECT_EQ(test::filesHolding(dir.path(), "TAJNE-01"), std::vector<std::string>{});
+  // The other opening reads the table anew once, then row by row again.
+  EXPECT_EQ(walk(*mine), fromFile(file));
+  EXPECT_GT(mine->storage().changes(), before);
+  fullRefreshes = mine->storage().changes();
+  ASSERT_TRUE(theirs->go(13));
+  theirs->set("kod", "PO");
+  ASSERT_TRUE(theirs->commit());
+  expectTakenInRowByRow();
 }
 
 TEST(ChangeLog, FollowsOnlyWholeChainsOfWholeEntries) {

@@ -1,0 +1,30 @@
+#pragma once
+// Which files under a folder hold some bytes: for the tests that a secret
+// (a clear password, a former hash or key) is nowhere on the disk, the
+// engine's hidden files (change logs, journals) included.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace obr::test {
+
+// The paths (relative to `folder`, sorted) of every file under it, hidden
+// ones and those of subfolders included, whose bytes contain `bytes`.
+inline std::vector<std::string> filesHolding(const std::filesystem::path& folder, std::string_view bytes) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (content.find(bytes) != std::string::npos) out.push_back(std::filesystem::relative(e.path(), folder).string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace obr::test
