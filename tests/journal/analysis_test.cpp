@@ -337,6 +337,40 @@ TEST_F(AnalysisTest, RefusedExpressionsAndRowsThatMakeNothing) {
   EXPECT_TRUE(results().empty());
 }
 
+TEST_F(AnalysisTest, AnOverlongTextFailsAtOnceNamingTheControlRowAndKeepsTheResults) {
+  const fs::path source = writeSource();
+  const ControlRow first = general("PRVNI", "", source);
+  ASSERT_EQ(run({first}).outcome, RunResult::Stored);
+  const Result before = result("PRVNI");
+  ASSERT_EQ(before.c[11], d("480.50"));
+
+  // 219 paddings of 99,999 characters joined in a condition (as a control
+  // row reaches the run, beyond the width its field stores) and one in the
+  // stored amount: each fails at its first padding, before any text is built.
+  std::string joined = "PADR(popis,99999)";
+  for (int i = 1; i < 219; ++i) joined += "+PADR(popis,99999)";
+  ControlRow longCondition = general("DLOUHY", "", source);
+  longCondition.podminky = "len(" + joined + ") > 0";
+  const ControlRow longAmount = general("DLOUHA CASTKA", "", source, {{"castka", std::string("castka + len(padl(jmeno, 70000))")}});
+  struct Case {
+    const ControlRow& row;
+    const char* message;
+  };
+  for (const Case& c : {Case{longCondition, "Řídicí řádek DLOUHY: Podmínky výběru, pozice 5: Text je delší než "
+                                            "dovolených 65536 znaků (záznam 1)"},
+                        Case{longAmount, "Řídicí řádek DLOUHA CASTKA: Názvy vybíraných polí, pozice 14: Text je delší "
+                                         "než dovolených 65536 znaků (záznam 1)"}}) {
+    SCOPED_TRACE(c.message);
+    firm.dialogs.expect(c.message, Icon::Information, {"OK"}, "OK");
+    EXPECT_EQ(run({first, c.row}).outcome, RunResult::Failed);
+    const std::vector<Result> after = results();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].name, before.name);
+    EXPECT_EQ(after[0].m, before.m);
+    EXPECT_EQ(after[0].c, before.c);
+  }
+}
+
 TEST(AnalysisPaths, EarlierPathsFindTheirYearAndFirmInThisInstallation) {
   test::TempDir dir;
   const fs::path root2025 = dir.path() / "OBRATIN" / "U2_2025";

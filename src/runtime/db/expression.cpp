@@ -15,6 +15,10 @@ namespace {
 constexpr int kMaxDepth = 100;
 // Longer texts are refused: a long chain of terms makes a deep tree too.
 constexpr std::size_t kMaxLength = 4000;
+// The longest text (in characters) an evaluation makes, far above the
+// longest field of any table: a join or a padding beyond it fails at once,
+// before the text is built, instead of copying megabytes for every row.
+constexpr std::size_t kMaxText = 65536;
 
 enum class Op {
   Literal, Field, Neg, Not, And, Or, Add, Sub, Mul, Div, Mod,
@@ -186,6 +190,20 @@ int wantCount(const Value& v, std::size_t pos) {
 
 Value dateValue(Date d) { return Value(d); }
 
+[[noreturn]] void failTooLong(std::size_t pos) {
+  fail(pos, "Text je delší než dovolených " + std::to_string(kMaxText) + " znaků");
+}
+// A text of `characters` characters made at `pos`.
+void boundText(std::size_t characters, std::size_t pos) {
+  if (characters > kMaxText) failTooLong(pos);
+}
+// The same for a text made already (no character is longer than 4 bytes,
+// so a short text is not counted).
+Value bounded(Value v, std::size_t pos) {
+  if (v.isText() && v.text().size() > kMaxText) boundText(text::length(v.text()), pos);
+  return v;
+}
+
 // -1, 0, 1; both values of one type (checked by the caller).
 int compare(const Value& a, const Value& b, std::size_t pos) {
   const ExprType ta = typeOf(a), tb = typeOf(b);
@@ -264,6 +282,7 @@ Value callFunction(const ExprNode& n, const Row& row) {
       const Value s = arg(0);
       const auto chars = characters(wantText(s, argPos(0)));
       const std::size_t k = static_cast<std::size_t>(std::max(0, wantCount(arg(1), argPos(1))));
+      boundText(k, pos);
       if (chars.size() >= k) return Value(join(chars, 0, k));
       const std::string pad(k - chars.size(), ' ');
       const std::string whole = join(chars, 0, chars.size());
@@ -274,6 +293,7 @@ Value callFunction(const ExprNode& n, const Row& row) {
       const int width = n.args.size() > 1 ? wantCount(arg(1), argPos(1)) : 10;
       const int places = n.args.size() > 2 ? std::clamp(wantCount(arg(2), argPos(2)), 0, 9) : 0;
       if (width <= 0) return Value(std::string());
+      boundText(static_cast<std::size_t>(width), pos);
       std::string digits = d.round(places).toString(places);
       if (static_cast<int>(digits.size()) > width) return Value(std::string(static_cast<std::size_t>(width), '*'));
       return Value(std::string(static_cast<std::size_t>(width) - digits.size(), ' ') + digits);
@@ -362,7 +382,10 @@ Value eval(const ExprNode& n, const Row& row) {
         const Value a = eval(n.args[0], row), b = eval(n.args[1], row);
         const bool add = n.op == Op::Add;
         if (a.isNumber() && b.isNumber()) return Value(add ? a.number() + b.number() : a.number() - b.number());
-        if (add && a.isText() && b.isText()) return Value(a.text() + b.text());
+        if (add && a.isText() && b.isText()) {
+          if (a.text().size() + b.text().size() > kMaxText) boundText(text::length(a.text()) + text::length(b.text()), pos);
+          return Value(a.text() + b.text());
+        }
         const bool da = a.isDate() || a.isDateTime(), db = b.isDate() || b.isDateTime();
         if (da && b.isNumber()) {
           const std::optional<long long> days = b.number().truncate(0).toInt64();
@@ -417,7 +440,8 @@ Value eval(const ExprNode& n, const Row& row) {
         const std::string& hay = wantText(b, n.args[1].pos);
         return Value(hay.find(needle) != std::string::npos);
       }
-      case Op::Call: return callFunction(n, row);
+      // Whatever text a function makes stays within the bound too.
+      case Op::Call: return bounded(callFunction(n, row), pos);
     }
   } catch (const std::overflow_error&) {
     fail(pos, "Přetečení čísla");

@@ -21,7 +21,10 @@
 //   - `a $ b`: text a is contained in text b;
 //   - AND, OR, NOT (also .AND., .OR., .NOT., !) and parentheses;
 //   - the pure functions of expressionFunctions(), and nothing else.
-// Every problem is given with the 1-based character position where it lies.
+// No text an evaluation makes (a join, a padding, what a function returns)
+// is longer than 65,536 characters: one beyond fails at once, before it is
+// built. Every problem is given with the 1-based character position where
+// it lies.
 
 #include <cstddef>
 #include <memory>

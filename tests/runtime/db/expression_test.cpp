@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/db/workspace.h"
+#include "runtime/text.h"
 
 namespace obr::db {
 namespace {
@@ -134,6 +135,52 @@ TEST_F(ExpressionTest, FailuresOnARowAreReportedWithTheirPosition) {
   ASSERT_TRUE(logical);
   EXPECT_THROW(logical.expression->holds(t.row()), ExprError);
   EXPECT_EQ(logical.expression->amount(t.row()), Decimal::fromUnits(12550, 2));
+}
+
+TEST_F(ExpressionTest, TextsAreBoundedAndALongerOneFailsAtOnceNamingThePosition) {
+  const std::string tooLong = "Text je delší než dovolených 65536 znaků";
+  // 219 paddings of 99,999 characters joined: within the length of an
+  // expression, it would copy megabytes for every row.
+  std::string joined = "PADR(popis,99999)";
+  for (int i = 1; i < 219; ++i) joined += "+PADR(popis,99999)";
+  ASSERT_LT(joined.size(), 4000u);
+
+  struct Case {
+    std::string source;
+    std::size_t position;  // 0: evaluates, to a text of `length` characters
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {joined, 1, 0},
+      {"padl(popis, 65537)", 1, 0},
+      {"'x' + padr(popis, 70000)", 7, 0},
+      {"padr(popis, 40000) + padr(popis, 30000)", 20, 0},
+      {"len(padr(popis, 65536) + 'x') > 0", 24, 0},
+      {"str(castka, 65537)", 1, 0},
+      {"upper(padr(název, 65536)) + ''", 0, 65536},
+      {"padr(popis, 65536)", 0, 65536},
+      {"padl('čččč', 65536)", 0, 65536},  // more bytes than the bound, as many characters
+      {"padr(popis, 30000) + padr(popis, 35536)", 0, 65536},
+      {"str(castka, 65536)", 0, 65536},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 60));
+    CompiledExpression e = compileExpression(c.source, &t.structure());
+    ASSERT_TRUE(e) << e.problem.message;
+    if (c.position == 0) {
+      const Value v = e.expression->evaluate(t.row());
+      ASSERT_TRUE(v.isText());
+      EXPECT_EQ(text::length(v.text()), c.length);
+      continue;
+    }
+    try {
+      e.expression->evaluate(t.row());
+      ADD_FAILURE() << "a text beyond the bound was made";
+    } catch (const ExprError& err) {
+      EXPECT_EQ(err.problem().message, tooLong);
+      EXPECT_EQ(err.problem().position, c.position);
+    }
+  }
 }
 
 TEST_F(ExpressionTest, DeepNestingIsRefusedNotOverflowingTheStack) {
