@@ -1,4 +1,5 @@
 #include "exchange/issued_import.h"
+#include "exchange/import_parts.h"
 
 #include <algorithm>
 #include <map>
@@ -21,7 +22,7 @@
 
 namespace obr::exchange {
 
-namespace {
+namespace detail {
 
 using db::FieldType;
 
@@ -66,18 +67,6 @@ const std::vector<std::string>& readColumns() {
   return c;
 }
 
-// The values of one transfer row the import works with.
-struct TransferRow {
-  Decimal porci;
-  std::string blok, zpupla, druhvyd, vars, predmet, mena, stredisko, vazkli, dphrozli, dphroz3, md, dal, dic, ciszak;
-  Date datum, datvy, datspl, datzapl;
-  Decimal castka, castka5, castka23, castkan, dandph5, dandph23, dandphn, kurz, mencastka, dodal, plneni;
-
-  Decimal bases() const { return castka + castka5 + castka23 + castkan; }
-  Decimal vat() const { return dandph5 + dandph23 + dandphn; }
-  Decimal total() const { return bases() + vat(); }
-};
-
 Decimal numberOr0(const db::Table& t, std::string_view f) {
   return t.structure().indexOf(f) < 0 ? Decimal() : t.number(f);
 }
@@ -116,16 +105,6 @@ TransferRow readRow(const db::Table& t) {
   r.plneni = t.number("plneni");
   return r;
 }
-
-// Closes the tables opened under the given aliases, however the import ends.
-struct OpenedHere {
-  Session& s;
-  std::vector<std::string> aliases;
-  ~OpenedHere() {
-    for (const std::string& a : aliases)
-      if (s.data().isOpen(a)) s.data().close(a);
-  }
-};
 
 std::string showAndReturn(Session& s, const std::string& message) {
   zprava(s, message, true);
@@ -729,7 +708,9 @@ std::string unreadableMessage(db::Table& work, const std::map<std::int64_t, Unre
   return {};
 }
 
-}  // namespace
+}  // namespace detail
+
+using namespace detail;
 
 long long documentNumber(const Decimal& transferred) {
   const long long n = transferred.toInt64().value_or(0);
@@ -927,122 +908,6 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
   }
   v.set("qzakazka", std::string());
   s.data().select("odfa");
-  out.completed = true;
-  return out;
-}
-
-DirectImportResult importDirectTransfer(Session& s) {
-  DirectImportResult out;
-  SharedValues& v = s.values();
-  auto stop = [&](const std::string& message) {
-    out.message = showAndReturn(s, message);
-    return out;
-  };
-  const std::string file = trimmed(v.text("cdos"));
-  std::string copy = trimmed(v.text("cdos1"));
-  if (file.empty() || !std::filesystem::exists(file)) return stop("Převodní soubor " + file + " nebyl nalezen");
-  if (copy.empty()) copy = (std::filesystem::path(file).parent_path() / "odfapr1.dbf").string();
-  db::Table& odfa = data::firmTable(s, "odfa");
-  db::Table& denik = data::firmTable(s, "denik");
-
-  // The highest invoice number of the register's page, as it shows the book.
-  long long highest = 0;
-  {
-    db::KeepPlace keep(odfa);
-    for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1))
-      if (trimmed(odfa.text("zpupla")) == "U") highest = std::max(highest, odfa.number("porci").toInt64().value_or(0));
-  }
-  const std::string block = trimmed(v.text("Qblok"));
-  OpenedHere opened{s, {"odfapr1", "odfapr1k"}};
-  db::Table* rows = nullptr;
-  try {
-    openWorkCopy(s);
-    s.data().close("odfapr1");
-    if (std::filesystem::absolute(copy) != std::filesystem::absolute(file))
-      std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
-    db::OpenMode mode;
-    mode.exclusive = true;
-    mode.buffered = true;
-    rows = &s.data().open(copy, "odfapr1k", mode);
-  } catch (const std::exception& e) {
-    return stop("Převodní soubor " + file + " nelze nahrát: " + e.what());
-  }
-  for (const char* c : {"porci", "datum", "datvy", "predmet", "castka", "castka23", "castka5", "dandph23", "dandph5",
-                        "datspl", "datzapl", "blok", "dodal", "vars", "zpupla", "md", "dal"})
-    if (rows->structure().indexOf(c) < 0)
-      return stop("Převodní soubor " + file + " nemá sloupec " + c + ". Nic nebylo zaúčtováno.");
-
-  struct Row {
-    TransferRow r;
-    std::int64_t recno;
-  };
-  std::vector<Row> selected;
-  const std::string pohimp = trimmed(v.text("qpohimp")), vynimp = trimmed(v.text("qvynimp")),
-                    pokimp = trimmed(v.text("qpokimp")), dpvimp = trimmed(v.text("qdpvimp"));
-  try {
-    for (bool ok = rows->goTop(); ok; ok = rows->skip(1)) {
-      const std::string kind = trimmed(rows->text("zpupla"));
-      if (rows->number("porci").toInt64().value_or(0) <= highest || (kind != "U" && kind != "H")) continue;
-      if (!trimmed(rows->text("blok")).starts_with(block)) continue;
-      setText(*rows, "md", kind == "U" ? pohimp : pokimp);
-      setText(*rows, "dal", vynimp);
-      selected.push_back({readRow(*rows), rows->recno()});
-    }
-    if (!rows->commit().ok) rows->revert();
-  } catch (const db::DbError& e) {
-    rows->revert();
-    return stop("Převodní soubor " + file + " nelze přečíst: " + e.what() + ". Nic nebylo zaúčtováno.");
-  }
-  if (anone(s, kDirectQuestion) != "A") {
-    out.completed = true;
-    return out;
-  }
-  const std::string centre = trimmed(v.text("qstre"));
-  db::KeepPlace keepJournal(denik);
-  for (const Row& row : selected) {
-    const TransferRow& r = row.r;
-    const std::string number = trimmed(numberText(r.porci, 10));
-    const std::string b2 = padded2(r.blok);
-    const std::string key = VAZKLIC(s, db::Value(trimmed(r.blok) + number));
-    odfa.appendBlank();
-    odfa.set("porci", r.porci);
-    odfa.set("datum", r.datum);
-    odfa.set("datvy", r.datvy);
-    setText(odfa, "predmet", r.predmet);
-    odfa.set("castka", r.castka);
-    odfa.set("castka23", r.castka23);
-    odfa.set("castka5", r.castka5);
-    odfa.set("dandph23", r.dandph23);
-    odfa.set("dandph5", r.dandph5);
-    odfa.set("datspl", r.datspl);
-    odfa.set("datzapl", r.datzapl);
-    setText(odfa, "blok", b2);
-    odfa.set("dodal", r.dodal);
-    setText(odfa, "vars", r.vars);
-    setText(odfa, "zpupla", "U");
-    setText(odfa, "vazkli", key);
-    auto journal = [&](const std::string& dal, const Decimal& amount, const std::string& textOf) {
-      denik.appendBlank();
-      setText(denik, "druhdok", "FO");
-      setText(denik, "cisdokl", number);
-      setText(denik, "popis", textOf);
-      denik.set("datum", r.datum);
-      denik.set("castka", amount);
-      setText(denik, "md", r.md);
-      setText(denik, "dal", dal);
-      setText(denik, "stredisko", centre);
-      setText(denik, "vazkli", key);
-    };
-    journal(r.dal, r.castka + r.castka5 + r.castka23, b2 + "-" + r.predmet);
-    if (!(r.dandph23 + r.dandph5).isZero())
-      journal(dpvimp, r.dandph23 + r.dandph5, b2 + "-FO" + number + kVatRowText);
-    if (!saveTogether(s, {"odfa", "denik"})) {
-      odfa.revert();
-      denik.revert();
-      return stop("Doklad " + number + " nebylo možné uložit, nahrávání bylo ukončeno");
-    }
-    ++out.documents;
-  }
   out.completed = true;
   return out;
 }
