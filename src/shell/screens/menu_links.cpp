@@ -20,6 +20,7 @@
 #include "checks/screens/revenue_check.h"
 #include "checks/screens/vat_check.h"
 #include "codelists/screens/codelist_screen.h"
+#include "earlier/journal/screens/group_entry_forms.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/internal_form.h"
 #include "invoices/issued/screens/previous_year_form.h"
@@ -191,6 +192,8 @@ MenuLinks programMenuLinks() {
     return logbook::ui::open_kniha(s, host, programMenuLinks());
   });
   links.add(link::kLogBookReindex, logbook::ui::open_kjrein);
+  links.add(link::kGroupEntryTyped, earlier::journal::ui::open_u2dezap3);
+  links.add(link::kGroupEntryChart, earlier::journal::ui::open_u2dezap5);
   // The menu has restricted the received invoices and computed their ageing.
   links.add(link::kPaymentOrders, [](Session& s, obr::ui::ScreenHost& host) {
     const MenuLinks further = programMenuLinks();

@@ -56,6 +56,10 @@ inline const QString kIssuingFormEdi = QStringLiteral("u21vystfa");  // its edit
 inline const QString kPrintLanguage = QStringLiteral("jaktisk");      // the print language of a document
 inline const QString kPrintLanguageEn = QStringLiteral("u2jaktisk");  // the same in English
 inline const QString kInvoiceTexts = QStringLiteral("u2fmem");        // the invoice text snippets
+// Journal entry with the parent group's reporting codes: no menu command,
+// opened by name over a journal row prepared as the journal screen does.
+inline const QString kGroupEntryTyped = QStringLiteral("u2dezap3");  // the codes typed
+inline const QString kGroupEntryChart = QStringLiteral("u2dezap5");  // the codes from the chart
 }  // namespace link
 
 using MenuLinks = obr::ui::ScreenLinks;
