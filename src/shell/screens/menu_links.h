@@ -60,6 +60,10 @@ inline const QString kInvoiceTexts = QStringLiteral("u2fmem");        // the inv
 // opened by name over a journal row prepared as the journal screen does.
 inline const QString kGroupEntryTyped = QStringLiteral("u2dezap3");  // the codes typed
 inline const QString kGroupEntryChart = QStringLiteral("u2dezap5");  // the codes from the chart
+// The update downloader, no menu command either: the update download over
+// the configured list, and the single-file download of "cti.txt".
+inline const QString kUpdateDownload = QStringLiteral("DownUpd");
+inline const QString kSingleDownload = QStringLiteral("stahni");
 }  // namespace link
 
 using MenuLinks = obr::ui::ScreenLinks;
