@@ -21,6 +21,7 @@
 #include "checks/screens/vat_check.h"
 #include "codelists/screens/codelist_screen.h"
 #include "earlier/journal/screens/group_entry_forms.h"
+#include "earlier/outputs/screens/profit_loss_screens.h"
 #include "transfer/screens/update_screens.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/internal_form.h"
@@ -195,6 +196,10 @@ MenuLinks programMenuLinks() {
   links.add(link::kLogBookReindex, logbook::ui::open_kjrein);
   links.add(link::kGroupEntryTyped, earlier::journal::ui::open_u2dezap3);
   links.add(link::kGroupEntryChart, earlier::journal::ui::open_u2dezap5);
+  links.add(link::kEarlierProfitLoss, [](Session& s, obr::ui::ScreenHost& host) {
+    return earlier::outputs::ui::open_earlierProfitLoss(s, host, programMenuLinks());
+  });
+  links.add(link::kEarlierJournalLines, earlier::outputs::ui::open_u2vysle3);
   // The downloads store what they fetch; installing it is nobody's here.
   for (const bool list : {true, false}) {
     links.add(list ? link::kUpdateDownload : link::kSingleDownload, [list](Session& s, obr::ui::ScreenHost& host) {

@@ -63,6 +63,10 @@ inline const QString kGroupEntryChart = QStringLiteral("u2dezap5");  // the code
 // The update downloader, no menu command either: the update download over
 // the configured list, and the single-file download of "cti.txt".
 inline const QString kUpdateDownload = QStringLiteral("DownUpd");
+// The earlier profit and loss loop, and its journal-lines screen over a
+// selection `denika` its caller gives.
+inline const QString kEarlierProfitLoss = QStringLiteral("u2vysle1");
+inline const QString kEarlierJournalLines = QStringLiteral("u2vysle3");
 inline const QString kSingleDownload = QStringLiteral("stahni");
 }  // namespace link
 
