@@ -95,7 +95,7 @@ std::string kindNumber(db::Table& denik, std::string_view kind) {
   return digits(highest);
 }
 
-std::optional<OpenedLine> openLine(Session& s, Purpose purpose) {
+std::optional<OpenedLine> openLine(Session& s, Purpose purpose, const LineRules& rules) {
   SharedValues& v = s.values();
   db::Table& denik = data::firmTable(s, "denik");
   db::Table& doklady = data::firmTable(s, "doklady");
@@ -110,7 +110,7 @@ std::optional<OpenedLine> openLine(Session& s, Purpose purpose) {
     p.credit = trimmed(doklady.text("pdal"));
     bank = trimmed(doklady.text("pbanka"));
   }
-  const bool tax = taxRecords(v);
+  const bool tax = rules.taxRecords && taxRecords(v);
   if (db::Table* book = invoiceBook(s, purpose)) {
     if (book->eof() || book->bof()) return std::nullopt;
     out.invoice = book->recno();
@@ -148,6 +148,10 @@ std::optional<OpenedLine> openLine(Session& s, Purpose purpose) {
   p.text = v.text("qpopis");
   p.centre = v.text("qstre");
   p.block = v.text("qblok");
+  if (rules.invoiceBlock) {
+    db::Table* book = invoiceBook(s, purpose);
+    p.block = book ? book->text("blok") : std::string();
+  }
 
   denik.appendBlank();
   denik.set("datum", p.date);
@@ -285,26 +289,28 @@ void appendRegisterCopy(db::Table& poklad, const db::Table& bpokl, char kind, co
   poklad.set("celkem", kind == 'V' ? Decimal() - line.amount : line.amount);
 }
 
-void appendCurrencyCopy(db::Table& poklad, const db::Table& bpokl, const db::Table& odfa, const Line& line) {
+void appendCurrencyCopy(db::Table& poklad, const db::Table& bpokl, const db::Table& invoice, const Line& line,
+                        char kind) {
   const std::string code = bpokl.text("upok");
-  const cash::Numbers n = cash::registerNumbers(poklad, code, 'P');
-  const std::string subject(text::trimRight(odfa.text("predmet")));
+  const cash::Numbers n = cash::registerNumbers(poklad, code, kind);
+  const std::string subject(text::trimRight(invoice.text("predmet")));
+  const bool expense = kind == 'V';
   poklad.appendBlank();
   setText(poklad, "oznaceni", code);
   poklad.set("porci", Decimal(n.sequence + 1));
-  setText(poklad, "druh", "P");
+  setText(poklad, "druh", std::string(1, kind));
   setText(poklad, "cislo", cash::voucherNumberText(n.highest + 1));
   poklad.set("datum", line.date);
   poklad.set("datvy", line.date);
-  setText(poklad, "pokladnik", "PD");
+  setText(poklad, "pokladnik", expense ? "VD" : "PD");
   setText(poklad, "firma", subject);
   setText(poklad, "polozka", trimmed(line.kind) + trimmed(line.number) + " " + subject);
-  poklad.set("castka", odfa.number("castka"));
+  poklad.set("castka", invoice.number("castka"));
   setText(poklad, "md", line.debit);
   setText(poklad, "dal", line.credit);
-  poklad.set("celkem", odfa.number("castka"));
-  poklad.set("vakurz", odfa.number("kurz"));
-  poklad.set("celkemv", odfa.number("mencastka"));
+  poklad.set("celkem", expense ? Decimal() - invoice.number("castka") : invoice.number("castka"));
+  poklad.set("vakurz", invoice.number("kurz"));
+  poklad.set("celkemv", expense ? Decimal() - invoice.number("mencastka") : invoice.number("mencastka"));
 }
 
 Split taxSplit(Decimal vat, Decimal paidBefore, Decimal amount) {
@@ -318,12 +324,18 @@ Split taxSplit(Decimal vat, Decimal paidBefore, Decimal amount) {
   return out;
 }
 
-SaveOutcome saveLine(Session& s, OpenedLine& line) {
+SaveOutcome saveLine(Session& s, OpenedLine& line, const LineRules& rules) {
   SaveOutcome out;
   SharedValues& v = s.values();
   db::Table& denik = data::firmTable(s, "denik");
   Line l = currentLine(s, line);
-  l.block = v.text("qblok");
+  db::Table* book = invoiceBook(s, line.purpose);
+  if (!rules.invoiceBlock)
+    l.block = v.text("qblok");
+  else if (!book)
+    l.block.clear();  // a line without invoice has no block of its own
+  else if (book->go(line.invoice))
+    l.block = book->text("blok");
   v.set("qdatum", l.date);
   v.set("qcisdokl", l.number);
   // The statement row: the accounts of the fields, the block of the invoice.
@@ -332,7 +344,6 @@ SaveOutcome saveLine(Session& s, OpenedLine& line) {
   setText(denik, "blok", l.block);
 
   std::vector<std::string> tables{denik.alias()};
-  db::Table* book = invoiceBook(s, line.purpose);
   db::Table* poklad = nullptr;
   SaveLocks locks;
   bool statementKept = true;
@@ -374,7 +385,8 @@ SaveOutcome saveLine(Session& s, OpenedLine& line) {
     const std::string cashSide = receipt ? l.debit : l.credit;
     // The registers are read only where a copy may be written.
     const bool registerCopy = v.logical("Qucetpok") && beginsWith(cashSide, "211");
-    const bool currencyCopy = receipt && data::customerNumber(s) == kCustomerLomdar;
+    const bool currencyCopy =
+        (receipt || rules.currencyCopyBothBooks) && data::customerNumber(s) == kCustomerLomdar;
     db::Table* registers = registerCopy || currencyCopy ? &data::firmTable(s, "bpokl") : nullptr;
     auto cashBook = [&]() -> bool {
       if (poklad) return true;
@@ -408,11 +420,11 @@ SaveOutcome saveLine(Session& s, OpenedLine& line) {
           zprava(s, kRegisterBusy, true);
           return refuse(kRegisterBusy);
         }
-        appendCurrencyCopy(*poklad, bpokl, *book, l);
+        appendCurrencyCopy(*poklad, bpokl, *book, l, receipt ? 'P' : 'V');
       }
     }
 
-    if (taxRecords(v)) {
+    if (rules.taxRecords && taxRecords(v)) {
       const Split split = taxSplit(invoiceVat(book->row(), BookFields(book->structure(), which)), paidBefore, l.amount);
       if (denik.recno() != line.row) denik.go(line.row);
       const std::string bank = trimmed(receipt ? l.debit : l.credit);

@@ -58,6 +58,18 @@ struct OpenedLine {
   bool foreignBlock = false; // "DZ" / "OZ": the invoice's currency amount is paid too
 };
 
+// How the line of another edition of the statement screen differs from the
+// current CZK line.
+struct LineRules {
+  // The tax-records split and accounts of `qtypuce` "DE".
+  bool taxRecords = true;
+  // The row's block is the paid invoice's (blank for another payment),
+  // rather than the one handed in (`qblok`).
+  bool invoiceBlock = false;
+  // At customer 91 received invoices also go into the currency register.
+  bool currencyCopyBothBooks = false;
+};
+
 // The table of the invoice a purpose pays (dofa, odfa), or none.
 db::Table* invoiceBook(Session& s, Purpose purpose);
 
@@ -80,7 +92,7 @@ std::string linkedAccount(db::Table& denik, std::string_view key, const char* si
 // rows; the journal row appended pending and current; `qcisdokl`, `qmd` and
 // `qdal` set. The invoice book must stand on the invoice. Nothing when an
 // invoice payment finds its book at its end ("Není vybrána žádná položka.").
-std::optional<OpenedLine> openLine(Session& s, Purpose purpose);
+std::optional<OpenedLine> openLine(Session& s, Purpose purpose, const LineRules& rules = {});
 
 // The line's present values (the pending row with `qmd`/`qdal`).
 Line currentLine(Session& s, const OpenedLine& line);
@@ -116,9 +128,11 @@ bool findRegister(db::Table& bpokl, std::string_view account);
 // file lock until the rows are stored).
 void appendRegisterCopy(db::Table& poklad, const db::Table& bpokl, char kind, const Line& line,
                         std::string_view subject);
-// The currency-register copy of an issued invoice (customer 91): a receipt
-// row of the whole exempt CZK amount and the currency total at the invoice's rate.
-void appendCurrencyCopy(db::Table& poklad, const db::Table& bpokl, const db::Table& odfa, const Line& line);
+// The currency-register copy of an invoice (customer 91): a receipt 'P' of
+// an issued or an expense 'V' of a received invoice, of the invoice's exempt
+// CZK amount and its currency total at the invoice's rate.
+void appendCurrencyCopy(db::Table& poklad, const db::Table& bpokl, const db::Table& invoice, const Line& line,
+                        char kind = 'P');
 
 // The tax-records split of a line of `amount` paying an invoice with the
 // VAT `vat` of which `paidBefore` was paid before the line: the part of
@@ -148,7 +162,7 @@ struct SaveOutcome {
 // currency-register copy (customer 91, issued), the tax-records split
 // (`qtypuce` "DE"); all stored as one unit. `qdruhdokl` := the line's kind.
 // Refused, the line is pending again (its row number in `line.row`).
-SaveOutcome saveLine(Session& s, OpenedLine& line);
+SaveOutcome saveLine(Session& s, OpenedLine& line, const LineRules& rules = {});
 
 // "Storno": the pending line and every pending change of the journal and
 // of the case's invoice book dropped.

@@ -177,6 +177,7 @@ void LineForm::accountLeft(get* field, const char* value) {
   field->setText(q(account));
   field->setModified(false);
   session().values().set(value, account);
+  accountAccepted(value, account);
   session().data().select("denik");
   backToLine();
 }

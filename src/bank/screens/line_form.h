@@ -83,6 +83,8 @@ class LineForm : public obr::ui::formular {
   // An account typed into the field, checked (the account dialog may
   // choose another) and kept in `value`.
   void accountLeft(obr::ui::get* field, const char* value);
+  // After an account was accepted into `value` ("qmd", "qdal").
+  virtual void accountAccepted(const char* value, const std::string& account) {}
   // What the user typed into the focused field but has not left yet.
   void flushFocusedField();
   // The journal back on the pending row.

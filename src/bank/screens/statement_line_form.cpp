@@ -13,7 +13,10 @@ namespace obr::bank::ui {
 using namespace obr::ui;
 
 u17vuzap2::u17vuzap2(Session& session, ScreenHost& host, OpenedLine line, QWidget* parent)
-    : LineForm(session, host, "u17vuzap2", parent), line_(std::move(line)) {
+    : u17vuzap2(session, host, std::move(line), "u17vuzap2", parent) {}
+
+u17vuzap2::u17vuzap2(Session& session, ScreenHost& host, OpenedLine line, const char* name, QWidget* parent)
+    : LineForm(session, host, name, parent), line_(std::move(line)) {
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   addCaptions(grid, 10, 1);
@@ -50,7 +53,7 @@ void u17vuzap2::kindLeft() {
 void u17vuzap2::save() {
   flushFocusedField();
   // A save that is not stored has shown why; the line is pending again as entered.
-  if (!stored(saveLine(session(), line_).end)) return;
+  if (!stored(storeLine().end)) return;
   release(QDialog::Accepted);
 }
 

@@ -35,11 +35,16 @@ class u17vuzap2 : public LineForm {
   obr::ui::get* blockField() const { return block_; }
 
  protected:
+  // An edition of the form under its own name.
+  u17vuzap2(Session& session, obr::ui::ScreenHost& host, OpenedLine line, const char* name, QWidget* parent);
   std::int64_t lineRow() const override { return line_.row; }
   void bindLine() override;
+  // The save of "Uložit": the line's saving steps.
+  virtual SaveOutcome storeLine() { return saveLine(session(), line_); }
+
+  OpenedLine line_;
 
  private:
-  OpenedLine line_;
   obr::ui::get* block_;
 };
 
