@@ -74,7 +74,7 @@ std::string currencyLineCaption(const SharedValues& v) {
   return "Zápis výpisu z banky zahraničí" + std::string(10, ' ') + text::left(v.text("qfirma"), 30);
 }
 
-std::optional<CurrencyLine> openCurrencyLine(Session& s, Purpose purpose) {
+std::optional<CurrencyLine> openCurrencyLine(Session& s, Purpose purpose, bool taxRecords) {
   SharedValues& v = s.values();
   db::Table* book = invoiceBook(s, purpose);
   if (!book || book->eof() || book->bof()) return std::nullopt;
@@ -83,7 +83,7 @@ std::optional<CurrencyLine> openCurrencyLine(Session& s, Purpose purpose) {
   const Book which = purpose == Purpose::Received ? Book::Received : Book::Issued;
   const BookFields f(book->structure(), which);
   const db::Row r = book->row();
-  const bool tax = trimmed(v.text("qtypuce")) == "DE";
+  const bool tax = taxRecords && trimmed(v.text("qtypuce")) == "DE";
 
   CurrencyLine l;
   l.purpose = purpose;
@@ -103,8 +103,8 @@ std::optional<CurrencyLine> openCurrencyLine(Session& s, Purpose purpose) {
   v.set("qcisdokl", l.number);
   l.date = l.differenceDate = l.rateDate = l.statementDate;
   l.kind = "VU  ";
-  v.set("qmddph", std::string(kExchangeLoss));
-  v.set("qdaldph", std::string(kExchangeGain));
+  v.set("qmddph", l.lossAccount);
+  v.set("qdaldph", l.gainAccount);
 
   const std::string key = l.linkKey;
   const bool foreignBlock = l.block == "2";
@@ -166,11 +166,11 @@ void deriveDifference(CurrencyLine& l) {
   }
   const bool gain = l.difference > Decimal();  // the payment cost fewer crowns than booked
   if (l.purpose == Purpose::Received) {
-    l.differenceDebit = gain ? l.debit : kExchangeLoss;
-    l.differenceCredit = gain ? kExchangeGain : l.debit;
+    l.differenceDebit = gain ? l.debit : l.lossAccount;
+    l.differenceCredit = gain ? l.gainAccount : l.debit;
   } else {
-    l.differenceDebit = gain ? kExchangeLoss : l.credit;
-    l.differenceCredit = gain ? l.credit : kExchangeGain;
+    l.differenceDebit = gain ? l.lossAccount : l.credit;
+    l.differenceCredit = gain ? l.credit : l.gainAccount;
   }
 }
 

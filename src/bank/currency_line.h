@@ -77,6 +77,10 @@ struct CurrencyLine {
 
   Line proposal;  // "Návrh"
 
+  // The accounts of an exchange loss and gain (`qmddph`, `qdaldph`).
+  std::string lossAccount = kExchangeLoss;
+  std::string gainAccount = kExchangeGain;
+
   bool hasForeignAmount() const { return !foreignTotal.isZero(); }
   bool differenceShown() const { return !differenceAmount.isZero(); }
 };
@@ -85,7 +89,8 @@ struct CurrencyLine {
 // or issued): accounts, amounts, the pending journal row, `qcisdokl`,
 // `qdruhdokl`, `qvazkli`, `qmauhr`, `qmd`, `qdal`, `qmddph`, `qdaldph`. Nothing when the
 // book stands on no invoice.
-std::optional<CurrencyLine> openCurrencyLine(Session& s, Purpose purpose);
+// `taxRecords`: the tax-records accounts of `qtypuce` "DE" apply.
+std::optional<CurrencyLine> openCurrencyLine(Session& s, Purpose purpose, bool taxRecords = true);
 
 // Leaving the payment date or the currency paid: the rate of the payment
 // date for one unit, the crowns by it, the difference; "Ze dne" the rate's date.

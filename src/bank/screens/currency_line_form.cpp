@@ -65,7 +65,10 @@ Binding shownDate(const Date& d) {
 }  // namespace
 
 u18vuzapk::u18vuzapk(Session& session, ScreenHost& host, CurrencyLine line, QWidget* parent)
-    : formular(session, host, "u18vuzapk", parent), line_(std::move(line)) {
+    : u18vuzapk(session, host, std::move(line), "u18vuzapk", parent) {}
+
+u18vuzapk::u18vuzapk(Session& session, ScreenHost& host, CurrencyLine line, const char* name, QWidget* parent)
+    : formular(session, host, name, parent), line_(std::move(line)) {
   setAskOnRelease(false);
   SharedValues& v = session.values();
   db::Table& doklady = journal::ui::listTable(session, "doklady", "druh");
@@ -222,23 +225,37 @@ void u18vuzapk::showDifference() {
   for (QWidget* w : differenceRow_) w->setVisible(line_.differenceShown());
 }
 
+void u18vuzapk::recalculate(Left which) {
+  switch (which) {
+    case Left::Payment:
+      bank::paymentLeft(session(), line_);
+      break;
+    case Left::Rate:
+      bank::rateLeft(line_);
+      break;
+    case Left::Czk:
+      bank::czkLeft(line_, data::customerNumber(session()));
+      break;
+  }
+}
+
 void u18vuzapk::paymentLeft() {
   if (released()) return;
-  bank::paymentLeft(session(), line_);
+  recalculate(Left::Payment);
   refreshForm();
   showDifference();
 }
 
 void u18vuzapk::rateLeft() {
   if (released()) return;
-  bank::rateLeft(line_);
+  recalculate(Left::Rate);
   refreshForm();
   showDifference();
 }
 
 void u18vuzapk::czkLeft() {
   if (released()) return;
-  bank::czkLeft(line_, data::customerNumber(session()));
+  recalculate(Left::Czk);
   refreshForm();
   showDifference();
 }
@@ -268,7 +285,7 @@ void u18vuzapk::flushFocusedField() {
 
 void u18vuzapk::save() {
   flushFocusedField();
-  const SaveOutcome r = saveCurrencyLine(session(), line_);
+  const SaveOutcome r = storeLine();
   if (r.end != SaveEnd::Saved) {
     refreshForm();
     return;

@@ -59,14 +59,24 @@ class u18vuzapk : public obr::ui::formular {
   obr::ui::StandardButton* cancelButton() const { return buttons_->storno(); }
 
  protected:
+  // An edition of the form under its own name.
+  u18vuzapk(Session& session, obr::ui::ScreenHost& host, CurrencyLine line, const char* name, QWidget* parent);
   void init() override;
+
+  // What leaving the payment (date or currency paid), the rate or the
+  // crowns computes; the edition's own rules.
+  enum class Left { Payment, Rate, Czk };
+  virtual void recalculate(Left which);
+  // The save of "Uložit".
+  virtual SaveOutcome storeLine() { return saveCurrencyLine(session(), line_); }
+
+  CurrencyLine line_;
 
  private:
   void accountLeft(obr::ui::get* field, std::string& account);
   void showDifference();
   void flushFocusedField();
 
-  CurrencyLine line_;
   bool checking_ = false;
   QMap<QString, obr::ui::get*> shown_;
   QList<QWidget*> differenceRow_;

@@ -207,6 +207,40 @@ TEST_F(EarlierCzkLine, U2vuzap6WithTheKeepFlagRepeatsTheLineSavedBefore) {
   EXPECT_EQ(obr::bank::currentLine(f.s, *third).amount, Decimal());
 }
 
+TEST_F(EarlierCzkLine, ALineOfTheForeignBlockRaisesTheCurrencyPaidByTheRate) {
+  f.addInvoice("dofa", {.block = "2", .number = 8, .currency = "EUR", .rate = Decimal(25), .foreign = money(4840)});
+  f.addInvoice("dofa", {.block = "2", .number = 9, .currency = "EUR", .foreign = money(4840)});
+  f.table("dofa").goTop();
+  ASSERT_EQ(pay("dofa", money(25000)), SaveEnd::Saved);
+  EXPECT_EQ(stored("dofa", "menjizuhr", 1).number(), money(1000));
+  EXPECT_EQ(stored("dofa", "jizuhr", 1).number(), money(25000));
+  f.table("dofa").goBottom();
+  ASSERT_EQ(pay("dofa", money(25000)), SaveEnd::Saved);  // no rate: the crowns only
+  EXPECT_EQ(stored("dofa", "menjizuhr", 2).number(), Decimal());
+  EXPECT_EQ(stored("dofa", "jizuhr", 2).number(), money(25000));
+}
+
+TEST_F(EarlierCzkLine, AnInvoiceThatCannotBeStoredLeavesNoStatementRow) {
+  f.addInvoice("dofa", {});
+  db::Workspace other;
+  db::Table& theirs = other.open(f.table("dofa").fileName(), "dofa");
+  theirs.goTop();
+  ASSERT_TRUE(theirs.lockRecord());
+  f.table("dofa").setLockTimeout(std::chrono::milliseconds(30));
+  f.dialogs.expect(obr::bank::kInvoiceBusy, Icon::Information, {kOk}, kOk);
+  EXPECT_EQ(pay("dofa", money(20000)), SaveEnd::Refused);
+  EXPECT_TRUE(f.journal().empty());
+  EXPECT_EQ(stored("dofa", "jizuhr").number(), Decimal());
+}
+
+TEST_F(EarlierCzkLine, TheKindListProposesTheHighestNumberButNever999999) {
+  f.add("denik", {{{"druhdok", "VU"}, {"cisdokl", "7"}}, {{"druhdok", "VUB"}, {"cisdokl", "999999"}}});
+  std::optional<OpenedLine> l = openEarlierLine(f.s, Purpose::Other, Variant::Plain);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(obr::bank::kindLeft(f.s, *l, "VUB").number, "7");
+  obr::bank::cancelLine(f.s, *l);
+}
+
 TEST_F(EarlierCzkLine, StornoLeavesJournalInvoiceAndDateAsTheyWere) {
   f.addInvoice("dofa", {});
   const auto before = f.journal();

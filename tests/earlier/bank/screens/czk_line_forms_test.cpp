@@ -3,6 +3,7 @@
 // opens on the line saved before, "Storno" stores nothing.
 
 #include "earlier/bank/screens/czk_line_forms.h"
+#include "earlier/bank/screens/foreign_line_form.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,31 @@ TEST_F(EarlierLineForms, U2vuzap6WithTheKeepFlagOpensOnTheLineBeforeAndStornoSto
   EXPECT_EQ(open_u2vuzap6(firm.s, host, Purpose::Other), QDialog::Rejected);
   EXPECT_EQ(firm.journal().size(), 1u);
   EXPECT_FALSE(firm.table("denik").hasChanges());
+}
+
+TEST_F(EarlierLineForms, U2vuzapkPaysACurrencyInvoiceAtTheRateTyped) {
+  firm.s.values().set("qmain", obr::bank::kCustomerDravoten);
+  firm.add("doklady", {{{"druh", "DZ"}, {"pmd", "221.10"}, {"pdal", "321.00"}, {"pbanka", "221.10"}}});
+  firm.chart({"563.10", "663.10"});
+  firm.addInvoice("dofa", {.block = "2", .number = 3, .subject = "Dovoz", .base23 = Decimal(), .vat23 = Decimal(),
+                           .exempt = money(2500000), .currency = "EUR", .rate = Decimal(25),
+                           .foreign = money(100000)});
+  obr::bank::publishHandOff(firm.s.values(),
+                            obr::bank::invoiceHandOff(firm.table("dofa"), Book::Received, Payment::Currency),
+                            Payment::Currency);
+  host.script("u2vuzapk", [&](formular& f) {
+    auto& form = static_cast<u2vuzapk&>(f);
+    EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("Zápis výpisu z banky zahraničí")));
+    EXPECT_FALSE(form.differenceRowShown());
+    type(form.rateField(), "26");
+    EXPECT_TRUE(form.differenceRowShown());
+    EXPECT_EQ(form.differenceDebitField()->text(), "563.10");
+    form.saveButton()->click();
+  });
+  EXPECT_EQ(open_u2vuzapk(firm.s, host, Purpose::Received), QDialog::Accepted);
+  ASSERT_EQ(firm.journal().size(), 2u);
+  EXPECT_EQ(firm.journal()[0].amount, money(2600000));
+  EXPECT_EQ(firm.journal()[1].md, "563.10");
 }
 
 }  // namespace
