@@ -61,10 +61,17 @@ std::optional<OpenedLine> openEarlierLine(Session& s, Purpose purpose, Variant v
   SharedValues& v = s.values();
   const bool ivb = data::customerNumber(s) == obr::bank::kCustomerIvb && variant == Variant::Plain;
   if (ivb) clearGroupCodes(v);
+  const std::string handedIn = trimmed(v.text("qcisdokl"));
   std::optional<OpenedLine> line = obr::bank::openLine(s, purpose, kEarlierRules);
   if (!line) return line;
   db::Table& denik = data::firmTable(s, "denik");
   db::Table* book = obr::bank::invoiceBook(s, purpose);
+  // ivb keeps the number it was given; the highest is proposed only without one.
+  if (data::customerNumber(s) == obr::bank::kCustomerIvb && !handedIn.empty()) {
+    line->proposal.number = handedIn;
+    setText(denik, "cisdokl", handedIn);
+    v.set("qcisdokl", handedIn);
+  }
 
   if (ivb && book) {
     const bool received = purpose == Purpose::Received;

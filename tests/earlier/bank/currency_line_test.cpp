@@ -141,4 +141,19 @@ TEST_F(EarlierCurrencyLine, ACzkInvoiceIsMarkedByTheCrownsWithoutADifference) {
   EXPECT_EQ(f.journal().size(), 1u);
 }
 
+TEST_F(EarlierCurrencyLine, AtIvbTheLineCarriesTheGroupCodesOfTheInvoicesJournalRow) {
+  v.set("qmain", obr::bank::kCustomerIvb);
+  addForeign("dofa");
+  f.add("denik", {{{"vazkli", "K21"}, {"md", "518.00"}, {"dal", "321.00"}, {"stredisko", "7"}, {"are9", "ARE001"},
+                   {"co16", "DE"}, {"pgc28", "PG1"}, {"dc8", "D1"}, {"dc8dal", "E1"}}});
+  CurrencyLine l = open("dofa");
+  ASSERT_EQ(saveEarlierCurrencyLine(f.s, l).end, SaveEnd::Saved);
+  db::Workspace other;
+  db::Table& d = other.open(f.table("denik").fileName(), "d");
+  d.goBottom();
+  for (const auto& [field, value] : std::vector<std::pair<const char*, const char*>>{
+           {"stredisko", "7"}, {"are9", "ARE001"}, {"co16", "DE"}, {"pgc28", "PG1"}, {"dc8", "D1"}, {"dc8dal", "E1"}})
+    EXPECT_EQ(text::trim(d.text(field)), value) << field;
+}
+
 }  // namespace

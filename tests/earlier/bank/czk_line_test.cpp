@@ -153,8 +153,11 @@ TEST_F(EarlierCzkLine, AtIvbTheGroupCodesComeFromTheInvoicesJournalRow) {
   f.addInvoice("dofa", {.number = 3});
   f.add("denik", {{{"vazkli", "K13"}, {"md", "518.00"}, {"dal", "321.10"}, {"stredisko", "12"},
                    {"are9", "ARE001"}, {"co16", "CZ"}, {"pgc28", "PG1"}, {"dc8", "D1"}, {"dc8dal", "E1"}}});
+  f.add("denik", {{{"druhdok", "VU"}, {"cisdokl", "40"}}});
   f.table("dofa").goBottom();
+  v.set("qcisdokl", std::string("12"));
   OpenedLine l = open("dofa");
+  EXPECT_EQ(l.proposal.number, "12");  // the number given stays, though 40 is higher
   EXPECT_EQ(l.proposal.debit, "321.10");
   EXPECT_EQ(text::trim(v.text("qstre")), "12");
   EXPECT_EQ(text::trim(v.text("qare9")), "ARE001");
