@@ -37,24 +37,22 @@ db::Table& addressBook(Session& s) {
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-// The filter and position of the books, put back when the run ends.
-class BookState {
- public:
-  explicit BookState(db::Table& t) : t_(t), filter_(t.filter()), recno_(t.recno()) { t.clearFilter(); }
-  ~BookState() {
-    t_.setFilter(filter_);
-    if (!t_.go(recno_)) t_.goTop();
-  }
-  BookState(const BookState&) = delete;
-  BookState& operator=(const BookState&) = delete;
-
- private:
-  db::Table& t_;
-  db::Predicate filter_;
-  std::int64_t recno_;
-};
-
 }  // namespace
+
+KeptBook::KeptBook(db::Table& t) : t_(t), filter_(t.filter()), recno_(t.recno()) { t.clearFilter(); }
+
+KeptBook::~KeptBook() {
+  t_.setFilter(filter_);
+  if (!t_.go(recno_)) t_.goTop();
+}
+
+db::Table& returnLinesTable(Session& s) {
+  if (db::Table* lines = s.data().find("dphzdp")) return *lines;
+  db::KeepSelection keep(s.data());
+  const data::TableSpec& layout = layoutOf("DPHZDP11");
+  data::createTable(layout, s.firmFolder(), &s.clock());
+  return s.data().open(data::tableFile(layout, s.firmFolder()), "dphzdp", db::OpenMode{.buffered = false});
+}
 
 void storeKeepingOthers(Session& s, db::Table& book) {
   std::size_t attempts = book.pendingRows().size() + 1;
@@ -128,7 +126,7 @@ std::size_t completeVatIds(Session& s) {
   std::size_t n = 0;
   for (const char* alias : {"odfa", "dofa"}) {
     db::Table& book = data::firmTable(s, alias);
-    BookState state(book);
+    KeptBook state(book);
     n += completeIds(s, book, partners);
   }
   return n;
@@ -207,7 +205,7 @@ void dph17p(Session& s) {
   ControlStatementWriter sections(s);
   ReturnLineSums sums;
   for (const auto& [book, table] : {std::pair<Book, db::Table*>{Book::Received, &received}, {Book::Issued, &issued}}) {
-    BookState keep(*table);
+    KeptBook keep(*table);
     const DocumentReader reader(table->structure(), sel);
     std::vector<RecordsListWriter*> own;
     for (std::size_t i = 0; i < std::size(kRecordsLists); ++i)
@@ -231,13 +229,7 @@ void dph17p(Session& s) {
   v.set("qnazsest", kSalesHeading + v.text("qfirma"));
 
   // 8.
-  db::Table* lines = s.data().find("dphzdp");
-  if (!lines) {
-    db::KeepSelection keep(s.data());
-    const data::TableSpec& layout = layoutOf("DPHZDP11");
-    data::createTable(layout, s.firmFolder(), &s.clock());
-    lines = &s.data().open(data::tableFile(layout, s.firmFolder()), "dphzdp", db::OpenMode{.buffered = false});
-  }
+  db::Table* lines = &returnLinesTable(s);
   ReturnGrid grid = ReturnGrid::read(*lines);
   sums.fill(grid, {v.number("qsazba1"), v.number("qsazba2"), v.number("qsazban"), v.number("qdphkoef")});
   grid.write(*lines);

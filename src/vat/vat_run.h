@@ -10,8 +10,10 @@
 // return lines `dphzdp` (opened without buffering when the caller has not
 // opened it). The books' filters are put back when the run ends.
 
+#include <cstdint>
 #include <string>
 
+#include "runtime/db/table.h"
 #include "runtime/session.h"
 #include "vat/selection.h"
 
@@ -35,6 +37,25 @@ void storeKeepingOthers(Session& s, db::Table& book);
 // appended from the header of the template (the first record) with every
 // return value 0. The record is left current.
 db::Table& regularReturnRecord(Session& s);
+
+// The return-line grid `dphzdp` as the caller opened it; when it is not
+// open, DPHZDP11 of the firm folder (made when missing) opened unbuffered.
+db::Table& returnLinesTable(Session& s);
+
+// A book read whole by a run: its filter cleared for the run, the filter
+// and the current row put back when the run ends.
+class KeptBook {
+ public:
+  explicit KeptBook(db::Table& t);
+  ~KeptBook();
+  KeptBook(const KeptBook&) = delete;
+  KeptBook& operator=(const KeptBook&) = delete;
+
+ private:
+  db::Table& t_;
+  db::Predicate filter_;
+  std::int64_t recno_;
+};
 
 inline const std::string kRegularReturn = "Řádné";
 inline const std::string kSalesHeading = "Záznamní povinnost - vystup zahraniční zboží, služby mezinár.přeprava";
