@@ -20,6 +20,7 @@
 #include "checks/screens/revenue_check.h"
 #include "checks/screens/vat_check.h"
 #include "codelists/screens/codelist_screen.h"
+#include "earlier/vat/screens/period_run.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/internal_form.h"
 #include "invoices/issued/screens/previous_year_form.h"
@@ -143,6 +144,8 @@ MenuLinks programMenuLinks() {
   // The VAT period dialog and the period computation, for the outputs menu's VAT loop.
   links.add(link::kVatPeriod, vat::ui::open_eipddph17);
   links.add(link::kVatComputation, vat::ui::open_dph17p);
+  // The 2016 generation's period processing, which the VAT loop runs below release 17.
+  links.add(link::kVatComputation2016, earlier::vat::ui::open_dph16p);
   // The VAT records screen, its summary, the chooser and the return form.
   links.add(vat::ui::screen::kRecords, [](Session& s, obr::ui::ScreenHost& host) {
     return vat::ui::open_dph17f(s, host, vatLinks());
