@@ -164,14 +164,36 @@ db::Table& regularReturnRecord(Session& s) {
   return dph;
 }
 
+void readBooks(Session& s, const Selection& sel, const std::vector<std::unique_ptr<RecordsListWriter>>& lists,
+               const std::function<void(Book, const VatDocument&)>& take) {
+  db::Table& received = data::firmTable(s, "dofa");
+  db::Table& issued = data::firmTable(s, "odfa");
+  for (const auto& [book, table] : {std::pair<Book, db::Table*>{Book::Received, &received}, {Book::Issued, &issued}}) {
+    KeptBook keep(*table);
+    const DocumentReader reader(table->structure(), sel);
+    std::vector<RecordsListWriter*> own;
+    for (std::size_t i = 0; i < std::size(kRecordsLists) && i < lists.size(); ++i)
+      if (kRecordsLists[i].book == book) own.push_back(lists[i].get());
+    VatDocument d;
+    for (bool ok = table->goTop(); ok; ok = table->skip(1)) {
+      if (!reader.read(table->row(), d)) continue;
+      for (RecordsListWriter* w : own) w->add(d);
+      take(book, d);
+    }
+  }
+}
+
+void finishLists(Session& s, const std::vector<std::unique_ptr<RecordsListWriter>>& lists) {
+  for (const std::unique_ptr<RecordsListWriter>& w : lists) {
+    db::Table& t = w->finish();
+    if (w->list() == RecordsList::DomesticInput && incompleteDomesticInput(t) > 0) zprava(s, kIncompleteInput, true);
+  }
+}
+
 void dph17p(Session& s) {
   SharedValues& v = s.values();
   // 1.
-  cekej(s, true);
-  struct WaitOff {
-    Session& s;
-    ~WaitOff() { cekej(s, false); }
-  } waitOff{s};
+  const WaitNote wait(s);
 
   // 2.
   v.set("qblok", std::string(text::trim(v.text("qblok"))));
@@ -192,38 +214,21 @@ void dph17p(Session& s) {
   // 5.
   regularReturnRecord(s);
 
-  db::Table& received = data::firmTable(s, "dofa");
-  db::Table& issued = data::firmTable(s, "odfa");
-
   // 6., 8. and 9. fed from one pass over each book: the lists and the
   // control-statement tables written as the rows are read, the return
-  // lines' sums taken in, nothing of the books kept. The books are read
-  // whole under the conditions alone, and their filters put back at the end.
+  // lines' sums taken in, nothing of the books kept.
   std::vector<std::unique_ptr<RecordsListWriter>> lists;
   for (const RecordsListInfo& list : kRecordsLists)
     lists.push_back(std::make_unique<RecordsListWriter>(s, list.list, s.firmFolder()));
   ControlStatementWriter sections(s);
   ReturnLineSums sums;
-  for (const auto& [book, table] : {std::pair<Book, db::Table*>{Book::Received, &received}, {Book::Issued, &issued}}) {
-    KeptBook keep(*table);
-    const DocumentReader reader(table->structure(), sel);
-    std::vector<RecordsListWriter*> own;
-    for (std::size_t i = 0; i < std::size(kRecordsLists); ++i)
-      if (kRecordsLists[i].book == book) own.push_back(lists[i].get());
-    VatDocument d;
-    for (bool ok = table->goTop(); ok; ok = table->skip(1)) {
-      if (!reader.read(table->row(), d)) continue;
-      for (RecordsListWriter* w : own) w->add(d);
-      sections.add(book, d);
-      sums.add(book, d);
-    }
-  }
+  readBooks(s, sel, lists, [&](Book book, const VatDocument& d) {
+    sections.add(book, d);
+    sums.add(book, d);
+  });
 
   // 6.
-  for (const std::unique_ptr<RecordsListWriter>& w : lists) {
-    db::Table& t = w->finish();
-    if (w->list() == RecordsList::DomesticInput && incompleteDomesticInput(t) > 0) zprava(s, kIncompleteInput, true);
-  }
+  finishLists(s, lists);
 
   // 7.
   v.set("qnazsest", kSalesHeading + v.text("qfirma"));

@@ -55,11 +55,7 @@ LineSettings lineSettings(const Session& s) {
 void dph16p(Session& s) {
   SharedValues& v = s.values();
   // 1.
-  cekej(s, true);
-  struct WaitOff {
-    Session& s;
-    ~WaitOff() { cekej(s, false); }
-  } waitOff{s};
+  const obr::vat::WaitNote wait(s);
   v.set("qdphdet", true);
   v.set("qblok", std::string("1"));
   v.set("qnazblok", std::string("Všechny"));
@@ -88,30 +84,13 @@ void dph16p(Session& s) {
     lists.push_back(listWriter(s, list.list, customer, s.firmFolder()));
   LineSums sums(lineSettings(s));
 
-  const obr::vat::Selection sel = periodSelection(v);
-  db::Table& received = data::firmTable(s, "dofa");
-  db::Table& issued = data::firmTable(s, "odfa");
-  for (const auto& [book, table] : {std::pair<Book, db::Table*>{Book::Received, &received}, {Book::Issued, &issued}}) {
-    obr::vat::KeptBook keep(*table);
-    const obr::vat::DocumentReader reader(table->structure(), sel);
-    std::vector<RecordsListWriter*> own;
-    for (std::size_t i = 0; i < std::size(kRecordsLists); ++i)
-      if (kRecordsLists[i].book == book) own.push_back(lists[i].get());
-    obr::vat::VatDocument d;
-    for (bool ok = table->goTop(); ok; ok = table->skip(1)) {
-      if (!reader.read(table->row(), d)) continue;
-      for (RecordsListWriter* w : own) w->add(d);
-      sections.add(book, d);
-      sums.add(book, d);
-    }
-  }
+  obr::vat::readBooks(s, periodSelection(v), lists, [&](Book book, const obr::vat::VatDocument& d) {
+    sections.add(book, d);
+    sums.add(book, d);
+  });
 
   // 4.
-  for (const std::unique_ptr<RecordsListWriter>& w : lists) {
-    db::Table& t = w->finish();
-    if (w->list() == RecordsList::DomesticInput && obr::vat::incompleteDomesticInput(t) > 0)
-      zprava(s, obr::vat::kIncompleteInput, true);
-  }
+  obr::vat::finishLists(s, lists);
 
   // 5. to 11.
   db::Table& lines = obr::vat::returnLinesTable(s);

@@ -128,13 +128,7 @@ class Vat16FilingFirm : public test::FilingFirm {
  public:
   Vat16FilingFirm() {
     data::createTable(*data::Catalogue::instance().find("adresys"), dir.path(), &clock);
-    SharedValues& v = s.values();
-    v.set("qsazba1", 12);
-    v.set("qsazba2", 21);
-    v.set("qsazban", 99);
-    v.set("qdphkoef", 1);
-    v.set("datod", Date::ymd(2024, 3, 1));
-    v.set("datdo", Date::ymd(2024, 3, 31));
+    test::VatFirm::setPeriodValues(s.values());
     for (const char* alias : {"dofa", "odfa", "adresys"}) table(alias);
   }
   void add(const char* alias, data::SeedRow r) {
