@@ -21,6 +21,7 @@
 #include "checks/screens/vat_check.h"
 #include "codelists/screens/codelist_screen.h"
 #include "earlier/vat/screens/period_run.h"
+#include "earlier/vat/screens/records_form.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/internal_form.h"
 #include "invoices/issued/screens/previous_year_form.h"
@@ -88,6 +89,11 @@ vat::ui::VatLinks vatLinks() {
   links.add(vat::ui::screen::kBalance, journal::ui::open_u2ucdat);
   links.add(vat::ui::screen::kControlStatement, vat::ui::open_dph16kh);
   links.add(vat::ui::screen::kSalesList, vat::ui::open_eish2dph);
+  // The 2016 generation, which the VAT loop runs below release 17.
+  links.add(vat::ui::screen::kComputation2016, earlier::vat::ui::open_dph16p);
+  links.add(vat::ui::screen::kRecords2016, [](Session& s, obr::ui::ScreenHost& host) {
+    return earlier::vat::ui::open_dph16f(s, host, vatLinks());
+  });
   return links;
 }
 
