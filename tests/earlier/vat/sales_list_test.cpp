@@ -88,5 +88,41 @@ TEST_F(SalesList16, APartnerMissingOrTooManyVatNumbersAreReported) {
   EXPECT_EQ(written.back().kodpln, "0");
 }
 
+TEST_F(SalesList16, WithoutTheReturnOrWhenRefusedNothingIsWritten) {
+  firm.issued({eu(1, "410", 1, {{"castka", 1000}})});
+  firm.add("u2sh3dph", {{{"cisrad", 1}, {"kodzeme", "AT"}, {"dic", "U1"}, {"kodpln", "0"}, {"celkhod", 5}}});
+  auto untouched = [&](const char* what) {
+    EXPECT_EQ(firm.table("u2sh2dph").recordCount(), 0u) << what;
+    EXPECT_EQ(rows(), (std::vector<Row>{{"AT", "U1", "0", 0, 5}})) << what;
+  };
+  {
+    // Another period's return only.
+    db::Table& dph = firm.table("dph");
+    dph.goTop();
+    dph.set("obdobi", std::string("02"));
+    ASSERT_TRUE(dph.commit().ok);
+  }
+  firm.dialogs.expect(obr::vat::kNoRegularReturn, Icon::Information, {"OK"}, "OK", kInfoTitle);
+  EXPECT_EQ(computeSalesList(firm.s, {}, salesListOptions()), SalesListOutcome::NoRegularReturn);
+  untouched("no return");
+  {
+    db::Table& dph = firm.table("dph");
+    dph.goTop();
+    dph.set("obdobi", std::string("03"));
+    ASSERT_TRUE(dph.commit().ok);
+  }
+  firm.dialogs.expect(obr::vat::kNewSalesList, Icon::Question, {"Ano", "Ne", "Storno"}, "Storno",
+                      obr::vat::kSalesTitle);
+  EXPECT_EQ(computeSalesList(firm.s, {}, salesListOptions()), SalesListOutcome::Cancelled);
+  untouched("cancelled");
+  firm.add("u2sh2dph", {{{"obdobi", "03"}, {"ucel", "Řádné"}, {"finurad", "stará"}}});
+  yes();
+  firm.dialogs.expect(obr::vat::kOverwriteSalesList, Icon::Critical, {"Ano", "Ne"}, "Ne", obr::vat::kSalesTitle);
+  EXPECT_EQ(computeSalesList(firm.s, {}, salesListOptions()), SalesListOutcome::Cancelled);
+  EXPECT_EQ(rows(), (std::vector<Row>{{"AT", "U1", "0", 0, 5}}));
+  EXPECT_EQ(text::trim(firm.table("u2sh2dph").text("finurad")), "stará");
+  EXPECT_TRUE(firm.dialogs.done());
+}
+
 }  // namespace
 }  // namespace obr::earlier::vat

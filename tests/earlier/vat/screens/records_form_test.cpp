@@ -55,6 +55,11 @@ class RecordsForm16 : public ::testing::Test {
     earlier::vat::ui::open_dph16f(s, host, links);
   }
   db::Table& dph() { return s.data().get("dph"); }
+  static void focus(QWidget* w) {
+    w->window()->activateWindow();
+    w->setFocus();
+    QApplication::processEvents();
+  }
   std::vector<Decimal> shown(dph17f& r, int tab, const char* field) {
     std::vector<Decimal> out;
     r.grid(tab)->table().scan([&](db::Table& x) { out.push_back(x.number(field)); });
@@ -190,6 +195,17 @@ TEST_F(RecordsForm16, TheDomesticOutputNarrowsToReverseChargeAndTheOtherTabsDoNo
       EXPECT_EQ(s.values().text("qtext"), "TUZEMSKO VÝSTUP");
       EXPECT_EQ(s.values().number("qzaklad1"), Decimal(300));
       EXPECT_EQ(s.values().number("qzaklad3"), Decimal());
+      static_cast<eisumdph&>(f).backButton()->click();
+    });
+    r.tabButton(3, "cmdSumar")->click();
+    // A kind taken from "Druh DPH:" narrows the list; the sums wait for "Sumář DPH".
+    focus(r.kindList(3));
+    focus(r.grid(3));
+    EXPECT_EQ(shown(r, 3, "porci"), (std::vector<Decimal>{11}));
+    EXPECT_EQ(s.values().number("qzaklad1"), Decimal(300));
+    host.script("eisumdph", [&](formular& f) {
+      EXPECT_EQ(s.values().number("qzaklad1"), Decimal());
+      EXPECT_EQ(s.values().number("qzaklad3"), Decimal(2000));
       static_cast<eisumdph&>(f).backButton()->click();
     });
     r.tabButton(3, "cmdSumar")->click();
