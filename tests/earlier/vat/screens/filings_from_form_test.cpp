@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "earlier/vat/screens/period_run.h"
 #include "earlier/vat/screens/records_form.h"
 #include "earlier/vat/vat_run.h"
 #include "runtime/dialogs.h"
@@ -12,6 +13,8 @@
 #include "vat/filings/filing_firm.h"
 #include "vat/sales_list.h"
 #include "vat/screens/filing_dialogs.h"
+#include "vat/screens/period_dialog.h"
+#include "vat/screens/records_screen.h"
 #include "vat/screens/return_form.h"
 #include "vat/screens/sales_list_form.h"
 #include "vat/screens/statement_form.h"
@@ -25,7 +28,7 @@ namespace {
 
 const std::string kPortal = "https://portal.example/podani";
 
-TEST(Vat16Filings, TheReturnTheStatementAndTheSalesListOfTheScreenValidate) {
+TEST(Vat16Filings, TheReturnTheStatementAndTheSalesListFromTheLoopValidate) {
   OBR_NEEDS_PORTAL_SCHEMAS();
   test::FilingFirm firm;
   Session& s = firm.s;
@@ -52,12 +55,19 @@ TEST(Vat16Filings, TheReturnTheStatementAndTheSalesListOfTheScreenValidate) {
                     doc({{"evidcislo", "V3"}, {"blok", "U"}, {"dphrozli", "410"}, {"dodal", 1}, {"castka", 7000}})});
   firm.add("dofa", {doc({{"evidcislo", "P1"}, {"dic", "33333333"}, {"castka23", 15000}, {"dandph23", 3150}})});
   s.data().close("dph");
-  earlier::vat::dph16p(s);
+  // The release of the 2016 generation; the period dialog offers March on 10 April.
+  v.set("verze", std::string("16.0"));
+  firm.clock.set(DateTime(Date::ymd(2024, 4, 10), 9, 0, 0));
 
   test::TempDir out;
   obr::ui::ScriptedScreenHost host;
   VatLinks links;
   links.add(screen::kControlStatement, open_dph16kh);
+  links.add(screen::kComputation2016, earlier::vat::ui::open_dph16p);
+  links.add(screen::kRecords2016, [&links](Session& session, obr::ui::ScreenHost& h) {
+    return earlier::vat::ui::open_dph16f(session, h, links);
+  });
+  host.script("eipddph17", [](formular& f) { static_cast<eipddph17&>(f).okButton()->click(); });
   auto& dialogs = firm.dialogs;
   dialogs.expect(kStartQuestion, Icon::Question, {"Ano", "Ne", "Storno"}, "Ano", kStartTitle);
   dialogs.expect(kOverwriteRecord, Icon::Critical, {"Ano", "Ne"}, "Ano", kStartTitle);
@@ -89,7 +99,8 @@ TEST(Vat16Filings, TheReturnTheStatementAndTheSalesListOfTheScreenValidate) {
     r.tabButton(1, "cmdSouhrn")->click();
     r.endButton()->click();
   });
-  earlier::vat::ui::open_dph16f(s, host, links);
+  runVatLoop(s, host, links);
+  EXPECT_EQ(host.opened, (std::vector<QString>{"eipddph17", "dph16f", "dph16pri", "dph16kh", "eish2dph"}));
   EXPECT_TRUE(dialogs.done());
   EXPECT_EQ(host.waiting(), 0u);
 
