@@ -15,6 +15,7 @@
 #include "vat/screens/period_dialog.h"
 #include "vat/screens/return_chooser.h"
 #include "vat/screens/summary_popup.h"
+#include "vat/screens/records_screen_fixture.h"
 #include "vat/vat_firm.h"
 
 using namespace obr;
@@ -23,16 +24,11 @@ using obr::ui::formular;
 
 namespace {
 
-const std::vector<std::string> kStartButtons{"Ano", "Ne", "Storno"};
+using test::kStartButtons;
 
-class RecordsForm16 : public ::testing::Test {
+class RecordsForm16 : public test::RecordsScreenTest {
  protected:
   RecordsForm16() {
-    SharedValues& v = s.values();
-    v.set("qpuloha", std::string("U2"));
-    v.set("QPRU2", 3);
-    v.set("qqrok", std::string("24"));
-    v.set("quloha", std::string("U2"));
     firm.add("dph", {{{"obdobi", "00"}, {"ucel", "Vzor"}, {"finurad", "451"}},
                      {{"obdobi", "03"}, {"ucel", "Řádné"}, {"finurad", "451"}, {"i1a", 7}},
                      {{"obdobi", "03"}, {"ucel", "Opravné"}, {"i1a", 9}}});
@@ -44,9 +40,6 @@ class RecordsForm16 : public ::testing::Test {
     s.data().close("dph");
     earlier::vat::dph16p(s);
   }
-  void start(const std::string& answer) {
-    firm.dialogs.expect(kStartQuestion, Icon::Question, kStartButtons, answer, kStartTitle);
-  }
   void overwrite(const std::string& answer) {
     firm.dialogs.expect(kOverwriteRecord, Icon::Critical, {"Ano", "Ne"}, answer, kStartTitle);
   }
@@ -54,28 +47,6 @@ class RecordsForm16 : public ::testing::Test {
     host.script("dph16f", [user](formular& f) { user(static_cast<dph17f&>(f)); });
     earlier::vat::ui::open_dph16f(s, host, links);
   }
-  db::Table& dph() { return s.data().get("dph"); }
-  static void focus(QWidget* w) {
-    w->window()->activateWindow();
-    w->setFocus();
-    QApplication::processEvents();
-  }
-  std::vector<Decimal> shown(dph17f& r, int tab, const char* field) {
-    std::vector<Decimal> out;
-    r.grid(tab)->table().scan([&](db::Table& x) { out.push_back(x.number(field)); });
-    return out;
-  }
-  std::vector<std::filesystem::path> listFiles() {
-    std::vector<std::filesystem::path> out;
-    for (const char* l : {"soubor", "soubor1", "soubor2", "soubor3", "soubor4", "soubor5"})
-      out.emplace_back(s.values().text(l));
-    return out;
-  }
-
-  test::VatFirm firm;
-  Session& s = firm.s;
-  obr::ui::ScriptedScreenHost host;
-  VatLinks links;
 };
 
 TEST_F(RecordsForm16, ANewReturnTakesItsPeriodAndClosingErasesTheLists) {
