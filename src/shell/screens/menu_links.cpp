@@ -22,6 +22,7 @@
 #include "codelists/screens/codelist_screen.h"
 #include "earlier/vat/screens/period_run.h"
 #include "earlier/vat/screens/records_form.h"
+#include "earlier/vat/screens/reverse_charge_screens.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/internal_form.h"
 #include "invoices/issued/screens/previous_year_form.h"
@@ -152,6 +153,9 @@ MenuLinks programMenuLinks() {
   links.add(link::kVatComputation, vat::ui::open_dph17p);
   // The 2016 generation's period processing, which the VAT loop runs below release 17.
   links.add(link::kVatComputation2016, earlier::vat::ui::open_dph16p);
+  // The reverse-charge records statement, which no menu opens.
+  links.add(QStringLiteral("dphevd"), earlier::vat::ui::open_dphevd);
+  links.add(QStringLiteral("dphevdti"), earlier::vat::ui::open_dphevdti);
   // The VAT records screen, its summary, the chooser and the return form.
   links.add(vat::ui::screen::kRecords, [](Session& s, obr::ui::ScreenHost& host) {
     return vat::ui::open_dph17f(s, host, vatLinks());
