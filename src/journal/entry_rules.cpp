@@ -143,7 +143,7 @@ std::optional<std::string> jobNumberInText(std::string_view text, EntryForm form
   if (at == std::string_view::npos) return std::nullopt;
   const std::string_view before = text.substr(0, at);
   const std::size_t chars = text::length(before);
-  const std::size_t longest = form == EntryForm::Journal ? 14 : 10;
+  const std::size_t longest = journalRules(form) ? 14 : 10;
   if (chars < 2 || chars > longest) return std::nullopt;
   static constexpr std::array<std::string_view, 5> kJobLetters{"Z", "V", "4", "L", "S"};
   const std::string first = text::upper(text::left(text, 1));
@@ -156,7 +156,7 @@ std::string unknownJobMessage(std::string_view job) {
 }
 
 std::string closedJobMessage(std::string_view job, Date closedOn, EntryForm form) {
-  const char* verb = form == EntryForm::Journal ? " je již uzavřena  " : " jej již uzavřena  ";
+  const char* verb = journalRules(form) ? " je již uzavřena  " : " jej již uzavřena  ";
   return "Tato zakázka " + std::string(job) + verb + closedOn.format() + " !";
 }
 
@@ -181,7 +181,7 @@ JobFromText takeJobFromText(Session& s, db::Table& denik, std::string_view text,
     zprava(s, unknownJobMessage(out.job), true);
     return out;
   }
-  if (form != EntryForm::Journal && !denik.eof()) setText(denik, "ciszak", out.job);
+  if (!journalRules(form) && !denik.eof()) setText(denik, "ciszak", out.job);
   out.closedOn = zakazky.date("zdatucuk");
   if (out.closedOn.isEmpty()) {
     out.outcome = JobFromText::Outcome::Open;
@@ -255,7 +255,7 @@ void openViewEntry(Session& s, db::Table& denik, bool addMode) {
   v.set("Qstre", trimmed(denik.text("stredisko")));
 }
 
-KindStep journalKindStep(Session& s, db::Table& denik, std::string_view kind, bool addMode) {
+KindStep journalKindStep(Session& s, db::Table& denik, std::string_view kind, bool addMode, bool drawNumber) {
   KindStep out;
   SharedValues& v = s.values();
   const std::string code = trimmed(kind);
@@ -268,6 +268,7 @@ KindStep journalKindStep(Session& s, db::Table& denik, std::string_view kind, bo
     out.accountsChanged = true;
   }
   setText(denik, "druhdok", code);
+  if (!drawNumber) return out;
   out.numbered = true;
   out.draw = drawDocumentNumber(denik, code, KindMatch::Exact);
   v.set("Qcisdokl", out.draw.number);

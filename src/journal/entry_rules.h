@@ -37,7 +37,16 @@ enum class EntryForm {
   Journal,   // u2dezap2: the journal screen's add loop and correction
   View,      // u2dezapf: one row of a document's rows or of the VAT data checks
   Document,  // u2dezape: one row of the view of one journal document
+  // The editions of u2dezap2 that carry the parent group's reporting codes:
+  GroupTyped,  // u2dezap3: the codes typed, postings one after another
+  GroupChart,  // u2dezap5: the codes from the chart, one posting
 };
+
+// Whether the form follows the journal screen's rules (u2dezap2 and its
+// editions) rather than the view forms'.
+constexpr bool journalRules(EntryForm f) {
+  return f == EntryForm::Journal || f == EntryForm::GroupTyped || f == EntryForm::GroupChart;
+}
 
 // The width of a job number in the journal and in the shared value `Qzakazka`.
 inline constexpr std::size_t kJobWidth = 15;
@@ -184,10 +193,11 @@ struct KindStep {
 
 // u2dezap2's kind field left with `kind`: `Qdruhdokl` becomes the kind; in
 // add mode the accounts become the kind's defaults `pmd` and `pdal`, the row
-// takes the kind, and the next number of exactly that kind is drawn into
-// the row and `Qcisdokl` (replacing a number typed meanwhile). Correction
-// mode changes neither accounts nor number. A blank kind changes nothing.
-KindStep journalKindStep(Session& s, db::Table& denik, std::string_view kind, bool addMode);
+// takes the kind, and (unless `drawNumber` is false) the next number of
+// exactly that kind is drawn into the row and `Qcisdokl` (replacing a number
+// typed meanwhile). Correction mode changes neither accounts nor number. A
+// blank kind changes nothing.
+KindStep journalKindStep(Session& s, db::Table& denik, std::string_view kind, bool addMode, bool drawNumber = true);
 
 // The view forms' kind field left with `kind`: the row takes the kind and
 // `Qdruhdok` its code. A new row that came without a kind (`Qdruhdokl`

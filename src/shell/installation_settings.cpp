@@ -88,6 +88,14 @@ SettingsResult parse(std::string_view content, const std::filesystem::path& file
       r.settings.cashFlowLogins = splitLogins(value);
     } else if (key == "podpis") {
       r.settings.signer = std::string(text::trim(value));
+    } else if (key == "aktualizace") {
+      r.settings.updateServer = std::string(text::trim(value));
+    } else if (key == "seznamaktualizaci") {
+      r.settings.updateList = std::string(text::trim(value));
+    } else if (key == "proxyjmeno") {
+      r.settings.updateProxyUser = std::string(text::trim(value));
+    } else if (key == "proxyheslo") {
+      r.settings.updateProxyPassword = std::string(text::trim(value));
     }
   }
   if (!validKey(r.settings.key)) {
@@ -96,6 +104,11 @@ SettingsResult parse(std::string_view content, const std::filesystem::path& file
   }
   r.ok = true;
   return r;
+}
+
+// "key=value" and a line break, nothing for an empty value.
+std::string optionalLine(const char* key, const std::string& value) {
+  return text::trim(value).empty() ? std::string() : std::string(key) + "=" + std::string(text::trim(value)) + "\n";
 }
 
 std::string format(const InstallationSettings& s) {
@@ -110,7 +123,9 @@ std::string format(const InstallationSettings& s) {
          (s.statementToolLogins ? "vykazynastroje=" + loginList(*s.statementToolLogins) + "\n" : std::string()) +
          (s.reassignmentLogins ? "prepisfirem=" + loginList(*s.reassignmentLogins) + "\n" : std::string()) +
          (s.cashFlowLogins ? "cashflow=" + loginList(*s.cashFlowLogins) + "\n" : std::string()) +
-         (text::trim(s.signer).empty() ? std::string() : "podpis=" + std::string(text::trim(s.signer)) + "\n");
+         (text::trim(s.signer).empty() ? std::string() : "podpis=" + std::string(text::trim(s.signer)) + "\n") +
+         optionalLine("aktualizace", s.updateServer) + optionalLine("seznamaktualizaci", s.updateList) +
+         optionalLine("proxyjmeno", s.updateProxyUser) + optionalLine("proxyheslo", s.updateProxyPassword);
 }
 
 bool goodLogin(std::string_view l) {
@@ -209,6 +224,10 @@ std::string saveSettings(const std::filesystem::path& root, const InstallationSe
     return failureText(file, "nelze uložit: chybné přihlašovací jméno pokladní");
   if (settings.signer.find_first_of("\r\n") != std::string::npos)
     return failureText(file, "nelze uložit: jméno podepisujícího má více řádků");
+  for (const std::string* v : {&settings.updateServer, &settings.updateList, &settings.updateProxyUser,
+                               &settings.updateProxyPassword})
+    if (v->find_first_of("\r\n") != std::string::npos)
+      return failureText(file, "nelze uložit: nastavení aktualizací má více řádků");
   AsideFile out(file, AsideFile::Access::OwnerOnly);
   if (std::string error = writeTemporary(out, format(settings)); !error.empty()) return error;
   if (!out.place()) return failureText(file, "nelze uložit: " + out.error());

@@ -17,7 +17,9 @@
 // by commas), pokladni (the privileged cashier login; empty grants nothing,
 // "KORB" until the file says otherwise), konsolidace, dennipocatek,
 // vykazynastroje, prepisfirem and cashflow (login lists, see below) and podpis (the name that signs the mailed list of
-// issued invoices, `QPODPIS`; empty until set). Blank lines, lines beginning with "#" and unknown keys are
+// issued invoices, `QPODPIS`; empty until set), aktualizace,
+// seznamaktualizaci, proxyjmeno and proxyheslo (the update downloader's
+// server, list and proxy login; empty until set). Blank lines, lines beginning with "#" and unknown keys are
 // ignored. A year transfer must copy it with the users table, whose rows it
 // seals.
 
@@ -57,6 +59,13 @@ struct InstallationSettings {
   // cashflow); unset: MISTR and KTELMUSAR. An empty list grants nothing.
   std::optional<std::vector<std::string>> cashFlowLogins;
   std::string signer;  // QPODPIS
+  // The update downloader: the update server's base address (key
+  // aktualizace), the address of its update list (seznamaktualizaci), and
+  // the proxy login of the single-file download (proxyjmeno, proxyheslo).
+  std::string updateServer;
+  std::string updateList;
+  std::string updateProxyUser;
+  std::string updateProxyPassword;
 };
 
 // MISTR and KTELMUSAR; at the customer ivb also TUMENOSK and KVOTELA.

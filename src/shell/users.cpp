@@ -18,6 +18,7 @@ constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES + 1] = "ObrTAG1_";
 constexpr std::uint64_t kSealKeyId = 1;
 constexpr std::uint64_t kCipherKeyId = 2;
 constexpr std::uint64_t kBankKeyCipherId = 3;
+constexpr std::uint64_t kProxyCipherId = 4;
 constexpr std::size_t kSealBytes = 32;
 
 std::string derive(const std::string& masterHex, std::uint64_t id, std::size_t bytes) {
@@ -92,6 +93,10 @@ std::string loginProblem(std::string_view login) {
 
 std::string bankKeyCipherKey(const InstallationSettings& settings) {
   return hex(derive(settings.key, kBankKeyCipherId, 16));
+}
+
+std::string proxyCipherKey(const InstallationSettings& settings) {
+  return hex(derive(settings.key, kProxyCipherId, 16));
 }
 
 UserTable::UserTable(Session& s, const InstallationSettings& settings)

@@ -75,6 +75,10 @@ std::string loginProblem(std::string_view login);
 // private part of the bank's key, derived from the installation's key.
 std::string bankKeyCipherKey(const InstallationSettings& settings);
 
+// The key with which the update downloader keeps its proxy password in
+// `objsave`, derived from the installation's key.
+std::string proxyCipherKey(const InstallationSettings& settings);
+
 class UserTable {
  public:
   // Opens TAG1 in the session's workspace when it is not open.

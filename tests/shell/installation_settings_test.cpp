@@ -171,3 +171,25 @@ TEST(InstallationSettings, AFileOthersCouldReadOrChangeIsRefused) {
 }
 
 }  // namespace
+
+TEST(InstallationSettings, TheUpdateDownloadersServerListAndProxyLoginAreKeptForTheOwner) {
+  test::TempDir d;
+  SettingsResult r = loadOrCreateSettings(d.path());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.settings.updateServer, "");
+  r.settings.updateServer = "aktualizace.example/soubory/";
+  r.settings.updateList = "aktualizace.example/seznam.dbf";
+  r.settings.updateProxyUser = "novak";
+  r.settings.updateProxyPassword = "Heslo 12";
+  ASSERT_EQ(saveSettings(d.path(), r.settings), "");
+  const SettingsResult back = loadSettings(d.path());
+  ASSERT_TRUE(back.ok) << back.error;
+  EXPECT_EQ(back.settings.updateServer, "aktualizace.example/soubory/");
+  EXPECT_EQ(back.settings.updateList, "aktualizace.example/seznam.dbf");
+  EXPECT_EQ(back.settings.updateProxyUser, "novak");
+  EXPECT_EQ(back.settings.updateProxyPassword, "Heslo 12");
+  EXPECT_EQ(std::filesystem::status(settingsFile(d.path())).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  r.settings.updateProxyPassword = "a\nklic=00";
+  EXPECT_NE(saveSettings(d.path(), r.settings), "");
+}

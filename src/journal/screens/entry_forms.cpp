@@ -71,7 +71,7 @@ EntryFormBase::EntryFormBase(Session& session, obr::ui::ScreenHost& host, const 
   // The forms settle the row themselves on every way out.
   setAskOnRelease(false);
   SharedValues& v = session.values();
-  const bool journal = form == EntryForm::Journal;
+  const bool journal = journalRules(form);
   auto* layout = new QVBoxLayout(this);
   grid_ = new QGridLayout;
   layout->addLayout(grid_);
@@ -88,7 +88,7 @@ EntryFormBase::EntryFormBase(Session& session, obr::ui::ScreenHost& host, const 
   TypeOver::install(number_);
   place("lblCislo", QStringLiteral("Číslo"), number_);
   text_ = rowField("txtPopis", "popis");
-  place("lblPopis", journal ? QStringLiteral("Účel - popis") : QStringLiteral("Účel"), text_);
+  place("lblPopis", form == EntryForm::Journal ? QStringLiteral("Účel - popis") : QStringLiteral("Účel"), text_);
   amount_ = rowField("txtCastka", "castka");
   place("lblCastka", QStringLiteral("Částka"), amount_);
   const QString mask = q(accountMask(accountLength(v)));
@@ -182,7 +182,7 @@ void EntryFormBase::addLastPostingPanel(QBoxLayout* layout) {
   int at = 0;
   for (const Shown& f : kShown) {
     // The view forms show no variable symbol of the last posting.
-    if (std::string_view(f.value) == "zvar" && form_ != EntryForm::Journal) continue;
+    if (std::string_view(f.value) == "zvar" && !journalRules(form_)) continue;
     auto* shown = new obr::ui::saybily(panel_, f.name);
     Binding b = bindValue(session().values(), f.value);
     if (std::string_view(f.value) == "zcastka") b.decimals = 2;
@@ -238,23 +238,33 @@ void EntryFormBase::textLeft() {
   job_->refreshFromSource();
   reselectJournal();
   if (j.outcome == JobFromText::Outcome::Unknown ||
-      (form_ != EntryForm::Journal && j.outcome == JobFromText::Outcome::Closed))
+      (!journalRules(form_) && j.outcome == JobFromText::Outcome::Closed))
     number_->setFocus();
 }
 
 void EntryFormBase::debitLeft() {
+  checkDebit();
+  accountTaken(Side::Debit);
+}
+
+void EntryFormBase::creditLeft() {
+  checkCredit();
+  accountTaken(Side::Credit);
+}
+
+void EntryFormBase::checkDebit() {
   ValidationScreens dialogs(session(), host());
   acceptEntryAccount(session(), debit_->text().toStdString(), Side::Debit, form_, dialogs);
   debit_->refreshFromSource();
   reselectJournal();
 }
 
-void EntryFormBase::creditLeft() {
+void EntryFormBase::checkCredit() {
   ValidationScreens dialogs(session(), host());
   acceptEntryAccount(session(), credit_->text().toStdString(), Side::Credit, form_, dialogs);
   credit_->refreshFromSource();
   reselectJournal();
-  if (form_ != EntryForm::Journal) return;
+  if (!journalRules(form_)) return;
   SharedValues& v = session().values();
   // A pair the user will not register sends him back to the debit account;
   // the posting can still be saved as it is.
@@ -317,7 +327,11 @@ void EntryFormBase::tookNumber(const KindStep& k) {
 // ---- u2dezap2 -----------------------------------------------------------------------
 
 u2dezap2::u2dezap2(Session& session, obr::ui::ScreenHost& host, QWidget* parent)
-    : EntryFormBase(session, host, "u2dezap2", EntryForm::Journal, parent) {
+    : u2dezap2(session, host, "u2dezap2", EntryForm::Journal, parent) {}
+
+u2dezap2::u2dezap2(Session& session, obr::ui::ScreenHost& host, const QString& name, EntryForm form,
+                   QWidget* parent)
+    : EntryFormBase(session, host, name, form, parent) {
   totalField_ = new obr::ui::saybily(this, "txtCelkem");
   Binding total;
   total.read = [this] { return Value(total_); };
@@ -354,7 +368,8 @@ void u2dezap2::amountLeft() {
 
 void u2dezap2::kindStep() {
   const std::string kind = kind_->value().toStdString();
-  const KindStep k = journalKindStep(session(), denik_, kind, add_);
+  // u2dezap5 numbers nothing: its caller or the user gives the number.
+  const KindStep k = journalKindStep(session(), denik_, kind, add_, form_ != EntryForm::GroupChart);
   tookNumber(k);
   debit_->refreshFromSource();
   credit_->refreshFromSource();

@@ -7,6 +7,9 @@
 //   u2dezapf  one row of a document's view or of the VAT data checks;
 //   u2dezape  one row of the view of one journal document.
 //
+// Two editions of u2dezap2 carrying the parent group's reporting codes live
+// with the earlier screens (earlier/journal/screens/group_entry_forms.h).
+//
 // They take no parameters: the caller sets the shared values (`Qpridej`
 // true for an add, the last posting `zdatum` ... `zvar`, the proposed kind,
 // accounts and centre) and makes the row to fill or correct the journal's
@@ -141,6 +144,12 @@ class EntryFormBase : public obr::ui::formular {
   virtual void leave() = 0;
   // After the date check that a click into the date field ran.
   virtual void afterDateClick() {}
+  // After an account field's checks, with the account accepted in `Qmd` or `Qdal`.
+  virtual void accountTaken(journal::Side) {}
+  // The checks of leaving the debit or credit account field (the credit's
+  // with the pair check of the journal's forms), without accountTaken.
+  void checkDebit();
+  void checkCredit();
 
   // A label and its control in the next row of the field grid.
   obr::ui::text* place(const QString& labelName, const QString& caption, QWidget* w);
@@ -206,17 +215,21 @@ class u2dezap2 : public EntryFormBase {
   bool savedAny() const { return savedAny_; }
 
  protected:
+  // An edition of the form under its own name (the group-code forms).
+  u2dezap2(Session& session, obr::ui::ScreenHost& host, const QString& name, journal::EntryForm form,
+           QWidget* parent);
   void opening() override;
   void changeEvent(QEvent* e) override;
   void kindStep() override;
   void store() override;
   void leave() override;
 
+  Decimal total_;
+  bool savedAny_ = false;
+
  private:
   void finish(journal::Leave how);
 
-  Decimal total_;
-  bool savedAny_ = false;
   obr::ui::saybily* totalField_;
   obr::ui::buttonnavrat* end_;
 };

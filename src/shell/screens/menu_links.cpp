@@ -20,9 +20,12 @@
 #include "checks/screens/revenue_check.h"
 #include "checks/screens/vat_check.h"
 #include "codelists/screens/codelist_screen.h"
+#include "earlier/journal/screens/group_entry_forms.h"
+#include "earlier/outputs/screens/profit_loss_screens.h"
 #include "earlier/vat/screens/period_run.h"
 #include "earlier/vat/screens/records_form.h"
 #include "earlier/vat/screens/reverse_charge_screens.h"
+#include "transfer/screens/update_screens.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/internal_form.h"
 #include "invoices/issued/screens/previous_year_form.h"
@@ -204,6 +207,30 @@ MenuLinks programMenuLinks() {
     return logbook::ui::open_kniha(s, host, programMenuLinks());
   });
   links.add(link::kLogBookReindex, logbook::ui::open_kjrein);
+  links.add(link::kGroupEntryTyped, earlier::journal::ui::open_u2dezap3);
+  links.add(link::kGroupEntryChart, earlier::journal::ui::open_u2dezap5);
+  links.add(link::kEarlierProfitLoss, [](Session& s, obr::ui::ScreenHost& host) {
+    return earlier::outputs::ui::open_earlierProfitLoss(s, host, programMenuLinks());
+  });
+  links.add(link::kEarlierJournalLines, earlier::outputs::ui::open_u2vysle3);
+  // The downloads store what they fetch; installing it is nobody's here.
+  for (const bool list : {true, false}) {
+    links.add(list ? link::kUpdateDownload : link::kSingleDownload, [list](Session& s, obr::ui::ScreenHost& host) {
+      const SettingsResult settings = loadSettings(s.root());
+      if (!settings.ok) {
+        s.dialogs().ask(Question{settings.error, "Aktualizace", Icon::Information, {kOk}, 0, 0});
+        return int(QDialog::Rejected);
+      }
+      const InstallationSettings& i = settings.settings;
+      const transfer::DownloadSettings download{.cipherKey = proxyCipherKey(i),
+                                                .serverAddress = i.updateServer,
+                                                .proxyUser = i.updateProxyUser,
+                                                .proxyPassword = i.updateProxyPassword};
+      const bool ok = list ? transfer::ui::runUpdateDownload(s, host, i.updateList, download)
+                           : transfer::ui::runSingleDownload(s, "cti.txt", download);
+      return int(ok ? QDialog::Accepted : QDialog::Rejected);
+    });
+  }
   // The menu has restricted the received invoices and computed their ageing.
   links.add(link::kPaymentOrders, [](Session& s, obr::ui::ScreenHost& host) {
     const MenuLinks further = programMenuLinks();

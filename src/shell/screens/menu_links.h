@@ -57,6 +57,18 @@ inline const QString kIssuingFormEdi = QStringLiteral("u21vystfa");  // its edit
 inline const QString kPrintLanguage = QStringLiteral("jaktisk");      // the print language of a document
 inline const QString kPrintLanguageEn = QStringLiteral("u2jaktisk");  // the same in English
 inline const QString kInvoiceTexts = QStringLiteral("u2fmem");        // the invoice text snippets
+// Journal entry with the parent group's reporting codes: no menu command,
+// opened by name over a journal row prepared as the journal screen does.
+inline const QString kGroupEntryTyped = QStringLiteral("u2dezap3");  // the codes typed
+inline const QString kGroupEntryChart = QStringLiteral("u2dezap5");  // the codes from the chart
+// The update downloader, no menu command either: the update download over
+// the configured list, and the single-file download of "cti.txt".
+inline const QString kUpdateDownload = QStringLiteral("DownUpd");
+// The earlier profit and loss loop, and its journal-lines screen over a
+// selection `denika` its caller gives.
+inline const QString kEarlierProfitLoss = QStringLiteral("u2vysle1");
+inline const QString kEarlierJournalLines = QStringLiteral("u2vysle3");
+inline const QString kSingleDownload = QStringLiteral("stahni");
 }  // namespace link
 
 using MenuLinks = obr::ui::ScreenLinks;

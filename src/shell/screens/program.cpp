@@ -8,6 +8,7 @@
 #include "bank/screens/statement_file_screens.h"
 #include "cash/cash_reports.h"
 #include "checks/check_reports.h"
+#include "earlier/outputs/earlier_reports.h"
 #include "codelists/codelist_reports.h"
 #include "data/open.h"
 #include "exchange/exchange_reports.h"
@@ -96,6 +97,7 @@ void addProgramReports(report::ReportRegistry& registry) {
   journal::addJournalReports(registry);
   cash::addCashReports(registry);
   outputs::addOutputReports(registry);
+  earlier::outputs::addEarlierOutputReports(registry);
   payments::addPaymentReports(registry);
   bank::ui::addStatementFileReports(registry);
   vat::addVatReports(registry);

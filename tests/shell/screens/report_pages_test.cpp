@@ -16,6 +16,8 @@
 #include "data/demo_firm.h"
 #include "data/open.h"
 #include "data/tables.h"
+#include "earlier/outputs/earlier_reports.h"
+#include "earlier/outputs/profit_loss.h"
 #include "journal/journal_reports.h"
 #include "journal/journal_vouchers.h"
 #include "ledger/book_table.h"
@@ -496,6 +498,37 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
            }},
           {"PRFAODB", [&] { return debtors(ledger::DebtorsLayout::Detail); }},
           {"PRFAODBV", [&] { return debtors(ledger::DebtorsLayout::PrintSummary); }},
+          // The earlier profit and loss of the demo, and journal lines as its
+          // journal-lines screen is given them, the longest texts of the demo.
+          {earlier::outputs::kProfitLossReport,
+           [&] {
+             s.values().set("qpraso", std::string(" "));
+             return &earlier::outputs::u2vypovb(s, rozvrh, {.analytic = true, .centre = "1234"}, folder);
+           }},
+          {earlier::outputs::kJournalLinesReport,
+           [&] {
+             using db::FieldType;
+             db::Table& lines = s.data().cursor(
+                 "denika", {{"datum", FieldType::Date},           {"druhdok", FieldType::Character, 4},
+                            {"cisdokl", FieldType::Character, 10}, {"popis", FieldType::Character, 30},
+                            {"castka", FieldType::Numeric, 12, 2}, {"mdn", FieldType::Numeric, 12, 2},
+                            {"daln", FieldType::Numeric, 12, 2},   {"ucet", FieldType::Character, 10},
+                            {"stredisko", FieldType::Character, 4}, {"datspl", FieldType::Date},
+                            {"blok", FieldType::Character, 2},     {"vazkli", FieldType::Character, 20},
+                            {"vars", FieldType::Character, 10}});
+             int n = 0;
+             for (bool ok = denik.goTop(); ok && n < 40; ok = denik.skip(1), ++n) {
+               lines.appendBlank();
+               for (const char* f : {"datum", "druhdok", "cisdokl", "popis", "castka", "stredisko", "blok", "vazkli",
+                                     "vars"})
+                 lines.set(f, denik.get(f));
+               lines.set("mdn", db::Value(Decimal(99999999)));
+               lines.set("daln", db::Value(Decimal(-99999999)));
+               lines.set("ucet", denik.get("md"));
+               lines.set("datspl", denik.get("datum"));
+             }
+             return &lines;
+           }},
       });
   for (const auto& [name, prepare] : computed) {
     db::Table* t = prepare();
