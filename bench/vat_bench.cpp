@@ -2,7 +2,8 @@
 // 100 000 issued documents in the period, of every region and the common
 // kinds: VAT id completion, the six records lists, the return lines and the
 // control-statement sections in one run, at 100 000 and at 1 000 000
-// documents a book; beside it one tight pass over the same two files that
+// documents a book, by the current generation and by the 2016 one; beside
+// them one tight pass over the same two files that
 // makes the period's sums by region and list (the limit of the task).
 //
 // The firm is written once per run into a temporary folder and removed when
@@ -24,6 +25,7 @@
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "data/tables.h"
+#include "earlier/vat/vat_run.h"
 #include "runtime/clock.h"
 #include "runtime/dialog_service.h"
 #include "runtime/session.h"
@@ -155,6 +157,22 @@ void BM_VatPeriodRunCompleted(benchmark::State& state) {
   state.counters["peak_MB"] = obr::bench::peakMegabytes();
 }
 BENCHMARK(BM_VatPeriodRunCompleted)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The 2016 generation's run over the same firm, beside the current one
+// (target: at most 1.1 times its time).
+void BM_Vat16PeriodRun(benchmark::State& state) {
+  const int documents = static_cast<int>(state.range(0));
+  Firm& f = firm(documents);
+  for (auto _ : state) {
+    auto s = f.session();
+    obr::earlier::vat::dph16p(*s);
+    benchmark::DoNotOptimize(s->values().number("pln23"));
+    s->data().closeAll();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * documents);
+  state.counters["peak_MB"] = obr::bench::peakMegabytes();
+}
+BENCHMARK(BM_Vat16PeriodRun)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- one tight pass over the same files ----------------------------------------------------
 

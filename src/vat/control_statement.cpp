@@ -7,6 +7,7 @@
 #include "data/catalogue.h"
 #include "data/tables.h"
 #include "runtime/db/image_writer.h"
+#include "runtime/db/workspace.h"
 #include "runtime/text.h"
 
 namespace obr::vat {
@@ -14,10 +15,6 @@ namespace obr::vat {
 namespace {
 
 using db::Value;
-
-Decimal limitValue(const VatDocument& d) {
-  return (d.castka5 + d.castkan + d.castka23 + d.dandph5 + d.dandphn + d.dandph23).abs();
-}
 
 // A.4 / B.2: blank kind, a VAT id, and over the limit or forced into the section.
 bool overLimitSection(const VatDocument& d, const char* forced) {
@@ -97,6 +94,10 @@ std::map<std::string, Filler> columns(Section s) {
 
 }  // namespace
 
+Decimal limitValue(const VatDocument& d) {
+  return (d.castka5 + d.castkan + d.castka23 + d.dandph5 + d.dandphn + d.dandph23).abs();
+}
+
 bool inSection(Section s, const VatDocument& d) {
   if (!d.inPeriod) return false;
   switch (s) {
@@ -132,20 +133,46 @@ struct ControlStatementWriter::Table {
   }
 };
 
-ControlStatementWriter::ControlStatementWriter(Session& s) : s_(s) {
+namespace {
+
+const data::TableSpec& sectionLayout(const SectionInfo& info) {
+  const data::TableSpec* layout = data::Catalogue::instance().find(info.table);
+  if (!layout) throw db::DbError(db::ErrorKind::Usage, info.table, "Tabulka není v katalogu");
+  return *layout;
+}
+
+// The table made anew from its layout and opened shared under its alias.
+db::Table& replaceSection(Session& s, const data::TableSpec& layout) {
   const std::filesystem::path folder = s.firmFolder();
+  const std::filesystem::path file = data::tableFile(layout, folder);
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  if (ec && std::filesystem::exists(file))
+    throw db::DbError(db::ErrorKind::InUse, file.string(), "Tabulku nelze nahradit", ec.value());
+  data::createTable(layout, folder, &s.clock());
+  return s.data().open(data::tableFile(layout, folder), layout.alias, db::OpenMode{.buffered = true});
+}
+
+}  // namespace
+
+ControlStatementWriter::ControlStatementWriter(Session& s, SectionRule rule, Replacement replacement)
+    : s_(s), rule_(rule) {
+  const std::filesystem::path folder = s.firmFolder();
+  for (const SectionInfo& info : kSections) s.data().close(sectionLayout(info).alias);
+  // Held here until each is replaced: another user's opening refuses the
+  // first taking, before any table is touched.
+  db::Workspace taken(s.data().options());
+  if (replacement == Replacement::AllTakenFirst) {
+    for (const SectionInfo& info : kSections) {
+      const data::TableSpec& layout = sectionLayout(info);
+      data::createTable(layout, folder, &s.clock());  // nothing when it exists
+      taken.open(data::tableFile(layout, folder), layout.alias, db::OpenMode{.exclusive = true});
+    }
+  }
   for (const SectionInfo& info : kSections) {
-    const data::TableSpec* layout = data::Catalogue::instance().find(info.table);
-    if (!layout) throw db::DbError(db::ErrorKind::Usage, info.table, "Tabulka není v katalogu");
-    s.data().close(layout->alias);
-    const std::filesystem::path file = data::tableFile(*layout, folder);
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-    if (ec && std::filesystem::exists(file))
-      throw db::DbError(db::ErrorKind::InUse, file.string(), "Tabulku nelze nahradit", ec.value());
-    data::createTable(*layout, folder, &s.clock());
-    db::Table& t = s.data().open(data::tableFile(*layout, folder), layout->alias, db::OpenMode{.buffered = true});
-    tables_.push_back(std::make_unique<Table>(info, t));
+    const data::TableSpec& layout = sectionLayout(info);
+    taken.close(layout.alias);
+    tables_.push_back(std::make_unique<Table>(info, replaceSection(s, layout)));
   }
 }
 
@@ -154,7 +181,7 @@ ControlStatementWriter::~ControlStatementWriter() = default;
 void ControlStatementWriter::add(Book book, const VatDocument& d) {
   if (!d.inPeriod) return;
   for (const std::unique_ptr<Table>& t : tables_) {
-    if (t->info.book != book || !inSection(t->info.section, d)) continue;
+    if (t->info.book != book || !rule_(t->info.section, d)) continue;
     t->rows.add();
     for (const auto& [field, f] : t->columns) {
       if (f.text)

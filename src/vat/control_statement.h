@@ -38,6 +38,10 @@ inline constexpr SectionInfo kSections[] = {
 
 inline const Decimal kControlLimit{10000};
 
+// What a document counts against the limit: the taxed bases and their tax
+// in absolute value.
+Decimal limitValue(const VatDocument& d);
+
 // Whether the document belongs to the section (of its book).
 bool inSection(Section section, const VatDocument& d);
 
@@ -47,12 +51,22 @@ struct SectionTotals {
   void publish(SharedValues& v) const;
 };
 
+// Which sections a document belongs to.
+using SectionRule = bool (*)(Section, const VatDocument&);
+
+// How the tables are replaced: one after another, or all seven taken for
+// this program alone before any is replaced, so that a table another user
+// holds leaves every table as it was (db::DbError of kind InUse).
+enum class Replacement { OneByOne, AllTakenFirst };
+
 // The seven tables rebuilt as the documents of both books are read: each
-// table replaced at the start, each document stored in its sections as it
-// comes. Throws db::DbError when a table cannot be replaced or written.
+// table replaced at the start, each document stored in its sections (by
+// `rule`) as it comes. Throws db::DbError when a table cannot be replaced
+// or written.
 class ControlStatementWriter {
  public:
-  explicit ControlStatementWriter(Session& s);
+  explicit ControlStatementWriter(Session& s, SectionRule rule = inSection,
+                                  Replacement replacement = Replacement::OneByOne);
   ~ControlStatementWriter();
   ControlStatementWriter(const ControlStatementWriter&) = delete;
   ControlStatementWriter& operator=(const ControlStatementWriter&) = delete;
@@ -63,6 +77,7 @@ class ControlStatementWriter {
  private:
   struct Table;
   Session& s_;
+  SectionRule rule_;
   std::vector<std::unique_ptr<Table>> tables_;
   SectionTotals totals_;
 };

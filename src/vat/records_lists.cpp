@@ -7,23 +7,14 @@
 
 namespace obr::vat {
 
-struct RecordsListWriter::Column {
-  db::FieldDef def;
-  std::function<db::Value(const VatDocument&)> value;
-  std::string VatDocument::*text = nullptr;  // a text stored as the document has it
-};
+namespace list_columns {
 
-namespace {
-
-using db::FieldDef;
 using db::FieldType;
 using db::Value;
-
-using Column = RecordsListWriter::Column;
+using Column = ListColumn;
 
 constexpr FieldType C = FieldType::Character, N = FieldType::Numeric, D = FieldType::Date, L = FieldType::Logical;
 
-// Sums of amounts are one digit wider than the amounts of the books.
 Column money(const char* name, std::function<Decimal(const VatDocument&)> f) {
   return {{name, N, 14, 2}, [f](const VatDocument& d) { return Value(f(d)); }};
 }
@@ -48,7 +39,17 @@ Column zpupla() {
           }};
 }
 
-std::vector<Column> columns(RecordsList list) {
+}  // namespace list_columns
+
+namespace {
+
+using db::FieldDef;
+using Column = ListColumn;
+using namespace list_columns;
+
+}  // namespace
+
+std::vector<ListColumn> listColumns(RecordsList list) {
   using V = const VatDocument&;
   switch (list) {
     case RecordsList::DomesticInput:
@@ -131,6 +132,8 @@ std::vector<Column> columns(RecordsList list) {
   return {};
 }
 
+namespace {
+
 const RecordsListInfo& info(RecordsList list) {
   for (const RecordsListInfo& i : kRecordsLists)
     if (i.list == list) return i;
@@ -152,7 +155,11 @@ bool belongsTo(RecordsList list, const VatDocument& d) {
 }
 
 RecordsListWriter::RecordsListWriter(Session& s, RecordsList list, const std::filesystem::path& folder)
-    : s_(s), list_(list), folder_(folder), columns_(columns(list)) {
+    : RecordsListWriter(s, list, listColumns(list), [list](const VatDocument& d) { return belongsTo(list, d); }, folder) {}
+
+RecordsListWriter::RecordsListWriter(Session& s, RecordsList list, std::vector<Column> columns, Membership belongs,
+                                     const std::filesystem::path& folder)
+    : s_(s), list_(list), folder_(folder), columns_(std::move(columns)), belongs_(std::move(belongs)) {
   std::vector<FieldDef> defs;
   for (const Column& c : columns_) defs.push_back(c.def);
   const RecordsListInfo& i = info(list);
@@ -165,7 +172,7 @@ RecordsListWriter::RecordsListWriter(Session& s, RecordsList list, const std::fi
 RecordsListWriter::~RecordsListWriter() = default;
 
 void RecordsListWriter::add(const VatDocument& d) {
-  if (!belongsTo(list_, d)) return;
+  if (!belongs_(d)) return;
   if (!keys_.empty()) {
     const Key& last = keys_.back();
     if (d.blok < last.blok || (d.blok == last.blok && d.porci < last.porci)) ordered_ = false;

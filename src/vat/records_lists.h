@@ -5,6 +5,7 @@
 // same names; rows in the order of block and number.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,32 @@ inline constexpr RecordsListInfo kRecordsLists[] = {
 // Whether a document belongs to the list.
 bool belongsTo(RecordsList list, const VatDocument& d);
 
+// A list column: its field and what it holds of a document.
+struct ListColumn {
+  db::FieldDef def;
+  std::function<db::Value(const VatDocument&)> value;
+  std::string VatDocument::*text = nullptr;  // a text stored as the document has it
+};
+
+// The pieces lists are made of; sums of amounts are one digit wider than
+// the amounts of the books.
+namespace list_columns {
+ListColumn money(const char* name, std::function<Decimal(const VatDocument&)> f);
+ListColumn text(const char* name, int width, std::string VatDocument::*field);
+ListColumn date(const char* name, Date VatDocument::*field);
+ListColumn amount(const char* name, Decimal VatDocument::*field);
+ListColumn blok();
+ListColumn porci();
+ListColumn predmet();
+ListColumn stredisko();
+ListColumn kind();
+ListColumn kratit();
+ListColumn zpupla();  // "Faktura" for an invoice, "Hotovost" for a cash document
+}  // namespace list_columns
+
+// The columns of a list of this generation, in their order.
+std::vector<ListColumn> listColumns(RecordsList list);
+
 // One list written as the documents of its book are read: its work table
 // made in `folder` at the start (closing the alias first when a previous
 // list is still open), each document of the list stored as it comes, and the
@@ -43,8 +70,13 @@ bool belongsTo(RecordsList list, const VatDocument& d);
 // table beside it when they came in another order).
 class RecordsListWriter {
  public:
-  struct Column;  // a list column: its field and what it holds
+  using Column = ListColumn;
+  using Membership = std::function<bool(const VatDocument&)>;
+  // The list with the columns and the documents of this generation.
   RecordsListWriter(Session& s, RecordsList list, const std::filesystem::path& folder);
+  // The list under its alias with columns and documents of the caller's.
+  RecordsListWriter(Session& s, RecordsList list, std::vector<Column> columns, Membership belongs,
+                    const std::filesystem::path& folder);
   ~RecordsListWriter();
   RecordsListWriter(const RecordsListWriter&) = delete;
   RecordsListWriter& operator=(const RecordsListWriter&) = delete;
@@ -63,6 +95,7 @@ class RecordsListWriter {
   RecordsList list_;
   std::filesystem::path folder_;
   std::vector<Column> columns_;
+  Membership belongs_;
   db::Table* table_ = nullptr;
   std::unique_ptr<db::ImageWriter> rows_;
   std::vector<Key> keys_;

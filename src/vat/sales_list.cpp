@@ -61,10 +61,12 @@ bool findRegular(db::Table& t, const std::string& month) {
 
 struct IssuedDocument {
   Decimal number, partner, total;
+  Decimal value;  // what the document adds to its row
   std::string predmet;
 };
 
-std::vector<IssuedDocument> sectionDocuments(Session& s, const std::string& kind, Date from, Date to) {
+std::vector<IssuedDocument> sectionDocuments(Session& s, const std::string& kind, Date from, Date to,
+                                             bool withoutSecondBand) {
   db::Table& odfa = data::firmTable(s, "odfa");
   std::vector<IssuedDocument> docs;
   db::KeepPlace keep(odfa);
@@ -72,16 +74,21 @@ std::vector<IssuedDocument> sectionDocuments(Session& s, const std::string& kind
   const db::Structure& st = odfa.structure();
   const int dphrozli = st.indexOf("dphrozli"), datum = st.indexOf("datum"), porci = st.indexOf("porci"),
             dodal = st.indexOf("dodal"), predmet = st.indexOf("predmet");
-  std::vector<int> amounts;
+  std::vector<int> amounts, secondBand;
   for (const char* f : {"castka", "castka23", "castka5", "castkan", "dandph23", "dandph5", "dandphn"})
     if (const int i = st.indexOf(f); i >= 0) amounts.push_back(i);
+  for (const char* f : {"castkan", "dandphn"})
+    if (const int i = st.indexOf(f); i >= 0) secondBand.push_back(i);
   odfa.scan([&](db::Table& t) {
     const db::Row r = t.row();
     if (text::trim(r.text(dphrozli)) != kind) return;
     const Date d = r.date(datum);
     if (d.isEmpty() || d < from || to < d) return;
-    IssuedDocument doc{r.number(porci), r.number(dodal), Decimal(), r.text(predmet)};
+    IssuedDocument doc{r.number(porci), r.number(dodal), Decimal(), Decimal(), r.text(predmet)};
     for (int f : amounts) doc.total += r.number(f);
+    doc.value = doc.total;
+    if (withoutSecondBand)
+      for (int f : secondBand) doc.value -= r.number(f);
     docs.push_back(std::move(doc));
   });
   // In ascending partner number, the documents of one partner in record order.
@@ -118,7 +125,7 @@ void publishSlots(SharedValues& v, const std::vector<Slot>& slots) {
 
 void clearSalesSlots(SharedValues& v) { publishSlots(v, std::vector<Slot>(kSalesSlots)); }
 
-SalesListOutcome computeSalesList(Session& s, const HeldTable& held) {
+SalesListOutcome computeSalesList(Session& s, const HeldTable& held, const SalesListOptions& options) {
   SharedValues& v = s.values();
   const Date from = v.date("datod"), to = v.date("datdo");
   const std::string month = periodMonth(from);
@@ -172,8 +179,10 @@ SalesListOutcome computeSalesList(Session& s, const HeldTable& held) {
   db::Table& book = partners(s);
   db::KeepPlace keepPartners(book);
   if (!text::equalNoCase(book.order(), "dodavatel")) book.setOrder("dodavatel");
-  for (const SalesSection& section : kSalesSections) {
-    const std::vector<IssuedDocument> docs = sectionDocuments(s, section.kind, from, to);
+  for (const SalesSection& section : options.sections) {
+    const bool goods = section.code == std::string("0");
+    const std::vector<IssuedDocument> docs =
+        sectionDocuments(s, section.kind, from, to, goods && options.goodsWithoutSecondBand);
     for (const IssuedDocument& d : docs)
       if (!(d.partner > Decimal(0)))
         s.dialogs().notice("FO" + whole(d.number) + " " + d.predmet + " " + d.total.toString(2) +
@@ -224,7 +233,7 @@ SalesListOutcome computeSalesList(Session& s, const HeldTable& held) {
         lastSlot = taken;
       }
       ++lastSlot->count;
-      lastSlot->value += d.total;
+      lastSlot->value += d.value;
     }
   }
 

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ struct SalesSection {
   const char* code;  // kodpln
 };
 inline constexpr SalesSection kSalesSections[] = {{"410", "0"}, {"411", "3"}, {"427", "2"}};
+
+// What a generation of the list takes: its sections, and whether the goods
+// (code "0") are valued without the second reduced band.
+struct SalesListOptions {
+  std::vector<SalesSection> sections{std::begin(kSalesSections), std::end(kSalesSections)};
+  bool goodsWithoutSecondBand = false;
+};
 
 inline const std::string kNoRegularReturn = "Vytvořte nejprve Přiznání k DPH";
 inline const std::string kSalesTitle = "Dph hlášení";
@@ -49,7 +57,7 @@ enum class SalesListOutcome {
 // `u2sh3dph` open for this session alone with the new rows, and `Qshpole`
 // holds them. Messages about single documents wait for a key or a click
 // (DialogService::notice).
-SalesListOutcome computeSalesList(Session& s, const HeldTable& held = {});
+SalesListOutcome computeSalesList(Session& s, const HeldTable& held = {}, const SalesListOptions& options = {});
 
 // ---- the form ---------------------------------------------------------------------
 

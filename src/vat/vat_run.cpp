@@ -37,24 +37,22 @@ db::Table& addressBook(Session& s) {
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-// The filter and position of the books, put back when the run ends.
-class BookState {
- public:
-  explicit BookState(db::Table& t) : t_(t), filter_(t.filter()), recno_(t.recno()) { t.clearFilter(); }
-  ~BookState() {
-    t_.setFilter(filter_);
-    if (!t_.go(recno_)) t_.goTop();
-  }
-  BookState(const BookState&) = delete;
-  BookState& operator=(const BookState&) = delete;
-
- private:
-  db::Table& t_;
-  db::Predicate filter_;
-  std::int64_t recno_;
-};
-
 }  // namespace
+
+KeptBook::KeptBook(db::Table& t) : t_(t), filter_(t.filter()), recno_(t.recno()) { t.clearFilter(); }
+
+KeptBook::~KeptBook() {
+  t_.setFilter(filter_);
+  if (!t_.go(recno_)) t_.goTop();
+}
+
+db::Table& returnLinesTable(Session& s) {
+  if (db::Table* lines = s.data().find("dphzdp")) return *lines;
+  db::KeepSelection keep(s.data());
+  const data::TableSpec& layout = layoutOf("DPHZDP11");
+  data::createTable(layout, s.firmFolder(), &s.clock());
+  return s.data().open(data::tableFile(layout, s.firmFolder()), "dphzdp", db::OpenMode{.buffered = false});
+}
 
 void storeKeepingOthers(Session& s, db::Table& book) {
   std::size_t attempts = book.pendingRows().size() + 1;
@@ -128,7 +126,7 @@ std::size_t completeVatIds(Session& s) {
   std::size_t n = 0;
   for (const char* alias : {"odfa", "dofa"}) {
     db::Table& book = data::firmTable(s, alias);
-    BookState state(book);
+    KeptBook state(book);
     n += completeIds(s, book, partners);
   }
   return n;
@@ -166,14 +164,36 @@ db::Table& regularReturnRecord(Session& s) {
   return dph;
 }
 
+void readBooks(Session& s, const Selection& sel, const std::vector<std::unique_ptr<RecordsListWriter>>& lists,
+               const std::function<void(Book, const VatDocument&)>& take) {
+  db::Table& received = data::firmTable(s, "dofa");
+  db::Table& issued = data::firmTable(s, "odfa");
+  for (const auto& [book, table] : {std::pair<Book, db::Table*>{Book::Received, &received}, {Book::Issued, &issued}}) {
+    KeptBook keep(*table);
+    const DocumentReader reader(table->structure(), sel);
+    std::vector<RecordsListWriter*> own;
+    for (std::size_t i = 0; i < std::size(kRecordsLists) && i < lists.size(); ++i)
+      if (kRecordsLists[i].book == book) own.push_back(lists[i].get());
+    VatDocument d;
+    for (bool ok = table->goTop(); ok; ok = table->skip(1)) {
+      if (!reader.read(table->row(), d)) continue;
+      for (RecordsListWriter* w : own) w->add(d);
+      take(book, d);
+    }
+  }
+}
+
+void finishLists(Session& s, const std::vector<std::unique_ptr<RecordsListWriter>>& lists) {
+  for (const std::unique_ptr<RecordsListWriter>& w : lists) {
+    db::Table& t = w->finish();
+    if (w->list() == RecordsList::DomesticInput && incompleteDomesticInput(t) > 0) zprava(s, kIncompleteInput, true);
+  }
+}
+
 void dph17p(Session& s) {
   SharedValues& v = s.values();
   // 1.
-  cekej(s, true);
-  struct WaitOff {
-    Session& s;
-    ~WaitOff() { cekej(s, false); }
-  } waitOff{s};
+  const WaitNote wait(s);
 
   // 2.
   v.set("qblok", std::string(text::trim(v.text("qblok"))));
@@ -194,50 +214,27 @@ void dph17p(Session& s) {
   // 5.
   regularReturnRecord(s);
 
-  db::Table& received = data::firmTable(s, "dofa");
-  db::Table& issued = data::firmTable(s, "odfa");
-
   // 6., 8. and 9. fed from one pass over each book: the lists and the
   // control-statement tables written as the rows are read, the return
-  // lines' sums taken in, nothing of the books kept. The books are read
-  // whole under the conditions alone, and their filters put back at the end.
+  // lines' sums taken in, nothing of the books kept.
   std::vector<std::unique_ptr<RecordsListWriter>> lists;
   for (const RecordsListInfo& list : kRecordsLists)
     lists.push_back(std::make_unique<RecordsListWriter>(s, list.list, s.firmFolder()));
   ControlStatementWriter sections(s);
   ReturnLineSums sums;
-  for (const auto& [book, table] : {std::pair<Book, db::Table*>{Book::Received, &received}, {Book::Issued, &issued}}) {
-    BookState keep(*table);
-    const DocumentReader reader(table->structure(), sel);
-    std::vector<RecordsListWriter*> own;
-    for (std::size_t i = 0; i < std::size(kRecordsLists); ++i)
-      if (kRecordsLists[i].book == book) own.push_back(lists[i].get());
-    VatDocument d;
-    for (bool ok = table->goTop(); ok; ok = table->skip(1)) {
-      if (!reader.read(table->row(), d)) continue;
-      for (RecordsListWriter* w : own) w->add(d);
-      sections.add(book, d);
-      sums.add(book, d);
-    }
-  }
+  readBooks(s, sel, lists, [&](Book book, const VatDocument& d) {
+    sections.add(book, d);
+    sums.add(book, d);
+  });
 
   // 6.
-  for (const std::unique_ptr<RecordsListWriter>& w : lists) {
-    db::Table& t = w->finish();
-    if (w->list() == RecordsList::DomesticInput && incompleteDomesticInput(t) > 0) zprava(s, kIncompleteInput, true);
-  }
+  finishLists(s, lists);
 
   // 7.
   v.set("qnazsest", kSalesHeading + v.text("qfirma"));
 
   // 8.
-  db::Table* lines = s.data().find("dphzdp");
-  if (!lines) {
-    db::KeepSelection keep(s.data());
-    const data::TableSpec& layout = layoutOf("DPHZDP11");
-    data::createTable(layout, s.firmFolder(), &s.clock());
-    lines = &s.data().open(data::tableFile(layout, s.firmFolder()), "dphzdp", db::OpenMode{.buffered = false});
-  }
+  db::Table* lines = &returnLinesTable(s);
   ReturnGrid grid = ReturnGrid::read(*lines);
   sums.fill(grid, {v.number("qsazba1"), v.number("qsazba2"), v.number("qsazban"), v.number("qdphkoef")});
   grid.write(*lines);

@@ -20,7 +20,13 @@ class VatFirm : public FirmFolder {
  public:
   VatFirm() {
     data::createTable(*data::Catalogue::instance().find("adresys"), dir.path(), &clock);
-    SharedValues& v = s.values();
+    setPeriodValues(s.values());
+    for (const char* alias : {"dofa", "odfa", "bloky", "adresys"}) table(alias);
+  }
+
+  // The rates, the coefficient, the firm's name, every block and centre and
+  // the period March 2024.
+  static void setPeriodValues(SharedValues& v) {
     v.set("qsazba1", 12);
     v.set("qsazba2", 21);
     v.set("qsazban", 99);
@@ -30,7 +36,6 @@ class VatFirm : public FirmFolder {
     v.set("qstredi", std::string(" "));
     v.set("datod", Date::ymd(2024, 3, 1));
     v.set("datdo", Date::ymd(2024, 3, 31));
-    for (const char* alias : {"dofa", "odfa", "bloky", "adresys"}) table(alias);
   }
 
   // A document of the period (VAT date 15.03.2024, domestic block "1",

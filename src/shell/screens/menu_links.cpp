@@ -22,6 +22,9 @@
 #include "codelists/screens/codelist_screen.h"
 #include "earlier/journal/screens/group_entry_forms.h"
 #include "earlier/outputs/screens/profit_loss_screens.h"
+#include "earlier/vat/screens/period_run.h"
+#include "earlier/vat/screens/records_form.h"
+#include "earlier/vat/screens/reverse_charge_screens.h"
 #include "transfer/screens/update_screens.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/internal_form.h"
@@ -90,6 +93,11 @@ vat::ui::VatLinks vatLinks() {
   links.add(vat::ui::screen::kBalance, journal::ui::open_u2ucdat);
   links.add(vat::ui::screen::kControlStatement, vat::ui::open_dph16kh);
   links.add(vat::ui::screen::kSalesList, vat::ui::open_eish2dph);
+  // The 2016 generation, which the VAT loop runs below release 17.
+  links.add(vat::ui::screen::kComputation2016, earlier::vat::ui::open_dph16p);
+  links.add(vat::ui::screen::kRecords2016, [](Session& s, obr::ui::ScreenHost& host) {
+    return earlier::vat::ui::open_dph16f(s, host, vatLinks());
+  });
   return links;
 }
 
@@ -146,6 +154,11 @@ MenuLinks programMenuLinks() {
   // The VAT period dialog and the period computation, for the outputs menu's VAT loop.
   links.add(link::kVatPeriod, vat::ui::open_eipddph17);
   links.add(link::kVatComputation, vat::ui::open_dph17p);
+  // The 2016 generation's period processing, which the VAT loop runs below release 17.
+  links.add(link::kVatComputation2016, earlier::vat::ui::open_dph16p);
+  // The reverse-charge records statement, which no menu opens.
+  links.add(QStringLiteral("dphevd"), earlier::vat::ui::open_dphevd);
+  links.add(QStringLiteral("dphevdti"), earlier::vat::ui::open_dphevdti);
   // The VAT records screen, its summary, the chooser and the return form.
   links.add(vat::ui::screen::kRecords, [](Session& s, obr::ui::ScreenHost& host) {
     return vat::ui::open_dph17f(s, host, vatLinks());

@@ -44,6 +44,7 @@ inline const QString kDataChecks = QStringLiteral("u2vyodm2");    // the first d
 inline const QString kDataChecks2 = QStringLiteral("u2vyodm1");   // the data-check launcher
 inline const QString kVatPeriod = QStringLiteral("eipddph17");     // the VAT period dialog
 inline const QString kVatComputation = QStringLiteral("dph17p");   // the VAT period computation
+inline const QString kVatComputation2016 = QStringLiteral("dph16p");  // the same of the 2016 generation
 inline const QString kProfitLoss = QStringLiteral("eixv");          // the profit and loss loop
 inline const QString kBalanceSheet = QStringLiteral("eixr");        // the balance sheet loop
 inline const QString kAccountBook = QStringLiteral("eiuen");        // the account book loop

@@ -27,6 +27,7 @@
 #include "shell/screens/screen_helpers.h"
 #include "shell/startup.h"
 #include "statements/statement_reports.h"
+#include "earlier/vat/statement_report.h"
 #include "vat/vat_reports.h"
 
 namespace obr::shell::ui {
@@ -100,6 +101,7 @@ void addProgramReports(report::ReportRegistry& registry) {
   payments::addPaymentReports(registry);
   bank::ui::addStatementFileReports(registry);
   vat::addVatReports(registry);
+  earlier::vat::addEarlierVatReports(registry);
   checks::addCheckReports(registry);
   invoices::addIssuingReports(registry);
   assets::addAssetReports(registry);

@@ -11,6 +11,7 @@
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "data/tables.h"
+#include "runtime/conversions.h"
 #include "runtime/dialogs.h"
 #include "runtime/export.h"
 #include "runtime/screens/labels.h"
@@ -21,6 +22,7 @@
 #include "vat/records_lists.h"
 #include "vat/records_screen.h"
 #include "vat/records_sheet.h"
+#include "vat/sales_list.h"
 #include "vat/screens/period_dialog.h"
 #include "vat/screens/return_chooser.h"
 #include "vat/screens/return_form.h"
@@ -38,20 +40,7 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-struct ListColumn {
-  const char* caption;
-  const char* field;
-};
-
-struct ListTabInfo {
-  const char* alias;
-  const char* caption;
-  const char* title;    // qnazsest
-  const char* summary;  // qtext
-  const char* reverse;  // the reverse-charge kind of the option group; empty: none
-  const char* flag;     // the kinds the combo offers; empty: no combo
-  std::vector<ListColumn> columns;
-};
+using ListColumn = RecordsColumn;
 
 const std::vector<ListColumn> kHead = {{"Datum DPH", "datum"}, {"Blok", "blok"}, {"Rozlišení", "dphrozli"},
                                        {"Platba", "zpupla"},   {"Číslo", "porci"}};
@@ -84,8 +73,12 @@ void fitColumns(obgrid* grid, const char* textCaption, int chars) {
   }
 }
 
-const ListTabInfo& tabInfo(int tab) {
-  static const ListTabInfo tabs[] = {
+}  // namespace
+
+RecordsScreenLayout currentRecordsLayout() {
+  RecordsScreenLayout layout;
+  layout.name = QStringLiteral("dph17f");
+  layout.tabs = {
       {"soubor", "Tuz. vstup", "Záznamní povinnost DPH - VSTUP tuzemsko", "TUZEMSKO VSTUP", "368", "tp",
        join({kHead,
              {{"Evid.číslo", "evidcislo"}, {"DIČ", "dic"}, {"Předmět", "predmet"}, {"Celkem", "celkem"}},
@@ -108,8 +101,10 @@ const ListTabInfo& tabInfo(int tab) {
              {{"Předmět", "predmet"}, {"Celkem", "celkem"}, {"Vyměřeno", "castka"}, {"Vystaveno", "datvy"},
               {"Středisko", "stredisko"}}})},
   };
-  return tabs[tab - 2];
+  return layout;
 }
+
+namespace {
 
 // Opens a workbook in the desktop's spreadsheet program.
 void openInDesktop(Session& s, const std::filesystem::path& file) {
@@ -122,7 +117,13 @@ std::string code(const db::Table& kinds) { return std::string(text::trim(kinds.t
 }  // namespace
 
 dph17f::dph17f(Session& session, ScreenHost& host, VatLinks links, QWidget* parent)
-    : formular(session, host, "dph17f", parent), links_(std::move(links)), viewer_(openInDesktop) {
+    : dph17f(session, host, std::move(links), currentRecordsLayout(), parent) {}
+
+dph17f::dph17f(Session& session, ScreenHost& host, VatLinks links, RecordsScreenLayout shown, QWidget* parent)
+    : formular(session, host, shown.name, parent),
+      links_(std::move(links)),
+      layout_(std::move(shown)),
+      viewer_(openInDesktop) {
   setAskOnRelease(false);
   auto* layout = new QVBoxLayout(this);
   pages_ = new zalozky(this, "Zalozky");
@@ -164,19 +165,23 @@ void dph17f::buildLines() {
   connect(vykaz, &QPushButton::clicked, this, [this] { openReturn(); });
   auto* shv = new button(t.page, "cmdSouhrn", QStringLiteral("&Souhrnné hlášení"));
   connect(shv, &QPushButton::clicked, this, [this] {
-    links_.open(screen::kSalesList, session(), host());
+    if (layout_.salesList)
+      layout_.salesList(session(), host());
+    else
+      links_.open(screen::kSalesList, session(), host());
     refreshForm();
   });
   auto* kh = new button(t.page, "cmdKontrol", QStringLiteral("Kontrolní &hlášení"));
   kh->setToolTip(QStringLiteral("Kontrolní hlášení - musí být nejprve vytvořen výkaz DPH !"));
   connect(kh, &QPushButton::clicked, this, [this] {
+    if (!hasRecord()) return;
     links_.open(screen::kControlStatement, session(), host());
     refreshForm();
     back_->setFocus();
   });
   for (auto [b, name] : {std::pair<QPushButton*, const QString&>{shv, screen::kSalesList},
                          std::pair<QPushButton*, const QString&>{kh, screen::kControlStatement}})
-    if (!links_.has(name)) {
+    if (!links_.has(name) && !(b == shv && layout_.salesList)) {
       b->setEnabled(false);
       b->setToolTip(kNotReady);
     }
@@ -185,7 +190,7 @@ void dph17f::buildLines() {
 }
 
 void dph17f::buildList(int tab) {
-  const ListTabInfo& info = tabInfo(tab);
+  const RecordsTab& info = tabInfo(tab);
   Tab& t = tabs_[tab - 1];
   t.alias = info.alias;
   t.page = pages_->addPage(QStringLiteral("Page%1").arg(tab), QString::fromUtf8(info.caption));
@@ -216,7 +221,7 @@ void dph17f::buildList(int tab) {
     });
     top->addWidget(t.options, 0, col++, 2, 1);
   }
-  if (tab == 4 || tab == 5) {
+  if ((tab == 4 || tab == 5) && layout_.euKindFilter) {
     auto* all = new button(t.page, "cmdVse", QStringLiteral("&Vše"));
     connect(all, &QPushButton::clicked, this, [this, tab] { euAll(tab); });
     top->addWidget(all, 1, col++);
@@ -252,9 +257,12 @@ void dph17f::buildList(int tab) {
   }
   auto* sumar = new button(t.page, "cmdSumar", QStringLiteral("Sumář &DPH"));
   connect(sumar, &QPushButton::clicked, this, [this, tab] { summary(tab); });
-  auto* exp = new buttonexport(session(), t.page, "cmdExport");
-  exp->setAction([this, tab] { exportList(tab); });
-  for (QPushButton* b : std::initializer_list<QPushButton*>{tisk, excel, stav, sumar, exp}) buttons->addWidget(b);
+  for (QPushButton* b : std::initializer_list<QPushButton*>{tisk, excel, stav, sumar}) buttons->addWidget(b);
+  if (layout_.exportButton) {
+    auto* exp = new buttonexport(session(), t.page, "cmdExport");
+    exp->setAction([this, tab] { exportList(tab); });
+    buttons->addWidget(exp);
+  }
   layout->addLayout(buttons);
 }
 
@@ -344,17 +352,29 @@ void dph17f::activated(int tab) {
   v.set("textdetail", std::string());
   v.set("textdetail1", std::string());
   v.set("qdphroz", std::string(" "));
-  if (tab == 2 || tab == 3) {
-    // As "Vše", but the option and the kind kept for the print stay.
-    list(tab).clearFilter();
-    list(tab).goTop();
-    kinds.clearFilter();
-    const int f = kinds.field("dphroz1");
-    kinds.locate([f](const db::Row& r) { return text::trim(r.text(f)).empty(); });
-    prepocti(tab);
-  } else if (tab == 4 || tab == 5) {
+  if ((tab == 4 || tab == 5) && layout_.euKindFilter)
     euAll(tab);
-  }
+  else
+    resetList(tab);
+}
+
+// As "Vše", but the option and the kind kept for the print stay.
+void dph17f::resetList(int tab) {
+  db::Table& kinds = data::firmTable(session(), "dphroz2");
+  list(tab).clearFilter();
+  list(tab).goTop();
+  kinds.clearFilter();
+  const int f = kinds.field("dphroz1");
+  kinds.locate([f](const db::Row& r) { return text::trim(r.text(f)).empty(); });
+  prepocti(tab);
+}
+
+bool dph17f::hasRecord() {
+  if (!layout_.needsRecord) return true;
+  db::Table* dph = session().data().find("dph");
+  if (dph && !dph->eof()) return true;
+  zprava(session(), kNoRegularReturn, true);
+  return false;
 }
 
 void dph17f::allKinds(int tab, bool reverseOut) {
@@ -507,6 +527,7 @@ void dph17f::exportList(int tab) {
 }
 
 void dph17f::openReturn() {
+  if (!hasRecord()) return;
   dph16pri form(session(), host());
   host().open(form);
   refreshForm();
@@ -515,6 +536,10 @@ void dph17f::openReturn() {
 int open_dph17f(Session& s, ScreenHost& host, const VatLinks& links) {
   dph17f screen(s, host, links);
   return host.open(screen);
+}
+
+bool earlierGeneration(const SharedValues& v) {
+  return v.exists("verze") && numericValue(v.text("verze")) < Decimal(17);
 }
 
 void runVatLoop(Session& s, ScreenHost& host, const VatLinks& links) {
@@ -540,8 +565,13 @@ void runVatLoop(Session& s, ScreenHost& host, const VatLinks& links) {
       data::createTable(*layout, s.firmFolder(), &s.clock());
       s.data().open(data::tableFile(*layout, s.firmFolder()), "dphzdp", db::OpenMode{.buffered = false});
     }
-    dph17p(s);
-    open_dph17f(s, host, links);
+    if (earlierGeneration(v) && links.has(screen::kComputation2016) && links.has(screen::kRecords2016)) {
+      links.open(screen::kComputation2016, s, host);
+      links.open(screen::kRecords2016, s, host);
+    } else {
+      dph17p(s);
+      open_dph17f(s, host, links);
+    }
     s.data().close("dphzdp");
   } while (v.logical("OpakVyber"));
 }

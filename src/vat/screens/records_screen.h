@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/formular.h"
@@ -29,10 +30,46 @@ inline const std::string kStartQuestion = "Chcete vytvořit nové Kontrolní hl�
 inline const std::string kStartTitle = "Kontrolní hlášení a Přiznání k DPH";
 inline const std::string kOverwriteRecord = "Záznam pro toto období již byl vytvořen, chcete jej přepsat ? ";
 
+// A column of a records list on screen.
+struct RecordsColumn {
+  const char* caption;
+  const char* field;
+};
+
+// A records tab: its list, captions, the heading and summary title it sets,
+// the reverse-charge kind of its option group and the kinds its combo offers.
+struct RecordsTab {
+  const char* alias;
+  const char* caption;
+  const char* title;    // qnazsest
+  const char* summary;  // qtext
+  const char* reverse;  // the reverse-charge kind of the option group; empty: none
+  const char* flag;     // the kinds the combo offers; empty: no combo
+  std::vector<RecordsColumn> columns;
+};
+
+// What a generation of the screen shows and does.
+struct RecordsScreenLayout {
+  QString name;
+  std::vector<RecordsTab> tabs;  // tabs 2 to 7
+  bool euKindFilter = true;      // the EU tabs narrow their list to a kind, with "Vše"
+  bool exportButton = true;      // "Export" on the records tabs
+  // "Výkaz DPH" and "Kontrolní hlášení" with no current return say
+  // kNoRegularReturn and open nothing.
+  bool needsRecord = false;
+  // "Souhrnné hlášení"; unset: the EC sales list by its link.
+  std::function<int(Session&, obr::ui::ScreenHost&)> salesList;
+};
+
+// The screen of this generation.
+RecordsScreenLayout currentRecordsLayout();
+
 class dph17f : public obr::ui::formular {
   Q_OBJECT
  public:
   dph17f(Session& session, obr::ui::ScreenHost& host, VatLinks links, QWidget* parent = nullptr);
+  dph17f(Session& session, obr::ui::ScreenHost& host, VatLinks links, RecordsScreenLayout layout,
+         QWidget* parent = nullptr);
 
   obr::ui::zalozky* pages() const { return pages_; }
   // Tabs count from 1 as the screen's positions do.
@@ -70,6 +107,9 @@ class dph17f : public obr::ui::formular {
   void finish();
 
   db::Table& list(int tab) const;
+  const RecordsTab& tabInfo(int tab) const { return layout_.tabs[static_cast<std::size_t>(tab - 2)]; }
+  void resetList(int tab);
+  bool hasRecord();
   void allKinds(int tab, bool reverseOut);
   void reverseOnly(int tab);
   void flaggedKinds(int tab);
@@ -85,6 +125,7 @@ class dph17f : public obr::ui::formular {
   void openReturn();
 
   VatLinks links_;
+  RecordsScreenLayout layout_;
   obr::ui::zalozky* pages_;
   Tab tabs_[7];
   obr::ui::buttonkonec* end_;
@@ -97,7 +138,12 @@ class dph17f : public obr::ui::formular {
 
 int open_dph17f(Session& s, obr::ui::ScreenHost& host, const VatLinks& links);
 
-// The VAT loop; the links are those the records screen opens.
+// Whether the release `verze` is one of the 2016 generation (below 17).
+bool earlierGeneration(const SharedValues& v);
+
+// The VAT loop; the links are those the records screen opens, and the 2016
+// generation's computation and screen, which it runs instead of dph17p and
+// dph17f while the release is below 17.
 void runVatLoop(Session& s, obr::ui::ScreenHost& host, const VatLinks& links);
 
 }  // namespace obr::vat::ui

@@ -274,8 +274,10 @@ void eish2dph::file() {
   refreshForm();
 }
 
-int open_eish2dph(Session& s, ScreenHost& host) {
-  const SalesListOutcome outcome = computeSalesList(s, host.errorAction);
+int open_eish2dph(Session& s, ScreenHost& host) { return openSalesList(s, host, {}); }
+
+int openSalesList(Session& s, ScreenHost& host, const SalesListOptions& options) {
+  const SalesListOutcome outcome = computeSalesList(s, host.errorAction, options);
   int result = QDialog::Rejected;
   if (outcome == SalesListOutcome::Computed) {
     eish2dph form(s, host);

@@ -17,6 +17,7 @@
 
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/formular.h"
+#include "vat/sales_list.h"
 #include "runtime/screens/inputs.h"
 #include "runtime/screens/labels.h"
 #include "runtime/screens/obgrid.h"
@@ -68,5 +69,7 @@ class eish2dph : public obr::ui::formular {
 };
 
 int open_eish2dph(Session& s, obr::ui::ScreenHost& host);
+// The same with the list of a generation of its own.
+int openSalesList(Session& s, obr::ui::ScreenHost& host, const SalesListOptions& options);
 
 }  // namespace obr::vat::ui

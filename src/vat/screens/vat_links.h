@@ -20,6 +20,8 @@ inline const QString kBalance = QStringLiteral("u2ucdat");           // an accou
 inline const QString kControlStatement = QStringLiteral("dph16kh");  // the control statement form
 inline const QString kSalesList = QStringLiteral("eish2dph");        // the EC sales list, computed first
 inline const QString kReverseCharge = QStringLiteral("pdp");         // the reverse-charge details of an invoice
+inline const QString kComputation2016 = QStringLiteral("dph16p");    // the 2016 generation's period processing
+inline const QString kRecords2016 = QStringLiteral("dph16f");        // and its records screen
 }  // namespace screen
 
 inline const QString kNotReady = QStringLiteral("Připravuje se");

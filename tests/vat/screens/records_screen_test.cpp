@@ -19,6 +19,7 @@
 #include "vat/screens/return_chooser.h"
 #include "vat/screens/return_form.h"
 #include "vat/screens/summary_popup.h"
+#include "vat/screens/records_screen_fixture.h"
 #include "vat/vat_firm.h"
 #include "vat/vat_reports.h"
 
@@ -28,18 +29,12 @@ using obr::ui::formular;
 
 namespace {
 
-const std::vector<std::string> kStartButtons{"Ano", "Ne", "Storno"};
+using test::kStartButtons;
 
-class RecordsScreen : public ::testing::Test {
+class RecordsScreen : public test::RecordsScreenTest {
  protected:
   RecordsScreen() {
-    SharedValues& v = s.values();
-    v.set("qpuloha", std::string("U2"));
-    v.set("QPRU2", 3);
-    v.set("qmutace", std::string("C"));
-    v.set("qqrok", std::string("24"));
-    v.set("quloha", std::string("U2"));
-    v.set("QDIREXPORT", firm.dir.path().string());
+    s.values().set("QDIREXPORT", firm.dir.path().string());
     vat::addVatReports(reports);
     // The template, and the stored regular return of March.
     firm.add("dph", {{{"obdobi", "00"}, {"ucel", "Řádné"}, {"finurad", "451"}, {"sestavil", "Eva Malá"}},
@@ -56,37 +51,12 @@ class RecordsScreen : public ::testing::Test {
     firm.s.data().close("dph");
     vat::dph17p(s);
   }
-  void start(const std::string& answer) {
-    firm.dialogs.expect(kStartQuestion, Icon::Question, kStartButtons, answer, kStartTitle);
-  }
   // Runs the screen over the computed period with the handler as the user.
   void run(std::function<void(dph17f&)> user) {
     host.script("dph17f", [user](formular& f) { user(static_cast<dph17f&>(f)); });
     open_dph17f(s, host, links);
   }
-  db::Table& dph() { return s.data().get("dph"); }
-  std::vector<Decimal> shown(dph17f& r, int tab, const char* field) {
-    std::vector<Decimal> out;
-    db::Table& t = r.grid(tab)->table();
-    t.scan([&](db::Table& x) { out.push_back(x.number(field)); });
-    return out;
-  }
-  std::vector<std::filesystem::path> listFiles() {
-    std::vector<std::filesystem::path> out;
-    for (const char* l : {"soubor", "soubor1", "soubor2", "soubor3", "soubor4", "soubor5"})
-      out.emplace_back(s.values().text(l));
-    return out;
-  }
-  static void focus(QWidget* w) {
-    w->window()->activateWindow();
-    w->setFocus();
-    QApplication::processEvents();
-  }
 
-  test::VatFirm firm;
-  Session& s = firm.s;
-  obr::ui::ScriptedScreenHost host;
-  VatLinks links;
   report::ReportRegistry reports;
 };
 
