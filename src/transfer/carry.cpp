@@ -31,10 +31,7 @@ bool prepare(const data::TableSpec& layout, const fs::path& folder, bool create)
   return true;
 }
 
-Decimal carriedTotal(const db::Table& t) {
-  return t.number("castka23") + t.number("castka5") + t.number("castka") + t.number("dandph23") +
-         t.number("dandph5");
-}
+Decimal carriedTotal(const db::Table& t) { return invoiceSum(t); }
 
 // What the new book already holds: the link keys of its invoice rows, with
 // their carried totals.
@@ -190,6 +187,35 @@ void carryInvoiceDocuments(Session& s, const fs::path& previousFolder, const fs:
       target.store();
     }
   }
+}
+
+Decimal invoiceSum(const db::Table& t) {
+  return t.number("castka23") + t.number("castka5") + t.number("castka") + t.number("dandph23") +
+         t.number("dandph5");
+}
+
+void addCarriedBlock(Session& s, const fs::path& folder) {
+  const fs::path blocksFile = data::tableFile(catalogued("bloky"), folder);
+  if (!fs::is_regular_file(blocksFile)) return;
+  auto isCarried = [](const db::Table& t) { return text::equalNoCase(text::trim(t.text("blok")), "M"); };
+  db::Workspace ws(s.data().options());
+  db::Table& blocks = ws.open(blocksFile, "bloky", db::OpenMode{.exclusive = true, .buffered = true});
+  blocks.setOrder("");
+  for (bool ok = blocks.goTop(); ok; ok = blocks.skip(1))
+    if (isCarried(blocks)) return;
+  bool carried = false;
+  for (const char* book : {"odfa", "dofa"}) {
+    const fs::path file = data::tableFile(catalogued(book), folder);
+    if (carried || !fs::is_regular_file(file)) continue;
+    db::Table& t = ws.open(file, book, db::OpenMode{.readOnly = true});
+    t.setOrder("");
+    for (bool ok = t.goTop(); ok && !carried; ok = t.skip(1)) carried = isCarried(t);
+  }
+  if (!carried) return;
+  blocks.appendBlank();
+  blocks.set("blok", std::string("M"));
+  blocks.set("nazblok", std::string("Faktury minulého období"));
+  storeTable(blocks);
 }
 
 }  // namespace obr::transfer

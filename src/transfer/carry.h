@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+#include "runtime/db/table.h"
+#include "runtime/decimal.h"
 #include "runtime/session.h"
 
 namespace obr::transfer {
@@ -55,5 +57,14 @@ void carryInvoicesAsked(Session& s, const std::filesystem::path& previousFolder,
 // `odfa` with a `porcifa` other than 0 are appended to the new tables.
 void carryInvoiceDocuments(Session& s, const std::filesystem::path& previousFolder,
                            const std::filesystem::path& newFolder);
+
+// The total of an invoice row: its bases and VAT (castka, castka5,
+// castka23, dandph5, dandph23).
+Decimal invoiceSum(const db::Table& t);
+
+// Invoices carried into block "M" are listed, chosen and checked by their
+// block, so the firm's block list has it: a list of the firm folder without
+// it gets it once either book holds such invoices.
+void addCarriedBlock(Session& s, const std::filesystem::path& folder);
 
 }  // namespace obr::transfer

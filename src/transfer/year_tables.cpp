@@ -1,5 +1,7 @@
 #include "transfer/year_tables.h"
 
+#include <algorithm>
+
 #include "data/tables.h"
 #include "runtime/db/error.h"
 #include "runtime/text.h"
@@ -27,17 +29,17 @@ YearTable::~YearTable() {
   if (ws_.isOpen(alias_)) ws_.close(alias_);
 }
 
-void YearTable::store() {
-  const db::CommitResult r = table_->commit();
+void YearTable::store() { storeTable(*table_); }
+
+void storeTable(db::Table& t) {
+  const db::CommitResult r = t.commit();
   if (!r.ok) {
-    table_->revert();
-    throw db::DbError(r.error, table_->fileName(), r.message, r.sysErrno);
+    t.revert();
+    throw db::DbError(r.error, t.fileName(), r.message, r.sysErrno);
   }
 }
 
-void copyRowByName(const db::Table& from, db::Table& to) {
-  const db::Structure& src = from.structure();
-  const db::Structure& dst = to.structure();
+FieldCopy::FieldCopy(const db::Structure& src, const db::Structure& dst, bool memos) {
   for (int i = 0; i < dst.fieldCount(); ++i) {
     const db::Field& f = dst.field(i);
     if (f.system || db::fieldKey(f.name) == "RECID") continue;
@@ -45,12 +47,73 @@ void copyRowByName(const db::Table& from, db::Table& to) {
     if (j < 0 || src.field(j).system) continue;
     const db::FieldType type = src.field(j).type;
     const bool memo = type == db::FieldType::Memo || type == db::FieldType::General;
-    const db::Value v = memo ? db::Value(from.memo(src.field(j).name)) : from.get(j);
+    if (memo && !memos) continue;
+    pairs_.push_back({j, i, memo, static_cast<std::size_t>(f.width)});
+  }
+}
+
+void FieldCopy::operator()(const db::Table& from, db::Table& to) const {
+  const db::Row row = from.row();
+  for (const Pair& p : pairs_) {
+    const db::Value v = p.memo ? db::Value(row.memo(p.from)) : row.get(p.from);
     try {
-      to.set(i, v);
+      to.set(p.to, v);
     } catch (const db::DbError& e) {
       if (e.kind() != db::ErrorKind::BadValue) throw;
-      if (v.isText()) to.set(i, db::Value(text::padRight(v.text(), static_cast<std::size_t>(f.width))));
+      if (v.isText()) to.set(p.to, db::Value(text::padRight(v.text(), p.width)));
+    }
+  }
+}
+
+void copyRowByName(const db::Table& from, db::Table& to) { FieldCopy(from.structure(), to.structure())(from, to); }
+
+HeldTables::HeldTables(Session& s, const std::vector<std::filesystem::path>& files, bool buffered)
+    : ws_(s.data().options()) {
+  for (const std::string& alias : s.data().aliases()) {
+    db::Table* t = s.data().find(alias);
+    std::error_code ec;
+    if (t && !t->isCursor() && std::any_of(files.begin(), files.end(), [&](const std::filesystem::path& p) {
+          return std::filesystem::equivalent(p, t->fileName(), ec);
+        }))
+      s.data().close(alias);
+  }
+  try {
+    for (const std::filesystem::path& file : files) {
+      if (aliases_.count(file)) continue;
+      const std::string alias = "h" + std::to_string(++next_);
+      db::Table& t = ws_.open(file, alias, db::OpenMode{.exclusive = true, .buffered = buffered});
+      t.setOrder("");
+      aliases_[file] = alias;
+    }
+  } catch (...) {
+    ws_.closeAll();
+    throw;
+  }
+}
+
+db::Table& HeldTables::operator[](const std::filesystem::path& file) {
+  const auto it = aliases_.find(file);
+  if (it == aliases_.end()) throw db::DbError(db::ErrorKind::Usage, file.string(), "tabulka není převzata");
+  return ws_.get(it->second);
+}
+
+db::Table& HeldTables::read(const std::filesystem::path& file) {
+  if (const auto it = aliases_.find(file); it != aliases_.end()) return ws_.get(it->second);
+  const std::string alias = "h" + std::to_string(++next_);
+  db::Table& t = ws_.open(file, alias, db::OpenMode{.readOnly = true});
+  t.setOrder("");
+  aliases_[file] = alias;
+  return t;
+}
+
+std::unique_ptr<HeldTables> holdTables(Session& s, const std::vector<std::filesystem::path>& files, bool buffered,
+                                       const Retry& retry) {
+  for (;;) {
+    try {
+      return std::make_unique<HeldTables>(s, files, buffered);
+    } catch (const db::DbError& e) {
+      if (e.kind() != db::ErrorKind::InUse || !retry) throw;
+      if (!retry(e)) return nullptr;
     }
   }
 }

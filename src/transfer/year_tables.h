@@ -4,10 +4,16 @@
 // differ between releases).
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/catalogue.h"
+#include "runtime/db/error.h"
 #include "runtime/db/table.h"
 #include "runtime/db/workspace.h"
 #include "runtime/session.h"
@@ -49,5 +55,52 @@ class YearTable {
 // another kind that the target field cannot take is left blank, so a table of
 // an older release never stops the copy.
 void copyRowByName(const db::Table& from, db::Table& to);
+
+// The same copy worked out once for two layouts, for the steps that copy
+// many rows between the same tables; without `memos` memo texts stay behind.
+class FieldCopy {
+ public:
+  FieldCopy(const db::Structure& from, const db::Structure& to, bool memos = true);
+  void operator()(const db::Table& from, db::Table& to) const;
+
+ private:
+  struct Pair {
+    int from, to;
+    bool memo;
+    std::size_t width;
+  };
+  std::vector<Pair> pairs_;
+};
+
+// Commits a table's pending changes; a failure takes them back and throws
+// the engine's error.
+void storeTable(db::Table& t);
+
+// Tables taken for exclusive use before the first change of a run: the
+// session's own openings of them give way (the program opens them again when
+// it needs them), then each is opened exclusively, buffered, in a workspace
+// of its own, for as long as this lives. Throws db::DbError for a table
+// another user holds; nothing is held then.
+class HeldTables {
+ public:
+  HeldTables(Session& s, const std::vector<std::filesystem::path>& files, bool buffered = false);
+  // The held table of a file given to the constructor.
+  db::Table& operator[](const std::filesystem::path& file);
+  // Opens a further table read-only in the same workspace.
+  db::Table& read(const std::filesystem::path& file);
+  void release() { ws_.closeAll(); }
+
+ private:
+  db::Workspace ws_;
+  std::map<std::filesystem::path, std::string> aliases_;
+  int next_ = 0;
+};
+
+// Asked when another user holds a table that a run needs: true tries again.
+using Retry = std::function<bool(const db::DbError&)>;
+// The files held as HeldTables holds them, asking `retry` while another user
+// holds one; null when the user gave up. Without `retry` the error is thrown.
+std::unique_ptr<HeldTables> holdTables(Session& s, const std::vector<std::filesystem::path>& files, bool buffered,
+                                       const Retry& retry);
 
 }  // namespace obr::transfer

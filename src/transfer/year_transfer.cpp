@@ -66,13 +66,7 @@ db::OpenMode exclusive() {
   return m;
 }
 
-void store(db::Table& t) {
-  const db::CommitResult r = t.commit();
-  if (!r.ok) {
-    t.revert();
-    throw db::DbError(r.error, t.fileName(), r.message, r.sysErrno);
-  }
-}
+void store(db::Table& t) { storeTable(t); }
 
 using RowCheck = std::function<bool(const db::Table&)>;
 using RowChange = std::function<void(db::Table&)>;
@@ -203,34 +197,6 @@ void copyPictures(const YearFolders& f, std::string_view prefix = {}) {
     std::error_code cec;
     fs::copy_file(it->path(), f.folder / name, fs::copy_options::overwrite_existing, cec);
   }
-}
-
-// Invoices carried into block "M" are listed, chosen and checked by their
-// block, so the new year's block list has it: a list without it (the
-// previous year carried nothing, or its block list was not transferred)
-// gets it once the invoices are there.
-void addCarriedBlock(Session& s, const YearFolders& f) {
-  const fs::path blocksFile = tableIn(f.folder, "bloky");
-  if (!isFile(blocksFile)) return;
-  auto isCarried = [](const db::Table& t) { return text::equalNoCase(text::trim(t.text("blok")), "M"); };
-  db::Workspace ws(s.data().options());
-  db::Table& blocks = ws.open(blocksFile, "bloky", exclusive());
-  blocks.setOrder("");
-  for (bool ok = blocks.goTop(); ok; ok = blocks.skip(1))
-    if (isCarried(blocks)) return;
-  bool carried = false;
-  for (const char* book : {"odfa", "dofa"}) {
-    const fs::path file = tableIn(f.folder, book);
-    if (carried || !isFile(file)) continue;
-    db::Table& t = ws.open(file, book, db::OpenMode{.readOnly = true});
-    t.setOrder("");
-    for (bool ok = t.goTop(); ok && !carried; ok = t.skip(1)) carried = isCarried(t);
-  }
-  if (!carried) return;
-  blocks.appendBlank();
-  blocks.set("blok", std::string("M"));
-  blocks.set("nazblok", std::string("Faktury minulého období"));
-  store(blocks);
 }
 
 void runStepTables(Session& s, const YearFolders& f, const YearStep& step);
@@ -428,7 +394,7 @@ std::string missingTableText(const fs::path& file) {
   return "Chybí soubor " + file.string() + ", převod nebyl proveden";
 }
 
-YearCheck::YearCheck(Session& s, const YearFolders& f, const std::vector<StepId>& steps) : ws_(s.data().options()) {
+YearCheck::YearCheck(Session& s, const YearFolders& f, const std::vector<StepId>& steps) {
   // Sources first: a missing one stops the transfer before anything is taken.
   for (StepId id : steps) {
     for (const StepTable& t : yearStep(id).tables) {
@@ -440,33 +406,18 @@ YearCheck::YearCheck(Session& s, const YearFolders& f, const std::vector<StepId>
       }
     }
   }
-  // The session's own openings of the targets (the installation's shared
-  // tables) give way; the program opens them again when it needs them.
   std::vector<fs::path> targets;
   for (StepId id : steps)
     for (const StepTable& t : yearStep(id).tables) {
       const fs::path to = tableIn(targetFolder(f, t), t.name);
       if (isFile(to)) targets.push_back(to);
     }
-  for (const std::string& alias : s.data().aliases()) {
-    db::Table* t = s.data().find(alias);
-    std::error_code ec;
-    if (t && std::any_of(targets.begin(), targets.end(),
-                         [&](const fs::path& p) { return fs::equivalent(p, t->fileName(), ec); }))
-      s.data().close(alias);
-  }
-  int n = 0;
-  try {
-    for (const fs::path& to : targets) ws_.open(to, "t" + std::to_string(++n), db::OpenMode{.exclusive = true});
-  } catch (...) {
-    ws_.closeAll();
-    throw;
-  }
+  held_ = std::make_unique<HeldTables>(s, targets);
 }
 
 void runYearSteps(Session& s, const YearFolders& f, const std::vector<StepId>& steps) {
   for (StepId id : steps) runStep(s, f, yearStep(id));
-  addCarriedBlock(s, f);
+  addCarriedBlock(s, f.folder);
   zprava(s, kTransferDone);
 }
 
@@ -538,7 +489,7 @@ void runAskedTransfer(Session& s, const YearFolders& f) {
     carryVatFiler(s, f, false);
   }
   if (yes(s, "Mám převést seznam uživatelů včetně jejich práv a osobních dat?")) runStepTables(s, f, yearStep(StepId::Users));
-  addCarriedBlock(s, f);
+  addCarriedBlock(s, f.folder);
   zprava(s, kTransferDone);
 }
 

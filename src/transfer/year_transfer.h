@@ -16,12 +16,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/db/workspace.h"
 #include "runtime/session.h"
+#include "transfer/year_tables.h"
 
 namespace obr::transfer {
 
@@ -99,10 +101,10 @@ class YearCheck {
  public:
   YearCheck(Session& s, const YearFolders& f, const std::vector<StepId>& steps);
   const std::string& missing() const { return missing_; }
-  void release() { ws_.closeAll(); }
+  void release() { held_.reset(); }
 
  private:
-  db::Workspace ws_;
+  std::unique_ptr<HeldTables> held_;
   std::string missing_;
 };
 

@@ -29,6 +29,7 @@ inline const QString kRevenuePostings = QStringLiteral("u2porvyn");  // issued d
 inline const QString kCashCheck = QStringLiteral("u2cash");          // the same check without a list
 inline const QString kIssuedCorrection = QStringLiteral("au2favo");   // correcting an issued document
 inline const QString kReceivedCorrection = QStringLiteral("au2fapo"); // correcting a received document
+inline const QString kDosCopy = QStringLiteral("vybcest4");          // the direct copy of tables for the MS-DOS edition
 }  // namespace screen
 
 inline const QString kNotReady = QStringLiteral("Připravuje se");

@@ -74,7 +74,8 @@ u2vyodm1::u2vyodm1(Session& session, ScreenHost& host, CheckLinks links, QWidget
     grid->addWidget(add(e.name, QString::fromUtf8(e.caption), e.preparation, e.screen), row % 6, row / 6);
     ++row;
   }
-  // Buttons whose actions nothing reaches: hidden and disabled for good.
+  // Buttons nothing reaches: hidden and disabled for good (the copy for the
+  // MS-DOS edition keeps its action all the same).
   for (const auto& [name, caption] : {std::pair{"cmdDos", "&Převod dat do DOS"}, std::pair{"cmdSpec", "Spec.programy"},
                                       std::pair{"cmdVynosyZak", "Kontrola výnosů zákazníka"},
                                       std::pair{"cmdCash", "Cash flow"},
@@ -83,6 +84,11 @@ u2vyodm1::u2vyodm1(Session& session, ScreenHost& host, CheckLinks links, QWidget
     auto* b = new obr::ui::button(this, name, QString::fromUtf8(caption));
     b->setEnabled(false);
     b->setVisible(false);
+    if (std::string_view(name) == "cmdDos")
+      connect(b, &QPushButton::clicked, this, [this] {
+        links_.open(screen::kDosCopy, this->session(), this->host());
+        release(QDialog::Accepted);
+      });
     commands_[name] = b;
     grid->addWidget(b, row % 6, row / 6);
     ++row;

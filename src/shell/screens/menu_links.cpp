@@ -69,7 +69,9 @@
 #include "statements/screens/statement_files.h"
 #include "statements/screens/statements_screen.h"
 #include "shell/users.h"
+#include "data/open.h"
 #include "transfer/screens/backup_screens.h"
+#include "transfer/screens/dos_screens.h"
 #include "transfer/screens/year_screens.h"
 #include "shell/administration.h"
 #include "shell/firms.h"
@@ -396,6 +398,34 @@ MenuLinks programMenuLinks() {
   links.add(link::kRestore, [](Session& s, obr::ui::ScreenHost& host) {
     transfer::ui::mn18obno form(s, host);
     return host.open(form);
+  });
+  // The MS-DOS edition: the path form and the export after it (the main
+  // menu opens both in turn), the import of a firm (which asks for its
+  // folder itself when opened by name), and the runs that no menu reaches:
+  // the direct copy (the data checks' hidden button), the payments of
+  // carried invoices and the import of a single-entry firm from the folder
+  // in `qqcestam`.
+  links.add(link::kDosPath, [](Session& s, obr::ui::ScreenHost& host) {
+    transfer::ui::u2vzcest form(s, host);
+    return host.open(form);
+  });
+  links.add(link::kDosExport, transfer::ui::u2exp);
+  links.add(transfer::ui::screen::kDosImport, [](Session& s, obr::ui::ScreenHost& host) {
+    s.values().set("qqcestam", std::string());
+    transfer::ui::u2vzcest form(s, host);
+    host.open(form);
+    if (s.values().logical("pstorno")) return int(QDialog::Rejected);
+    const bool done = transfer::ui::u2ximp(s, host, s.values().text("qqcestam"), s.firmFolder());
+    data::u2open(s);
+    return int(done ? QDialog::Accepted : QDialog::Rejected);
+  });
+  links.add(transfer::ui::screen::kDosCopy, [](Session& s, obr::ui::ScreenHost& host) {
+    transfer::ui::vybcest4 form(s, host);
+    return host.open(form);
+  });
+  links.add(transfer::ui::screen::kDosPayments, transfer::ui::u2doszap);
+  links.add(transfer::ui::screen::kSingleEntryImport, [](Session& s, obr::ui::ScreenHost& host) {
+    return int(transfer::ui::ucimp(s, host, s.values().text("qqcestam")) ? QDialog::Accepted : QDialog::Rejected);
   });
   // The issuing form of a printable issued document, in both editions.
   links.add(link::kIssuingForm, [](Session& s, obr::ui::ScreenHost& host) {

@@ -14,6 +14,8 @@
 #include "runtime/screens/labels.h"
 #include "runtime/text.h"
 #include "transfer/backup.h"
+#include "transfer/screens/dos_screens.h"
+#include "transfer/screens/firm_choice.h"
 #include "transfer/year_tables.h"
 #include "transfer/year_transfer.h"
 
@@ -29,31 +31,10 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-void tell(Session& s, const std::string& text, Icon icon, const std::string& title) {
-  s.dialogs().ask(Question{text, title, icon, {kOk}, 0, 0});
-}
-
 obr::ui::text* wrapped(QWidget* parent, const char* name, const QString& caption) {
   auto* t = new obr::ui::text(parent, name, caption);
   t->setWordWrap(true);
   return t;
-}
-
-// Whether a firm folder stored in a firm list stays inside its root: no
-// drive, no absolute path, no "..".
-bool plainFolder(std::string_view stored) {
-  const std::string f(text::trim(stored));
-  if (f.empty() || f.find("..") != std::string::npos || f.find(':') != std::string::npos) return false;
-  return f.front() != '/' && f.front() != '\\';
-}
-
-// The firm's fields of a firm list row into the shared values of the same
-// names, but for the folder, which stays that of the firm open in the menu.
-void publishRow(Session& s, const db::Table& row) {
-  for (const db::FieldDef& d : row.structure().defs()) {
-    if (text::equalNoCase(d.name, "qdirfir")) continue;
-    s.values().set(text::lower(d.name), row.get(d.name));
-  }
 }
 
 // Copies the source firm's row over the target row but for its folder.
@@ -61,14 +42,28 @@ void copyFirmRow(const db::Table& from, db::Table& to) {
   const db::Value folder = to.get("qdirfir");
   copyRowByName(from, to);
   to.set("qdirfir", folder);
-  const db::CommitResult r = to.commit();
-  if (!r.ok) {
-    to.revert();
-    throw db::DbError(r.error, to.fileName(), r.message, r.sysErrno);
+  storeTable(to);
+}
+
+}  // namespace
+
+void tell(Session& s, const std::string& text, Icon icon, const std::string& title) {
+  s.dialogs().ask(Question{text, title, icon, {kOk}, 0, 0});
+}
+
+bool plainFolder(std::string_view stored) {
+  const std::string f(text::trim(stored));
+  if (f.empty() || f.find("..") != std::string::npos || f.find(':') != std::string::npos) return false;
+  return f.front() != '/' && f.front() != '\\';
+}
+
+void publishRow(Session& s, const db::Table& row) {
+  for (const db::FieldDef& d : row.structure().defs()) {
+    if (text::equalNoCase(d.name, "qdirfir")) continue;
+    s.values().set(text::lower(d.name), row.get(d.name));
   }
 }
 
-// The row of the firm open in the main menu, found again in USER1.
 bool findOpenFirm(Session& s, db::Table& list) {
   const std::string folder(text::trim(s.values().text("qdirfir")));
   for (bool ok = list.goTop(); ok; ok = list.skip(1))
@@ -76,7 +71,10 @@ bool findOpenFirm(Session& s, db::Table& list) {
   return false;
 }
 
-}  // namespace
+void tellFolderMissing(Session& s, std::string_view stored) {
+  tell(s, "Složka firmy " + std::string(text::trim(stored)) + " v " + s.values().text("ODKUD") + " nenalezena",
+       Icon::Critical, "Převod dat");
+}
 
 // ---- options ------------------------------------------------------------------------
 
@@ -262,9 +260,19 @@ void VYBCESTA::confirm() {
   s.values().set("cdos", cdos);
   s.values().set("DOSVER", false);
   s.values().set("DOSMULT", false);
-  if (fs::is_regular_file(db::findNoCase(cdos, "USER.DBF"), ec)) {
+  if (fs::path dosList = db::findNoCase(cdos, "USER.DBF"); fs::is_regular_file(dosList, ec)) {
+    // An MS-DOS installation: its firm list per task when it keeps one.
     s.values().set("DOSVER", true);
-    tell(s, "Připravuje se", Icon::Information, "Převod dat");  // the MS-DOS import is still to come
+    if (const fs::path perTask = db::findNoCase(db::findNoCase(cdos, s.task()), "USER.DBF");
+        fs::is_regular_file(perTask, ec)) {
+      s.values().set("DOSMULT", true);
+      dosList = perTask;
+    }
+    s.values().set("ODKUD", odkud);
+    ws.open(dosList, "OLDUSER").goTop();
+    release(QDialog::Accepted);
+    PREVUSD choice(s, host(), addFirm_);
+    host().open(choice);
     return;
   }
   const fs::path list = db::findNoCase(odkud, s.task() + "USER.DBF");
@@ -352,9 +360,7 @@ void PREVUSW::addAndTransfer() {
   const std::string previous = previousFolderOf(s, old);
   std::error_code ec;
   if (previous.empty() || !fs::is_directory(previous, ec)) {
-    tell(s, "Složka firmy " + std::string(text::trim(old.text("qdirfir"))) + " v " + s.values().text("ODKUD") +
-                " nenalezena",
-         Icon::Critical, "Převod dat");
+    tellFolderMissing(s, old.text("qdirfir"));
     return;
   }
   const std::int64_t at = old.recno();
@@ -378,9 +384,7 @@ void PREVUSW::onlyTransfer() {
   const std::string previous = previousFolderOf(s, old);
   std::error_code ec;
   if (previous.empty() || !fs::is_directory(previous, ec)) {
-    tell(s, "Složka firmy " + std::string(text::trim(old.text("qdirfir"))) + " v " + s.values().text("ODKUD") +
-                " nenalezena",
-         Icon::Critical, "Převod dat");
+    tellFolderMissing(s, old.text("qdirfir"));
     return;
   }
   if (s.dialogs().ask(Question{"Přepsat název firmy firmou ze staré verze ?", "Převod dat", Icon::Question,

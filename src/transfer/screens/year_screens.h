@@ -2,8 +2,8 @@
 // The screens of the year transfer:
 // - "VYBCESTA": the previous year's root (proposed: the root of the year
 //   before `qroot`'s); "OK" opens its firm list as OLDUSER and the firm
-//   choice PREVUSW, or for an MS-DOS installation PREVUSD (its import is
-//   still to come: "Připravuje se").
+//   choice PREVUSW, or for an MS-DOS installation its firm list and
+//   PREVUSD (screens/dos_screens.h).
 // - "PREVUSW": the firms of the previous year beside those of this one;
 //   adds a firm (through the `mnuser` the shell hands in) and transfers its
 //   data, or transfers into the firm open in the main menu.
@@ -108,7 +108,7 @@ class PREVUSW : public obr::ui::formular {
 };
 
 namespace screen {
-inline const QString kDosImport = QStringLiteral("u2ximp");  // the MS-DOS import, still to come
+inline const QString kDosImport = QStringLiteral("u2ximp");  // the import of a firm of the MS-DOS edition
 }
 
 }  // namespace obr::transfer::ui

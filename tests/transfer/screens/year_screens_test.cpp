@@ -151,8 +151,6 @@ TEST_F(YearScreens, TheSourceFolderIsProposedCheckedAndRefusedWhenItIsNoPrevious
   host.open(proposal);
 
   fs::create_directories(dir / "jinde");
-  fs::create_directories(dir / "dos" / "MN");
-  std::ofstream(dir / "dos" / "MN" / "USER.DBF") << "x";
   const auto before = files(root);
   struct Case {
     std::string typed;
@@ -162,7 +160,6 @@ TEST_F(YearScreens, TheSourceFolderIsProposedCheckedAndRefusedWhenItIsNoPrevious
   } cases[] = {
       {"", "Vyberte prosím znovu adresář", Icon::Information, "Výběr adresáře"},
       {(dir / "jinde").string(), "Data nenalezena opakujte vyhledání", Icon::Critical, "Chyba při hledání souborů"},
-      {(dir / "dos").string() + "/", "Připravuje se", Icon::Information, "Převod dat"},
       {root.string() + "/", "Adresář " + root.string() + "/ je adresář tohoto roku, vyberte adresář předchozího roku",
        Icon::Critical, "Výběr adresáře"},
   };

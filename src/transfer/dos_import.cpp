@@ -1,0 +1,441 @@
+#include "transfer/dos_import.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "data/catalogue.h"
+#include "data/tables.h"
+#include "payments/order_items.h"
+#include "runtime/db/workspace.h"
+#include "runtime/dialogs.h"
+#include "runtime/files.h"
+#include "runtime/paths.h"
+#include "runtime/text.h"
+#include "transfer/carry.h"
+#include "transfer/dos_folders.h"
+#include "transfer/dos_import_steps.h"
+#include "transfer/year_transfer.h"
+
+namespace fs = std::filesystem;
+
+namespace obr::transfer {
+
+using dos::ImportRun;
+using dos::setIf;
+
+namespace {
+
+bool yes(Session& s, const std::string& question) { return anone(s, question) == "A"; }
+
+// The target firm's row of the installation's firm list, in a workspace of its own.
+struct FirmRow {
+  FirmRow(Session& s, const fs::path& target) : ws(s.data().options()) {
+    list = &ws.open(data::tableFile(catalogued("U2USER"), s.root()), "firmy", db::OpenMode{.buffered = true});
+    list->setOrder("");
+    const std::string name = paths::folderName(target.string() + "/");
+    for (bool ok = list->goTop(); ok; ok = list->skip(1))
+      if (text::equalNoCase(text::trim(list->text("qdirfir")), name)) return;
+    list = nullptr;
+  }
+  db::Workspace ws;
+  db::Table* list = nullptr;
+};
+
+bool isOpenFirm(Session& s, const fs::path& target) {
+  const std::string open(text::trim(s.values().text("qdirfir")));
+  return !open.empty() && text::equalNoCase(paths::folderName(target.string() + "/"), open);
+}
+
+// The identity the documents carry before the import: the open firm's
+// values, or the target firm's row of the firm list.
+dos::Identity identityBefore(Session& s, const fs::path& target) {
+  dos::Identity id;
+  if (isOpenFirm(s, target)) {
+    const SharedValues& v = s.values();
+    auto t = [&v](const char* name) { return v.exists(name) ? v.text(name) : std::string(); };
+    id = {t("qfirma"), t("qjmeno"), t("qico"),  t("qulice"), t("qobec"),
+          t("qpsc"),   t("qdico"),  t("qbucty"), t("qbanka"), t("qpoboc")};
+    return id;
+  }
+  FirmRow row(s, target);
+  if (!row.list) return id;
+  const db::Table& r = *row.list;
+  id = {r.text("qfirma1"), r.text("qjmeno"), r.text("qico"),   r.text("qulice"), r.text("qobec"),
+        r.text("qpsc"),    r.text("qdico"),  r.text("qbucty"), r.text("qbanka"), r.text("qpoboc")};
+  return id;
+}
+
+// The MS-DOS firm list's row of the firm: its identity, or nothing.
+struct FoundFirm {
+  dos::Identity id;
+  std::string ucet, dic;
+};
+std::optional<FoundFirm> findInFirmList(Session& s, const fs::path& folder) {
+  const std::optional<dos::Installation> inst = dos::installationOf(folder, "U2");
+  std::error_code ec;
+  if (!inst || !fs::is_regular_file(inst->firmList, ec)) return std::nullopt;
+  db::Workspace ws(s.data().options());
+  db::Table& list = ws.open(inst->firmList, "olduser", db::OpenMode{.readOnly = true});
+  list.setOrder("");
+  for (bool ok = list.goTop(); ok; ok = list.skip(1)) {
+    if (!dos::namesFirm(dos::textOr(list, "dirfir"), inst->firmKey)) continue;
+    FoundFirm f;
+    auto t = [&list](const char* name) { return dos::textOr(list, name); };
+    f.id = {t("nazfir"), {}, t("ico"), t("ulice"), t("obec"), t("psc"), t("daico"), t("ucet"), t("banka"), t("poboc")};
+    return f;
+  }
+  zprava(s, kNotFoundInFirmList);
+  return FoundFirm{};  // a firm list without the firm: marked by an empty name
+}
+
+// The firm's identity from the MS-DOS firm list into the target row and,
+// for the open firm, into its values.
+void takeIdentity(Session& s, const fs::path& target, const dos::Identity& found, dos::Identity& id) {
+  const std::string jmeno = id.jmeno;
+  id = found;
+  id.jmeno = jmeno;
+  if (isOpenFirm(s, target)) {
+    SharedValues& v = s.values();
+    v.set("qfirma", id.firma);
+    v.set("qico", id.ico);
+    v.set("qulice", id.ulice);
+    v.set("qobec", id.obec);
+    v.set("qpsc", id.psc);
+    v.set("qdico", id.dico);
+    v.set("qbucty", id.bucty);
+    v.set("qbanka", id.banka);
+    v.set("qpoboc", id.poboc);
+  }
+  FirmRow row(s, target);
+  if (!row.list) return;
+  db::Table& r = *row.list;
+  const std::pair<const char*, const std::string*> fields[] = {
+      {"qfirma1", &id.firma}, {"qico", &id.ico},     {"qulice", &id.ulice}, {"qobec", &id.obec},
+      {"qpsc", &id.psc},      {"qdic", &id.dico},    {"qucet", &id.bucty},  {"qbanka", &id.banka},
+      {"qpoboc", &id.poboc}};
+  for (const auto& [field, value] : fields) setIf(r, field, *value);
+  setIf(r, "qfirma2", std::string(30, ' '));
+  storeTable(r);
+}
+
+// The first account of the chart beginning with the prefix (leading blanks ignored).
+std::string firstAccount(const std::vector<std::string>& chart, const std::string& prefix) {
+  for (const std::string& a : chart)
+    if (a.starts_with(prefix)) return a;
+  return std::string();
+}
+
+void defaultAccounts(const std::vector<std::string>& chart, db::Table& kinds) {
+  struct Defaults {
+    const char* kind;
+    const char* pmd;
+    const char* pdal;
+    const char* pmddph;
+    const char* pdaldph;
+    const char* pbanka;
+  };
+  // "=" before an account: that account itself; otherwise the first of the chart beginning so.
+  static const Defaults table[] = {
+      {"DZ", "504", "321.20", "=343.10", "321.20", "221"}, {"CP", "504", "379", "=343.10", "379", "221"},
+      {"FD", "504", "321", "=343.10", "321", "221"},       {"FO", "311", "604", "311", "=343.20", "221"},
+      {"HP", "504", "211", "=343.10", "211", ""},          {"HV", "211", "604", "211", "=343.20", ""},
+      {"VU", "321", "311", "", "", "221"},
+  };
+  auto account = [&chart](const char* entry) -> std::string {
+    if (!*entry) return std::string();
+    if (*entry == '=') return entry + 1;
+    return firstAccount(chart, entry);
+  };
+  for (bool ok = kinds.goTop(); ok; ok = kinds.skip(1)) {
+    const std::string kind = text::upper(text::trim(kinds.text("druh")));
+    const Defaults* d = nullptr;
+    for (const Defaults& row : table)
+      if (kind == row.kind) d = &row;
+    const char* none = "";
+    setIf(kinds, "pmd", account(d ? d->pmd : none));
+    setIf(kinds, "pdal", account(d ? d->pdal : none));
+    setIf(kinds, "pmddph", account(d ? d->pmddph : none));
+    setIf(kinds, "pdaldph", account(d ? d->pdaldph : none));
+    setIf(kinds, "pbanka", account(d ? d->pbanka : none));
+    setIf(kinds, "ppokladna", std::string());
+  }
+  storeTable(kinds);
+}
+
+// The chart's accounts, left blanks dropped, in account order.
+std::vector<std::string> chartAccounts(db::Table& chart) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (bool ok = chart.goTop(); ok; ok = chart.skip(1)) {
+    const std::string stored = chart.text("ucet");
+    rows.emplace_back(stored, std::string(text::trimLeft(stored)));
+  }
+  std::stable_sort(rows.begin(), rows.end());
+  std::vector<std::string> out;
+  for (auto& [stored, trimmed] : rows) out.push_back(std::string(text::trimRight(trimmed)));
+  return out;
+}
+
+// The characters `from` (0-based) to `from` + n of a text, padded.
+std::string characters(const std::string& t, std::size_t from, std::size_t n) {
+  const std::string padded = text::padRight(t, from + n);
+  return text::left(padded.substr(text::left(padded, from).size()), n);
+}
+
+void importDocuments(ImportRun& r) {
+  // The key of the first imported issued invoice of each paired number.
+  std::map<Decimal, std::string> keys;
+  db::Table& odfa = r.into("odfa");
+  for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
+    const Decimal n = odfa.number("porcifa");
+    if (!n.isZero()) keys.emplace(n, odfa.text("vazkli"));
+  }
+  auto keyOf = [&keys](const db::Table& from) {
+    const Decimal n = from.structure().indexOf("porcislo") >= 0 ? from.number("porcislo") : Decimal(0);
+    const auto it = n.isZero() ? keys.end() : keys.find(n);
+    return it != keys.end() ? it->second : dos::rightAligned(from.recno() + 800000, 10);
+  };
+  const dos::Identity& id = r.id;
+  dos::importTable(r, "FAKTURY.dbf", "faktury", "faktury", nullptr, [&](const db::Table& from, db::Table& to) {
+    setIf(to, "vazkli", keyOf(from));
+    const std::pair<const char*, const std::string*> own[] = {
+        {"u_firma1", &id.firma}, {"u_firma2", &id.jmeno}, {"u_ico", &id.ico},     {"u_ulice", &id.ulice},
+        {"u_obec", &id.obec},    {"u_dico", &id.dico},    {"u_psc", &id.psc},     {"u_bucty", &id.bucty},
+        {"u_banka", &id.banka},  {"u_poboc", &id.poboc}};
+    for (const auto& [field, value] : own) setIf(to, field, *value);
+    if (from.structure().indexOf("forma") >= 0) setIf(to, "formau", from.get("forma"));
+    setIf(to, "datum", from.structure().indexOf("datpln") >= 0 ? from.get("datpln") : db::Value(Date()));
+    if (from.structure().indexOf("datum") >= 0) setIf(to, "datvy", from.get("datum"));
+  });
+  dos::importTable(r, "FAKTURY2.dbf", "faktury2", "faktury2", nullptr, [&](const db::Table& from, db::Table& to) {
+    setIf(to, "vazkli", keyOf(from));
+    if (text::equalNoCase(text::trim(to.text("typ")), "P")) {
+      const Decimal price = to.number("cena");
+      to.set("cenaposl", price);
+      const Decimal quantity = to.number("mnozstvi");
+      if (!quantity.isZero()) to.setFitted("cenamj", (price / quantity).round(2));
+    } else {
+      for (const char* f : {"cenaposl", "cena", "cenamj", "mnozstvi", "celkem", "sazba"})
+        to.set(f, db::Value(Decimal(0)));
+    }
+    setIf(to, "mj", characters(dos::textOr(from, "text"), 66, 3));
+  });
+}
+
+void importCash(ImportRun& r, const std::vector<std::pair<fs::path, std::string>>& books) {
+  dos::importTable(r, "bpokl.dbf", "bpokl", "bpokl");
+  db::Table& cash = r.into("POKLAD");
+  cash.zap();
+  for (const auto& [file, code] : books) {
+    db::Table& from = r.held->read(file);
+    const FieldCopy copy(from.structure(), cash.structure(), false);
+    const bool valut = from.structure().indexOf("valut") >= 0;
+    for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
+      cash.appendBlank();
+      copy(from, cash);
+      Decimal total = invoiceSum(cash);
+      Decimal foreign = valut ? from.number("valut") : Decimal(0);
+      if (text::equalNoCase(text::trim(cash.text("druh")), "V")) {
+        total = Decimal(0) - total;
+        foreign = Decimal(0) - foreign;
+      }
+      cash.setFitted("celkem", total);
+      cash.setFitted("celkemv", foreign);
+      setIf(cash, "oznaceni", code);
+    }
+  }
+  storeTable(cash);
+}
+
+// The target firm's payment orders leave VPRIKAZ; other firms' stay.
+void removeOrders(ImportRun& r, bool openFirm) {
+  db::Table& orders = r.into("VPRIKAZ");
+  const std::string ico(text::trim(r.ico));
+  for (bool ok = orders.goTop(); ok; ok = orders.skip(1)) {
+    const bool stamped = !text::trim(orders.text("icofirmy")).empty();
+    // A row without the stamp is the open firm's.
+    if (stamped ? payments::orderRowOfFirm(orders, ico) && !ico.empty() : openFirm) orders.deleteRow();
+  }
+  storeTable(orders);
+}
+
+std::string registerMissing(const std::vector<std::pair<fs::path, std::string>>& books) {
+  for (const auto& [file, code] : books)
+    if (file.empty())
+      return "Pokladna " + std::string(text::trim(code)) + " nemá platné označení, převod nebyl proveden";
+  std::vector<fs::path> files;
+  for (const auto& b : books) files.push_back(b.first);
+  return dos::firstMissing(files);
+}
+
+}  // namespace
+
+DosRun importFromDos(Session& s, const fs::path& target, const std::string& dosFolder, const Retry& retry) {
+  DosRun run;
+  if (text::trim(dosFolder).empty()) return run;
+  const fs::path folder = dos::folderPath(dosFolder);
+  if (run.message = dos::ownFolderRefusal(folder, target); !run.message.empty()) return run;
+  ImportRun r{s, target, folder};
+  r.id = identityBefore(s, target);
+  r.ico = r.id.ico;
+  const bool openFirm = isOpenFirm(s, target);
+
+  // The questions that choose tables outside the firm come first.
+  std::optional<FoundFirm> found;
+  if (yes(s, "Chceš nahrát adresu klienta ?")) found = findInFirmList(s, folder);
+  const bool book = yes(s, "Chceš nahrát adresář ?");
+  fs::path bookFile;
+  if (book) {
+    const std::optional<dos::Installation> inst = dos::installationOf(folder, "U2");
+    bookFile = inst ? inst->addressBook : folder.parent_path().parent_path() / "TS" / "adrete.dbf";
+  }
+
+  // Every table first.
+  const std::vector<std::string> marked = {"odfa.dbf",    "dofa.dbf",   "STREDI.dbf",  "CENIK.dbf",
+                                           "zakpro.dbf",  "doklady.dbf", "denik.dbf",  "bloky.dbf",
+                                           "FAKTURY.dbf", "FAKTURY2.dbf", "bpokl.dbf"};
+  std::vector<fs::path> theirs;
+  for (const std::string& f : marked) theirs.push_back(r.theirs(f));
+  std::vector<fs::path> sources = theirs;
+  for (const char* f : {"rozvrh.dbf", "hrtipu.dbf"}) sources.push_back(r.theirs(f));
+  if (book) sources.push_back(bookFile);
+  const std::vector<std::string> targets = {"odfa",  "dofa",    "STREDI", "CENIK",  "ezakpro", "zakpro",
+                                            "doklady", "denik", "bloky",  "faktury", "faktury2", "BPOKL",
+                                            "POKLAD", "rozvrh", "HRTIPU", "VPRIKAZ", "BUCTY"};
+  std::vector<fs::path> ours;
+  for (const std::string& t : targets) ours.push_back(r.own(t));
+  if (book) ours.push_back(r.own("ADRETE"));
+  std::vector<fs::path> all = sources;
+  all.insert(all.end(), ours.begin(), ours.end());
+  all.push_back(r.own("zpodpis"));
+  if (run.message = dos::firstMissing(all); !run.message.empty()) return run;
+  const auto books = dos::cashBooks(s, folder);
+  if (run.message = registerMissing(books); !run.message.empty()) return run;
+
+  dos::markAll(theirs, 895);
+  for (const auto& b : books) Q_CPDBF(b.first, 895);
+  if (book) Q_CPDBF(bookFile, 895);
+  for (const fs::path& f : ours)
+    if (f != r.own("zakpro") && f != r.own("ADRETE")) Q_CPDBF(f, 1250);
+  std::unique_ptr<HeldTables> held = holdTables(s, ours, true, retry);
+  if (!held) return run;
+  r.held = held.get();
+
+  if (found && !found->id.firma.empty()) takeIdentity(s, target, found->id, r.id);
+  if (book) dos::importAddressBook(r, bookFile);
+  const bool unpaidOnly = yes(s, "Chceš nahrát jen nezaplacené faktury ?");
+  dos::importInvoices(r, "odfa", "ODFA", dos::InvoiceKeys::Kept, unpaidOnly);
+  dos::importInvoices(r, "dofa", "DOFA", dos::InvoiceKeys::Kept, unpaidOnly);
+  dos::importTable(r, "STREDI.dbf", "STREDI", "stredi");
+  dos::importTable(r, "CENIK.dbf", "CENIK", "CENIK");
+  dos::importAssets(r);
+  if (yes(s, "Chceš nahrát soubor DOKLADY,DENIK ?")) {
+    dos::importTable(r, "doklady.dbf", "doklady", "doklady");
+    defaultAccounts(chartAccounts(r.into("rozvrh")), r.into("doklady"));
+    dos::importTable(r, "denik.dbf", "denik", "denik", nullptr, [](const db::Table& from, db::Table& to) {
+      const std::string doklad = dos::textOr(from, "doklad");
+      setIf(to, "druhdok", characters(doklad, 0, 2));
+      setIf(to, "cisdokl", characters(doklad, 2, 6));
+      const std::string key(text::trim(dos::textOr(from, "vazkli")));
+      setIf(to, "vazkli", key.empty() ? dos::rightAligned(from.recno(), 20) : dos::textOr(from, "vazkli"));
+    });
+  }
+  dos::importBlocks(r);
+  importDocuments(r);
+  importCash(r, books);
+  dos::importBankAccounts(r);
+  if (yes(s, "Chceš nahrát soubor rozvrh ?")) dos::importTable(r, "rozvrh.dbf", "rozvrh", "rozvrh");
+  dos::importTable(r, "hrtipu.dbf", "HRTIPU", "hrtipu");
+  removeOrders(r, openFirm);
+  held.reset();
+  addCarriedBlock(s, target);
+  run.done = true;
+  return run;
+}
+
+DosRun importSingleEntryFirm(Session& s, const fs::path& target, const std::string& dosFolder, const Retry& retry) {
+  DosRun run;
+  const std::string odkud = s.values().exists("odkud") ? s.values().text("odkud") : std::string();
+  struct PutBack {
+    Session& s;
+    std::string value;
+    ~PutBack() { s.values().set("odkud", value); }
+  } putBack{s, odkud};
+  if (text::trim(dosFolder).empty()) return run;
+  const fs::path folder = dos::folderPath(dosFolder);
+  if (run.message = dos::ownFolderRefusal(folder, target); !run.message.empty()) return run;
+  ImportRun r{s, target, folder};
+  r.id = identityBefore(s, target);
+  r.ico = r.id.ico;
+
+  const bool book = yes(s, "Chceš nahrát adresář ?");
+  fs::path bookFile;
+  if (book) {
+    const std::optional<dos::Installation> inst = dos::installationOf(folder, "UC");
+    if (inst) {
+      bookFile = inst->addressBook;
+    } else {
+      // Only a folder of the single-entry task has the address book beside it.
+      zprava(s, "Adresář firem edice MS-DOS ke složce " + folder.string() + " nebyl nalezen, adresář nebyl převeden",
+             true);
+    }
+  }
+  const std::vector<std::string> marked = {"odfa.dbf", "dofa.dbf", "ucinvkn.dbf", "CENIK.dbf", "zakpro.dbf",
+                                           "bloky.dbf"};
+  std::vector<fs::path> theirs;
+  for (const std::string& f : marked) theirs.push_back(r.theirs(f));
+  std::vector<fs::path> sources = theirs;
+  sources.push_back(r.theirs("hrtipu.dbf"));
+  if (!bookFile.empty()) sources.push_back(bookFile);
+  const std::vector<std::string> targets = {"rozvrh",  "odfa",   "dofa",  "ucinvkn", "CENIK",
+                                            "ezakpro", "zakpro", "bloky", "HRTIPU",  "BUCTY"};
+  std::vector<fs::path> ours;
+  for (const std::string& t : targets) ours.push_back(r.own(t));
+  if (!bookFile.empty()) ours.push_back(r.own("ADRETE"));
+  std::vector<fs::path> all = sources;
+  all.insert(all.end(), ours.begin(), ours.end());
+  all.push_back(r.own("zpodpis"));
+  if (run.message = dos::firstMissing(all); !run.message.empty()) return run;
+
+  dos::markAll(theirs, 895);
+  if (!bookFile.empty()) Q_CPDBF(bookFile, 895);
+  for (const fs::path& f : ours)
+    if (f != r.own("zakpro") && f != r.own("ADRETE")) Q_CPDBF(f, 1250);
+  std::unique_ptr<HeldTables> held = holdTables(s, ours, true, retry);
+  if (!held) return run;
+  r.held = held.get();
+
+  if (!bookFile.empty()) dos::importAddressBook(r, bookFile);
+  {
+    zprava(s, readingNote("rozvrh"));
+    db::Table& chart = r.into("rozvrh");
+    chart.zap();
+    chart.appendBlank();
+    chart.set("ucet", std::string("211.00"));
+    chart.set("nazev", std::string("Pokladna"));
+    chart.set("vyslrozv", std::string("R"));
+    chart.set("druh", std::string("A"));
+    chart.set("stranazu", std::string("M"));
+    storeTable(chart);
+  }
+  dos::importInvoices(r, "odfa", "ODFA", dos::InvoiceKeys::Numbered, false);
+  dos::importInvoices(r, "dofa", "DOFA", dos::InvoiceKeys::Numbered, false);
+  dos::importTable(r, "ucinvkn.dbf", "ucinvkn", "ucinvkn");
+  dos::importTable(r, "CENIK.dbf", "CENIK", "CENIK", nullptr, [](const db::Table& from, db::Table& to) {
+    auto has = [&from](const char* f) { return from.structure().indexOf(f) >= 0; };
+    if (has("cenabez")) setIf(to, "cenamjc", from.get("cenabez"));
+    if (has("cenasdph")) setIf(to, "cenamjp", from.get("cenasdph"));
+    const Decimal rate = has("dph") ? from.number("dph") : Decimal(0);
+    if (has("dph")) setIf(to, "sazba", rate);
+    setIf(to, "qsazba", db::Value(Decimal(rate.isZero() ? 3 : rate < Decimal(16) ? 2 : 1)));
+  });
+  dos::importAssets(r);
+  dos::importBlocks(r);
+  dos::importBankAccounts(r);
+  dos::importTable(r, "hrtipu.dbf", "HRTIPU", "hrtipu");
+  run.done = true;
+  return run;
+}
+
+}  // namespace obr::transfer

@@ -1,0 +1,43 @@
+#pragma once
+// What the export for the MS-DOS edition and the import from it share: the
+// check that every table of a run is there, the code-page marks, and
+// replacing one table's rows with another's by the copy rule.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/db/table.h"
+#include "runtime/session.h"
+
+namespace obr::transfer::dos {
+
+// The message naming the first file of the list that is not there; empty
+// when all are.
+std::string firstMissing(const std::vector<std::filesystem::path>& files);
+
+// The refusal of an MS-DOS folder that is the firm's own folder: its tables
+// of the same names would be emptied under the run. Empty when they differ.
+std::string ownFolderRefusal(const std::filesystem::path& dosFolder, const std::filesystem::path& firmFolder);
+
+// Marks every file of the list with the code page (895 or 1250).
+void markAll(const std::vector<std::filesystem::path>& files, int codePage);
+
+using RowCheck = std::function<bool(const db::Table&)>;
+using RowChange = std::function<void(const db::Table& from, db::Table& to)>;
+
+// Empties `to`, then appends every row of `from` that `keep` lets through
+// (all without it) in record order, by the copy rule (fields of the same
+// name but `recid`, memo texts only with `memos`), with `change` after each
+// copy; the rows are stored at the end. Returns the number of rows written.
+int replaceRows(db::Table& from, db::Table& to, bool memos = false, const RowCheck& keep = nullptr,
+                const RowChange& change = nullptr);
+
+// Sets a field if the table has it; a text cut to the field's width.
+void setIf(db::Table& t, std::string_view field, const db::Value& v);
+
+// The text of a field of a table that may lack it ("" then).
+std::string textOr(const db::Table& t, std::string_view field);
+
+}  // namespace obr::transfer::dos

@@ -1,0 +1,179 @@
+// The export of a firm for the MS-DOS edition, the direct copy of its tables
+// and the payments of carried invoices taken from the MS-DOS books.
+#include "transfer/dos_export.h"
+
+#include <gtest/gtest.h>
+
+#include "data/demo_firm.h"
+#include "dos_fixture.h"
+#include "transfer/dos_folders.h"
+#include "transfer/dos_import.h"
+#include "transfer/year_transfer.h"
+
+using namespace obr;
+using namespace obr::transfer;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kAddressBookQuestion = "Chceš nahrát adresář ?";
+
+class DosExport : public test::DosFixture {
+ protected:
+  DosExport() {
+    data::DemoOptions o;
+    o.year = 2025;
+    o.months = 2;
+    o.journalRows = 200;
+    o.partners = 16;
+    o.clock = &clock;
+    demo = data::makeDemoInstallation(demoRoot, o);
+    s.values().set("qroot", demoRoot.string() + "/");
+    // Rows whose export the checks follow.
+    add(firmFile("denik", demoFirm), {{{"druhdok", "F"}, {"cisdokl", "12"}, {"popis", "Příliš žluťoučký kůň"}}});
+    add(firmFile("bloky", demoFirm), {{{"blok", " 1"}, {"nazblok", "Blok s mezerou"}}});
+    add(firmFile("faktury2", demoFirm), {{{"text", std::string(66, 'x') + "přesah"}, {"mj", "kus"}, {"typ", "P"}}});
+  }
+
+  void answerAddressBook(bool yes) {
+    dialogs.expect(kAddressBookQuestion, Icon::Question, {kYes, kNo, kCancel}, yes ? kYes : kNo);
+  }
+
+  fs::path demoRoot = dir / "U2_2025";
+  fs::path demoFirm = demoRoot / "P1";
+  data::DemoSummary demo;
+};
+
+// The live rows of the firm's table and of its MS-DOS copy.
+std::size_t liveRows(const fs::path& file) { return test::DosFixture::rows(file).size(); }
+
+TEST_F(DosExport, TheDemoFirmFillsEveryMsDosTableInCodePage895AndASecondExportReplaces) {
+  const std::pair<const char*, const char*> tables[] = {
+      {"rozvrh", "rozvrh.dbf"},   {"odfa", "odfa.dbf"},         {"dofa", "dofa.dbf"},   {"stredi", "STREDI.dbf"},
+      {"cenik", "CENIK.dbf"},     {"doklady", "doklady.dbf"},   {"denik", "denik.dbf"}, {"bloky", "bloky.dbf"},
+      {"faktury", "FAKTURY.dbf"}, {"faktury2", "FAKTURY2.dbf"}, {"bpokl", "bpokl.dbf"}, {"hrtipu", "hrtipu.dbf"}};
+  for (int run = 0; run < 2; ++run) {
+    answerAddressBook(false);
+    const DosRun r = exportForDos(s, demoFirm, dosFolder());
+    ASSERT_TRUE(r.done) << r.message;
+    // dbfread reads every table whole; each exported one is marked 895 and
+    // holds exactly the firm's rows, also after the second run.
+    const std::string seen = readAll(dosFirm);
+    for (const auto& [own, file] : tables) {
+      const std::size_t expected = liveRows(firmFile(own, demoFirm));
+      EXPECT_NE(seen.find(std::string(file) + " 0x68 " + std::to_string(expected) + "\n"), std::string::npos)
+          << file << " (" << expected << " rows)\n"
+          << seen;
+    }
+    EXPECT_NE(seen.find("01poklad.dbf 0x00 0\n"), std::string::npos) << seen;
+  }
+  EXPECT_GT(liveRows(dosFirm / "odfa.dbf"), 0u);
+  // "Příliš" in code page 895.
+  EXPECT_NE(bytes(dosFirm / "denik.dbf").find("\x50\xA9\xA1\x6C\x69\xA8"), std::string::npos);
+  // Kind and number at fixed places, the block without blanks, the unit from character 67.
+  const std::vector<std::string> doklad = column(dosFirm / "denik.dbf", "doklad");
+  EXPECT_NE(std::find(doklad.begin(), doklad.end(), "F 12"), doklad.end());
+  const std::vector<std::string> blocks = column(dosFirm / "bloky.dbf", "blok");
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), "1"), blocks.end());
+  const test::DosRows lines = rows(dosFirm / "FAKTURY2.dbf");
+  EXPECT_EQ(lines.back().at("text").text(), std::string(66, 'x') + "kus");
+  // The journal text in the MS-DOS table, read back through its mark.
+  const std::vector<std::string> texts = column(dosFirm / "denik.dbf", "popis");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Příliš žluťoučký kůň"), texts.end());
+}
+
+TEST_F(DosExport, AMissingMsDosTableIsNamedAndNoMsDosTableChanges) {
+  fs::remove(dosFirm / "hrtipu.dbf");
+  const auto before = files(dosRoot);
+  const DosRun r = exportForDos(s, demoFirm, dosFolder());
+  EXPECT_FALSE(r.done);
+  EXPECT_EQ(r.message, missingTableText(dosFirm / "hrtipu.dbf"));
+  EXPECT_TRUE(files(dosRoot) == before);
+  // An empty folder does nothing; the firm's own folder is refused.
+  EXPECT_FALSE(exportForDos(s, demoFirm, "").done);
+  const auto firmBefore = files(demoFirm);
+  const DosRun own = exportForDos(s, demoFirm, demoFirm.string() + "/");
+  EXPECT_FALSE(own.done);
+  EXPECT_NE(own.message.find("je složka firmy samotné"), std::string::npos);
+  EXPECT_TRUE(files(demoFirm) == firmBefore);
+}
+
+TEST_F(DosExport, TheAddressBookGoesIntoTheMsDosInstallationsBook) {
+  answerAddressBook(true);
+  ASSERT_TRUE(exportForDos(s, demoFirm, dosFolder()).done);
+  std::vector<std::string> own;
+  for (const std::string& name : column(firmFile("ADRETE", demoRoot), "firma"))
+    if (!name.empty()) own.push_back(name);
+  EXPECT_FALSE(own.empty());
+  EXPECT_EQ(column(dosRoot / "MN" / "TS" / "adrete.dbf", "firma"), own);
+  EXPECT_NE(readAll(dosRoot / "MN" / "TS").find("adrete.dbf 0x68 " + std::to_string(own.size())), std::string::npos);
+}
+
+TEST_F(DosExport, ARoundTripKeepsTheCzechTextsOfPartnersSubjectsAndTheJournal) {
+  // The MS-DOS edition keeps a cash book for every register.
+  for (const std::string& code : column(firmFile("bpokl", demoFirm), "upok"))
+    if (!fs::exists(dosFirm / (code + "poklad.dbf"))) fs::copy_file(dosFirm / "01poklad.dbf", dosFirm / (code + "poklad.dbf"));
+  answerAddressBook(true);
+  ASSERT_TRUE(exportForDos(s, demoFirm, dosFolder()).done);
+  // Into the empty firm of the other installation.
+  s.values().set("qroot", root.string() + "/");
+  s.values().set("qdirfir", std::string("P1"));
+  for (const char* q : {"Chceš nahrát adresu klienta ?", "Chceš nahrát adresář ?", "Chceš nahrát jen nezaplacené faktury ?",
+                        "Chceš nahrát soubor DOKLADY,DENIK ?", "Chceš nahrát soubor rozvrh ?"})
+    dialogs.expect(q, Icon::Question, {kYes, kNo, kCancel}, std::string(q).find("nezaplacené") != std::string::npos ? kNo : kYes);
+  const DosRun r = importFromDos(s, firm, dosFolder());
+  ASSERT_TRUE(r.done) << r.message;
+  auto named = [](std::vector<std::string> v) {
+    v.erase(std::remove(v.begin(), v.end(), std::string()), v.end());
+    return v;
+  };
+  EXPECT_EQ(named(column(firmFile("ADRETE", root), "firma")), named(column(firmFile("ADRETE", demoRoot), "firma")));
+  EXPECT_EQ(column(firmFile("odfa", firm), "predmet"), column(firmFile("odfa", demoFirm), "predmet"));
+  EXPECT_EQ(column(firmFile("dofa", firm), "predmet"), column(firmFile("dofa", demoFirm), "predmet"));
+  EXPECT_EQ(column(firmFile("denik", firm), "popis"), column(firmFile("denik", demoFirm), "popis"));
+  const std::vector<std::string> texts = column(firmFile("denik", firm), "popis");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Příliš žluťoučký kůň"), texts.end());
+}
+
+// ---- the direct copy and the payments -------------------------------------------------
+
+TEST_F(DosExport, TheDirectCopyLeavesUnnumberedInvoicesOutAndJoinsKindAndNumber) {
+  add(firmFile("odfa", demoFirm), {{{"porci", 0}, {"predmet", "Bez čísla"}}});
+  const fs::path target = dir / "kopie";
+  fs::create_directories(target);
+  for (const char* f : {"dofa.dbf", "odfa.dbf", "rozvrh.dbf", "denik.dbf", "bloky.dbf", "doklady.dbf"})
+    fs::copy_file(db::findNoCase(dosFirm, f), target / f);
+  const DosRun r = copyForDos(s, demoFirm, target.string() + "/");
+  ASSERT_TRUE(r.done) << r.message;
+  std::size_t numbered = 0;
+  for (const auto& row : rows(firmFile("odfa", demoFirm)))
+    if (row.at("porci").number() > Decimal(0)) ++numbered;
+  EXPECT_EQ(liveRows(target / "odfa.dbf"), numbered);
+  const std::vector<std::string> subjects = column(target / "odfa.dbf", "predmet");
+  EXPECT_EQ(std::find(subjects.begin(), subjects.end(), "Bez čísla"), subjects.end());
+  const std::vector<std::string> doklad = column(target / "denik.dbf", "doklad");
+  EXPECT_NE(std::find(doklad.begin(), doklad.end(), "F12"), doklad.end());
+  // No conversion: "Příliš" as this installation stores it.
+  EXPECT_NE(bytes(target / "denik.dbf").find("\x50\xF8\xED\x6C\x69\x9A"), std::string::npos);
+}
+
+TEST_F(DosExport, ACarriedInvoicePaidInTheMsDosBookTakesItsPaymentWhenNumberAndTotalAgree) {
+  const fs::path odfa = firmFile("odfa", demoFirm);
+  add(odfa, {{{"blok", "M"}, {"porci", 901}, {"castka", Decimal(1000)}, {"dandph23", Decimal(210)}},
+             {{"blok", "M"}, {"porci", 902}, {"castka", Decimal(500)}}});
+  addDos("odfa.dbf", {{{"porci", 901}, {"castka23", Decimal(1000)}, {"dandph23", Decimal(210)},
+                       {"datzapl", Date::ymd(2025, 2, 3)}, {"jizuhr", Decimal(1210)}},
+                      {{"porci", 902}, {"castka", Decimal(400)}, {"datzapl", Date::ymd(2025, 2, 4)},
+                       {"jizuhr", Decimal(400)}}});
+  const PaymentsTaken taken = takePaymentsFromDos(s, demoFirm, dosFolder());
+  ASSERT_TRUE(taken.run.done) << taken.run.message;
+  EXPECT_EQ(taken.paid, 1);
+  std::map<Decimal, std::pair<Date, Decimal>> paid;
+  for (const auto& row : rows(odfa))
+    if (text::trim(row.at("blok").text()) == "M")
+      paid[row.at("porci").number()] = {row.at("datzapl").date(), row.at("jizuhr").number()};
+  EXPECT_EQ(paid[Decimal(901)], std::pair(Date::ymd(2025, 2, 3), Decimal(1210)));
+  EXPECT_TRUE(paid[Decimal(902)].first.isEmpty());
+}
+
+}  // namespace
