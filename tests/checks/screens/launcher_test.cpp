@@ -94,5 +94,24 @@ TEST_F(Launcher, ASecondUsersCheckEmptiesTheFindingsOfTheFirst) {
   EXPECT_EQ(listed.countVisible(), 0u);
 }
 
+TEST_F(Launcher, TheHiddenCopyForTheMsDosEditionOpensTheCopyAndClosesTheLauncher) {
+  int copies = 0;
+  links.add(screen::kDosCopy, [&](Session&, obr::ui::ScreenHost&) {
+    ++copies;
+    return int(QDialog::Accepted);
+  });
+  host.script("u2vyodm1", [&](obr::ui::formular& f) {
+    QPushButton* dos = dynamic_cast<u2vyodm1&>(f).command("cmdDos");
+    EXPECT_FALSE(dos->isEnabled());
+    EXPECT_FALSE(dos->isVisibleTo(&f));
+    // Nothing a user can reach starts it; its action is there all the same.
+    emit dos->clicked();
+    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(f.released());
+  });
+  EXPECT_EQ(open_u2vyodm1(firm.s, host, links), QDialog::Accepted);
+  EXPECT_TRUE(host.leftOpen.empty());
+}
+
 }  // namespace
 }  // namespace obr::checks::ui
