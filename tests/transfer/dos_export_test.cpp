@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/demo_firm.h"
+#include "runtime/db/error.h"
 #include "dos_fixture.h"
 #include "transfer/dos_folders.h"
 #include "transfer/dos_import.h"
@@ -96,6 +97,34 @@ TEST_F(DosExport, AMissingMsDosTableIsNamedAndNoMsDosTableChanges) {
   EXPECT_FALSE(own.done);
   EXPECT_NE(own.message.find("je složka firmy samotné"), std::string::npos);
   EXPECT_TRUE(files(demoFirm) == firmBefore);
+}
+
+TEST_F(DosExport, AHeldMsDosTableIsOfferedToTheErrorHandlerAndGivingUpChangesNothing) {
+  auto holder = std::make_unique<db::Workspace>();
+  holder->open(dosFirm / "denik.dbf", "held", db::OpenMode{.exclusive = true});
+  const auto before = files(dosFirm);
+  int offered = 0;
+  const DosRun givenUp = exportForDos(s, demoFirm, dosFolder(), [&](const db::DbError& e) {
+    ++offered;
+    EXPECT_EQ(e.kind(), db::ErrorKind::InUse);
+    return false;
+  });
+  EXPECT_FALSE(givenUp.done);
+  EXPECT_TRUE(givenUp.message.empty());
+  EXPECT_EQ(offered, 1);
+  // Nothing but the marks of the MS-DOS tables.
+  for (const auto& [name, content] : files(dosFirm)) {
+    ASSERT_EQ(content.size(), before.at(name).size()) << name;
+    EXPECT_EQ(content.substr(32), before.at(name).substr(32)) << name;
+  }
+  // Tried again once the other user has let go.
+  answerAddressBook(false);
+  const DosRun retried = exportForDos(s, demoFirm, dosFolder(), [&](const db::DbError&) {
+    holder.reset();
+    return true;
+  });
+  EXPECT_TRUE(retried.done);
+  EXPECT_EQ(liveRows(dosFirm / "denik.dbf"), liveRows(firmFile("denik", demoFirm)));
 }
 
 TEST_F(DosExport, TheAddressBookGoesIntoTheMsDosInstallationsBook) {

@@ -11,6 +11,7 @@
 #include "shell/screens/main_menu.h"
 #include "shell/screens/program.h"
 #include "transfer/screens/backup_screens.h"
+#include "transfer/screens/dos_screens.h"
 
 using namespace obr;
 using namespace obr::shell;
@@ -67,6 +68,26 @@ TEST_F(BackupMenu, TheDataGroupBacksUpAndRestoresTheFirmAndItsAddressBook) {
   EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
   EXPECT_EQ(partners(), before);
   EXPECT_TRUE(host.unscripted.empty());
+}
+
+// "Export pro DOS" opens the path form and runs the export after it; the
+// screens and runs of the MS-DOS edition that nothing reaches are known by name.
+TEST_F(BackupMenu, TheExportForTheMsDosEditionOpensThePathFormAndTheExportAfterIt) {
+  host.script("u17menu", [&](formular& f) {
+    auto& menu = dynamic_cast<u17menu&>(f);
+    EXPECT_NE(menu.command("cmdExportDos")->toolTip(), kNotReady);
+    click(menu.command("cmdExportDos"));
+    menu.end();
+  });
+  host.script("u2vzcest", [](formular& f) { static_cast<transfer::ui::u2vzcest&>(f).cancelButton()->click(); });
+  EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
+  EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), QStringLiteral("u2vzcest")), host.opened.end());
+  EXPECT_TRUE(s().values().logical("pstorno"));
+  const MenuLinks links = programMenuLinks();
+  for (const QString& name : {link::kDosPath, link::kDosExport, transfer::ui::screen::kDosImport,
+                              transfer::ui::screen::kDosCopy, transfer::ui::screen::kDosPayments,
+                              transfer::ui::screen::kSingleEntryImport})
+    EXPECT_TRUE(links.has(name)) << name.toStdString();
 }
 
 // The year transfer replaces what all firms share: only an administrator starts it.
