@@ -95,10 +95,8 @@ DosRun exportForDos(Session& s, const fs::path& firmFolder, const std::string& d
     own.push_back(firmTable(firmFolder, t.firm));
     theirs.push_back(dos::tableIn(folder, t.dos));
   }
-  std::vector<fs::path> all = own;
-  all.insert(all.end(), theirs.begin(), theirs.end());
   if (run.message = dos::ownFolderRefusal(folder, firmFolder); !run.message.empty()) return run;
-  if (run.message = dos::firstMissing(all); !run.message.empty()) return run;
+  if (run.message = dos::firstMissing(own, theirs); !run.message.empty()) return run;
   dos::markAll(own, 1250);
   dos::markAll(theirs, 895);
   std::unique_ptr<HeldTables> held = holdTables(s, theirs, true, retry);
@@ -125,10 +123,8 @@ DosRun copyForDos(Session& s, const fs::path& firmFolder, const std::string& tar
     own.push_back(firmTable(firmFolder, t.firm));
     theirs.push_back(dos::tableIn(folder, t.file));
   }
-  std::vector<fs::path> all = own;
-  all.insert(all.end(), theirs.begin(), theirs.end());
   if (run.message = dos::ownFolderRefusal(folder, firmFolder); !run.message.empty()) return run;
-  if (run.message = dos::firstMissing(all); !run.message.empty()) return run;
+  if (run.message = dos::firstMissing(own, theirs); !run.message.empty()) return run;
   std::unique_ptr<HeldTables> held = holdTables(s, theirs, true, retry);
   if (!held) return run;
   for (std::size_t i = 0; i < std::size(kCopy); ++i) {
@@ -158,10 +154,8 @@ PaymentsTaken takePaymentsFromDos(Session& s, const fs::path& firmFolder, const 
     own.push_back(firmTable(firmFolder, book));
     theirs.push_back(dos::tableIn(folder, std::string(book) + ".dbf"));
   }
-  std::vector<fs::path> all = own;
-  all.insert(all.end(), theirs.begin(), theirs.end());
   if (out.run.message = dos::ownFolderRefusal(folder, firmFolder); !out.run.message.empty()) return out;
-  if (out.run.message = dos::firstMissing(all); !out.run.message.empty()) return out;
+  if (out.run.message = dos::firstMissing(own, theirs); !out.run.message.empty()) return out;
   dos::markAll(own, 1250);
   std::unique_ptr<HeldTables> held = holdTables(s, own, true, retry);
   if (!held) return out;

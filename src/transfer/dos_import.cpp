@@ -260,6 +260,34 @@ void removeOrders(ImportRun& r, bool openFirm) {
   storeTable(orders);
 }
 
+// The files of one import: the MS-DOS tables it marks with code page 895,
+// every file it reads, the tables it writes. The address book (`book`,
+// none when empty) is read and written when it is wanted.
+struct ImportFiles {
+  std::vector<fs::path> marked, sources, targets;
+};
+ImportFiles filesOf(const ImportRun& r, const std::vector<std::string>& marked,
+                    const std::vector<std::string>& unmarked, const std::vector<std::string>& targets,
+                    const fs::path& book) {
+  ImportFiles f;
+  for (const std::string& file : marked) f.marked.push_back(r.theirs(file));
+  if (!book.empty()) f.marked.push_back(book);
+  f.sources = f.marked;
+  for (const std::string& file : unmarked) f.sources.push_back(r.theirs(file));
+  for (const std::string& t : targets) f.targets.push_back(r.own(t));
+  if (!book.empty()) f.targets.push_back(r.own("ADRETE"));
+  return f;
+}
+
+// Marks the files (the targets 1250, but the address book and the plans,
+// which the import empties whatever their mark), then takes the targets.
+std::unique_ptr<HeldTables> markAndHold(ImportRun& r, const ImportFiles& f, const Retry& retry) {
+  dos::markAll(f.marked, 895);
+  for (const fs::path& file : f.targets)
+    if (file != r.own("zakpro") && file != r.own("ADRETE")) Q_CPDBF(file, 1250);
+  return holdTables(r.s, f.targets, true, retry);
+}
+
 std::string registerMissing(const std::vector<std::pair<fs::path, std::string>>& books) {
   for (const auto& [file, code] : books)
     if (file.empty())
@@ -292,33 +320,19 @@ DosRun importFromDos(Session& s, const fs::path& target, const std::string& dosF
   }
 
   // Every table first.
-  const std::vector<std::string> marked = {"odfa.dbf",    "dofa.dbf",   "STREDI.dbf",  "CENIK.dbf",
-                                           "zakpro.dbf",  "doklady.dbf", "denik.dbf",  "bloky.dbf",
-                                           "FAKTURY.dbf", "FAKTURY2.dbf", "bpokl.dbf"};
-  std::vector<fs::path> theirs;
-  for (const std::string& f : marked) theirs.push_back(r.theirs(f));
-  std::vector<fs::path> sources = theirs;
-  for (const char* f : {"rozvrh.dbf", "hrtipu.dbf"}) sources.push_back(r.theirs(f));
-  if (book) sources.push_back(bookFile);
-  const std::vector<std::string> targets = {"odfa",  "dofa",    "STREDI", "CENIK",  "ezakpro", "zakpro",
-                                            "doklady", "denik", "bloky",  "faktury", "faktury2", "BPOKL",
-                                            "POKLAD", "rozvrh", "HRTIPU", "VPRIKAZ", "BUCTY"};
-  std::vector<fs::path> ours;
-  for (const std::string& t : targets) ours.push_back(r.own(t));
-  if (book) ours.push_back(r.own("ADRETE"));
-  std::vector<fs::path> all = sources;
-  all.insert(all.end(), ours.begin(), ours.end());
-  all.push_back(r.own("zpodpis"));
-  if (run.message = dos::firstMissing(all); !run.message.empty()) return run;
+  const ImportFiles files = filesOf(r,
+                                    {"odfa.dbf", "dofa.dbf", "STREDI.dbf", "CENIK.dbf", "zakpro.dbf", "doklady.dbf",
+                                     "denik.dbf", "bloky.dbf", "FAKTURY.dbf", "FAKTURY2.dbf", "bpokl.dbf"},
+                                    {"rozvrh.dbf", "hrtipu.dbf"},
+                                    {"odfa", "dofa", "STREDI", "CENIK", "ezakpro", "zakpro", "doklady", "denik", "bloky",
+                                     "faktury", "faktury2", "BPOKL", "POKLAD", "rozvrh", "HRTIPU", "VPRIKAZ", "BUCTY"},
+                                    bookFile);
+  if (run.message = dos::firstMissing(files.sources, files.targets, {r.own("zpodpis")}); !run.message.empty())
+    return run;
   const auto books = dos::cashBooks(s, folder);
   if (run.message = registerMissing(books); !run.message.empty()) return run;
-
-  dos::markAll(theirs, 895);
   for (const auto& b : books) Q_CPDBF(b.first, 895);
-  if (book) Q_CPDBF(bookFile, 895);
-  for (const fs::path& f : ours)
-    if (f != r.own("zakpro") && f != r.own("ADRETE")) Q_CPDBF(f, 1250);
-  std::unique_ptr<HeldTables> held = holdTables(s, ours, true, retry);
+  std::unique_ptr<HeldTables> held = markAndHold(r, files, retry);
   if (!held) return run;
   r.held = held.get();
 
@@ -381,28 +395,12 @@ DosRun importSingleEntryFirm(Session& s, const fs::path& target, const std::stri
              true);
     }
   }
-  const std::vector<std::string> marked = {"odfa.dbf", "dofa.dbf", "ucinvkn.dbf", "CENIK.dbf", "zakpro.dbf",
-                                           "bloky.dbf"};
-  std::vector<fs::path> theirs;
-  for (const std::string& f : marked) theirs.push_back(r.theirs(f));
-  std::vector<fs::path> sources = theirs;
-  sources.push_back(r.theirs("hrtipu.dbf"));
-  if (!bookFile.empty()) sources.push_back(bookFile);
-  const std::vector<std::string> targets = {"rozvrh",  "odfa",   "dofa",  "ucinvkn", "CENIK",
-                                            "ezakpro", "zakpro", "bloky", "HRTIPU",  "BUCTY"};
-  std::vector<fs::path> ours;
-  for (const std::string& t : targets) ours.push_back(r.own(t));
-  if (!bookFile.empty()) ours.push_back(r.own("ADRETE"));
-  std::vector<fs::path> all = sources;
-  all.insert(all.end(), ours.begin(), ours.end());
-  all.push_back(r.own("zpodpis"));
-  if (run.message = dos::firstMissing(all); !run.message.empty()) return run;
-
-  dos::markAll(theirs, 895);
-  if (!bookFile.empty()) Q_CPDBF(bookFile, 895);
-  for (const fs::path& f : ours)
-    if (f != r.own("zakpro") && f != r.own("ADRETE")) Q_CPDBF(f, 1250);
-  std::unique_ptr<HeldTables> held = holdTables(s, ours, true, retry);
+  const ImportFiles files =
+      filesOf(r, {"odfa.dbf", "dofa.dbf", "ucinvkn.dbf", "CENIK.dbf", "zakpro.dbf", "bloky.dbf"}, {"hrtipu.dbf"},
+              {"rozvrh", "odfa", "dofa", "ucinvkn", "CENIK", "ezakpro", "zakpro", "bloky", "HRTIPU", "BUCTY"}, bookFile);
+  if (run.message = dos::firstMissing(files.sources, files.targets, {r.own("zpodpis")}); !run.message.empty())
+    return run;
+  std::unique_ptr<HeldTables> held = markAndHold(r, files, retry);
   if (!held) return run;
   r.held = held.get();
 

@@ -9,11 +9,13 @@ namespace fs = std::filesystem;
 
 namespace obr::transfer::dos {
 
-std::string firstMissing(const std::vector<fs::path>& files) {
-  for (const fs::path& f : files) {
-    std::error_code ec;
-    if (!fs::is_regular_file(f, ec)) return missingTableText(f);
-  }
+std::string firstMissing(const std::vector<fs::path>& files, const std::vector<fs::path>& more,
+                         const std::vector<fs::path>& last) {
+  for (const std::vector<fs::path>* list : {&files, &more, &last})
+    for (const fs::path& f : *list) {
+      std::error_code ec;
+      if (!fs::is_regular_file(f, ec)) return missingTableText(f);
+    }
   return std::string();
 }
 

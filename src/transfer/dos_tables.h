@@ -13,9 +13,11 @@
 
 namespace obr::transfer::dos {
 
-// The message naming the first file of the list that is not there; empty
+// The message naming the first file of the lists that is not there; empty
 // when all are.
-std::string firstMissing(const std::vector<std::filesystem::path>& files);
+std::string firstMissing(const std::vector<std::filesystem::path>& files,
+                         const std::vector<std::filesystem::path>& more = {},
+                         const std::vector<std::filesystem::path>& last = {});
 
 // The refusal of an MS-DOS folder that is the firm's own folder: its tables
 // of the same names would be emptied under the run. Empty when they differ.

@@ -197,49 +197,18 @@ void vybcest4::confirm() {
 PREVUSD::PREVUSD(Session& session, ScreenHost& host, AddFirm addFirm, QWidget* parent)
     : formular(session, host, "PREVUSD", parent), addFirm_(std::move(addFirm)) {
   setAskOnRelease(false);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral("Převod dat a firem z verze Obratin MS-DOS")), 0,
-                    Qt::AlignHCenter);
-  layout->addWidget(new obr::ui::text(this, "lblStare", QStringLiteral("Nastavení firem předchozí verze")));
-  old_ = new obgrid(session.data().get("OLDUSER"), this, "grdStare");
-  old_->addColumn(QStringLiteral("Firma"), "nazfir", 200);
-  old_->addColumn(QStringLiteral("Obec"), "obec", 150);
-  old_->addColumn(QStringLiteral("Ičo"), "ico", 90);
-  old_->addColumn(QStringLiteral("Cesta data"), "dirfir", 120);
-  layout->addWidget(old_);
-  layout->addWidget(new obr::ui::text(this, "lblNove", QStringLiteral("Nastavení firem současná verze")));
-  auto* now = new obgrid(session.data().get("USER1"), this, "grdNove");
-  now->addColumn(QStringLiteral("Firma"), "qfirma1", 200);
-  now->addColumn(QStringLiteral("Firma 2"), "qfirma2", 150);
-  now->addColumn(QStringLiteral("Ičo"), "qico", 90);
-  now->addColumn(QStringLiteral("Cesta data"), "qdirfir", 90);
-  layout->addWidget(now);
-  auto* box = new QGroupBox(QStringLiteral("Kam se bude převádět"), this);
-  auto* form = new QGridLayout(box);
-  form->addWidget(new obr::ui::text(box, "lblPlati", QStringLiteral("(Platí pouze pro tlačítko převod dat)")), 0, 0,
-                  1, 2);
-  const std::pair<const char*, const char*> shown[] = {
-      {"Firma", "qfirma1"}, {"Ulice", "qulice"}, {"PSČ", "qpsc"}, {"IČO", "qico"}};
-  int r = 1;
-  for (const auto& [caption, value] : shown) {
-    form->addWidget(new obr::ui::text(box, QString("lbl") + value, QString::fromUtf8(caption)), r, 0);
-    auto* f = new saybily(box, QString("txt") + value);
-    f->bind(bindValue(session.values(), value));
-    form->addWidget(f, r++, 1);
-  }
-  layout->addWidget(box);
-  auto* row = new QHBoxLayout;
-  add_ = new tlacitko(this, "cmdPridat", QStringLiteral("&Přidat firmu a převést data z předchozí verze"));
-  only_ = new tlacitko(this, "cmdPrevod", QStringLiteral("&Pouze převod dat "));
-  back_ = new tlacitko(this, "cmdNavrat", QStringLiteral("&Návrat"));
-  back_->setProperty(kCancelProperty, true);
-  row->addWidget(add_);
-  row->addWidget(only_);
-  row->addWidget(back_);
-  layout->addLayout(row);
+  const FirmChoice c = buildFirmChoice(
+      *this, QStringLiteral("Převod dat a firem z verze Obratin MS-DOS"),
+      {{QStringLiteral("Firma"), "nazfir", 200}, {QStringLiteral("Obec"), "obec", 150},
+       {QStringLiteral("Ičo"), "ico", 90}, {QStringLiteral("Cesta data"), "dirfir", 120}},
+      QStringLiteral("Nastavení firem současná verze"), QStringLiteral("(Platí pouze pro tlačítko převod dat)"),
+      {{"Firma", "qfirma1"}, {"Ulice", "qulice"}, {"PSČ", "qpsc"}, {"IČO", "qico"}});
+  old_ = c.old;
+  add_ = c.add;
+  only_ = c.only;
+  back_ = c.back;
   connect(add_, &QPushButton::clicked, this, [this] { addAndImport(); });
   connect(only_, &QPushButton::clicked, this, [this] { onlyImport(); });
-  connect(back_, &QPushButton::clicked, this, [this] { release(QDialog::Rejected); });
 }
 
 void PREVUSD::init() {
@@ -261,9 +230,13 @@ std::string dosFolderOf(Session& s, const db::Table& source) {
   return paths::storedFolder(odkud, stored);
 }
 
-bool folderThere(const std::string& folder) {
+// The source firm's MS-DOS folder, or empty after the message that it is not there.
+std::string checkedFolder(Session& s, const db::Table& source) {
+  const std::string folder = dosFolderOf(s, source);
   std::error_code ec;
-  return !folder.empty() && fs::is_directory(folder, ec);
+  if (!folder.empty() && fs::is_directory(folder, ec)) return folder;
+  tellFolderMissing(s, dos::textOr(source, "dirfir"));
+  return std::string();
 }
 
 // The MS-DOS firm row into a firm list row: exactly these ten fields.
@@ -283,11 +256,8 @@ void PREVUSD::addAndImport() {
   db::Table& old = s.data().get("OLDUSER");
   db::Table& list = s.data().get("USER1");
   if (old.eof()) return;
-  const std::string folder = dosFolderOf(s, old);
-  if (!folderThere(folder)) {
-    tellFolderMissing(s, dos::textOr(old, "dirfir"));
-    return;
-  }
+  const std::string folder = checkedFolder(s, old);
+  if (folder.empty()) return;
   const std::int64_t at = old.recno();
   if (!addFirm_ || !addFirm_(s, list)) {
     afterwards();
@@ -305,11 +275,8 @@ void PREVUSD::onlyImport() {
   db::Table& old = s.data().get("OLDUSER");
   db::Table& list = s.data().get("USER1");
   if (old.eof()) return;
-  const std::string folder = dosFolderOf(s, old);
-  if (!folderThere(folder)) {
-    tellFolderMissing(s, dos::textOr(old, "dirfir"));
-    return;
-  }
+  const std::string folder = checkedFolder(s, old);
+  if (folder.empty()) return;
   if (s.dialogs().ask(Question{"Přepsat název firmy firmou ze staré verze ?", "Převod dat", Icon::Question,
                                {kYes, kNo}, 0, 1}) == 0 &&
       findOpenFirm(s, list))

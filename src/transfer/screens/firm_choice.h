@@ -2,11 +2,17 @@
 // What the firm choices of the year transfer (PREVUSW) and of the MS-DOS
 // edition (PREVUSD) share.
 
+#include <QString>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "runtime/db/table.h"
 #include "runtime/dialog_service.h"
+#include "runtime/screens/buttons.h"
+#include "runtime/screens/formular.h"
+#include "runtime/screens/obgrid.h"
 #include "runtime/session.h"
 
 namespace obr::transfer::ui {
@@ -28,5 +34,24 @@ bool findOpenFirm(Session& s, db::Table& list);
 // "Složka firmy <folder> v <ODKUD> nenalezena" in a box: a source firm's
 // folder that is not there or would lead out of the source root.
 void tellFolderMissing(Session& s, std::string_view stored);
+
+// The layout both firm choices share: the heading, the source firms (OLDUSER)
+// in the given columns, this installation's firms (USER1), the box "Kam se
+// bude převádět" over the shared values shown, and the three buttons;
+// "Návrat" (also Esc) closes the screen, the screen connects the other two.
+struct FirmColumn {
+  QString caption;
+  const char* field;
+  int width;
+};
+struct FirmChoice {
+  obr::ui::obgrid* old = nullptr;
+  obr::ui::tlacitko* add = nullptr;
+  obr::ui::tlacitko* only = nullptr;
+  obr::ui::tlacitko* back = nullptr;
+};
+FirmChoice buildFirmChoice(obr::ui::formular& form, const QString& heading, const std::vector<FirmColumn>& sourceColumns,
+                           const QString& currentCaption, const QString& note,
+                           const std::vector<std::pair<const char*, const char*>>& shown);
 
 }  // namespace obr::transfer::ui

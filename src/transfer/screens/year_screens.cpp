@@ -47,35 +47,6 @@ void copyFirmRow(const db::Table& from, db::Table& to) {
 
 }  // namespace
 
-void tell(Session& s, const std::string& text, Icon icon, const std::string& title) {
-  s.dialogs().ask(Question{text, title, icon, {kOk}, 0, 0});
-}
-
-bool plainFolder(std::string_view stored) {
-  const std::string f(text::trim(stored));
-  if (f.empty() || f.find("..") != std::string::npos || f.find(':') != std::string::npos) return false;
-  return f.front() != '/' && f.front() != '\\';
-}
-
-void publishRow(Session& s, const db::Table& row) {
-  for (const db::FieldDef& d : row.structure().defs()) {
-    if (text::equalNoCase(d.name, "qdirfir")) continue;
-    s.values().set(text::lower(d.name), row.get(d.name));
-  }
-}
-
-bool findOpenFirm(Session& s, db::Table& list) {
-  const std::string folder(text::trim(s.values().text("qdirfir")));
-  for (bool ok = list.goTop(); ok; ok = list.skip(1))
-    if (text::equalNoCase(text::trim(list.text("qdirfir")), folder)) return true;
-  return false;
-}
-
-void tellFolderMissing(Session& s, std::string_view stored) {
-  tell(s, "Složka firmy " + std::string(text::trim(stored)) + " v " + s.values().text("ODKUD") + " nenalezena",
-       Icon::Critical, "Převod dat");
-}
-
 // ---- options ------------------------------------------------------------------------
 
 U18ROKPR::U18ROKPR(Session& session, ScreenHost& host, QWidget* parent)
@@ -293,47 +264,21 @@ void VYBCESTA::confirm() {
 PREVUSW::PREVUSW(Session& session, ScreenHost& host, AddFirm addFirm, QWidget* parent)
     : formular(session, host, "PREVUSW", parent), addFirm_(std::move(addFirm)) {
   setAskOnRelease(false);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral("Převod dat a firem verze Obratin+ ")), 0,
-                    Qt::AlignHCenter);
-  auto grid = [&](const char* alias, const char* name, const QString& caption) {
-    layout->addWidget(new obr::ui::text(this, QString("lbl") + name, caption));
-    auto* g = new obgrid(session.data().get(alias), this, QString("grd") + name);
-    g->addColumn(QStringLiteral("Firma"), "qfirma1", 200);
-    g->addColumn(QStringLiteral("Firma 2"), "qfirma2", 150);
-    g->addColumn(QStringLiteral("Ičo"), "qico", 90);
-    g->addColumn(QStringLiteral("Cesta data"), "qdirfir", 90);
-    layout->addWidget(g);
-    return g;
-  };
-  old_ = grid("OLDUSER", "Stare", QStringLiteral("Nastavení firem předchozí verze"));
-  grid("USER1", "Nove", QStringLiteral("Nastavení firem současné verze (pouze informativně)"));
-  auto* box = new QGroupBox(QStringLiteral("Kam se bude převádět"), this);
-  auto* form = new QGridLayout(box);
-  form->addWidget(new obr::ui::text(box, "lblPlati", QStringLiteral("(Platí pro tlačítko Pouze převod dat)")), 0, 0,
-                  1, 2);
-  const std::pair<const char*, const char*> shown[] = {{"Firma", "qfirma1"}, {"Ulice", "qulice"}, {"Obec", "qobec"},
-                                                       {"PSČ", "qpsc"},      {"IČO", "qico"},      {"DIČ", "qdic"}};
-  int r = 1;
-  for (const auto& [caption, value] : shown) {
-    form->addWidget(new obr::ui::text(box, QString("lbl") + value, QString::fromUtf8(caption)), r, 0);
-    auto* f = new saybily(box, QString("txt") + value);
-    f->bind(bindValue(session.values(), value));
-    form->addWidget(f, r++, 1);
-  }
-  layout->addWidget(box);
-  auto* row = new QHBoxLayout;
-  add_ = new tlacitko(this, "cmdPridat", QStringLiteral("&Přidat firmu a převést data z předchozí verze"));
-  only_ = new tlacitko(this, "cmdPrevod", QStringLiteral("&Pouze převod dat "));
-  back_ = new tlacitko(this, "cmdNavrat", QStringLiteral("&Návrat"));
-  back_->setProperty(kCancelProperty, true);
-  row->addWidget(add_);
-  row->addWidget(only_);
-  row->addWidget(back_);
-  layout->addLayout(row);
+  const std::vector<FirmColumn> columns = {{QStringLiteral("Firma"), "qfirma1", 200},
+                                           {QStringLiteral("Firma 2"), "qfirma2", 150},
+                                           {QStringLiteral("Ičo"), "qico", 90},
+                                           {QStringLiteral("Cesta data"), "qdirfir", 90}};
+  const FirmChoice c = buildFirmChoice(
+      *this, QStringLiteral("Převod dat a firem verze Obratin+ "), columns,
+      QStringLiteral("Nastavení firem současné verze (pouze informativně)"),
+      QStringLiteral("(Platí pro tlačítko Pouze převod dat)"),
+      {{"Firma", "qfirma1"}, {"Ulice", "qulice"}, {"Obec", "qobec"}, {"PSČ", "qpsc"}, {"IČO", "qico"}, {"DIČ", "qdic"}});
+  old_ = c.old;
+  add_ = c.add;
+  only_ = c.only;
+  back_ = c.back;
   connect(add_, &QPushButton::clicked, this, [this] { addAndTransfer(); });
   connect(only_, &QPushButton::clicked, this, [this] { onlyTransfer(); });
-  connect(back_, &QPushButton::clicked, this, [this] { release(QDialog::Rejected); });
 }
 
 void PREVUSW::init() {
