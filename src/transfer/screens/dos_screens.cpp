@@ -285,13 +285,6 @@ void PREVUSD::onlyImport() {
   afterwards();
 }
 
-void PREVUSD::afterwards() {
-  Session& s = session();
-  db::Table& list = s.data().get("USER1");
-  list.refresh();
-  if (findOpenFirm(s, list)) publishRow(s, list);
-  refreshForm();
-  old_->setFocus();
-}
+void PREVUSD::afterwards() { showOpenFirmAgain(*this, old_); }
 
 }  // namespace obr::transfer::ui

@@ -44,6 +44,15 @@ void tellFolderMissing(Session& s, std::string_view stored) {
        Icon::Critical, "Převod dat");
 }
 
+void showOpenFirmAgain(formular& form, obgrid* sourceList) {
+  Session& s = form.session();
+  db::Table& list = s.data().get("USER1");
+  list.refresh();
+  if (findOpenFirm(s, list)) publishRow(s, list);
+  form.refreshForm();
+  sourceList->setFocus();
+}
+
 FirmChoice buildFirmChoice(formular& form, const QString& heading, const std::vector<FirmColumn>& sourceColumns,
                            const QString& currentCaption, const QString& note,
                            const std::vector<std::pair<const char*, const char*>>& shown) {

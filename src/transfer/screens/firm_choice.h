@@ -35,6 +35,10 @@ bool findOpenFirm(Session& s, db::Table& list);
 // folder that is not there or would lead out of the source root.
 void tellFolderMissing(Session& s, std::string_view stored);
 
+// After either button: the shared values of the firm open in the main menu
+// from its row of USER1 again, the screen refreshed, the source list focused.
+void showOpenFirmAgain(obr::ui::formular& form, obr::ui::obgrid* sourceList);
+
 // The layout both firm choices share: the heading, the source firms (OLDUSER)
 // in the given columns, this installation's firms (USER1), the box "Kam se
 // bude převádět" over the shared values shown, and the three buttons;

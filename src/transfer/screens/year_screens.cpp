@@ -344,12 +344,6 @@ void PREVUSW::onlyTransfer() {
   afterwards();
 }
 
-void PREVUSW::afterwards() {
-  Session& s = session();
-  db::Table& list = s.data().get("USER1");
-  if (findOpenFirm(s, list)) publishRow(s, list);
-  refreshForm();
-  old_->setFocus();
-}
+void PREVUSW::afterwards() { showOpenFirmAgain(*this, old_); }
 
 }  // namespace obr::transfer::ui
