@@ -11,6 +11,7 @@
 #include "runtime/db/error.h"
 #include "runtime/db/journal.h"
 #include "runtime/db/os_file.h"
+#include "runtime/process.h"
 #include "runtime/text.h"
 
 namespace fs = std::filesystem;
@@ -378,6 +379,23 @@ Restored restoreFolder(const fs::path& backup, const fs::path& firm, const CopyF
   Aside aside(firm, ".obnova-");
   if (!aside.made() || !copyMembers(backupMembers(backup), aside.path(), copy)) return Restored::NotRestored;
   return moveIn(aside.path(), firm, why);
+}
+
+Restored restoreArj(const fs::path& archive, const fs::path& firm) {
+  std::error_code ec;
+  if (!fs::is_regular_file(archive, ec)) return Restored::NotRestored;
+  Aside aside(firm, ".arj-");
+  if (!aside.made()) return Restored::NotRestored;
+  // The archive by its full path: a name that begins like a switch stays a name.
+  const std::optional<int> status = runProgram("arj", {"e", "-y", fs::absolute(archive, ec).string()}, aside.path());
+  if (!status || *status != 0) return Restored::NotRestored;
+  // Plain files only: a link or a folder the archive made stays behind.
+  for (fs::directory_iterator it(aside.path(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code sec;
+    if (!fs::is_regular_file(it->symlink_status(sec))) fs::remove_all(it->path(), sec);
+  }
+  if (ec) return Restored::NotRestored;
+  return moveIn(aside.path(), firm, nullptr);
 }
 
 }  // namespace obr::transfer

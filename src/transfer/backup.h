@@ -152,6 +152,12 @@ Restored restoreArchive(const std::filesystem::path& archive, const std::filesys
 // above. Nothing is written but for Done.
 Restored restoreFolder(const std::filesystem::path& backup, const std::filesystem::path& firm,
                        const CopyFile& copy = copyFile, std::string* why = nullptr);
+// Extracts an ARJ archive with the archiver `arj` from the search path,
+// stored paths left out, into a fresh folder inside the firm folder; its
+// files move into the firm folder only when `arj` ended with status 0.
+// NotRestored, the firm folder unchanged, when `arj` is missing or failed
+// (a damaged or truncated archive).
+Restored restoreArj(const std::filesystem::path& archive, const std::filesystem::path& firm);
 // Why a restore was refused: the subfolder's name as the firm folder has it
 // goes before this.
 inline const std::string kLinkInFirmFolder =

@@ -72,6 +72,7 @@
 #include "data/open.h"
 #include "transfer/screens/backup_screens.h"
 #include "transfer/screens/dos_screens.h"
+#include "transfer/screens/folder_screens.h"
 #include "transfer/screens/year_screens.h"
 #include "shell/administration.h"
 #include "shell/firms.h"
@@ -426,6 +427,27 @@ MenuLinks programMenuLinks() {
   links.add(transfer::ui::screen::kDosPayments, transfer::ui::u2doszap);
   links.add(transfer::ui::screen::kSingleEntryImport, [](Session& s, obr::ui::ScreenHost& host) {
     return int(transfer::ui::ucimp(s, host, s.values().text("qqcestam")) ? QDialog::Accepted : QDialog::Rejected);
+  });
+  // Folder choices and the unfinished export screen, which nothing opens.
+  links.add(transfer::ui::screen::kTransferCopy, [](Session& s, obr::ui::ScreenHost& host) {
+    transfer::ui::u2cestod form(s, host);
+    return host.open(form);
+  });
+  links.add(transfer::ui::screen::kPdfFolder, [](Session& s, obr::ui::ScreenHost& host) {
+    transfer::ui::u2pdfcest form(s, host);
+    return host.open(form);
+  });
+  links.add(transfer::ui::screen::kConsolidationFolder, [](Session& s, obr::ui::ScreenHost& host) {
+    transfer::ui::vybcest9 form(s, host);
+    return host.open(form);
+  });
+  links.add(transfer::ui::screen::kTextFile, [](Session& s, obr::ui::ScreenHost& host) {
+    transfer::ui::vybcestd form(s, host);
+    return host.open(form);
+  });
+  links.add(transfer::ui::screen::kUnfinishedExport, [](Session& s, obr::ui::ScreenHost& host) {
+    transfer::ui::mnexport form(s, host);
+    return host.open(form);
   });
   // The issuing form of a printable issued document, in both editions.
   links.add(link::kIssuingForm, [](Session& s, obr::ui::ScreenHost& host) {
