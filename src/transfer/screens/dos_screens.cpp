@@ -17,6 +17,7 @@
 #include "transfer/dos_import.h"
 #include "transfer/dos_tables.h"
 #include "transfer/screens/firm_choice.h"
+#include "transfer/screens/screen_parts.h"
 
 namespace fs = std::filesystem;
 
@@ -26,14 +27,6 @@ using namespace obr::ui;
 namespace text = obr::text;
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// The program's error handler for a table another user holds.
-Retry retryOf(ScreenHost& host) {
-  if (!host.errorAction) return nullptr;
-  return [&host](const db::DbError& e) { return host.errorAction(e, tableAlias(e.file()), true); };
-}
 
 void report(Session& s, const DosRun& run) {
   if (!run.done && !run.message.empty()) tell(s, run.message, Icon::Critical, "Převod dat");
@@ -65,14 +58,10 @@ u2vzcest::u2vzcest(Session& session, ScreenHost& host, QWidget* parent)
       new obr::ui::text(this, "lblZmena", QStringLiteral("***  ODKUD ***   změna cesty k firmě v Obratinu DOS ")));
   choose_ = new tlacitko(this, "cmdVyber", QStringLiteral("Výběr pro změnu adresáře       *** ODKUD ***"));
   layout->addWidget(choose_);
-  auto* row = new QHBoxLayout;
   ok_ = new tlacitko(this, "cmdOK", QStringLiteral("OK"));
   ok_->setToolTip(QStringLiteral("Pokračovat, ukázat výkazy naplněné dle volby"));
-  cancel_ = new tlacitko(this, "cmdStorno", QStringLiteral("Storno"));
-  cancel_->setProperty(kCancelProperty, true);
-  row->addWidget(ok_);
-  row->addWidget(cancel_);
-  layout->addLayout(row);
+  cancel_ = stornoButton(this, QStringLiteral("Storno"));
+  layout->addLayout(sideBySide({ok_, cancel_}));
   connect(choose_, &QPushButton::clicked, this, [this] { choose(); });
   connect(ok_, &QPushButton::clicked, this, [this] {
     this->session().values().set("qqcestam", proposal_);
@@ -153,21 +142,14 @@ vybcest4::vybcest4(Session& session, ScreenHost& host, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral("Přístup k datům")), 0, Qt::AlignHCenter);
   layout->addWidget(new obr::ui::text(this, "lblKam", QStringLiteral("Adresář, kam se budou ukládat data do DOS")));
-  auto* line = new QHBoxLayout;
   folder_ = new saybily(this, "txtKam");
   folder_->setMinimumWidth(380);
   find_ = new tlacitko(this, "cmdVyhledat", QStringLiteral("Vyhledat adresář"));
   find_->setToolTip(QStringLiteral("Základní adresář roku, kde jsou pův.data"));
-  line->addWidget(folder_);
-  line->addWidget(find_);
-  layout->addLayout(line);
-  auto* row = new QHBoxLayout;
+  layout->addLayout(sideBySide({folder_, find_}));
   ok_ = new tlacitko(this, "cmdOK", QStringLiteral("OK"));
-  cancel_ = new tlacitko(this, "cmdStorno", QStringLiteral("Storno"));
-  cancel_->setProperty(kCancelProperty, true);
-  row->addWidget(ok_);
-  row->addWidget(cancel_);
-  layout->addLayout(row);
+  cancel_ = stornoButton(this, QStringLiteral("Storno"));
+  layout->addLayout(sideBySide({ok_, cancel_}));
   connect(find_, &QPushButton::clicked, this, [this] {
     const std::optional<std::string> chosen =
         this->session().dialogs().chooseFolder("Výběr adresáře, kam se uloží všechna data do DOS", "/");

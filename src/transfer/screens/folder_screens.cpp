@@ -10,6 +10,7 @@
 #include "transfer/backup.h"
 #include "transfer/dos_folders.h"
 #include "transfer/screens/firm_choice.h"
+#include "transfer/screens/screen_parts.h"
 #include "transfer/transfer_copy.h"
 
 namespace fs = std::filesystem;
@@ -20,20 +21,6 @@ using namespace obr::ui;
 namespace text = obr::text;
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QHBoxLayout* buttons(std::initializer_list<QWidget*> widgets) {
-  auto* row = new QHBoxLayout;
-  for (QWidget* w : widgets) row->addWidget(w);
-  return row;
-}
-
-tlacitko* stornoButton(formular* form, const QString& caption = QStringLiteral("&Storno")) {
-  auto* b = new tlacitko(form, "cmdStorno", caption);
-  b->setProperty(kCancelProperty, true);
-  return b;
-}
 
 const char* kFindTip = "Základní adresář roku, kde jsou pův.data";
 
@@ -54,7 +41,7 @@ u2cestod::u2cestod(Session& session, ScreenHost& host, QWidget* parent)
   ok_ = new tlacitko(this, "cmdOK", QStringLiteral("OK"));
   ok_->setToolTip(QStringLiteral("Pokračovat, ukázat výkazy naplněné dle volby"));
   cancel_ = stornoButton(this);
-  layout->addLayout(buttons({ok_, cancel_}));
+  layout->addLayout(sideBySide({ok_, cancel_}));
   connect(choose_, &QPushButton::clicked, this, [this] { choose(); });
   connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
   connect(cancel_, &QPushButton::clicked, this, [this] {
@@ -93,9 +80,7 @@ void u2cestod::confirm() {
     s.dialogs().ask(Question{"Nebyla vložena cesta", "", Icon::None, {kOk}, 0, 0});
     return;
   }
-  const DosRun run = copyIssuedBook(s, s.firmFolder(), target_, [this](const db::DbError& e) {
-    return host().errorAction && host().errorAction(e, tableAlias(e.file()), true);
-  });
+  const DosRun run = copyIssuedBook(s, s.firmFolder(), target_, retryOf(host()));
   if (!run.done) {
     // A folder without the transfer table: the user looks again.
     if (!run.message.empty()) tell(s, run.message, Icon::Critical, "Chyba při hledání souborů");
@@ -116,7 +101,7 @@ u2pdfcest::u2pdfcest(Session& session, ScreenHost& host, QWidget* parent)
   auto* find = new tlacitko(this, "cmdVyhledat", QStringLiteral("Vyhledat adresář"));
   auto* ok = new tlacitko(this, "cmdOK", QStringLiteral("OK"));
   auto* cancel = stornoButton(this, QStringLiteral("Storno"));
-  layout->addLayout(buttons({find, ok, cancel}));
+  layout->addLayout(sideBySide({find, ok, cancel}));
   for (tlacitko* b : {ok, cancel}) connect(b, &QPushButton::clicked, this, [this] { release(QDialog::Rejected); });
 }
 
@@ -137,10 +122,10 @@ vybcest9::vybcest9(Session& session, ScreenHost& host, QWidget* parent)
   value_->bind(bindValue(session.values(), "qkonscesta"));
   find_ = new tlacitko(this, "cmdVyhledat", QStringLiteral("&Vyhledat adresář"));
   find_->setToolTip(QString::fromUtf8(kFindTip));
-  layout->addLayout(buttons({value_, find_}));
+  layout->addLayout(sideBySide({value_, find_}));
   ok_ = new buttonok(session, this, "cmdOK");
   cancel_ = stornoButton(this);
-  layout->addLayout(buttons({ok_, cancel_}));
+  layout->addLayout(sideBySide({ok_, cancel_}));
   connect(find_, &QPushButton::clicked, this, [this] {
     SharedValues& v = this->session().values();
     const std::optional<std::string> chosen =
@@ -177,10 +162,10 @@ vybcestd::vybcestd(Session& session, ScreenHost& host, QWidget* parent)
   value_->setMinimumWidth(380);
   find_ = new tlacitko(this, "cmdVyhledat", QStringLiteral("&Vyhledat adresář"));
   find_->setToolTip(QString::fromUtf8(kFindTip));
-  layout->addLayout(buttons({value_, find_}));
+  layout->addLayout(sideBySide({value_, find_}));
   ok_ = new buttonok(session, this, "cmdOK");
   cancel_ = stornoButton(this);
-  layout->addLayout(buttons({ok_, cancel_}));
+  layout->addLayout(sideBySide({ok_, cancel_}));
   connect(find_, &QPushButton::clicked, this, [this] {
     SharedValues& v = this->session().values();
     const std::optional<std::string> chosen =
@@ -228,7 +213,7 @@ mnexport::mnexport(Session& session, ScreenHost& host, QWidget* parent)
   choose_ = new tlacitko(this, "cmdVyber", QStringLiteral("&Výběr zálohy"));
   extract_ = new tlacitko(this, "cmdObnova", QStringLiteral("&Obnovení dat"));
   cancel_ = stornoButton(this);
-  layout->addLayout(buttons({choose_, extract_, cancel_}));
+  layout->addLayout(sideBySide({choose_, extract_, cancel_}));
   connect(choose_, &QPushButton::clicked, this, [this] { choose(); });
   connect(extract_, &QPushButton::clicked, this, [this] { extract(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { release(QDialog::Rejected); });
