@@ -20,12 +20,6 @@ namespace obr::transfer::ui {
 using namespace obr::ui;
 namespace text = obr::text;
 
-namespace {
-
-const char* kFindTip = "Základní adresář roku, kde jsou pův.data";
-
-}  // namespace
-
 // ---- u2cestod ----------------------------------------------------------------------
 
 u2cestod::u2cestod(Session& session, ScreenHost& host, QWidget* parent)
@@ -110,22 +104,46 @@ void u2pdfcest::init() { release(QDialog::Rejected); }
 
 // ---- vybcest9 ----------------------------------------------------------------------
 
+namespace {
+
+// The layout of the two choices: heading, label, the value field beside the
+// search button, then "O\<K" and "\<Storno" (which sets `OpakVyber` false).
+struct Choice {
+  tlacitko* find;
+  buttonok* ok;
+  tlacitko* cancel;
+};
+Choice buildChoice(formular& form, const QString& heading, const QString& label, get* value) {
+  auto* layout = new QVBoxLayout(&form);
+  layout->addWidget(new textbold(&form, "lblNadpis", heading), 0, Qt::AlignHCenter);
+  layout->addWidget(new obr::ui::text(&form, "lblCesta", label));
+  value->setMinimumWidth(380);
+  Choice c;
+  c.find = new tlacitko(&form, "cmdVyhledat", QStringLiteral("&Vyhledat adresář"));
+  c.find->setToolTip(QStringLiteral("Základní adresář roku, kde jsou pův.data"));
+  layout->addLayout(sideBySide({value, c.find}));
+  c.ok = new buttonok(form.session(), &form, "cmdOK");
+  c.cancel = stornoButton(&form);
+  layout->addLayout(sideBySide({c.ok, c.cancel}));
+  QObject::connect(c.cancel, &QPushButton::clicked, &form, [&form] {
+    form.session().values().set("OpakVyber", false);
+    form.release(QDialog::Rejected);
+  });
+  return c;
+}
+
+}  // namespace
+
 vybcest9::vybcest9(Session& session, ScreenHost& host, QWidget* parent)
     : formular(session, host, screen::kConsolidationFolder, parent) {
   setAskOnRelease(false);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral("Přístup k datům")), 0, Qt::AlignHCenter);
-  layout->addWidget(new obr::ui::text(this, "lblKam",
-                                      QStringLiteral("Adresář, kam se budou ukládat  soubory  pro konsolidaci")));
   value_ = new get(this, "txtCesta");
-  value_->setMinimumWidth(380);
   value_->bind(bindValue(session.values(), "qkonscesta"));
-  find_ = new tlacitko(this, "cmdVyhledat", QStringLiteral("&Vyhledat adresář"));
-  find_->setToolTip(QString::fromUtf8(kFindTip));
-  layout->addLayout(sideBySide({value_, find_}));
-  ok_ = new buttonok(session, this, "cmdOK");
-  cancel_ = stornoButton(this);
-  layout->addLayout(sideBySide({ok_, cancel_}));
+  const Choice c = buildChoice(*this, QStringLiteral("Přístup k datům"),
+                               QStringLiteral("Adresář, kam se budou ukládat  soubory  pro konsolidaci"), value_);
+  find_ = c.find;
+  ok_ = c.ok;
+  cancel_ = c.cancel;
   connect(find_, &QPushButton::clicked, this, [this] {
     SharedValues& v = this->session().values();
     const std::optional<std::string> chosen =
@@ -142,10 +160,6 @@ vybcest9::vybcest9(Session& session, ScreenHost& host, QWidget* parent)
     }
     ok_->defaultAction();
   });
-  connect(cancel_, &QPushButton::clicked, this, [this] {
-    this->session().values().set("OpakVyber", false);
-    release(QDialog::Rejected);
-  });
 }
 
 void vybcest9::init() { setWindowTitle(QStringLiteral("Výběr adresáře pro import dat")); }
@@ -155,17 +169,12 @@ void vybcest9::init() { setWindowTitle(QStringLiteral("Výběr adresáře pro im
 vybcestd::vybcestd(Session& session, ScreenHost& host, QWidget* parent)
     : formular(session, host, screen::kTextFile, parent) {
   setAskOnRelease(false);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral("Přístup k datům ")), 0, Qt::AlignHCenter);
-  layout->addWidget(new obr::ui::text(this, "lblOdkud", QStringLiteral("Adresář, kde jsou uložena data")));
   value_ = new saybily(this, "txtCesta");
-  value_->setMinimumWidth(380);
-  find_ = new tlacitko(this, "cmdVyhledat", QStringLiteral("&Vyhledat adresář"));
-  find_->setToolTip(QString::fromUtf8(kFindTip));
-  layout->addLayout(sideBySide({value_, find_}));
-  ok_ = new buttonok(session, this, "cmdOK");
-  cancel_ = stornoButton(this);
-  layout->addLayout(sideBySide({ok_, cancel_}));
+  const Choice c = buildChoice(*this, QStringLiteral("Přístup k datům "), QStringLiteral("Adresář, kde jsou uložena data"),
+                               value_);
+  find_ = c.find;
+  ok_ = c.ok;
+  cancel_ = c.cancel;
   connect(find_, &QPushButton::clicked, this, [this] {
     SharedValues& v = this->session().values();
     const std::optional<std::string> chosen =
@@ -180,10 +189,6 @@ vybcestd::vybcestd(Session& session, ScreenHost& host, QWidget* parent)
     s.values().set("ODKUD", std::string(text::trim(choice_)));
     s.values().set("cdos", std::string(text::trim(value_->text().toStdString())));
     ok_->defaultAction();
-  });
-  connect(cancel_, &QPushButton::clicked, this, [this] {
-    this->session().values().set("OpakVyber", false);
-    release(QDialog::Rejected);
   });
 }
 
