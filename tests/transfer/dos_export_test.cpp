@@ -31,7 +31,8 @@ class DosExport : public test::DosFixture {
     demo = data::makeDemoInstallation(demoRoot, o);
     s.values().set("qroot", demoRoot.string() + "/");
     // Rows whose export the checks follow.
-    add(firmFile("denik", demoFirm), {{{"druhdok", "F"}, {"cisdokl", "12"}, {"popis", "Příliš žluťoučký kůň"}}});
+    add(firmFile("denik", demoFirm), {{{"druhdok", "F"}, {"cisdokl", "12"}, {"popis", "Příliš žluťoučký kůň"}},
+                                      {{"druhdok", "ID"}, {"cisdokl", "13"}, {"popis", "Poplatek 5 €"}}});
     add(firmFile("bloky", demoFirm), {{{"blok", " 1"}, {"nazblok", "Blok s mezerou"}}});
     add(firmFile("faktury2", demoFirm), {{{"text", std::string(66, 'x') + "přesah"}, {"mj", "kus"}, {"typ", "P"}}});
   }
@@ -69,8 +70,9 @@ TEST_F(DosExport, TheDemoFirmFillsEveryMsDosTableInCodePage895AndASecondExportRe
     EXPECT_NE(seen.find("01poklad.dbf 0x00 0\n"), std::string::npos) << seen;
   }
   EXPECT_GT(liveRows(dosFirm / "odfa.dbf"), 0u);
-  // "Příliš" in code page 895.
+  // "Příliš" in code page 895; a character it lacks becomes "?".
   EXPECT_NE(bytes(dosFirm / "denik.dbf").find("\x50\xA9\xA1\x6C\x69\xA8"), std::string::npos);
+  EXPECT_NE(bytes(dosFirm / "denik.dbf").find("Poplatek 5 ?"), std::string::npos);
   // Kind and number at fixed places, the block without blanks, the unit from character 67.
   const std::vector<std::string> doklad = column(dosFirm / "denik.dbf", "doklad");
   EXPECT_NE(std::find(doklad.begin(), doklad.end(), "F 12"), doklad.end());

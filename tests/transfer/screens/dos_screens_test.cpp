@@ -144,6 +144,17 @@ TEST_F(DosScreens, AnAddedFirmTakesTheMsDosRowAndItsData) {
   EXPECT_TRUE(column(firmFile("odfa"), "predmet").empty());
 }
 
+TEST_F(DosScreens, NoFirmAddedImportsNothing) {
+  newFirm = [](Session&, db::Table&) { return false; };  // its folder existed
+  const auto before = files(root);
+  host.script("PREVUSD", [&](formular& f) {
+    static_cast<PREVUSD&>(f).addButton()->click();
+    static_cast<PREVUSD&>(f).backButton()->click();
+  });
+  chooseDosRoot();
+  EXPECT_TRUE(files(root) == before);
+}
+
 TEST_F(DosScreens, OnlyTheDataIntoTheOpenFirmKeepsItsRowWhenTheNameIsNotTaken) {
   dialogs.expect("Přepsat název firmy firmou ze staré verze ?", Icon::Question, {kYes, kNo}, kNo, "Převod dat");
   importQuestions();
