@@ -161,7 +161,11 @@ TEST_F(DosExport, ARoundTripKeepsTheCzechTextsOfPartnersSubjectsAndTheJournal) {
   EXPECT_EQ(named(column(firmFile("ADRETE", root), "firma")), named(column(firmFile("ADRETE", demoRoot), "firma")));
   EXPECT_EQ(column(firmFile("odfa", firm), "predmet"), column(firmFile("odfa", demoFirm), "predmet"));
   EXPECT_EQ(column(firmFile("dofa", firm), "predmet"), column(firmFile("dofa", demoFirm), "predmet"));
-  EXPECT_EQ(column(firmFile("denik", firm), "popis"), column(firmFile("denik", demoFirm), "popis"));
+  // Every Czech letter comes back; the euro sign, which code page 895 lacks, as "?".
+  std::vector<std::string> journal = column(firmFile("denik", demoFirm), "popis");
+  for (std::string& t : journal)
+    if (const auto at = t.find("€"); at != std::string::npos) t.replace(at, std::string("€").size(), "?");
+  EXPECT_EQ(column(firmFile("denik", firm), "popis"), journal);
   const std::vector<std::string> texts = column(firmFile("denik", firm), "popis");
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Příliš žluťoučký kůň"), texts.end());
 }
