@@ -70,7 +70,13 @@ void runOutputLoop(Session& s, obr::ui::ScreenHost& host, const ScreenLinks& lin
 // ---- the menu ----------------------------------------------------------------------
 
 e17menu::e17menu(Session& session, obr::ui::ScreenHost& host, ScreenLinks links, QWidget* parent)
-    : formular(session, host, "e17menu", parent), links_(std::move(links)) {
+    : e17menu(session, host, std::move(links), MenuEdition::Current, parent) {}
+
+e17menu::e17menu(Session& session, obr::ui::ScreenHost& host, ScreenLinks links, MenuEdition edition,
+                 QWidget* parent)
+    : formular(session, host, edition == MenuEdition::Current ? "e17menu" : "vystupy", parent),
+      links_(std::move(links)) {
+  const bool earlier = edition == MenuEdition::Earlier;
   setAskOnRelease(false);
   SharedValues& v = session.values();
   english_ = englishMenu(v);
@@ -88,7 +94,7 @@ e17menu::e17menu(Session& session, obr::ui::ScreenHost& host, ScreenLinks links,
   QGroupBox* issued = addSubmenu("grpVystavene", "Vystavené faktury");
   QGroupBox* cash = addSubmenu("grpHotovost", "Hotovostní doklady");
   QGroupBox* accounting = addSubmenu("grpUcetnictvi", "Účetnictví");
-  QGroupBox* statements = addSubmenu("grpVykazy", "Výkazy pro účetní závěrku");
+  QGroupBox* statements = addSubmenu("grpVykazy", earlier ? "Výkazy" : "Výkazy pro účetní závěrku");
 
   // The main group.
   addCommand(mainGroup, "cmdFaktury", "&Faktury", "Invoice", "faktury  přijaté i vystavené",
@@ -105,8 +111,9 @@ e17menu::e17menu(Session& session, obr::ui::ScreenHost& host, ScreenLinks links,
              [this] { hidden([this] { open(link::kProfitLoss); }); }, {link::kProfitLoss});
   addCommand(mainGroup, "cmdRozvaha", "&Rozvaha", "Balance", "Rozvaha k datumu nebo od do",
              [this] { hidden([this] { open(link::kBalanceSheet); }); }, {link::kBalanceSheet});
-  addCommand(mainGroup, "cmdVykazy", "Výkazy pro účetní &závěrku", "Financial statements",
-             "Výkazy zisku a ztrát, rozvahy,daň fyz. a práv. osob", [this, statements] { showOnly(statements); }, {});
+  addCommand(mainGroup, "cmdVykazy", earlier ? "Vý&kazy" : "Výkazy pro účetní &závěrku",
+             earlier ? "Specifications" : "Financial statements", "Výkazy zisku a ztrát, rozvahy,daň fyz. a práv. osob",
+             [this, statements] { showOnly(statements); }, {});
   // "Konec" (also Esc) takes its caption in the interface language.
   auto* konec = new obr::ui::buttonkonec(session, mainGroup, "cmdKonec");
   mainGroup->layout()->addWidget(konec);
@@ -185,8 +192,16 @@ e17menu::e17menu(Session& session, obr::ui::ScreenHost& host, ScreenLinks links,
   addCommand(accounting, "cmdStroje", "Náklady na stroje", nullptr, "", [this] { machineCosts(); }, {});
 
   // Statements.
-  addCommand(statements, "cmdZaverka", "Výkaz Zisku a ztráty, Rozvaha", nullptr, "",
-             [this] { hidden([this] { open(link::kStatements); }); }, {link::kStatements});
+  if (earlier) {
+    addCommand(statements, "cmdZaverka", "Zi&sku, ztrát  a rozvahy zkr. i nezkr.", nullptr, "",
+               [this] { hidden([this] { open(link::kOlderStatements); }); }, {link::kOlderStatements});
+    // The income-tax returns were never part of this menu's work: no action.
+    addCommand(statements, "cmdDanFyzicke", "Přiznání k dani z příjmu &fyz. osob", nullptr, "", [] {}, {});
+    addCommand(statements, "cmdDanPravnicke", "Př&iznání k dani z příjmu práv. osob", nullptr, "", [] {}, {});
+  } else {
+    addCommand(statements, "cmdZaverka", "Výkaz Zisku a ztráty, Rozvaha", nullptr, "",
+               [this] { hidden([this] { open(link::kStatements); }); }, {link::kStatements});
+  }
 
   for (QGroupBox* g : order_) static_cast<QVBoxLayout*>(g->layout())->addStretch();
 }
@@ -342,6 +357,11 @@ void e17menu::machineCosts() {
 
 int open_e17menu(Session& s, obr::ui::ScreenHost& host, const ScreenLinks& links) {
   e17menu menu(s, host, links);
+  return host.open(menu);
+}
+
+int open_eimenuu(Session& s, obr::ui::ScreenHost& host, const ScreenLinks& links) {
+  e17menu menu(s, host, links, MenuEdition::Earlier);
   return host.open(menu);
 }
 

@@ -37,6 +37,8 @@ inline const QString kAnalysis = QStringLiteral("eiuea");
 inline const QString kJobs = QStringLiteral("u2sezak");         // the jobs register
 inline const QString kDebtors = QStringLiteral("eipmvdlu");
 inline const QString kImport = QStringLiteral("u2odfasr");      // issued invoices from the sales task
+// The financial statements of the older layout, the earlier menu's.
+inline const QString kOlderStatements = QStringLiteral("eixzt2");
 }  // namespace link
 
 inline const QString kNotReady = QStringLiteral("Připravuje se");
@@ -56,10 +58,17 @@ bool loopReady(const obr::ui::ScreenLinks& links, const LoopPieces& pieces);
 void runOutputLoop(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links,
                    const LoopPieces& pieces, const LoopSteps& steps);
 
+// The editions of the menu: the current `e17menu` and the earlier
+// `eimenuu`, whose statements submenu runs the older layout and offers the
+// two income-tax returns without an action.
+enum class MenuEdition { Current, Earlier };
+
 class e17menu : public obr::ui::formular {
   Q_OBJECT
  public:
   e17menu(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent = nullptr);
+  e17menu(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, MenuEdition edition,
+          QWidget* parent = nullptr);
 
   // A button by its object name ("cmdFaktury"), or none.
   QPushButton* command(const QString& name) const;
@@ -98,5 +107,7 @@ class e17menu : public obr::ui::formular {
 };
 
 int open_e17menu(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links);
+// The earlier menu `eimenuu` (object name `vystupy`).
+int open_eimenuu(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links);
 
 }  // namespace obr::outputs::ui

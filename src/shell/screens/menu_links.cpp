@@ -180,17 +180,21 @@ MenuLinks programMenuLinks() {
   // The outputs menu, with the invoice books' conditions and computation, the
   // partner picker of the conditions and the VAT loop besides what the
   // program opens.
-  links.add(link::kOutputs, [](Session& s, obr::ui::ScreenHost& host) {
-    MenuLinks others = programMenuLinks();
-    others.add(ledger::ui::kPartnerPicker, [](Session& s, obr::ui::ScreenHost& host) {
-      return partners::ui::open_crm1(s, host, db::Value(true));
+  // The earlier outputs menu has no menu command: it is known by name.
+  for (const bool earlier : {false, true}) {
+    links.add(earlier ? link::kEarlierOutputs : link::kOutputs, [earlier](Session& s, obr::ui::ScreenHost& host) {
+      MenuLinks others = programMenuLinks();
+      others.add(ledger::ui::kPartnerPicker, [](Session& s, obr::ui::ScreenHost& host) {
+        return partners::ui::open_crm1(s, host, db::Value(true));
+      });
+      others.add(outputs::ui::link::kVatLoop, [](Session& s, obr::ui::ScreenHost& host) {
+        vat::ui::runVatLoop(s, host, vatLinks());
+        return int(QDialog::Accepted);
+      });
+      const MenuLinks all = ledger::ui::ledgerLinks(others);
+      return earlier ? outputs::ui::open_eimenuu(s, host, all) : outputs::ui::open_e17menu(s, host, all);
     });
-    others.add(outputs::ui::link::kVatLoop, [](Session& s, obr::ui::ScreenHost& host) {
-      vat::ui::runVatLoop(s, host, vatLinks());
-      return int(QDialog::Accepted);
-    });
-    return outputs::ui::open_e17menu(s, host, ledger::ui::ledgerLinks(others));
-  });
+  }
   // Profit and loss, for the outputs menu's "Výsledovka".
   // Its row detail opens the earlier issuing form by name.
   links.add(link::kProfitLoss, [](Session& s, obr::ui::ScreenHost& host) {

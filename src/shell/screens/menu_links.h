@@ -30,6 +30,7 @@ inline const QString kAssets = QStringLiteral("u2him");            // long-term 
 inline const QString kSmallAssets = QStringLiteral("u2dhim");      // short-term assets
 inline const QString kCodeLists = QStringLiteral("u17cisel");      // the code lists
 inline const QString kOutputs = QStringLiteral("e17menu");         // the outputs menu
+inline const QString kEarlierOutputs = QStringLiteral("eimenuu");  // the earlier outputs menu, by name only
 inline const QString kAddressBook = QStringLiteral("crm1");        // the address book
 inline const QString kOldInvoices = QStringLiteral("u18rufakt");   // cancelling of old invoices
 inline const QString kLogBook = QStringLiteral("kniha");  // the vehicle log book (its tables, service check, hub)

@@ -271,3 +271,42 @@ TEST_F(OutputMenu, MachineCostsThroughTheDriver) {
 
 }  // namespace
 }  // namespace obr::outputs::ui
+
+namespace obr::outputs::ui {
+namespace {
+
+// The earlier edition `eimenuu` is the same menu but for its statements:
+// the older layout, and the two income-tax returns without an action.
+TEST_F(OutputMenu, TheEarlierMenuRunsTheOlderStatementsAndOffersTheTaxReturnsWithoutAction) {
+  ScreenLinks links;
+  links.add(link::kOlderStatements, standIn("eixzt2"));
+  links.add(link::kStatements, standIn("e17vykaz"));
+  for (const char* language : {"C", "E"}) {
+    f.s.values().set("qmutace", std::string(language));
+    const bool en = std::string(language) == "E";
+    host.script("vystupy", [&](formular& form) {
+      menu = &dynamic_cast<e17menu&>(form);
+      EXPECT_EQ(menu->windowTitle(), en ? QStringLiteral("OBRATIN   OUTPUTS -  Alfa s.r.o.")
+                                        : QStringLiteral("OBRATIN   VÝSTUPY -  Alfa s.r.o."));
+      EXPECT_EQ(menu->command("cmdVykazy")->text(), en ? QStringLiteral("Specifications") : QStringLiteral("Vý&kazy"));
+      EXPECT_EQ(menu->command("cmdFaktury")->text(), en ? QStringLiteral("Invoice") : QStringLiteral("&Faktury"));
+      menu->command("cmdVykazy")->click();
+      EXPECT_TRUE(menu->submenu("grpVykazy")->isVisible());
+      EXPECT_EQ(menu->command("cmdZaverka")->text(), QStringLiteral("Zi&sku, ztrát  a rozvahy zkr. i nezkr."));
+      menu->command("cmdDanFyzicke")->click();
+      menu->command("cmdDanPravnicke")->click();
+      EXPECT_TRUE(seen.empty());
+      menu->command("cmdZaverka")->click();
+      EXPECT_EQ(seen, std::vector<std::string>{"eixzt2"});
+      EXPECT_EQ(menuVisible, std::vector<bool>{false});
+      menu->command("cmdKonec")->click();
+    });
+    open_eimenuu(f.s, host, links);
+    menu = nullptr;
+    seen.clear();
+    menuVisible.clear();
+  }
+}
+
+}  // namespace
+}  // namespace obr::outputs::ui
