@@ -132,7 +132,10 @@ QString statementCaption(const SharedValues& v) {
 }
 
 u17vypuc::u17vypuc(Session& session, ScreenHost& host, const ScreenLinks& links, QWidget* parent)
-    : formular(session, host, "u17vypuc", parent),
+    : u17vypuc(session, host, links, "u17vypuc", parent) {}
+
+u17vypuc::u17vypuc(Session& session, ScreenHost& host, const ScreenLinks& links, const char* name, QWidget* parent)
+    : formular(session, host, name, parent),
       links_(links),
       dofa_(session.data().get("dofa")),
       odfa_(session.data().get("odfa")),
@@ -489,28 +492,35 @@ void u17vypuc::pay(Page p, Payment payment) {
   }
   // The hand-off puts the invoice's block into `qblok`; the lists keep the user's choice.
   const std::string block = v.text("qblok"), centre = v.text("qstre");
-  const HandOff h = invoiceHandOff(b, which(p), payment);
-  publishHandOff(v, h, payment);
+  publishInvoiceHandOff(p, payment);
   db::Table& bloky = journal::ui::listTable(s, "bloky", "blok");
-  const std::string code(obr::text::trim(h.block));
+  const std::string code(obr::text::trim(b.text("blok")));
   bloky.clearFilter();
   const bool blockRow =
       bloky.locate([code, f = bloky.field("blok")](const db::Row& r) { return obr::text::trim(r.text(f)) == code; });
-  int result = QDialog::Rejected;
-  if (payment == Payment::Currency) {
-    result = links_.open(screen::kCurrencyLine, s, host());
-  } else if (payment == Payment::WithAdvance && blockRow && bloky.logical("zaloha")) {
-    if (!links_.has(screen::kAdvanceLine)) {
-      zprava(s, "Platba zálohové faktury: " + kNotReady.toStdString(), true);
-    } else {
-      result = links_.open(screen::kAdvanceLine, s, host());
-    }
-  } else {
-    result = open_u17vuzap2(s, host(), which(p) == Book::Received ? Purpose::Received : Purpose::Issued);
-  }
+  const int result = openInvoiceLine(p, payment, blockRow && bloky.logical("zaloha"));
   if (result == QDialog::Accepted && !denik_.eof()) lastWritten_ = denik_.recno();
   afterPayment(p, block, centre);
 }
+
+void u17vypuc::publishInvoiceHandOff(Page p, Payment payment) {
+  publishHandOff(session().values(), invoiceHandOff(book(p), which(p), payment), payment);
+}
+
+int u17vypuc::openInvoiceLine(Page p, Payment payment, bool advanceBlock) {
+  Session& s = session();
+  if (payment == Payment::Currency) return links_.open(screen::kCurrencyLine, s, host());
+  if (payment == Payment::WithAdvance && advanceBlock) {
+    if (!links_.has(screen::kAdvanceLine)) {
+      zprava(s, "Platba zálohové faktury: " + kNotReady.toStdString(), true);
+      return QDialog::Rejected;
+    }
+    return links_.open(screen::kAdvanceLine, s, host());
+  }
+  return open_u17vuzap2(s, host(), which(p) == Book::Received ? Purpose::Received : Purpose::Issued);
+}
+
+int u17vypuc::openOtherLine() { return open_u17vuzap2(session(), host(), Purpose::Other); }
 
 void u17vypuc::payOther() {
   Session& s = session();
@@ -518,7 +528,7 @@ void u17vypuc::payOther() {
   s.data().select("denik");
   const std::string block = v.text("qblok"), centre = v.text("qstre");
   publishHandOff(v, otherHandOff(v, denik_), Payment::Czk);
-  if (open_u17vuzap2(s, host(), Purpose::Other) == QDialog::Accepted && !denik_.eof()) lastWritten_ = denik_.recno();
+  if (openOtherLine() == QDialog::Accepted && !denik_.eof()) lastWritten_ = denik_.recno();
   v.set("qmauhr", 0);
   v.set("qporci", 1);
   v.set("qvazkli", std::string(15, ' '));

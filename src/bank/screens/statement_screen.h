@@ -72,7 +72,7 @@ class u17vypuc : public obr::ui::formular {
   void blockPicked(Page p);
   void centreTicked(Page p, bool on);
   void centrePicked(Page p);
-  void cellClicked(Page p, int column);
+  virtual void cellClicked(Page p, int column);
   void sortBy(Page p, int column);
   void pay(Page p, Payment payment);
   void payOther();
@@ -88,8 +88,21 @@ class u17vypuc : public obr::ui::formular {
   void invoiceBook(Page p);
 
  protected:
+  // An edition of the screen under its own name.
+  u17vypuc(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links, const char* name,
+           QWidget* parent);
   void init() override;
   void done(int result) override;
+
+  // What a payment of the page's current invoice hands over and which line
+  // form it opens (`advanceBlock`: the invoice's block row is one of
+  // advances); the form's result.
+  virtual void publishInvoiceHandOff(Page p, Payment payment);
+  virtual int openInvoiceLine(Page p, Payment payment, bool advanceBlock);
+  // The line of another payment in CZK; the form's result.
+  virtual int openOtherLine();
+  // The page's book.
+  db::Table& pageBook(Page p) const { return book(p); }
 
  public:
   struct Column;  // one column of an invoice list

@@ -20,6 +20,7 @@
 #include "checks/screens/revenue_check.h"
 #include "checks/screens/vat_check.h"
 #include "codelists/screens/codelist_screen.h"
+#include "earlier/bank/screens/statement_screen.h"
 #include "earlier/journal/screens/group_entry_forms.h"
 #include "earlier/outputs/screens/profit_loss_screens.h"
 #include "earlier/vat/screens/period_run.h"
@@ -290,7 +291,9 @@ MenuLinks programMenuLinks() {
     return host.open(form);
   });
   // Bank statements; the menu has preset the statement and search values.
-  links.add(link::kStatements, [](Session& s, obr::ui::ScreenHost& host) {
+  // The earlier statement screen has no menu command: it is known by name.
+  for (const bool older : {false, true}) {
+  links.add(older ? link::kEarlierStatements : link::kStatements, [older](Session& s, obr::ui::ScreenHost& host) {
     MenuLinks further = programMenuLinks();
     // "Hledat podrobně": the invoice book of the page's book, with the partner picker.
     further.add(bank::ui::screen::kBook, [](Session& s, obr::ui::ScreenHost& host) {
@@ -306,8 +309,9 @@ MenuLinks programMenuLinks() {
     further.add(bank::ui::screen::kAdvanceLine, bank::ui::open_u2vuzap4);
     further.add(bank::ui::screen::kFindPayment, bank::ui::open_u2nacvu1);
     further.add(bank::ui::screen::kConditions, invoices::received::ui::open_u2pdmfap);
-    return bank::ui::open_u17vypuc(s, host, further);
+    return older ? earlier::bank::ui::open_u2vypuc(s, host, further) : bank::ui::open_u17vypuc(s, host, further);
   });
+  }
   // Statement files paired automatically; the account choice and the account state by name.
   links.add(link::kStatementFiles, [](Session& s, obr::ui::ScreenHost& host) {
     const MenuLinks further = programMenuLinks();

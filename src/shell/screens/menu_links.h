@@ -23,6 +23,7 @@ inline const QString kInvoices = QStringLiteral("a17fakt");        // the invoic
 inline const QString kCashDocuments = QStringLiteral("a17hoto");   // cash documents
 inline const QString kCashRegisters = QStringLiteral("u2poklv");   // the cash register choice
 inline const QString kStatements = QStringLiteral("u17vypuc");     // bank statements
+inline const QString kEarlierStatements = QStringLiteral("u2vypuc");  // the earlier statement screen, by name only
 inline const QString kStatementFiles = QStringLiteral("eixfbb");   // statement files, paired automatically
 inline const QString kPaymentOrders = QStringLiteral("eivyfpu4");  // payables for payment orders
 inline const QString kCashFlow = QStringLiteral("u2cash2");        // the cash-flow forecast
