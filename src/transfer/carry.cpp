@@ -147,7 +147,7 @@ void askedBook(Session& s, Book book, const fs::path& previousFolder, const fs::
     if (anone(s, issued ? "Mám vynulovat nové vystavené faktury?" : "Mám vynulovat nové přijaté faktury?") == "A")
       target->zap();
   }
-  zprava(s, issued ? "Čekej prosím, načítám soubor ODFA  ...." : "Čekej prosím, načítám soubor DOFA  ....");
+  readingNote(s, issued ? "ODFA" : "DOFA");
   if (anone(s, issued ? "Mám převádět vystavené faktury?" : "Mám převádět přijaté faktury?") != "A") return;
   if (!onlyUnpaid) {
     carryAllRows(s, book, previousFolder, newFolder);
@@ -178,7 +178,7 @@ void carryInvoiceDocuments(Session& s, const fs::path& previousFolder, const fs:
     const data::TableSpec& layout = catalogued(name);
     if (!prepare(layout, previousFolder, false)) continue;
     prepare(layout, newFolder, true);
-    zprava(s, "Čekej prosím, načítám soubor faktury  ....");
+    readingNote(s, "faktury");
     YearTable target(s, name, newFolder, std::string(name) + "_novy", YearTable::Use::Exclusive);
     YearTable source(s, name, previousFolder, std::string(name) + "_minuly", YearTable::Use::Read);
       for (bool ok = source->goTop(); ok; ok = source->skip(1)) {

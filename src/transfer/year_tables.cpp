@@ -4,6 +4,7 @@
 
 #include "data/tables.h"
 #include "runtime/db/error.h"
+#include "runtime/dialogs.h"
 #include "runtime/text.h"
 
 namespace obr::transfer {
@@ -65,7 +66,9 @@ void FieldCopy::operator()(const db::Table& from, db::Table& to) const {
   }
 }
 
-void copyRowByName(const db::Table& from, db::Table& to) { FieldCopy(from.structure(), to.structure())(from, to); }
+void copyRowByName(const db::Table& from, db::Table& to, bool memos) {
+  FieldCopy(from.structure(), to.structure(), memos)(from, to);
+}
 
 HeldTables::HeldTables(Session& s, const std::vector<std::filesystem::path>& files, bool buffered)
     : ws_(s.data().options()) {
@@ -116,6 +119,10 @@ std::unique_ptr<HeldTables> holdTables(Session& s, const std::vector<std::filesy
       if (!retry(e)) return nullptr;
     }
   }
+}
+
+void readingNote(Session& s, const std::string& name) {
+  zprava(s, "Čekej prosím, načítám soubor " + name + "  ....");
 }
 
 }  // namespace obr::transfer

@@ -53,8 +53,13 @@ class YearTable {
 // row identity `recid`. Target fields the source lacks are left as they are.
 // A text too wide for the target field is cut to its width; a value of
 // another kind that the target field cannot take is left blank, so a table of
-// an older release never stops the copy.
-void copyRowByName(const db::Table& from, db::Table& to);
+// an older release never stops the copy. Without `memos` the memo texts stay
+// behind.
+void copyRowByName(const db::Table& from, db::Table& to, bool memos = true);
+
+// The progress note of a table being read: "Čekej prosím, načítám soubor " +
+// name + "  ....".
+void readingNote(Session& s, const std::string& name);
 
 // The same copy worked out once for two layouts, for the steps that copy
 // many rows between the same tables; without `memos` memo texts stay behind.

@@ -426,8 +426,6 @@ void runYearSteps(Session& s, const YearFolders& f, const std::vector<StepId>& s
 
 namespace {
 
-void readNote(Session& s, const std::string& name) { zprava(s, "Čekej prosím, načítám soubor " + name + "  ...."); }
-
 bool yes(Session& s, const std::string& question) { return anone(s, question) == "A"; }
 
 // The tables of a step, each after its note, copied as the step says or as `treatment` overrides.
@@ -437,7 +435,7 @@ void askedTables(Session& s, const YearFolders& f, StepId id, const std::vector<
   for (std::size_t i = 0; i < step.tables.size(); ++i) {
     StepTable t = step.tables[i];
     if (treatment) t.treatment = *treatment;
-    if (i < notes.size() && !notes[i].empty()) readNote(s, notes[i]);
+    if (i < notes.size() && !notes[i].empty()) readingNote(s, notes[i]);
     copyTable(s, f, t);
   }
 }
@@ -450,7 +448,7 @@ void runAskedTransfer(Session& s, const YearFolders& f) {
   if (yes(s, "Mám převádět knihu jízd?"))
     askedTables(s, f, StepId::LogBook, {"CENY", "AUTA", "CASJIZDY"}, Treatment::Appended);
   if (s.values().number("qmain") == Decimal(data::customer::kestap)) {
-    readNote(s, "POKTEX");
+    readingNote(s, "POKTEX");
     copyTable(s, f, yearStep(StepId::CashRegisters).tables[1]);
   }
   if (yes(s, "Mám převádět hmotný majetek (případné nové zápisy smažu)?"))
@@ -460,18 +458,18 @@ void runAskedTransfer(Session& s, const YearFolders& f) {
     if (yes(s, "Mám vynulovat nový deník?")) copyTable(s, f, yearStep(StepId::Journal).tables[0]);
     carryInvoiceDocuments(s, f.previousFolder, f.folder);
   } else {
-    readNote(s, "denik");
+    readingNote(s, "denik");
   }
   if (yes(s, "Převést BLOKY a POKLADNY ?")) {
-    readNote(s, "bloky");
+    readingNote(s, "bloky");
     runStepTables(s, f, yearStep(StepId::Blocks));
     askedTables(s, f, StepId::CashRegisters, {"bpokl", "POKTEX"});
   }
   if (yes(s, "Mám vynulovat pokladnu?")) copyTable(s, f, yearStep(StepId::CashBook).tables[0]);
   if (yes(s, "Mám převést účtovou osnovu, bankovní účty a příkazy k úhradě?")) {
-    readNote(s, "bucty");
+    readingNote(s, "bucty");
     mergeBankAccounts(s, f, "", " bucty ještě nejsou v ");
-    readNote(s, "rozvrh");
+    readingNote(s, "rozvrh");
     runStepTables(s, f, yearStep(StepId::Chart));
     askedTables(s, f, StepId::PaymentTemplates, {"hrtipu"});
     askedTables(s, f, StepId::TextBlocks, {"zkmem"});

@@ -71,6 +71,7 @@
 #include "statements/screens/statements_screen.h"
 #include "shell/users.h"
 #include "data/open.h"
+#include "transfer/consolidation.h"
 #include "transfer/screens/backup_screens.h"
 #include "transfer/screens/dos_screens.h"
 #include "transfer/screens/folder_screens.h"
@@ -512,6 +513,11 @@ MenuLinks programMenuLinks() {
     return checks::ui::open_u2porvyn(s, host, programMenuLinks());
   });
   links.add(checks::ui::screen::kCashCheck, checks::ui::open_u2cash);
+  // The consolidation of the member firms into the central firm open in the menu.
+  links.add(link::kConsolidation, [](Session& s, obr::ui::ScreenHost&) {
+    transfer::u2ximc(s, firmList(s));
+    return int(QDialog::Accepted);
+  });
   // The year transfer replaces the users, rights, address book and rates of
   // the whole installation: an administrator's task.
   links.add(link::kYearTransfer, [](Session& s, obr::ui::ScreenHost& host) {
