@@ -59,6 +59,15 @@ class DialogService {
   virtual std::optional<std::string> saveFile(const std::string& title, const std::vector<FileFilter>& filters,
                                               const std::string& startDir) = 0;
   virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& startDir) = 0;
+  // A chooser of a file to open or a new one to make: an existing file's
+  // path or the path of a name typed for a new one (`proposal` is the name
+  // it proposes), with `prompt` over the name and `accept` on its button.
+  // Where no such chooser is made, the save chooser.
+  virtual std::optional<std::string> openOrCreateFile(const std::string& title, const std::string& prompt,
+                                                      const std::string& accept, const std::vector<FileFilter>& filters,
+                                                      const std::string& startDir, const std::string& proposal) {
+    return saveFile(title, filters, startDir);
+  }
 };
 
 }  // namespace obr

@@ -166,6 +166,23 @@ std::optional<std::string> QtDialogService::saveFile(const std::string& title, c
   return dlg.selectedFiles().front().toStdString();
 }
 
+std::optional<std::string> QtDialogService::openOrCreateFile(const std::string& title, const std::string& prompt,
+                                                             const std::string& accept,
+                                                             const std::vector<FileFilter>& filters,
+                                                             const std::string& startDir, const std::string& proposal) {
+  QFileDialog dlg(dialogParent(), qs(title), qs(startDir), fileFilterText(filters));
+  // An existing file is chosen, not replaced: no question about overwriting it.
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setFileMode(QFileDialog::AnyFile);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dlg.setLabelText(QFileDialog::FileName, qs(prompt));
+  dlg.setLabelText(QFileDialog::Accept, qs(accept));
+  if (!filters.empty()) dlg.setDefaultSuffix(qs(filters.front().extension).toLower());
+  if (!proposal.empty()) dlg.selectFile(qs(proposal));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  return dlg.selectedFiles().front().toStdString();
+}
+
 std::optional<std::string> QtDialogService::chooseFolder(const std::string& title, const std::string& startDir) {
   QString d = QFileDialog::getExistingDirectory(dialogParent(), qs(title), qs(startDir));
   if (d.isEmpty()) return std::nullopt;

@@ -41,6 +41,9 @@ class QtDialogService final : public DialogService {
   std::optional<std::string> saveFile(const std::string& title, const std::vector<FileFilter>& filters,
                                       const std::string& startDir) override;
   std::optional<std::string> chooseFolder(const std::string& title, const std::string& startDir) override;
+  std::optional<std::string> openOrCreateFile(const std::string& title, const std::string& prompt,
+                                              const std::string& accept, const std::vector<FileFilter>& filters,
+                                              const std::string& startDir, const std::string& proposal) override;
 
   // The windows, for a look at what they show.
   NoticeWindow* statusWindow() const { return status_.get(); }
