@@ -10,7 +10,6 @@
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "runtime/paths.h"
-#include "runtime/row_identity.h"
 #include "runtime/text.h"
 #include "transfer/year_tables.h"
 
@@ -33,19 +32,7 @@ constexpr Book kBooks[] = {
     {"denik", "DENIK.dbf", "denik"},
 };
 
-// Appended rows are stored a batch at a time: a stop keeps every batch
-// before it, and a long journal is not flushed row by row.
-constexpr int kBatch = 500;
-
 std::string trimmed(const db::Table& t, std::string_view field) { return std::string(text::trim(t.text(field))); }
-
-void store(db::Table& t) {
-  const db::CommitResult r = t.commit();
-  if (!r.ok) {
-    t.revert();
-    throw db::DbError(r.error, t.fileName(), r.message, r.sysErrno);
-  }
-}
 
 bool sameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
@@ -69,24 +56,6 @@ fs::path memberFile(const fs::path& folder, const Book& b) {
   return fs::is_regular_file(file, ec) ? file : fs::path();
 }
 
-// Every row of the member's table appended to the central one, memo texts
-// left behind, each row with an identity of its own.
-void appendAll(db::Table& from, db::Table& to) {
-  RowIdentities ids(to);
-  if (!ids.ready()) throw db::DbError(db::ErrorKind::InUse, to.fileName(), ids.busyMessage());
-  int pending = 0;
-  for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
-    to.appendBlank();
-    copyRowByName(from, to, false);
-    ids.give();
-    if (++pending == kBatch) {
-      store(to);
-      pending = 0;
-    }
-  }
-  store(to);
-}
-
 // The member's chart into the central one: a matching account takes the
 // member's balance, any other is appended whole. Each change is stored at
 // once.
@@ -96,12 +65,12 @@ void addChart(db::Table& from, db::Table& chart, ChartMatch& match) {
     if (const std::int64_t at = match.find(account); at > 0) {
       chart.go(at);
       chart.set("zustatek", chart.number("zustatek") + from.number("zustatek"));
-      store(chart);
+      storeTable(chart);
       continue;
     }
     chart.appendBlank();
     copyRowByName(from, chart, false);
-    store(chart);
+    storeTable(chart);
     match.add(account, chart.recno());
   }
 }
@@ -148,7 +117,7 @@ bool run(Session& s, db::Table& firms, std::int64_t centre) {
       if (i == 0)
         addChart(from, *central[0], match);
       else
-        appendAll(from, *central[i]);
+        appendRowsByName(from, *central[i], false);
       ws.close("m_table");
     }
   }

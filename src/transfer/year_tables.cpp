@@ -5,6 +5,7 @@
 #include "data/tables.h"
 #include "runtime/db/error.h"
 #include "runtime/dialogs.h"
+#include "runtime/row_identity.h"
 #include "runtime/text.h"
 
 namespace obr::transfer {
@@ -38,6 +39,24 @@ void storeTable(db::Table& t) {
     t.revert();
     throw db::DbError(r.error, t.fileName(), r.message, r.sysErrno);
   }
+}
+
+void appendRowsByName(db::Table& from, db::Table& to, bool memos) {
+  // A batch at a time: a long journal is not flushed row by row.
+  constexpr int kBatch = 500;
+  RowIdentities ids(to);
+  if (!ids.ready()) throw db::DbError(db::ErrorKind::InUse, to.fileName(), ids.busyMessage());
+  int pending = 0;
+  for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
+    to.appendBlank();
+    copyRowByName(from, to, memos);
+    ids.give();
+    if (++pending == kBatch) {
+      storeTable(to);
+      pending = 0;
+    }
+  }
+  storeTable(to);
 }
 
 FieldCopy::FieldCopy(const db::Structure& src, const db::Structure& dst, bool memos) {

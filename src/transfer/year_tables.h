@@ -57,6 +57,16 @@ class YearTable {
 // behind.
 void copyRowByName(const db::Table& from, db::Table& to, bool memos = true);
 
+// Every visible row of `from` appended to `to` by copyRowByName, each with
+// an identity `recid` of its own where the table has one, stored a batch
+// at a time (a stop keeps the batches before it). Throws db::DbError when
+// a batch cannot be stored or `to` is held by another user.
+void appendRowsByName(db::Table& from, db::Table& to, bool memos);
+
+// Commits the table's pending changes; a failure takes them back and
+// throws the engine's error.
+void storeTable(db::Table& t);
+
 // The progress note of a table being read: "Čekej prosím, načítám soubor " +
 // name + "  ....".
 void readingNote(Session& s, const std::string& name);

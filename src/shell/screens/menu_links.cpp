@@ -75,6 +75,7 @@
 #include "transfer/screens/backup_screens.h"
 #include "transfer/screens/dos_screens.h"
 #include "transfer/screens/folder_screens.h"
+#include "transfer/screens/table_service_screens.h"
 #include "transfer/screens/year_screens.h"
 #include "shell/administration.h"
 #include "shell/firms.h"
@@ -518,6 +519,20 @@ MenuLinks programMenuLinks() {
     transfer::u2ximc(s, firmList(s));
     return int(QDialog::Accepted);
   });
+  // The table service edits any table file in place, the users, the rights
+  // and the address book of the whole installation among them: an
+  // administrator's tool. No screen opens it yet; its openers are by name.
+  for (const auto& [name, opener] :
+       {std::pair{transfer::ui::screen::kTableAccess, &transfer::ui::open_vybcest2},
+        std::pair{transfer::ui::screen::kListMerge, &transfer::ui::open_vybcest3}}) {
+    links.add(name, [opener](Session& s, obr::ui::ScreenHost& host) {
+      if (!isAdministrator(s)) {
+        s.dialogs().ask(Question{kNotAdministrator, "", Icon::Information, {kOk}, 0, 0});
+        return int(QDialog::Rejected);
+      }
+      return opener(s, host);
+    });
+  }
   // The year transfer replaces the users, rights, address book and rates of
   // the whole installation: an administrator's task.
   links.add(link::kYearTransfer, [](Session& s, obr::ui::ScreenHost& host) {

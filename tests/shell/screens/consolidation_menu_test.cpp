@@ -1,5 +1,6 @@
 // The main menu's "Konsolidace": for the maker's installation and a centre
 // it reindexes the firm, asks its question and gathers the member's books.
+// The table service screens beside it open for an administrator only.
 #include <QPushButton>
 
 #include "data/catalogue.h"
@@ -11,7 +12,9 @@
 #include "shell/screens/login_screens.h"
 #include "shell/screens/main_menu.h"
 #include "shell/screens/program.h"
+#include "shell/administration.h"
 #include "transfer/consolidation.h"
+#include "transfer/screens/table_service_screens.h"
 
 using namespace obr;
 using namespace obr::shell;
@@ -72,6 +75,25 @@ TEST_F(ConsolidationMenu, TheCentreOfTheMakersInstallationGathersItsMembers) {
   EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
   EXPECT_EQ(balance(), Decimal(15));
   EXPECT_TRUE(host.unscripted.empty());
+}
+
+// The table service edits the users' and rights tables and the address book
+// of the whole installation in place: only an administrator opens it.
+TEST_F(ConsolidationMenu, TheTableServiceOpensForAnAdministratorOnly) {
+  s().values().set("qroot", root.string() + "/");
+  for (const QString& name : {transfer::ui::screen::kTableAccess, transfer::ui::screen::kListMerge}) {
+    s().values().set("qloginjm", std::string("novak"));
+    dialogs.expect(kNotAdministrator, Icon::Information, {kOk}, kOk);
+    EXPECT_EQ(programMenuLinks().open(name, s(), host), QDialog::Rejected);
+    EXPECT_TRUE(host.opened.empty());
+
+    s().values().set("qloginjm", std::string(test::kAdmin));
+    host.script(name, [](formular& f) { f.release(QDialog::Rejected); });
+    programMenuLinks().open(name, s(), host);
+    ASSERT_FALSE(host.opened.empty());
+    EXPECT_EQ(host.opened.back(), name);
+    host.opened.clear();
+  }
 }
 
 }  // namespace
