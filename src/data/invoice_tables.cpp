@@ -166,6 +166,22 @@ std::vector<db::FieldDef> transferFields() {
   return f;
 }
 
+// The firm's staging table of the POHODA invoice pack: the transfer rows
+// with the order columns of a header row and the item columns of an item row.
+std::vector<db::FieldDef> stagedTransferFields() {
+  std::vector<db::FieldDef> f = transferFields();
+  const std::vector<db::FieldDef> own{{"objedn", FieldType::Character, 20},  // order number
+                                      {"datobj", FieldType::Date},           // order date
+                                      {"mnozstvi", FieldType::Numeric, 12, 3},
+                                      {"mj", FieldType::Character, 5},
+                                      {"sleva", FieldType::Numeric, 6, 2},   // discount percentage
+                                      {"cenamj", FieldType::Numeric, 14, 2}, // unit price
+                                      {"jkv", FieldType::Character, 40},     // item note
+                                      {"cislo", FieldType::Character, 20}};  // item code
+  f.insert(f.end(), own.begin(), own.end());
+  return f;
+}
+
 // A transfer row of the dealer-system import: one item of a sales document
 // with its accounts; the document table adds the link key.
 std::vector<db::FieldDef> dealerTransferFields(bool documents) {
@@ -360,7 +376,7 @@ void addInvoiceTables(Catalogue& c) {
       .name = "odfapr",
       .alias = "odfapr",
       .folder = Folder::Firm,
-      .fields = transferFields(),
+      .fields = stagedTransferFields(),
       .note = "převodní soubor faktur mezi instalacemi (řádky knihy vydaných faktur s účty)",
   });
   c.add({

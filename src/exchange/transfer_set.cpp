@@ -22,8 +22,9 @@ std::filesystem::path transferPath(TransferTable which, const std::filesystem::p
 std::vector<db::FieldDef> transferFields(TransferTable which) {
   const data::Catalogue& c = data::Catalogue::instance();
   switch (which) {
+    // The firm's own `odfapr` stages more columns than a transfer set carries.
     case TransferTable::Rows:
-    case TransferTable::RowsCopy: return c.find("odfapr")->fields;
+    case TransferTable::RowsCopy: return c.find("odfapr1")->fields;
     case TransferTable::Headers:
     case TransferTable::Lines: {
       std::vector<db::FieldDef> f = c.find(which == TransferTable::Headers ? "faktury" : "faktury2")->fields;

@@ -131,6 +131,11 @@ u17menu::u17menu(Session& session, ScreenHost& host, ProgramErrors& errors, cons
         {link::kAddressBook});
   addTo(functions, "cmdRuseni", "Rušení starých faktur", "", &u17menu::oldInvoices, {link::kOldInvoices});
   addTo(functions, "cmdKniha", "Kniha jízd", "Vozidla, jízdy a pohonné hmoty", &u17menu::logBook, {link::kLogBook});
+  QPushButton* pohoda = addTo(functions, "cmdPohoda", "POHODA", "Datové balíčky pro účetnictví POHODA",
+                              &u17menu::pohoda, {link::kPohodaInvoices, link::kPohodaAddresses, link::kPohodaChart});
+  // A tool of the maker's staff that no installation is offered.
+  pohoda->hide();
+  pohoda->setEnabled(false);
   static_cast<QVBoxLayout*>(functions->layout())->addStretch();
   QGroupBox* data = group(other_, "grpData", QStringLiteral("Data"));
   addTo(data, "cmdReindex", "&Reindexace dat", "Setřídění a kontrola struktury tabulek firmy i instalace",
@@ -350,6 +355,15 @@ void u17menu::oldInvoices() {
 void u17menu::logBook() {
   reopenFirm();
   hidden([this] { openLink(link::kLogBook); });
+}
+
+void u17menu::pohoda() {
+  if (session().values().number("qmain") != Decimal(customerConstant("vorn"))) return;
+  hidden([this] {
+    if (anone(session(), "Chceš nahrát vystavené faktury do POHODY ?") == "A") openLink(link::kPohodaInvoices);
+    if (anone(session(), "Chceš nahrát ADRETE ?") == "A") openLink(link::kPohodaAddresses);
+    if (anone(session(), "Chceš nahrát soubor OSNOVA ?") == "A") openLink(link::kPohodaChart);
+  });
 }
 
 void u17menu::reindex() {

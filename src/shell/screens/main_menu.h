@@ -62,6 +62,8 @@ class u17menu : public obr::ui::formular {
   void addressBook();
   void oldInvoices();
   void logBook();
+  // The POHODA tools of the maker's staff (a button hidden and disabled in every installation).
+  void pohoda();
   void reindex();
   void backup();
   void restore();

@@ -71,6 +71,7 @@
 #include "statements/screens/statements_screen.h"
 #include "shell/users.h"
 #include "data/open.h"
+#include "exchange/screens/pohoda_screens.h"
 #include "transfer/consolidation.h"
 #include "transfer/screens/backup_screens.h"
 #include "transfer/screens/dos_screens.h"
@@ -514,6 +515,12 @@ MenuLinks programMenuLinks() {
     return checks::ui::open_u2porvyn(s, host, programMenuLinks());
   });
   links.add(checks::ui::screen::kCashCheck, checks::ui::open_u2cash);
+  // The POHODA tools of the maker's staff, by name.
+  links.add(link::kPohodaInvoices, exchange::ui::open_u2expohodfapr);
+  links.add(link::kPohodaAddresses, exchange::ui::open_u2expohodaz);
+  links.add(link::kPohodaChart, exchange::ui::open_u2expohodos);
+  links.add(exchange::ui::screen::kInvoicePackTest, exchange::ui::open_u2expohodfaps);
+  links.add(exchange::ui::screen::kPairs, exchange::ui::open_u2expohodapr);
   // The consolidation of the member firms into the central firm open in the menu.
   links.add(link::kConsolidation, [](Session& s, obr::ui::ScreenHost&) {
     transfer::u2ximc(s, firmList(s));

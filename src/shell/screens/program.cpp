@@ -12,6 +12,7 @@
 #include "codelists/codelist_reports.h"
 #include "data/open.h"
 #include "exchange/exchange_reports.h"
+#include "exchange/pohoda_reports.h"
 #include "invoices/issuing/invoice_forms.h"
 #include "journal/journal_reports.h"
 #include "ledger/ledger_reports.h"
@@ -109,6 +110,7 @@ void addProgramReports(report::ReportRegistry& registry) {
   statements::addStatementReports(registry);
   partners::addPartnerReports(registry);
   exchange::addExchangeReports(registry);
+  exchange::addPohodaReports(registry);
 }
 
 void setUpMainWindow(QMainWindow& window) {

@@ -1,0 +1,308 @@
+#include "exchange/pohoda_invoices.h"
+
+#include <set>
+#include <tuple>
+
+#include "data/catalogue.h"
+#include "data/open.h"
+#include "runtime/db/error.h"
+#include "exchange/transfer_set.h"
+#include "runtime/text.h"
+
+namespace obr::exchange {
+
+namespace {
+
+std::string trimmed(const db::Table& t, std::string_view field) { return std::string(text::trim(t.text(field))); }
+bool kind(const db::Table& t, char k) { return !t.eof() && trimmed(t, "druhvyd") == std::string(1, k); }
+
+// A number as its field holds it: the field's decimals.
+std::string number(const db::Table& t, std::string_view field) {
+  const db::Field& f = t.structure().field(t.field(field));
+  return packNumber(t.number(field), f.decimals);
+}
+
+enum class Form { Live, Test };
+
+struct Band {
+  const char* rate;
+  Decimal base, vat;
+};
+// The first band with a base: exempt, standard, reduced; none of them is
+// an exempt item of nothing.
+Band bandOf(const db::Table& t) {
+  if (!t.number("castka").isZero()) return {"none", t.number("castka"), Decimal(0)};
+  if (!t.number("castka23").isZero()) return {"high", t.number("castka23"), t.number("dandph23")};
+  if (!t.number("castka5").isZero()) return {"low", t.number("castka5"), t.number("dandph5")};
+  return {"none", Decimal(0), Decimal(0)};
+}
+
+// The partner of a header row, found by its number in the address book.
+struct Partner {
+  bool found = false;
+  std::string name, contact, city, street, zip, ico, dic, account, bankCode;
+};
+Partner partnerOf(db::Table& adresys, const Decimal& number) {
+  Partner p;
+  const std::string order = adresys.order();
+  const std::int64_t at = adresys.eof() ? 0 : adresys.recno();
+  adresys.setOrder("dodavatel");
+  p.found = !number.isZero() && adresys.seek(db::Value(number), true);
+  if (p.found) {
+    p.name = text::left(replaceFirstAmpersand(trimmed(adresys, "firma"), "a"), 30);
+    p.contact = text::left(replaceFirstAmpersand(trimmed(adresys, "jmeno"), "a"), 30);
+    p.city = trimmed(adresys, "obec").empty() ? ".." : trimmed(adresys, "obec");
+    p.street = trimmed(adresys, "ulice");
+    p.zip = trimmed(adresys, "psc");
+    p.ico = trimmed(adresys, "ico");
+    p.dic = trimmed(adresys, "dico");
+    std::tie(p.account, p.bankCode) = splitBankAccount(adresys.text("bucet"));
+  }
+  adresys.setOrder(order);
+  if (at > 0) adresys.go(at);
+  return p;
+}
+
+void markPrinted(db::Table& faktury, const std::string& key) {
+  const int f = faktury.field("vazkli");
+  if (!faktury.locate([&](const db::Row& r) { return r.text(f) == key; })) return;
+  faktury.set("druhbal", db::Value(std::string("*****")));
+  const db::CommitResult r = faktury.commit();
+  if (!r.ok) {
+    faktury.revert();
+    throw db::DbError(r.error, faktury.fileName(), r.message, r.sysErrno);
+  }
+}
+
+void writeHeader(PohodaWriter& w, const db::Table& h, const Partner& p, const PohodaSettings& settings, Form form) {
+  const std::string far = "2099-12-31";
+  w.open("inv:invoiceHeader");
+  w.leaf("inv:invoiceType", "issuedInvoice");
+  if (form == Form::Live) {
+    w.leaf("inv:symVar", h.text("vars"));
+    w.leaf("inv:date", packDate(h.date("datvy"), far));
+  } else {
+    w.wrapped("inv:number", "typ:numberRequested", h.text("vars"));
+    w.leaf("inv:date", "2008-04-14");
+  }
+  const std::string blank = "    -  -  ";
+  w.leaf("inv:dateTax", packDate(h.date("datvy"), form == Form::Live ? far : blank));
+  w.leaf("inv:dateAccounting", packDate(h.date("datum"), far));
+  w.leaf("inv:dateDue", packDate(h.date("datspl"), form == Form::Live ? far : blank));
+  w.wrapped("inv:accounting", "typ:ids", form == Form::Live ? "FO6" : "3Fv");
+  w.wrapped("inv:classificationVAT", "typ:classificationVATType", "inland");
+  w.leaf("inv:text", form == Form::Live ? std::string("Fakturujeme Vám za:") : h.text("predmet"));
+  w.open("inv:partnerIdentity");
+  w.open("typ:address");
+  w.leaf("typ:company", p.name);
+  w.leaf("typ:division", "");
+  w.leaf("typ:name", p.contact);
+  w.leaf("typ:city", p.city);
+  w.leaf("typ:street", p.street);
+  w.leaf("typ:zip", p.zip);
+  w.leaf("typ:ico", p.ico);
+  w.leaf("typ:dic", p.dic);
+  w.close();
+  w.open("typ:shipToAddress");
+  w.leaf("typ:name", "");
+  w.leaf("typ:city", "");
+  w.leaf("typ:street", "");
+  w.close();
+  w.close();
+  if (form == Form::Live) {
+    w.leaf("inv:numberOrder", text::left(trimmed(h, "objedn"), 15));
+    if (!h.date("datobj").isEmpty()) w.leaf("inv:dateOrder", packDate(h.date("datobj"), ""));
+    w.wrapped("inv:paymentType", "typ:ids", "příkazem");
+    w.open("inv:account");
+    w.leaf("typ:accountNo", p.account);
+    w.leaf("typ:bankCode", p.bankCode);
+    w.close();
+    w.leaf("inv:symConst", "308");
+    w.wrapped("inv:centre", "typ:ids", text::trim(settings.centre));
+    w.wrapped("inv:activity", "typ:ids", "");
+    w.wrapped("inv:contract", "typ:ids", trimmed(h, "ciszak"));
+  } else {
+    w.wrapped("inv:paymentType", "typ:paymentType", "draft");
+    w.leaf("inv:symConst", "0308");
+    w.wrapped("inv:account", "typ:ids", "KB");
+    w.leaf("inv:note", "Načteno z XML");
+    w.leaf("inv:intNote", "Překontrolovat doklad");
+  }
+  w.close();
+}
+
+void writeItem(PohodaWriter& w, const db::Table& t, Form form) {
+  const Band b = bandOf(t);
+  const bool live = form == Form::Live;
+  w.open("inv:invoiceItem");
+  w.leaf("inv:text", live ? trimmed(t, "predmet") : std::string("Položka 1"));
+  w.leaf("inv:quantity", live ? number(t, "mnozstvi") : std::string("1"));
+  w.leaf("inv:unit", live ? t.text("mj") : std::string("ks"));
+  w.leaf("inv:rateVAT", b.rate);
+  w.leaf("inv:discountPercentage", live ? number(t, "sleva") : std::string("0"));
+  w.open("inv:homeCurrency");
+  w.leaf("typ:unitPrice", live ? number(t, "cenamj") : packNumber(b.base, 2));
+  w.leaf("typ:price", live ? packNumber(b.base, 2) : std::string("100"));
+  w.leaf("typ:priceVAT", live ? packNumber(b.vat, 2) : std::string("9"));
+  w.leaf("typ:priceSum", live ? packNumber(b.base + b.vat, 2) : std::string("109"));
+  w.close();
+  w.leaf("inv:note", live ? trimmed(t, "jkv") : std::string("Textová poznámka položky 1"));
+  if (live) w.leaf("inv:code", trimmed(t, "cislo"));
+  w.leaf("inv:guarantee", "24");
+  w.leaf("inv:guaranteeType", "month");
+  w.wrapped("inv:accounting", "typ:ids", trimmed(t, "dal"));
+  w.wrapped("inv:classificationVAT", "typ:classificationVATType", "inland");
+  w.close();
+}
+
+PackOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Table& rows, db::Table& adresys, Form form) {
+  PackOutcome out;
+  out.file = s.firmFolder() / kInvoicePackFile;
+  PohodaWriter w("Windows-1250");
+  w.open("dat:dataPack", {{"id", "fa002"},
+                          {"ico", settings.importerIco},
+                          {"application", kPohodaApplication},
+                          {"version", "1.0"},
+                          {"note", "Import FA"},
+                          {"xmlns:dat", pohodaNamespace("data")},
+                          {"xmlns:inv", pohodaNamespace("invoice")},
+                          {"xmlns:typ", pohodaNamespace("type")}});
+  db::Table* faktury = form == Form::Live ? &data::firmTable(s, "faktury") : nullptr;
+  if (faktury) faktury->setOrder("");
+  rows.goTop();
+  while (!rows.eof()) {
+    if (!kind(rows, kHeaderRow)) {
+      rows.skip(1);
+      continue;
+    }
+    if (out.written == kInvoicePackCap) {
+      ++out.left;
+      rows.skip(1);
+      continue;
+    }
+    ++out.written;
+    s.dialogs().status(std::to_string(out.written));
+    if (faktury) markPrinted(*faktury, rows.text("vazkli"));
+    const Partner p = partnerOf(adresys, rows.number("dodal"));
+    w.open("dat:dataPackItem", {{"id", form == Form::Live ? "001" : "00001"}, {"version", "1.0"}});
+    w.open("inv:invoice", {{"version", "1.3"}});
+    writeHeader(w, rows, p, settings, form);
+    w.open("inv:invoiceDetail");
+    for (rows.skip(1); kind(rows, kItemRow); rows.skip(1)) writeItem(w, rows, form);
+    w.close();
+    w.close();
+    w.close();
+  }
+  writePack(out.file, w.finish());
+  s.dialogs().notice(closingMessage(" Vytvořen soubor " + kInvoicePackFile, "Nezapsáno faktur: ", out.left));
+  return out;
+}
+
+PackOutcome partnerPack(Session& s, const PohodaSettings& settings, db::Table& rows, db::Table& adresys, Form form) {
+  const std::vector<db::FieldDef> fields = data::Catalogue::instance().find("ADRETE")->fields;
+  db::Table& b = freshWorkTable(s, "ADRESYb", fields);
+  {
+    std::set<std::string> taken;
+    const std::string order = adresys.order();
+    const std::int64_t at = adresys.eof() ? 0 : adresys.recno();
+    adresys.setOrder("dodavatel");
+    for (bool ok = rows.goTop(); ok; ok = rows.skip(1)) {
+      if (!kind(rows, kHeaderRow)) continue;
+      const Decimal number = rows.number("dodal");
+      if (number.isZero() || !taken.insert(number.toString()).second) continue;
+      if (!adresys.seek(db::Value(number), true)) continue;
+      b.appendBlank();
+      for (int i = 0; i < adresys.structure().fieldCount(); ++i) {
+        const db::Field& f = adresys.structure().field(i);
+        const bool memo = f.type == db::FieldType::Memo;
+        b.set(f.name, memo ? db::Value(adresys.memo(f.name)) : adresys.get(i));
+      }
+    }
+    adresys.setOrder(order);
+    if (at > 0) adresys.go(at);
+    storeWorkTable(b);
+  }
+  db::Table& a = freshWorkTable(s, "adresya", fields);
+  db::Table& combos = freshWorkTable(
+      s, "bezdupl", {{"obec", db::FieldType::Character, 30}, {"firma", db::FieldType::Character, 40}, {"ico", db::FieldType::Character, 10}});
+  std::set<std::tuple<std::string, std::string, std::string>> seen;
+  std::vector<std::int64_t> firsts;
+  for (bool ok = b.goTop(); ok; ok = b.skip(1)) {
+    if (!seen.emplace(b.text("obec"), b.text("firma"), b.text("ico")).second) continue;
+    combos.appendBlank();
+    for (const char* f : {"obec", "firma", "ico"}) combos.set(f, db::Value(b.text(f)));
+    firsts.push_back(b.recno());
+  }
+  for (std::int64_t r : firsts) {
+    b.go(r);
+    a.appendBlank();
+    for (int i = 0; i < b.structure().fieldCount(); ++i) {
+      const db::Field& f = b.structure().field(i);
+      a.set(i, f.type == db::FieldType::Memo ? db::Value(b.memo(f.name)) : b.get(i));
+    }
+  }
+  storeWorkTable(combos);
+  storeWorkTable(a);
+
+  s.dialogs().status("Čekejte až se objeví text 'Vytvořen soubor ADRETE.XML'");
+  PackOutcome out;
+  out.file = s.firmFolder() / kAddressPackFile;
+  const std::size_t cap = form == Form::Live ? kInvoicePartnerCap : kTestPartnerCap;
+  PohodaWriter w("windows-1250");
+  startAddressPack(w, settings.importerIco);
+  for (bool ok = a.goTop(); ok; ok = a.skip(1)) {
+    if (out.written == cap) {
+      ++out.left;
+      continue;
+    }
+    ++out.written;
+    s.dialogs().status(std::to_string(out.written));
+    AddressItem item;
+    const std::string name = replaceFirstAmpersand(trimmed(a, "firma"), " ");
+    item.company = form == Form::Live ? text::left(name, 30) : name;
+    item.division = "Test oddělení";
+    item.name = text::left(replaceFirstAmpersand(trimmed(a, "jmeno"), " "), 30);
+    item.city = trimmed(a, "obec").empty() ? ".." : trimmed(a, "obec");
+    item.street = a.text("ulice");
+    item.zip = a.text("psc");
+    item.ico = a.text("ico");
+    item.dic = a.text("dico");
+    item.shipCity = item.city;
+    item.shipStreet = item.street;
+    item.phone = a.text("telcislo");
+    item.fax = a.text("fax");
+    item.email = form == Form::Live ? a.text("mail1") : std::string();
+    item.web = form == Form::Live ? a.text("www") : kTestWeb;
+    item.maturity = "20";
+    item.message = "Test message 1.";
+    std::tie(item.account, item.bankCode) = splitBankAccount(a.text("bucet"));
+    writeAddressItem(w, item);
+  }
+  writePack(out.file, w.finish());
+  for (const char* t : {"ADRESYb", "adresya", "bezdupl"}) s.data().close(t);
+  const std::string closing = form == Form::Live ? " Vytvořen soubor ADRETE.XML - KONEC" : " Vytvořen soubor ADRETE.XML ";
+  s.dialogs().notice(closingMessage(closing, "Nezapsáno adres: ", out.left));
+  return out;
+}
+
+InvoicePackOutcome run(Session& s, const PohodaSettings& settings, Form form) {
+  db::KeepSelection keep(s.data());
+  data::openInstallation(s);
+  db::Table& rows = data::firmTable(s, "odfapr");
+  rows.setOrder("");
+  db::Table& adresys = s.data().get("adresys");
+  if (form == Form::Live)
+    s.dialogs().notice("Čekejte a odmačkávejte dokud se neobjeví text 'Vytvořen soubor ADRETE.XML - KONEC'");
+  InvoicePackOutcome out;
+  out.invoices = invoicePack(s, settings, rows, adresys, form);
+  out.partners = partnerPack(s, settings, rows, adresys, form);
+  s.data().close("odfapr");
+  return out;
+}
+
+}  // namespace
+
+InvoicePackOutcome u2expohodfapr(Session& s, const PohodaSettings& settings) { return run(s, settings, Form::Live); }
+InvoicePackOutcome u2expohodfaps(Session& s, const PohodaSettings& settings) { return run(s, settings, Form::Test); }
+
+}  // namespace obr::exchange

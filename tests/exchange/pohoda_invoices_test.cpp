@@ -1,0 +1,144 @@
+// The POHODA invoice pack and its partner pack: headers and items as staged
+// in ODFAPR, the VAT band of an item, the order, dates and partner texts,
+// the printable header marked, the cap told; and the test form.
+#include "exchange/pohoda_invoices.h"
+
+#include <gtest/gtest.h>
+
+#include "pohoda_reader.h"
+#include "runtime/text.h"
+#include "support/firm_folder.h"
+
+using namespace obr;
+using namespace obr::exchange;
+using namespace obr::exchange::tests;
+
+namespace {
+
+Decimal m(long long hundredths) { return Decimal::fromUnits(hundredths, 2); }
+
+class InvoicePack : public ::testing::Test {
+ protected:
+  InvoicePack() {
+    data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);
+    firm.s.values().set("qico", std::string("11223344"));
+    settings.importerIco = "87654321";
+    settings.centre = "STR1";
+    {
+      db::Workspace ws;
+      ws.open(data::tableFile(*data::Catalogue::instance().find("ADRETE"), firm.dir.path()), "a", {.exclusive = true}).zap();
+    }
+    firm.add("adresys", {{{"dodavatel", Decimal(1)}, {"firma", "A&B"}, {"obec", "Brno"}, {"ico", "111"},
+                          {"bucet", "123456789/0100"}, {"mail1", "a@b.cz"}, {"jmeno", "Jan & syn"}},
+                         {{"dodavatel", Decimal(2)}, {"firma", "A&B"}, {"obec", "Brno"}, {"ico", "111"}},
+                         {{"dodavatel", Decimal(3)}, {"firma", "Bez obce"}}});
+  }
+  data::SeedRow header(const std::string& key, int partner) {
+    return {{"druhvyd", "S"}, {"vazkli", key}, {"dodal", Decimal(partner)}, {"vars", "2026001"},
+            {"datvy", Date::ymd(2026, 3, 1)}, {"datum", Date::ymd(2026, 3, 5)}, {"objedn", "OBJ-1234567890-ABCDE"},
+            {"ciszak", " Z7 "}};
+  }
+  data::SeedRow item(const char* text, Decimal exempt, Decimal standard, Decimal standardVat, Decimal second = Decimal(0)) {
+    return {{"druhvyd", "Z"}, {"predmet", std::string(text)}, {"castka", exempt}, {"castka23", standard},
+            {"dandph23", standardVat}, {"castkan", second}, {"dal", "602.100"}, {"mnozstvi", Decimal(2)},
+            {"mj", "ks"}, {"cenamj", m(5000)}};
+  }
+
+  test::FirmFolder firm;
+  PohodaSettings settings;
+};
+
+TEST_F(InvoicePack, HeadersItemsAndPartnersAsStaged) {
+  firm.add("faktury", {{{"vazkli", "K1"}}, {{"vazkli", "K2"}}});
+  firm.add("odfapr", {header("K1", 1), header("K2", 3), item("Zboží", m(1000), m(2000), m(420)),
+                      item("Jen druhá snížená", Decimal(0), Decimal(0), Decimal(0), m(500)), header("K3", 2)});
+  const InvoicePackOutcome out = u2expohodfapr(firm.s, settings);
+  EXPECT_EQ(out.invoices.written, 3u);
+  expectSoundPack(out.invoices.file);
+  expectSoundPack(out.partners.file);
+  const std::vector<PackElement> pack = readPack(out.invoices.file);
+  const std::string bytes = fileBytes(out.invoices.file);
+  EXPECT_TRUE(bytes.starts_with("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>"));
+  EXPECT_EQ(pack.front().attributes, (std::map<std::string, std::string>{{"id", "fa002"}, {"ico", "87654321"},
+                                                                         {"application", "RevUred"},
+                                                                         {"version", "1.0"}, {"note", "Import FA"}}));
+  // The first invoice's detail is empty: a header followed it.
+  EXPECT_TRUE(children(pack, "inv:invoiceDetail").empty());
+  EXPECT_EQ(texts(pack, "inv:rateVAT"), (std::vector<std::string>{"none", "none"}));
+  EXPECT_EQ(texts(pack, "typ:price"), (std::vector<std::string>{"10.00", "0.00"}));
+  EXPECT_EQ(texts(pack, "typ:priceSum"), (std::vector<std::string>{"10.00", "0.00"}));
+  EXPECT_EQ(texts(pack, "inv:quantity"), (std::vector<std::string>{"2.000", "2.000"}));
+  EXPECT_EQ(texts(pack, "inv:numberOrder"), (std::vector<std::string>(3, "OBJ-1234567890-")));
+  EXPECT_TRUE(texts(pack, "inv:dateOrder").empty());
+  EXPECT_EQ(texts(pack, "inv:date"), (std::vector<std::string>(3, "2026-03-01")));
+  EXPECT_EQ(texts(pack, "inv:dateTax"), (std::vector<std::string>(3, "2026-03-01")));
+  EXPECT_EQ(texts(pack, "inv:dateAccounting"), (std::vector<std::string>(3, "2026-03-05")));
+  EXPECT_EQ(texts(pack, "inv:dateDue"), (std::vector<std::string>(3, "2099-12-31")));
+  EXPECT_EQ(texts(pack, "inv:symVar"), (std::vector<std::string>(3, "2026001   ")));
+  EXPECT_EQ(texts(pack, "typ:company"), (std::vector<std::string>{"AaB", "Bez obce", "AaB"}));
+  EXPECT_EQ(texts(pack, "typ:city"), (std::vector<std::string>{"Brno", "", "..", "", "Brno", ""}));
+  EXPECT_EQ(texts(pack, "typ:accountNo"), (std::vector<std::string>{"123456789", "", ""}));
+  EXPECT_EQ(children(pack, "inv:invoiceHeader"),
+            (std::vector<std::string>{"inv:invoiceType", "inv:symVar", "inv:date", "inv:dateTax",
+                                      "inv:dateAccounting", "inv:dateDue", "inv:accounting", "inv:classificationVAT",
+                                      "inv:text", "inv:partnerIdentity", "inv:numberOrder", "inv:paymentType",
+                                      "inv:account", "inv:symConst", "inv:centre", "inv:activity", "inv:contract"}));
+  EXPECT_EQ(texts(pack, "typ:ids"), (std::vector<std::string>{
+                                        "FO6", "příkazem", "STR1", "", "Z7", "FO6", "příkazem", "STR1", "", "Z7",
+                                        "602.100", "602.100", "FO6", "příkazem", "STR1", "", "Z7"}));
+  // Every exported invoice's printable header is marked.
+  db::Table& faktury = firm.table("faktury");
+  for (bool ok = faktury.goTop(); ok; ok = faktury.skip(1)) EXPECT_EQ(text::trim(faktury.text("druhbal")), "*****");
+
+  // Partners: one item per town, name and company number.
+  const std::vector<PackElement> partners = readPack(out.partners.file);
+  EXPECT_EQ(texts(partners, "typ:company"), (std::vector<std::string>{"A B", "Bez obce"}));
+  EXPECT_EQ(texts(partners, "typ:division"), (std::vector<std::string>(2, "Test oddělení")));
+  EXPECT_EQ(texts(partners, "typ:name"), (std::vector<std::string>{"Jan   syn", "", "", ""}));
+  EXPECT_EQ(texts(partners, "typ:city"), (std::vector<std::string>{"Brno", "Brno", "..", ".."}));
+  EXPECT_EQ(texts(partners, "adb:maturity"), (std::vector<std::string>(2, "20")));
+  EXPECT_EQ(texts(partners, "adb:message"), (std::vector<std::string>(2, "Test message 1.")));
+  EXPECT_EQ(texts(partners, "adb:email"), (std::vector<std::string>{"a@b.cz", ""}));
+  EXPECT_EQ(firm.dialogs.notices.back(), " Vytvořen soubor ADRETE.XML - KONEC");
+  EXPECT_NE(std::find(firm.dialogs.notices.begin(), firm.dialogs.notices.end(), " Vytvořen soubor odfapr.XML"),
+            firm.dialogs.notices.end());
+
+  // The open firm keeps its company number; the address book keeps the empty town.
+  EXPECT_EQ(firm.s.values().text("qico"), "11223344");
+  db::Table& book = firm.table("adresys");
+  ASSERT_TRUE(book.locate([&](const db::Row& r) { return text::trim(r.text(r.structure().require("firma"))) == "Bez obce"; }));
+  EXPECT_EQ(text::trim(book.text("obec")), "");
+  EXPECT_FALSE(book.hasChanges());
+}
+
+TEST_F(InvoicePack, InvoicesPastTheCapAreLeftOutAndTold) {
+  std::vector<data::SeedRow> rows;
+  for (int i = 0; i < 2001; ++i) rows.push_back(header("K" + std::to_string(i), 1));
+  firm.add("odfapr", rows);
+  const InvoicePackOutcome out = u2expohodfapr(firm.s, settings);
+  EXPECT_EQ(texts(readPack(out.invoices.file), "inv:invoice").size(), 2000u);
+  EXPECT_NE(std::find(firm.dialogs.notices.begin(), firm.dialogs.notices.end(),
+                      " Vytvořen soubor odfapr.XML Nezapsáno faktur: 1"),
+            firm.dialogs.notices.end());
+}
+
+TEST_F(InvoicePack, TheTestFormWritesItsSampleValuesAndMarksNothing) {
+  firm.add("faktury", {{{"vazkli", "K1"}}});
+  data::SeedRow h = header("K1", 1);
+  h["datum"] = Date();
+  firm.add("odfapr", {h, item("Zboží", Decimal(0), m(2000), m(420))});
+  const InvoicePackOutcome out = u2expohodfaps(firm.s, settings);
+  expectSoundPack(out.invoices.file);
+  const std::vector<PackElement> pack = readPack(out.invoices.file);
+  EXPECT_EQ(texts(pack, "inv:date"), (std::vector<std::string>{"2008-04-14"}));
+  EXPECT_EQ(texts(pack, "inv:dateAccounting"), (std::vector<std::string>{"2099-12-31"}));
+  EXPECT_EQ(texts(pack, "inv:text"), (std::vector<std::string>{std::string(30, ' '), "Položka 1"}));  // as stored
+  EXPECT_EQ(texts(pack, "typ:priceSum"), (std::vector<std::string>{"109"}));
+  EXPECT_EQ(texts(pack, "typ:unitPrice"), (std::vector<std::string>{"20.00"}));
+  for (const PackElement& e : pack)
+    if (e.name == "dat:dataPackItem") EXPECT_EQ(e.attributes.at("id"), "00001");
+  EXPECT_EQ(text::trim(firm.table("faktury").text("druhbal")), "");
+  EXPECT_EQ(firm.dialogs.notices.back(), " Vytvořen soubor ADRETE.XML ");
+}
+
+}  // namespace
