@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "exchange/pohoda_books.h"
 #include "exchange/pohoda_chart.h"
 #include "exchange/pohoda_invoices.h"
 #include "exchange/pohoda_reports.h"
@@ -49,6 +50,16 @@ int open_u2expohodapr(Session& s, obr::ui::ScreenHost& host) {
   obr::ui::tiskset dialog(s, host);
   host.open(dialog);
   s.data().close("predkont");
+  return QDialog::Accepted;
+}
+
+int open_u2expohodafp(Session& s, obr::ui::ScreenHost& host) {
+  u2expohodafp(s, PohodaSettings{}, review(s, host));
+  return QDialog::Accepted;
+}
+
+int open_u2expohodafv(Session& s, obr::ui::ScreenHost& host) {
+  u2expohodafv(s, PohodaSettings{}, review(s, host));
   return QDialog::Accepted;
 }
 

@@ -521,6 +521,8 @@ MenuLinks programMenuLinks() {
   links.add(link::kPohodaChart, exchange::ui::open_u2expohodos);
   links.add(exchange::ui::screen::kInvoicePackTest, exchange::ui::open_u2expohodfaps);
   links.add(exchange::ui::screen::kPairs, exchange::ui::open_u2expohodapr);
+  links.add(exchange::ui::screen::kReceivedPack, exchange::ui::open_u2expohodafp);
+  links.add(exchange::ui::screen::kIssuedPack, exchange::ui::open_u2expohodafv);
   // The consolidation of the member firms into the central firm open in the menu.
   links.add(link::kConsolidation, [](Session& s, obr::ui::ScreenHost&) {
     transfer::u2ximc(s, firmList(s));
