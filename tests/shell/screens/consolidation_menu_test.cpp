@@ -96,4 +96,32 @@ TEST_F(ConsolidationMenu, TheTableServiceOpensForAnAdministratorOnly) {
   }
 }
 
+// The POHODA tools are the maker's staff's: no installation is offered
+// their button, the maker's own neither.
+TEST_F(ConsolidationMenu, ThePohodaButtonIsHiddenAndDisabledInEveryInstallation) {
+  for (long long customer : {static_cast<long long>(customerConstant("vorn")), 0LL}) {
+    SettingsResult r = loadOrCreateSettings(root);
+    ASSERT_TRUE(r.ok) << r.error;
+    r.settings.customer = customer;
+    ASSERT_EQ(saveSettings(root, r.settings), "");
+    if (customer == 0)
+      host.script("u2login", [this](formular& f) {
+        auto& login = dynamic_cast<u2login&>(f);
+        type(login.loginField(), test::kAdmin);
+        type(login.passwordField(), test::kAdminPassword);
+        click(login.logInButton());
+      });
+    host.script("u17menu", [&](formular& f) {
+      auto& menu = dynamic_cast<u17menu&>(f);
+      QPushButton* pohoda = menu.command("cmdPohoda");
+      ASSERT_NE(pohoda, nullptr);
+      EXPECT_EQ(pohoda->text(), "POHODA");
+      EXPECT_TRUE(pohoda->isHidden());
+      EXPECT_FALSE(pohoda->isEnabled());
+      menu.end();
+    });
+    EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
+  }
+}
+
 }  // namespace
