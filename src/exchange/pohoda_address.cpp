@@ -52,14 +52,7 @@ void fillFromAddressBook(Session& s, db::Table& b, db::Table& adresys) {
 }  // namespace
 
 void startAddressPack(PohodaWriter& w, const std::string& ico) {
-  w.open("dat:dataPack", {{"id", "Ad001"},
-                          {"ico", ico},
-                          {"application", kPohodaApplication},
-                          {"version", "1.0"},
-                          {"note", "Import adres"},
-                          {"xmlns:dat", pohodaNamespace("data")},
-                          {"xmlns:adb", pohodaNamespace("addressbook")},
-                          {"xmlns:typ", pohodaNamespace("type")}});
+  startPack(w, "Ad001", ico, "Import adres", "adb", "addressbook");
 }
 
 void writeAddressItem(PohodaWriter& w, const AddressItem& a) {

@@ -80,14 +80,7 @@ PackOutcome bookPack(Session& s, const PohodaSettings& settings, const PohodaRev
   const std::string name = received ? "dofa.XML" : "odfa.XML";
   out.file = s.firmFolder() / name;
   PohodaWriter w("Windows-1250");
-  w.open("dat:dataPack", {{"id", received ? "fa004" : "fa002"},
-                          {"ico", settings.importerIco},
-                          {"application", kPohodaApplication},
-                          {"version", "1.0"},
-                          {"note", "Import FA"},
-                          {"xmlns:dat", pohodaNamespace("data")},
-                          {"xmlns:inv", pohodaNamespace("invoice")},
-                          {"xmlns:typ", pohodaNamespace("type")}});
+  startPack(w, received ? "fa004" : "fa002", settings.importerIco, "Import FA", "inv", "invoice");
   for (bool ok = unpaid.goTop(); ok; ok = unpaid.skip(1)) {
     if (out.written == kBookPackCap) {
       ++out.left;

@@ -159,14 +159,7 @@ PackOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Table& r
   PackOutcome out;
   out.file = s.firmFolder() / kInvoicePackFile;
   PohodaWriter w("Windows-1250");
-  w.open("dat:dataPack", {{"id", "fa002"},
-                          {"ico", settings.importerIco},
-                          {"application", kPohodaApplication},
-                          {"version", "1.0"},
-                          {"note", "Import FA"},
-                          {"xmlns:dat", pohodaNamespace("data")},
-                          {"xmlns:inv", pohodaNamespace("invoice")},
-                          {"xmlns:typ", pohodaNamespace("type")}});
+  startPack(w, "fa002", settings.importerIco, "Import FA", "inv", "invoice");
   db::Table* faktury = form == Form::Live ? &data::firmTable(s, "faktury") : nullptr;
   if (faktury) faktury->setOrder("");
   rows.goTop();

@@ -73,6 +73,18 @@ std::string PohodaWriter::finish() {
                      static_cast<std::size_t>(xmlBufferLength(buffer_)));
 }
 
+void startPack(PohodaWriter& w, const std::string& id, const std::string& ico, const std::string& note,
+               const std::string& prefix, const std::string& schema) {
+  w.open("dat:dataPack", {{"id", id},
+                          {"ico", ico},
+                          {"application", kPohodaApplication},
+                          {"version", "1.0"},
+                          {"note", note},
+                          {"xmlns:dat", pohodaNamespace("data")},
+                          {"xmlns:" + prefix, pohodaNamespace(schema)},
+                          {"xmlns:typ", pohodaNamespace("type")}});
+}
+
 void writePack(const std::filesystem::path& file, const std::string& bytes) {
   if (!writeAside(file, bytes).empty()) throw std::runtime_error("Soubor " + file.string() + " nelze zapsat");
 }

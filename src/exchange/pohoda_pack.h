@@ -66,6 +66,12 @@ class PohodaWriter {
   int depth_ = 0;
 };
 
+// The root `dat:dataPack` of a pack: its id, the importing firm's company
+// number, the application, version "1.0", its note and the namespaces of
+// the data pack, of its items' schema (`prefix`, `schema`) and of the types.
+void startPack(PohodaWriter& w, const std::string& id, const std::string& ico, const std::string& note,
+               const std::string& prefix, const std::string& schema);
+
 // Writes a pack into its file beside the old one and moves it over, so a
 // failed write keeps the old file. Throws std::runtime_error naming the file.
 void writePack(const std::filesystem::path& file, const std::string& bytes);

@@ -59,6 +59,14 @@ TEST_F(InvoicePack, HeadersItemsAndPartnersAsStaged) {
   const std::vector<PackElement> pack = readPack(out.invoices.file);
   const std::string bytes = fileBytes(out.invoices.file);
   EXPECT_TRUE(bytes.starts_with("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>"));
+  for (const char* ns : {"xmlns:dat=\"http://www.stormware.cz/schema/data.xsd\"",
+                         "xmlns:inv=\"http://www.stormware.cz/schema/invoice.xsd\"",
+                         "xmlns:typ=\"http://www.stormware.cz/schema/type.xsd\""})
+    EXPECT_NE(bytes.find(ns), std::string::npos) << ns;
+  for (const PackElement& e : pack) {
+    if (e.name == "dat:dataPackItem") EXPECT_EQ(e.attributes, (std::map<std::string, std::string>{{"id", "001"}, {"version", "1.0"}}));
+    if (e.name == "inv:invoice") EXPECT_EQ(e.attributes.at("version"), "1.3");
+  }
   EXPECT_EQ(pack.front().attributes, (std::map<std::string, std::string>{{"id", "fa002"}, {"ico", "87654321"},
                                                                          {"application", "RevUred"},
                                                                          {"version", "1.0"}, {"note", "Import FA"}}));
