@@ -376,7 +376,11 @@ TEST(CatalogueFirmLayout, TransferRowHasEveryIssuedBookColumn) {
       ASSERT_GE(i, 0) << f.name;
       EXPECT_EQ(s.field(i).type, f.type) << f.name;
     }
-    EXPECT_EQ(s.fieldCount(), static_cast<int>(book->fields.size()) + 2);
+    // The firm's own staging table of the POHODA pack adds the order and item columns.
+    const std::vector<std::string> staged = {"objedn", "datobj", "mnozstvi", "mj", "sleva", "cenamj", "jkv", "cislo"};
+    const bool own = std::string(name) == "odfapr";
+    for (const std::string& f : staged) EXPECT_EQ(s.indexOf(f) >= 0, own) << f;
+    EXPECT_EQ(s.fieldCount(), static_cast<int>(book->fields.size()) + 2 + (own ? static_cast<int>(staged.size()) : 0));
   }
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 
+#include "exchange/pohoda_chart.h"
+#include "exchange/pohoda_reports.h"
 #include "cash/cash_book.h"
 #include "cash/documents/cash_documents.h"
 #include "cash/cash_reports.h"
@@ -495,6 +497,12 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
              }
              EXPECT_TRUE(b.commit().ok && cases.commit().ok && items.commit().ok);
              return partners::buildBranchLimits(s, b, 1, true);
+           }},
+          // The demo journal's account pairs for POHODA.
+          {exchange::kPairListReport,
+           [&] {
+             exchange::u2expohodapr(s, nullptr);
+             return &s.data().get("predkont");
            }},
           {"PRFAODB", [&] { return debtors(ledger::DebtorsLayout::Detail); }},
           {"PRFAODBV", [&] { return debtors(ledger::DebtorsLayout::PrintSummary); }},
