@@ -451,8 +451,8 @@ const std::vector<std::string>& earlierReverseChargeCodes() {
 
 std::string earlierReverseChargeCode(std::string_view choice) { return text::left(trimmed(choice), 2); }
 
-bool earlierCodeRefused(std::string_view vatKind, std::string_view code) {
-  if (trimmed(vatKind) != kReverseChargeKind) return false;
+bool earlierCodeRefused(std::string_view vatKind, std::string_view code, std::string_view reverseCharge) {
+  if (trimmed(vatKind) != reverseCharge) return false;
   const std::string c = trimmed(code);
   return c.empty() || std::string_view("1345").find(c) == std::string_view::npos;
 }

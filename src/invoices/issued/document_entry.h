@@ -156,10 +156,12 @@ const std::vector<std::string>& earlierReverseChargeCodes();
 // What a choice leaves in the document: the first two characters of the trimmed choice ("1 ", "11").
 std::string earlierReverseChargeCode(std::string_view choice);
 inline const std::string kEarlierCodeRefused = "Není správně zadán kód PDP, nelze uložit.";
-// Whether a reverse-charge document ("428") may not be saved with its
-// trimmed code: only 1, 3, 4, 5 and 13 of the codes offered may (a part of
-// "1345"); an empty code may not either.
-bool earlierCodeRefused(std::string_view vatKind, std::string_view code);
+// Whether a reverse-charge document (VAT kind `reverseCharge`: "428" issued,
+// "368" received) may not be saved with its trimmed code: only 1, 3, 4, 5
+// and 13 of the codes offered may (a part of "1345"); an empty code may not
+// either.
+bool earlierCodeRefused(std::string_view vatKind, std::string_view code,
+                        std::string_view reverseCharge = kReverseChargeKind);
 
 // The variable symbol a save gives a document while `Qvars` is empty: the
 // number without leading blanks, the last two digits of today's year and,

@@ -207,20 +207,18 @@ std::optional<std::string> symbolLeft(Session& s, db::Table& dofa, db::Table& vi
   return question;
 }
 
-std::optional<std::string> vatIdLeft(Session& s, db::Table& dofa, db::Table& view, std::string_view symbol) {
+std::optional<std::string> duplicateQuestion(db::Table& dofa, db::Table& view, std::string_view symbol, bool numeric) {
   const std::string vars = text::upper(std::string(text::trimRight(symbol)));
   const std::string account = text::upper(std::string(text::trimRight(dofa.text("doduc"))));
-  const int customer = data::customerNumber(s);
-  const bool anySupplier = customer == 91 || customer == 433;
   std::optional<std::string> question;
-  if ((anySupplier && !trimmed(vars).empty()) || (!trimmed(vars).empty() && !trimmed(account).empty())) {
+  if ((numeric && !trimmed(vars).empty()) || (!trimmed(vars).empty() && !trimmed(account).empty())) {
     view.refresh();
     db::KeepPlace keep(view);
     keep.whole();
     const int fv = view.field("vars"), fa = view.field("doduc");
     const Decimal number = numericValue(vars);
     const bool found = view.locate([&](const db::Row& r) {
-      if (anySupplier) return numericValue(r.text(fv)) == number;
+      if (numeric) return numericValue(r.text(fv)) == number;
       return text::upper(trimmed(r.text(fv))) == trimmed(vars) && text::upper(trimmed(r.text(fa))) == trimmed(account);
     });
     if (found) {
@@ -235,6 +233,11 @@ std::optional<std::string> vatIdLeft(Session& s, db::Table& dofa, db::Table& vie
   dofa.set("vars", Value(vars));
   dofa.set("doduc", Value(account));
   return question;
+}
+
+std::optional<std::string> vatIdLeft(Session& s, db::Table& dofa, db::Table& view, std::string_view symbol) {
+  const int customer = data::customerNumber(s);
+  return duplicateQuestion(dofa, view, symbol, customer == 91 || customer == 433);
 }
 
 bool invoiceDocument(const db::Table& dofa, std::string_view kind) {

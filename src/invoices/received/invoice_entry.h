@@ -17,6 +17,7 @@ namespace obr::invoices::received {
 
 inline const std::string kReverseChargeKind = "368";
 inline const std::string kReverseChargeCredit = "343.20";
+inline const std::string kNoReverseChargeChosen = "Není zvolena přenesená daňová povinnost";
 
 enum class Band { Basic, Reduced, SecondReduced };
 
@@ -93,6 +94,12 @@ std::optional<std::string> symbolLeft(Session& s, db::Table& dofa, db::Table& vi
 // the same symbol and account (case ignored). The question to ask, or
 // nothing; writes `vars` and `doduc` (not `evidcislo`) either way.
 std::optional<std::string> vatIdLeft(Session& s, db::Table& dofa, db::Table& view, std::string_view symbol);
+// That check with its test chosen: `numeric`, a stored row whose variable
+// symbol has the same numeric value (leading zeros and what follows the
+// digits ignored), whatever its supplier; otherwise, with account and symbol
+// both filled, the same symbol and account (case ignored). Writes `vars` and
+// `doduc` either way.
+std::optional<std::string> duplicateQuestion(db::Table& dofa, db::Table& view, std::string_view symbol, bool numeric);
 
 // The document's nature, fixed when it was prepared: `zpupla` "U" an
 // invoice, "H" a cash document; a row without it goes by the kind (F or D

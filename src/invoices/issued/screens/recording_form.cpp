@@ -94,16 +94,8 @@ a17fav::a17fav(Session& session, ScreenHost& host, ScreenLinks links, QWidget* p
     connect(field("vars"), &get::stored, this, [this] { this->session().values().set("Qvars", odfa_.text("vars")); });
     field("vars")->installEventFilter(this);
     // Its reverse-charge codes are a fixed list.
-    if (session.data().isOpen("cpdpkvv")) session.data().close("cpdpkvv");
-    db::Table& fixed = session.data().cursor("cpdpkvv", {{"kod", db::FieldType::Character, 30}});
-    for (const std::string& c : earlierReverseChargeCodes()) {
-      fixed.appendBlank();
-      fixed.set("kod", c);
-    }
-    fixed.goTop();
     delete codes_;
-    codes_ = new obcombo(fixed, this, "cboKodPdp");
-    codes_->addColumn("kod");
+    codes_ = earlierCodeList(session, this);
     connect(codes_, &obcombo::chosen, this, &a17fav::earlierCodeLeft);
   }
 
@@ -666,6 +658,19 @@ void a17fav::end() {
   session().values().set("Qcelkemd", Decimal());
   setAskOnRelease(false);
   release(QDialog::Rejected);
+}
+
+obcombo* earlierCodeList(Session& s, QWidget* parent) {
+  if (s.data().isOpen("cpdpkvv")) s.data().close("cpdpkvv");
+  db::Table& fixed = s.data().cursor("cpdpkvv", {{"kod", db::FieldType::Character, 30}});
+  for (const std::string& c : earlierReverseChargeCodes()) {
+    fixed.appendBlank();
+    fixed.set("kod", c);
+  }
+  fixed.goTop();
+  auto* codes = new obcombo(fixed, parent, "cboKodPdp");
+  codes->addColumn("kod");
+  return codes;
 }
 
 int open_au2favvy(Session& s, ScreenHost& host, ScreenLinks links) {

@@ -206,6 +206,10 @@ class au2favo : public IssuedForm {
   std::map<QString, obr::ui::get*> totals_;
 };
 
+// The earlier forms' list of reverse-charge codes (earlierReverseChargeCodes),
+// over a cursor of its own; a second list replaces the first one's rows.
+obr::ui::obcombo* earlierCodeList(Session& s, QWidget* parent);
+
 // Openers, as the program's screen links reach them.
 int open_a17fav(Session& s, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links = {});
 // The earlier edition; its opener has prepared a new document (prepareEarlierCashDocument).

@@ -402,7 +402,7 @@ void au2fapo::kindLeft() {
 
 void au2fapo::reverseChargeCodeLeft() {
   if (!entry_.reverseCharge) {
-    zprava(session(), "Není zvolena přenesená daňová povinnost", true);
+    zprava(session(), kNoReverseChargeChosen, true);
     codes_->setCurrentIndex(-1);
     return;
   }

@@ -50,10 +50,10 @@ const char* kTotalNames[] = {"txtCelkem23", "txtCelkem5", "txtCelkemN"};
 
 }  // namespace
 
-void checkVatDate(Session& s, obr::ui::ScreenHost& host, db::Table& dofa) {
-  if (!journal::dateCheckNeeded(s.values(), dofa.date("datum"))) return;
+void checkVatDate(Session& s, obr::ui::ScreenHost& host, db::Table& dofa, const char* field) {
+  if (!journal::dateCheckNeeded(s.values(), dofa.date(field))) return;
   journal::ui::ValidationScreens dialogs(s, host);
-  dofa.set("datum", journal::checkPostingDate(s, dofa.date("datum"), dialogs));
+  dofa.set(field, journal::checkPostingDate(s, dofa.date(field), dialogs));
   s.data().select("dofa");
 }
 
@@ -95,12 +95,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   QFormLayout* form = left;
   auto row = [&](const QString& caption, QWidget* w) { form->addRow(caption, w); };
   row(QStringLiteral("Pořadové číslo"), addField("porci", bindField(dofa_, "porci")));
-  connect(fields_["porci"], &get::stored, this, [this] {
-    // The EU entry's due date is the date received, whatever the partner's days.
-    numberLeft(this->session().values(), dofa_, selfAssessed_ ? EntryState{} : entry_);
-    if (selfAssessed_ && !this->session().values().logical("QVYBDO"))
-      if (get* f = fields_["doduc"]) f->setFocus();
-  });
+  connect(fields_["porci"], &get::stored, this, &a17fap::documentNumberLeft);
   auto* block = new saysedy(this, "txtBlok");
   block->bind(bindValue(v, "Qblok"));
   row(QStringLiteral("Blok:"), block);
@@ -148,10 +143,7 @@ a17fap::a17fap(Session& session, ScreenHost& host, db::Predicate admitted, Scree
   connect(fields_["datum"], &get::stored, this, &a17fap::vatDateLeft);
   row(QStringLiteral("Datum do KH"), addField("datkh", bindField(dofa_, "datkh")));
   row(QStringLiteral("Datum zápisu"), addField("datvy", bindField(dofa_, "datvy")));
-  connect(fields_["datvy"], &get::stored, this, [this] {
-    receivedLeft(this->session().values(), dofa_, selfAssessed_ ? EntryState{} : entry_);
-    refreshForm();
-  });
+  connect(fields_["datvy"], &get::stored, this, &a17fap::receivedDateLeft);
   journal::ui::EntryField* due = addEntryField("datspl", bindField(dofa_, "datspl"));
   connect(due, &journal::ui::EntryField::left, this, &a17fap::dueDateLeft);
   connect(due, &journal::ui::EntryField::clicked, this, &a17fap::dueDateClicked);
@@ -659,6 +651,18 @@ void a17fap::subjectLeft() {
   refreshForm();
 }
 
+void a17fap::documentNumberLeft() {
+  // The EU entry's due date is the date received, whatever the partner's days.
+  numberLeft(session().values(), dofa_, selfAssessed_ ? EntryState{} : entry_);
+  if (selfAssessed_ && !session().values().logical("QVYBDO"))
+    if (get* f = fields_["doduc"]) f->setFocus();
+}
+
+void a17fap::receivedDateLeft() {
+  receivedLeft(session().values(), dofa_, selfAssessed_ ? EntryState{} : entry_);
+  refreshForm();
+}
+
 void a17fap::vatDateLeft() {
   Session& s = session();
   checkVatDate(s, host(), dofa_);
@@ -739,7 +743,7 @@ void a17fap::kindLeft() {
 
 void a17fap::reverseChargeCodeLeft() {
   if (!entry_.reverseCharge) {
-    zprava(session(), "Není zvolena přenesená daňová povinnost", true);
+    zprava(session(), kNoReverseChargeChosen, true);
     codes_->setCurrentIndex(-1);
     return;
   }
@@ -791,7 +795,7 @@ void a17fap::attachScan() {
   refreshForm();
 }
 
-void assignDocumentScan(Session& s, db::Table& dofa) {
+ScanResult assignDocumentScan(Session& s, db::Table& dofa) {
   ScanSteps steps;
   steps.chooseFile = [&s]() -> std::optional<std::filesystem::path> {
     const std::optional<std::string> f =
@@ -807,7 +811,7 @@ void assignDocumentScan(Session& s, db::Table& dofa) {
   };
   steps.ask = [&s](const std::string& question) { return anone(s, question) == "A"; };
   steps.tell = [&s](const std::string& m) { zprava(s, m, true); };
-  assignScan(dofa, s.firmFolder(), steps);
+  return assignScan(dofa, s.firmFolder(), steps);
 }
 
 void a17fap::accountLeft(const QString& value) {
@@ -835,8 +839,7 @@ void a17fap::accountLeft(const QString& value) {
     if (!accrual) takeReportingCode(s, rozvrh, which, account);
   }
   if (name == "Qdal") {
-    // The self-assessed VAT keeps its own credit: the output VAT.
-    if (!selfAssessed_) v.set("Qgdal", entry_.reverseCharge ? kReverseChargeCredit : account);
+    creditLeft(account);
     if (!journal::checkPair(s, trimmed(v.text("Qmd")), account))
       if (get* f = fields_["Qmd"]) f->setFocus();
   } else if (name == "Qgdal") {
@@ -846,141 +849,9 @@ void a17fap::accountLeft(const QString& value) {
   refreshForm();
 }
 
-void a17fap::save() {
-  Session& s = session();
-  SaveInput in;
-  in.entry = entry_;
-  in.proposedNumber = proposed_;
-  in.admitted = admitted_;
-  in.b2 = b2_->isChecked();
-  SaveDialogs d;
-  d.ask = [&s](const std::string& question) { return saveAnswer(s, question); };
-  d.allocationLine = [this](const AllocationLine& proposed) { return allocationLine(proposed); };
-  d.assetCardScreen = links_.has(screen::kAssetCard);
-  if (links_.has(screen::kReverseCharge))
-    d.reverseChargeDetails = [this, &s] {
-      // The details go into the document's row and are stored with it.
-      links_.open(screen::kReverseCharge, s, host());
-      s.data().select("dofa");
-    };
-  saved(saveDocument(s, dofa_, in, d));
-}
-
-bool a17fap::saveAnswer(Session& s, const std::string& question) {
-  return (question == kCashQuestion ? anone(s, question) : anone1(s, question)) == "A";
-}
-
-void a17fap::saved(const SaveResult& r) {
-  session().data().select("dofa");
-  if (!r.ok) {
-    refreshForm();
-    return;
-  }
-  proposed_ = r.nextNumber;
-  if (r.assetCard) openAssetCard();
-  prepare();
-}
-
-std::optional<AllocationLine> a17fap::allocationLine(const AllocationLine& proposed) {
-  Session& s = session();
-  SharedValues& v = s.values();
-  // The save reads the journal section's values afterwards: the line dialog must not change them.
-  const char* kept[] = {"Qcastka", "Qmd",     "Qdal",  "Qdruhdokl", "Qcisdokl", "Qblok", "Qstre",
-                        "Qzakazka", "Qucel", "Qstorno", "Qdatum", "QSAVE", "Qcstroje"};
-  std::vector<std::pair<std::string, Value>> before;
-  for (const char* n : kept) before.emplace_back(n, v.get(n));
-  db::Table& denik = data::firmTable(s, "denik");
-  // The dialog edits a pending line of the journal; the save stores the line with the document.
-  denik.appendBlank();
-  const std::int64_t line = denik.recno();
-  denik.set("datum", v.date("ZDATUM"));
-  denik.set("druhdok", proposed.kind);
-  denik.set("cisdokl", trimmed(proposed.number));
-  denik.set("popis", text::left(proposed.text, 30));
-  denik.set("castka", proposed.amount);
-  denik.set("stredisko", proposed.centre);
-  denik.set("md", proposed.debit);
-  denik.set("dal", proposed.credit);
-  denik.set("vazkli", dofa_.text("vazkli"));
-  denik.set("vars", dofa_.text("vars"));
-  denik.set("blok", v.text("Qblok"));
-  v.set("Qcastka", proposed.amount);
-  v.set("Qmd", proposed.debit);
-  v.set("Qdal", proposed.credit);
-  v.set("Qdruhdokl", proposed.kind);
-  v.set("Qcisdokl", proposed.number);
-  v.set("Qstre", proposed.centre);
-  v.set("Qzakazka", proposed.job);
-  v.set("Qstorno", false);
-  s.data().select("denik");
-  journal::ui::open_u2depr_unstored(s, host(), journal::ui::journalLinksOf(links_));
-  std::optional<AllocationLine> out;
-  if (!v.logical("Qstorno")) {
-    AllocationLine l;
-    l.amount = v.number("Qcastka");
-    l.debit = trimmed(v.text("Qmd"));
-    l.credit = trimmed(v.text("Qdal"));
-    l.centre = trimmed(v.text("Qstre"));
-    l.text = !denik.eof() && denik.recno() == line ? denik.text("popis") : v.text("Qucel");
-    l.kind = v.text("Qdruhdokl");
-    l.number = v.text("Qcisdokl");
-    l.job = v.text("Qzakazka");
-    out = l;
-  }
-  if (!denik.eof() && denik.recno() == line) denik.revert(db::Scope::Row);
-  for (auto& [n, value] : before) v.set(n, value);
-  s.data().select("dofa");
-  return out;
-}
-
-void a17fap::openAssetCard() {
-  Session& s = session();
-  // The card was stored with the document under its number; its screen
-  // completes it, and its "Storno" takes the card away again.
-  db::Table& cards = data::firmTable(s, "ezakpro");
-  if (cards.eof()) return;
-  s.values().set("QVYRAD", false);
-  s.values().set("qpridej", true);
-  s.data().select("ezakpro");
-  links_.open(screen::kAssetCard, s, host());
-  s.values().set("qpridej", false);
-  s.data().select("dofa");
-}
-
-void a17fap::cancel() {
-  restoreVatKinds();
-  dofa_.revert();
-  session().values().set("Qcelkemz", Decimal(0));
-  session().values().set("Qcelkemd", Decimal(0));
-  setAskOnRelease(false);
-  release(QDialog::Rejected);
-}
-
-void a17fap::end() {
-  Session& s = session();
-  restoreVatKinds();
-  Decimal sum;
-  for (const char* f : {"castka23", "castka5", "castkan", "castka", "dandph23", "dandph5", "dandphn", "dclo"})
-    sum += dofa_.number(f);
-  // The EU entry's VAT is computed from its bases: without a base there is no document.
-  if (!selfAssessed_)
-    for (const char* f : {"cast23jcd", "cast5jcd", "castnjcd"}) sum += dofa_.number(f);
-  if (sum.isZero()) dofa_.revert();
-  for (const char* f : {"Qsumdph2", "Qsumdph1", "QsumdphN", "Qcelkemz", "Qcelkemd"}) s.values().set(f, Decimal(0));
-  if (dofa_.rowChanged()) {
-    // The base form's question, Yes or No: the bare document is stored on
-    // Yes, its number checked as a save's is.
-    const Question q{kSaveChangesQuestion, s.values().text("quloha"), Icon::Question, {kYes, kNo}, 0, -1};
-    if (s.dialogs().ask(q) == 0) {
-      SaveInput in;
-      in.proposedNumber = proposed_;
-      storeBareDocument(s, dofa_, in);
-    } else {
-      dofa_.revert();
-    }
-  }
-  setAskOnRelease(false);
-  release(QDialog::Rejected);
+void a17fap::creditLeft(const std::string& account) {
+  // The self-assessed VAT keeps its own credit: the output VAT.
+  if (!selfAssessed_) session().values().set("Qgdal", entry_.reverseCharge ? kReverseChargeCredit : account);
 }
 
 int open_a17fap(Session& s, ScreenHost& host) {

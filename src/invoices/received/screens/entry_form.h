@@ -15,6 +15,7 @@
 
 #include "invoices/received/document_save.h"
 #include "invoices/received/invoice_entry.h"
+#include "invoices/received/scan_assignment.h"
 #include "journal/screens/entry_forms.h"
 #include "runtime/db/index.h"
 #include "runtime/screens/buttons.h"
@@ -26,9 +27,10 @@
 namespace obr::invoices::received::ui {
 
 // Shared by the entry and the correction of a received invoice.
-// The VAT date `datum` of `dofa` checked as a posting date (closed periods,
-// the year), its questions asked over `host`; `dofa` is selected again.
-void checkVatDate(Session& s, obr::ui::ScreenHost& host, db::Table& dofa);
+// The VAT date `datum` of `dofa` (or the date `field`) checked as a posting
+// date (closed periods, the year), its questions asked over `host`; `dofa`
+// is selected again.
+void checkVatDate(Session& s, obr::ui::ScreenHost& host, db::Table& dofa, const char* field = "datum");
 // Opens the screen `name` (the journal, the code lists) keeping the pending
 // posting's accounts `Qmd` and `Qdal`, which the journal screen changes;
 // `dofa` is selected again.
@@ -75,10 +77,13 @@ class a17fap : public obr::ui::formular {
 
   // The screen's actions, as its controls run them.
   void pickPartner();
-  void symbolLeft();
+  virtual void symbolLeft();
   void vatIdLeft();
   void subjectLeft();
-  void vatDateLeft();
+  virtual void vatDateLeft();
+  // Leaving "Pořadové číslo" and "Datum zápisu".
+  virtual void documentNumberLeft();
+  virtual void receivedDateLeft();
   virtual void totalLeft(Band b);
   virtual void baseLeft(Band b);
   virtual void vatLeft(Band b);
@@ -89,7 +94,7 @@ class a17fap : public obr::ui::formular {
   obr::ui::obcombo* reverseChargeList() const { return codes_; }
   obr::ui::obcheck* b2Box() const { return b2_; }
   // Leaving "Měna": the rate of the chosen or typed currency at the date received.
-  void currencyLeft();
+  virtual void currencyLeft();
   obr::ui::obcombo* currencyList() const { return currency_; }
   // Typing a rate: "ze dne" no longer tells where it came from.
   void rateTyped();
@@ -112,7 +117,7 @@ class a17fap : public obr::ui::formular {
   // click into it runs the same check and stays.
   void journalDateLeft();
   void journalDateClicked();
-  void attachScan();
+  virtual void attachScan();
   // Leaving an account of the journal section (`Qmd`, `Qdal`, `Qgmd`, `Qgdal`) or "Rozlišení" (`derozlis`).
   void accountLeft(const QString& value);
   virtual void save();
@@ -137,13 +142,22 @@ class a17fap : public obr::ui::formular {
   std::optional<AllocationLine> allocationLine(const AllocationLine& proposed);
   // The new asset card of the saved document, completed in its screen.
   void openAssetCard();
+  // What "Uložit" hands the save: the document's entry state and the dialogs it runs.
+  SaveInput saveInput() const;
+  SaveDialogs saveDialogs();
   // After "Uložit": the next document made ready, or the failed one left on the screen.
   void saved(const SaveResult& r);
+  // The base form's close: "Chceš uložit změny ? " on a document with unsaved
+  // edits, Yes storing the bare document (its number checked as a save's), No
+  // dropping it; then the screen closes.
+  void closeAsking();
+  // Leaving the base row's credit: the VAT row's credit follows it (but for the reverse charge).
+  virtual void creditLeft(const std::string& account);
   // A question of the save: the cash book's preselects Yes, the others No.
   static bool saveAnswer(Session& s, const std::string& question);
   void refreshAmounts();
   // The journal section, its VAT row, "Zakázka:" and "Rozlišení" shown as the document stands.
-  void showJournalSection();
+  virtual void showJournalSection();
   void showRateDate(bool shown);
   // The VAT-kind list offers the kinds of the document's block; the table's own filter comes back at the end.
   void narrowVatKinds();
@@ -182,7 +196,7 @@ class a17fap : public obr::ui::formular {
 };
 
 // "Zapsat PDF" of the entry and the correction: the scan of the current document of `dofa`.
-void assignDocumentScan(Session& s, db::Table& dofa);
+ScanResult assignDocumentScan(Session& s, db::Table& dofa);
 
 // Opens the entry with the register's links (the asset card among them).
 int open_a17fap(Session& s, obr::ui::ScreenHost& host);
