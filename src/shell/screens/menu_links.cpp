@@ -19,6 +19,7 @@
 #include "checks/screens/launcher.h"
 #include "checks/screens/revenue_check.h"
 #include "checks/screens/vat_check.h"
+#include "earlier/received/screens/entry_form.h"
 #include "codelists/screens/codelist_screen.h"
 #include "earlier/bank/screens/statement_screen.h"
 #include "earlier/journal/screens/group_entry_forms.h"
@@ -475,6 +476,12 @@ MenuLinks programMenuLinks() {
   // documents (which add the pending "HP" document first) and the data checks.
   for (const QString& form : {invoices::received::ui::screen::kEntry, invoices::received::ui::screen::kCorrection})
     links.add(form, [form](Session& s, obr::ui::ScreenHost& host) { return receivedLinks().open(form, s, host); });
+  // The earlier entry of received documents, for the earlier cash documents'
+  // "add" (which appends the pending "HP" document first), with the screens
+  // the current entry opens.
+  links.add(earlier::received::ui::kEntry, [](Session& s, obr::ui::ScreenHost& host) {
+    return earlier::received::ui::open_au2fapvy(s, host, receivedLinks());
+  });
   // Recording and correcting an issued document, for the register, the
   // issuing form's closing, the cash documents and the data checks; the
   // caller has positioned the book on the document.
