@@ -253,6 +253,8 @@ TEST_F(MainMenu, TheCashRegistersAreOpenedFromTheMenu) {
   // The recording and correction of an issued document, which the issuing form hands over to.
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("A17FAV")));
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("AU2FAVO")));
+  // The earlier entry of received documents, for the earlier cash documents.
+  EXPECT_TRUE(programMenuLinks().has(QStringLiteral("au2fapvy")));
 }
 
 // "Cash flow podklady" opens the forecast over the prepared days and the

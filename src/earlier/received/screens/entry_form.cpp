@@ -143,8 +143,15 @@ void au2fapvy::receivedDateLeft() {
 void au2fapvy::symbolLeft() {
   Session& s = session();
   db::Table* view = s.data().find("dofa1");
-  if (!view) return;
-  const std::optional<std::string> question = received::symbolLeft(s, dofa_, *view, symbol_->text().toStdString());
+  const std::string typed = symbol_->text().toStdString();
+  std::optional<std::string> question;
+  if (view) {
+    question = received::symbolLeft(s, dofa_, *view, typed);
+  } else {
+    // Without the view of the stored documents nothing can be asked; the symbol is written all the same.
+    dofa_.set("vars", db::Value(text::upper(std::string(text::trimRight(typed)))));
+    dofa_.set("evidcislo", dofa_.text("vars"));
+  }
   refreshForm();
   if (question && anone(s, *question) != "A")
     if (get* f = fields_["porci"]) f->setFocus();
