@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QLayout>
+#include <QPushButton>
 
 #include "data/open.h"
 #include "invoices/issued/document_entry.h"
@@ -36,6 +37,11 @@ au2fapvy::au2fapvy(Session& session, ScreenHost& host, ScreenLinks links, QWidge
   codes_->setSizePolicy(p);
   connect(codes_, &obcombo::chosen, this, &au2fapvy::earlierCodeLeft);
   setTabOrder(kinds_, codes_);
+  // An invoicing-only user goes from the exempt base straight to the save.
+  connect(fields_["castka"], &get::stored, this, [this] {
+    if (this->session().values().logical("QJENFAK"))
+      if (QPushButton* b = buttonNamed(QStringLiteral("cmdUlozit"))) b->setFocus();
+  });
 }
 
 void au2fapvy::init() {

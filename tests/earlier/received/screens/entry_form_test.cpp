@@ -300,5 +300,27 @@ TEST_F(EarlierEntryForm, TheSaveShowsTheNextCashDocumentKeepingTheB2Mark) {
   EXPECT_EQ(firm.shown("denik", "md"), (std::vector<std::string>{"501.00", "343.10"}));
 }
 
+TEST_F(EarlierEntryForm, AnInvoicingOnlyUserSeesTheBaseAccountsAndGoesFromTheExemptBaseToTheSave) {
+  for (bool invoicingOnly : {false, true}) {
+    SCOPED_TRACE(invoicingOnly);
+    s.values().set("QJENFAK", invoicingOnly);
+    prepare();
+    host.script("au2fapvy", [&](formular& f) {
+      auto& e = dynamic_cast<au2fapvy&>(f);
+      EXPECT_EQ(s.values().number("Qnenulo"), Decimal(invoicingOnly ? 2 : 1));
+      type(e.field("txtCelkem23"), "121");
+      for (const char* name : {"ZDATUM", "Qcisdokl", "Qucel", "Qcelkemz", "Qgmd"})
+        EXPECT_EQ(e.field(name)->isVisibleTo(&e), !invoicingOnly) << name;
+      EXPECT_EQ(e.journalKindList()->isVisibleTo(&e), !invoicingOnly);
+      for (const char* name : {"Qmd", "Qdal"}) EXPECT_TRUE(e.field(name)->isVisibleTo(&e)) << name;
+      type(e.field("castka"), "10");
+      EXPECT_EQ(e.focusWidget() == e.buttonNamed("cmdUlozit"), invoicingOnly);
+      e.buttonNamed("cmdStorno")->click();
+    });
+    open();
+    EXPECT_TRUE(host.unscripted.empty());
+  }
+}
+
 }  // namespace
 }  // namespace obr::earlier::received::ui
