@@ -23,14 +23,8 @@ class EarlierEntry : public ::testing::Test {
  protected:
   EarlierEntry() {
     SharedValues& v = s.values();
-    v.set("Qsazba2", 21);
-    v.set("Qsazba1", 12);
-    v.set("QsazbaN", 99);
-    v.set("Qsplpocd", 30);
+    firm.entrySettings();
     v.set("Qprcifak", 1);
-    v.set("qloginjm", std::string("NOVAK"));
-    for (const char* root : {"KURZ", "ADRETE"})
-      data::createTable(*data::Catalogue::instance().find(root), firm.dir.path(), &firm.clock);
     firm.add("doklady", {{{"druh", "FD  "}, {"pmd", "501.00"}, {"pdal", "321.00"}, {"pmddph", "343.10"},
                           {"pdaldph", "321.00"}},
                          {{"druh", "HP  "}, {"pmd", "501.00"}, {"pdal", "211.00"}, {"pmddph", "343.10"},
@@ -473,9 +467,8 @@ TEST_F(EarlierEntry, AnUnwritableJournalLeavesNoRowAndTwoUsersNeverShareANumber)
   {
     const std::string denikFile = firm.table("denik").fileName();
     test::ScriptedDialogs dialogs;
-    Session other({.clock = &firm.clock, .dialogs = &dialogs, .data = firm.failingJournal()});
-    for (const char* name : {"qroot", "qdirfir", "qmain", "Qprcifak", "Qsazba2", "Qsazba1", "QsazbaN"})
-      other.values().set(name, v().get(name));
+    const std::unique_ptr<Session> workstation = firm.workstation(dialogs, firm.failingJournal());
+    Session& other = *workstation;
     other.values().set("Qblok", std::string("1"));
     db::Table& book = data::firmTable(other, "dofa");
     rec::appendCashDocument(other, book);
@@ -498,15 +491,7 @@ TEST_F(EarlierEntry, AnUnwritableJournalLeavesNoRowAndTwoUsersNeverShareANumber)
   const rec::NewInvoice mine = prepareCash();
   ASSERT_EQ(mine.number, 1);
   amounts(Decimal(100), Decimal(21));
-  test::ScriptedDialogs dialogs;
-  Session other({.clock = &firm.clock, .dialogs = &dialogs});
-  for (const char* name : {"qroot", "qdirfir", "qmain", "Qprcifak"}) other.values().set(name, v().get(name));
-  db::Table& theirs = data::firmTable(other, "dofa");
-  theirs.appendBlank();
-  theirs.set("porci", Decimal(1));
-  theirs.set("blok", std::string("1"));
-  theirs.set("zpupla", std::string("H"));
-  ASSERT_TRUE(theirs.commit().ok);
+  firm.storedElsewhere(1, "H");
   firm.dialogs.expect("Číslo 1 mezitím uložil jiný uživatel, doklad dostal číslo 2.", Icon::Information, {kOk}, kOk);
   const SaveResult r = saveEntry(s, dofa(), {.entry = entry, .proposedNumber = mine.number}, {});
   ASSERT_TRUE(r.saved.ok);

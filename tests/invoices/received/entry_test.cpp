@@ -349,15 +349,7 @@ TEST_F(Entry, TwoUsersSavingInOneBlockNeverStoreOneNumberTwice) {
   ASSERT_EQ(mine.number, 18);
   amounts(Decimal(100), Decimal(21));
   // Another workstation stores 18 meanwhile.
-  test::ScriptedDialogs dialogs;
-  Session other({.clock = &firm.clock, .dialogs = &dialogs});
-  for (const char* name : {"qroot", "qdirfir", "qmain", "Qprcifak"}) other.values().set(name, v().get(name));
-  db::Table& theirs = data::firmTable(other, "dofa");
-  theirs.appendBlank();
-  theirs.set("porci", Decimal(18));
-  theirs.set("blok", std::string("1"));
-  theirs.set("zpupla", std::string("U"));
-  ASSERT_TRUE(theirs.commit().ok);
+  firm.storedElsewhere(18, "U");
 
   firm.dialogs.expect("Číslo 18 mezitím uložil jiný uživatel, doklad dostal číslo 19.", Icon::Information, {kOk},
                       kOk);
@@ -375,9 +367,8 @@ TEST_F(Entry, TwoUsersSavingInOneBlockNeverStoreOneNumberTwice) {
 TEST_F(Entry, AJournalThatCannotBeWrittenLeavesNeitherTheDocumentNorItsRows) {
   const std::string denikFile = firm.table("denik").fileName();
   test::ScriptedDialogs dialogs;
-  Session other({.clock = &firm.clock, .dialogs = &dialogs, .data = firm.failingJournal()});
-  for (const char* name : {"qroot", "qdirfir", "qmain", "Qprcifak", "Qsazba2", "Qsazba1", "QsazbaN"})
-    other.values().set(name, v().get(name));
+  const std::unique_ptr<Session> workstation = firm.workstation(dialogs, firm.failingJournal());
+  Session& other = *workstation;
   other.values().set("Qblok", std::string("1"));
   db::Table& book = data::firmTable(other, "dofa");
   appendDomesticInvoice(other, book, {});

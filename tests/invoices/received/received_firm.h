@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ class ReceivedFirm : public FirmFolder {
     for (const char* t : {"dofa", "denik", "doklady", "bloky", "stredi"}) table(t);
   }
 
+  // What the entry screens read of the program and the firm: the user's task
+  // and right, the VAT rates (no second reduced band), the days to the due
+  // date, and the installation's tables the firm opening opens.
+  void entrySettings() {
+    SharedValues& v = s.values();
+    v.set("qpuloha", std::string("U2"));
+    v.set("QPRU2", 3);
+    v.set("Qsazba2", 21);
+    v.set("Qsazba1", 12);
+    v.set("QsazbaN", 99);
+    v.set("Qsplpocd", 30);
+    for (const char* root : {"ADRETE", "KURZ"})
+      data::createTable(*data::Catalogue::instance().find(root), dir.path(), &clock);
+  }
+
   void addInvoices(const std::vector<Invoice>& rows) {
     db::Table& t = table("dofa");
     for (const Invoice& i : rows) {
@@ -58,6 +74,28 @@ class ReceivedFirm : public FirmFolder {
     }
     ASSERT_TRUE(t.commit().ok);
     t.goTop();
+  }
+
+  // A second workstation on this firm with dialogs of its own, the firm's
+  // settings and rates copied from this one.
+  std::unique_ptr<Session> workstation(ScriptedDialogs& dialogs, db::WorkspaceOptions data = {}) {
+    auto other = std::make_unique<Session>(SessionOptions{.clock = &clock, .dialogs = &dialogs, .data = std::move(data)});
+    for (const char* name : {"qroot", "qdirfir", "qmain", "Qprcifak", "Qsazba2", "Qsazba1", "QsazbaN"})
+      other->values().set(name, s.values().get(name));
+    return other;
+  }
+
+  // Another workstation stores a bare document of the block under the number
+  // (`zpupla` "U" an invoice, "H" a cash document).
+  void storedElsewhere(long long number, const std::string& zpupla, const std::string& block = "1") {
+    ScriptedDialogs dialogs;
+    const std::unique_ptr<Session> other = workstation(dialogs);
+    db::Table& theirs = data::firmTable(*other, "dofa");
+    theirs.appendBlank();
+    theirs.set("porci", Decimal(number));
+    theirs.set("blok", block);
+    theirs.set("zpupla", zpupla);
+    ASSERT_TRUE(theirs.commit().ok);
   }
 
   // Opening options of a second workstation on this firm whose every write of the journal fails.

@@ -149,15 +149,12 @@ void au2fapvy::receivedDateLeft() {
 void au2fapvy::symbolLeft() {
   Session& s = session();
   db::Table* view = s.data().find("dofa1");
-  const std::string typed = symbol_->text().toStdString();
-  std::optional<std::string> question;
-  if (view) {
-    question = received::symbolLeft(s, dofa_, *view, typed);
-  } else {
-    // Without the view of the stored documents nothing can be asked; the symbol is written all the same.
-    dofa_.set("vars", db::Value(text::upper(std::string(text::trimRight(typed)))));
-    dofa_.set("evidcislo", dofa_.text("vars"));
+  // Without the view of the stored documents nothing can be asked: the current entry writes the symbol.
+  if (!view) {
+    a17fap::symbolLeft();
+    return;
   }
+  const std::optional<std::string> question = received::symbolLeft(s, dofa_, *view, symbol_->text().toStdString());
   refreshForm();
   if (question && anone(s, *question) != "A")
     if (get* f = fields_["porci"]) f->setFocus();

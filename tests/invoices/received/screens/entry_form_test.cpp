@@ -34,18 +34,10 @@ class EntryForm : public ::testing::Test {
  protected:
   EntryForm() {
     SharedValues& v = s.values();
-    v.set("qpuloha", std::string("U2"));
-    v.set("QPRU2", 3);
+    firm.entrySettings();
     v.set("qwindtyt", std::string(" OBRATIN - účetnictví pro: "));
-    v.set("Qsazba2", 21);
-    v.set("Qsazba1", 12);
-    v.set("QsazbaN", 99);
-    v.set("Qsplpocd", 30);
     v.set("Qblok", std::string("1"));
     v.set("Qvybvse", 1);
-    // The installation's tables the firm opening opens.
-    for (const char* root : {"ADRETE", "KURZ"})
-      data::createTable(*data::Catalogue::instance().find(root), firm.dir.path(), &firm.clock);
     for (const char* t : {"dphroz2", "odfa", "kurz"}) firm.table(t);
     firm.add("bloky", {{{"blok", "1"}}});
     firm.add("doklady", {{{"druh", "FD  "}, {"pmd", "501.00"}, {"pdal", "321.00"}, {"pmddph", "343.10"},

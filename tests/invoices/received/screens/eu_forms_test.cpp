@@ -32,16 +32,9 @@ class EuForms : public ::testing::Test {
  protected:
   EuForms() {
     SharedValues& v = s.values();
-    v.set("qpuloha", std::string("U2"));
-    v.set("QPRU2", 3);
-    v.set("Qsazba2", 21);
-    v.set("Qsazba1", 12);
-    v.set("QsazbaN", 99);
-    v.set("Qsplpocd", 30);
+    firm.entrySettings();
     v.set("Qblok", std::string("U"));
     v.set("quloha", std::string("Účetnictví"));
-    for (const char* root : {"ADRETE", "KURZ"})
-      data::createTable(*data::Catalogue::instance().find(root), firm.dir.path(), &firm.clock);
     for (const char* t : {"odfa"}) firm.table(t);
     firm.add("dphroz2", {{{"dphroz1", "320"}, {"ep", true}}, {{"dphroz1", "999"}, {"ep", true}},
                          {{"dphroz1", "310"}, {"tp", true}}});

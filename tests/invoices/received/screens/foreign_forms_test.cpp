@@ -30,17 +30,10 @@ class ForeignForms : public ::testing::Test {
  protected:
   ForeignForms() {
     SharedValues& v = s.values();
-    v.set("qpuloha", std::string("U2"));
-    v.set("QPRU2", 3);
-    v.set("Qsazba2", 21);
-    v.set("Qsazba1", 12);
-    v.set("QsazbaN", 99);
-    v.set("Qsplpocd", 30);
+    firm.entrySettings();
     v.set("Qfakt2", true);
     v.set("Qblok", std::string("2"));
     v.set("Qvybvse", 1);
-    for (const char* root : {"ADRETE", "KURZ"})
-      data::createTable(*data::Catalogue::instance().find(root), firm.dir.path(), &firm.clock);
     for (const char* t : {"odfa", "dphroz2"}) firm.table(t);
     firm.add("bloky", {{{"blok", "1"}}, {{"blok", "2"}}});
     firm.add("doklady", {{{"druh", "DZ  "}, {"pmd", "131.00"}, {"pdal", "321.00"}, {"pmddph", "343.10"},
