@@ -277,10 +277,14 @@ TEST_F(EarlierEntry, AReverseChargeCodeOutsideOneThreeFourFiveAndThirteenStoresN
     dofa().set("dphroz3", std::string(c.code));
     amounts(Decimal(1000), Decimal(210));
     int popups = 0;
-    rec::SaveDialogs d;
-    d.reverseChargeDetails = [&] { ++popups; };
-    if (c.refused) firm.dialogs.expect(invoices::kEarlierCodeRefused, Icon::Information, {kOk}, kOk);
     const std::size_t before = journal("md").size();
+    rec::SaveDialogs d;
+    // The details come before anything is written.
+    d.reverseChargeDetails = [&] {
+      ++popups;
+      EXPECT_EQ(journal("md").size(), before);
+    };
+    if (c.refused) firm.dialogs.expect(invoices::kEarlierCodeRefused, Icon::Information, {kOk}, kOk);
     const SaveResult r = saveEntry(s, dofa(), {.entry = entry, .proposedNumber = n.number}, d);
     EXPECT_EQ(r.refused, c.refused);
     EXPECT_EQ(r.saved.ok, !c.refused);
