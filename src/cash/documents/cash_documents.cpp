@@ -125,49 +125,75 @@ ListControls listControls(const SharedValues& v) {
   return c;
 }
 
-db::Predicate composeCashList(SharedValues& v, const db::Structure& book) {
-  const int zpupla = book.indexOf("zpupla"), stredisko = book.indexOf("stredisko"), blok = book.indexOf("blok"),
-            dphrozli = book.indexOf("dphrozli"), datvy = book.indexOf("datvy"), predmet = book.indexOf("predmet"),
-            porci = book.indexOf("porci");
+namespace {
+
+// What a list condition compares, as the shared values hold it at one moment.
+struct CashCondition {
+  std::string centre, pattern, block, kind;
+  std::optional<BoundSearch> search;
+};
+CashCondition conditionOf(const SharedValues& v) {
+  return {trimmed(textOf(v, "qstre")), trimmed(textOf(v, "qstrefil")), trimmed(textOf(v, "qblok")),
+          trimmed(textOf(v, "qdphroz")), searchOf(v)};
+}
+
+// The fields of a book the condition reads.
+struct CashFields {
+  int zpupla, stredisko, blok, dphrozli, datvy, predmet, porci;
   std::vector<int> searched;
-  for (const char* a : {"castka23", "castka5", "castka", "dandph23", "dandph5"}) searched.push_back(book.indexOf(a));
-  const std::string centre = trimmed(textOf(v, "qstre"));
-  const std::string pattern = trimmed(textOf(v, "qstrefil"));
-  const std::string block = trimmed(textOf(v, "qblok"));
-  const std::string kind = trimmed(textOf(v, "qdphroz"));
-  const std::optional<BoundSearch> search = searchOf(v);
+  explicit CashFields(const db::Structure& book)
+      : zpupla(book.indexOf("zpupla")), stredisko(book.indexOf("stredisko")), blok(book.indexOf("blok")),
+        dphrozli(book.indexOf("dphrozli")), datvy(book.indexOf("datvy")), predmet(book.indexOf("predmet")),
+        porci(book.indexOf("porci")) {
+    for (const char* a : {"castka23", "castka5", "castka", "dandph23", "dandph5"}) searched.push_back(book.indexOf(a));
+  }
+};
 
+bool meets(const CashCondition& c, const CashFields& f, const db::Row& r) {
+  if (text::trim(rawOf(r, f.zpupla)) != "H") return false;
+  if (!c.centre.empty()) {
+    const std::string_view stored = rawOf(r, f.stredisko);
+    if (!c.pattern.empty() ? !meetsCentrePattern(stored, c.pattern) : !startsWith(text::trim(stored), c.centre))
+      return false;
+  }
+  if (!blockListed(rawOf(r, f.blok), c.block)) return false;
+  if (!c.kind.empty() && trimmed(rawOf(r, f.dphrozli)) != c.kind) return false;
+  if (const std::optional<BoundSearch>& search = c.search) {
+    const Date d = f.datvy < 0 ? Date() : r.date(f.datvy);
+    if (d < search->from || d > search->to) return false;
+    if (!search->text.empty() && text::upper(r.text(f.predmet)).find(search->text) == std::string::npos) return false;
+    if (!search->amount.isZero()) {
+      Decimal sum;
+      for (int a : f.searched) sum += numberOf(r, a);
+      if (sum != search->amount) return false;
+    }
+    if (search->number != 0 && whole(numberOf(r, f.porci)) != search->number) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void describeCashList(SharedValues& v) {
+  const CashCondition c = conditionOf(v);
   std::string described = "zpupla='H'";
-  if (!centre.empty())
-    described += pattern.empty() ? " AND stredisko='" + centre + "*'" : " AND stredisko LIKE '" + pattern + "'";
-  if (!block.empty()) described += startsWith(block, "1") ? " AND blok<>'2'" : " AND blok='" + block + "*'";
-  if (!kind.empty()) described += " AND dphrozli='" + kind + "'";
-  if (search) described += " AND hledat";
+  if (!c.centre.empty())
+    described += c.pattern.empty() ? " AND stredisko='" + c.centre + "*'" : " AND stredisko LIKE '" + c.pattern + "'";
+  if (!c.block.empty()) described += startsWith(c.block, "1") ? " AND blok<>'2'" : " AND blok='" + c.block + "*'";
+  if (!c.kind.empty()) described += " AND dphrozli='" + c.kind + "'";
+  if (c.search) described += " AND hledat";
   v.set("qblstrfil", described);
-  v.set("qcheckdph", kind.empty() ? 0 : 1);
+  v.set("qcheckdph", c.kind.empty() ? 0 : 1);
+}
 
-  return [=](const db::Row& r) {
-    if (text::trim(rawOf(r, zpupla)) != "H") return false;
-    if (!centre.empty()) {
-      const std::string_view stored = rawOf(r, stredisko);
-      if (!pattern.empty() ? !meetsCentrePattern(stored, pattern) : !startsWith(text::trim(stored), centre))
-        return false;
-    }
-    if (!blockListed(rawOf(r, blok), block)) return false;
-    if (!kind.empty() && trimmed(rawOf(r, dphrozli)) != kind) return false;
-    if (search) {
-      const Date d = datvy < 0 ? Date() : r.date(datvy);
-      if (d < search->from || d > search->to) return false;
-      if (!search->text.empty() && text::upper(r.text(predmet)).find(search->text) == std::string::npos) return false;
-      if (!search->amount.isZero()) {
-        Decimal sum;
-        for (int f : searched) sum += numberOf(r, f);
-        if (sum != search->amount) return false;
-      }
-      if (search->number != 0 && whole(numberOf(r, porci)) != search->number) return false;
-    }
-    return true;
-  };
+db::Predicate composeCashList(SharedValues& v, const db::Structure& book) {
+  describeCashList(v);
+  return [c = conditionOf(v), f = CashFields(book)](const db::Row& r) { return meets(c, f, r); };
+}
+
+db::Predicate liveCashList(SharedValues& v, const db::Structure& book) {
+  describeCashList(v);
+  return [&v, f = CashFields(book)](const db::Row& r) { return meets(conditionOf(v), f, r); };
 }
 
 void goToNumberGap(db::Table& book) {
@@ -250,7 +276,7 @@ long long nextAddedNumber(db::Table& book, std::string_view block) {
   return highest + 1;
 }
 
-PostingDefaults postingDefaults(Session& s, CashPage page, std::string_view block) {
+PostingDefaults postingDefaults(Session& s, CashPage page, std::string_view block, bool blockAccounts) {
   PostingDefaults d;
   const bool received = page == CashPage::Received;
   const std::string kind = received ? "HP" : "HV";
@@ -267,6 +293,7 @@ PostingDefaults postingDefaults(Session& s, CashPage page, std::string_view bloc
     }
   }
   if (d.clearing.empty()) d.clearing = "395.00";
+  if (!blockAccounts) return d;
   if (db::Table* bloky = s.data().find("bloky")) {
     const int f = bloky->field("blok");
     const std::string wanted = trimmed(block);
@@ -284,14 +311,14 @@ PostingDefaults postingDefaults(Session& s, CashPage page, std::string_view bloc
   return d;
 }
 
-NewCashDocument appendCashDocument(Session& s, CashPage page) {
+NewCashDocument appendCashDocument(Session& s, CashPage page, bool blockAccounts) {
   SharedValues& v = s.values();
   const bool received = page == CashPage::Received;
   const std::string block = trimmed(textOf(v, "qblok"));
   v.set("qpridej", true);
   v.set("qdruhdokl", std::string(received ? "HP" : "HV"));
   v.set("qucel1", std::string(received ? "DPH na vstupu" : "DPH na výstupu"));
-  const PostingDefaults d = postingDefaults(s, page, block);
+  const PostingDefaults d = postingDefaults(s, page, block, blockAccounts);
   v.set("qpracuc", d.clearing);
   v.set("qmd", d.debit);
   v.set("qdal", d.credit);

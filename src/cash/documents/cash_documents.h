@@ -58,6 +58,13 @@ ListControls listControls(const SharedValues& v);
 // quick search `qf3`, bound now; `qblstrfil` describes it, `qcheckdph`
 // says whether the VAT-kind part is in force.
 db::Predicate composeCashList(SharedValues& v, const db::Structure& book);
+// The same condition reading the shared values anew whenever a row is
+// tested (the earlier screen's list: a value emptied shows at the next
+// draw); `qblstrfil` and `qcheckdph` describe it as it is now, until the next
+// composition. `v` must outlive the predicate.
+db::Predicate liveCashList(SharedValues& v, const db::Structure& book);
+// `qblstrfil` and `qcheckdph` from the values as they are.
+void describeCashList(SharedValues& v);
 
 // "Číslo": from the current row forwards (the book in block-and-number
 // order) while each row holds the previous number plus one in the same
@@ -91,8 +98,9 @@ struct PostingDefaults {
   std::string clearing, debit, credit, vatDebit, vatCredit;
 };
 // The accounts of kind "HP" or "HV" in `doklady`, each replaced by the
-// block's own where that is filled; `bloky` stays on the block's row.
-PostingDefaults postingDefaults(Session& s, CashPage page, std::string_view block);
+// block's own where that is filled (unless not `blockAccounts`); `bloky`
+// stays on the block's row.
+PostingDefaults postingDefaults(Session& s, CashPage page, std::string_view block, bool blockAccounts = true);
 
 struct NewCashDocument {
   long long number = 0;
@@ -101,8 +109,9 @@ struct NewCashDocument {
 // "Přidat" in block `qblok`: `qpridej`, `qdruhdokl`, `qucel1`, the posting
 // defaults, `qcisdokl` and a pending row of the page's book (not stored:
 // the entry form stores it, with its number checked under the book's lock,
-// or drops it).
-NewCashDocument appendCashDocument(Session& s, CashPage page);
+// or drops it). `blockAccounts` false: the kind's accounts as `doklady` has
+// them (the earlier entry puts the block's in itself).
+NewCashDocument appendCashDocument(Session& s, CashPage page, bool blockAccounts = true);
 // "Oprava": the values of a correction of the book's current document.
 void prepareCashCorrection(Session& s, CashPage page);
 

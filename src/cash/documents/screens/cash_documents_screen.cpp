@@ -153,7 +153,7 @@ CashDocumentsPage::CashDocumentsPage(a17hoto& frame, CashPage page, QWidget* par
   auto* addB = new buttonappend(s, this, "Buttonappend" + n);
   addB->setAction([this] { add(); });
   place(addB, row1, QStringLiteral("&Přidat"));
-  needsScreen(addB, received ? documents::kReceivedEntry : documents::kIssuedEntry);
+  needsScreen(addB, received ? frame.screens().receivedEntry : frame.screens().issuedEntry);
   auto* editB = new buttonedit(s, this, "Buttonedit" + n);
   editB->setAction([this] { correct(); });
   place(editB, row1, QStringLiteral("&Oprava"));
@@ -187,11 +187,11 @@ CashDocumentsPage::CashDocumentsPage(a17hoto& frame, CashPage page, QWidget* par
     connect(issueB, &QPushButton::clicked, this, &CashDocumentsPage::issue);
     place(issueB, row2, QStringLiteral("Vystavení dokladu"));
     issueB->setEnabled(s.right() >= kRightIssue);
-    needsScreen(issueB, documents::kIssuing);
+    needsScreen(issueB, frame.screens().issuing);
     auto* reissueB = new button(this, "Buttonopravdokl");
     connect(reissueB, &QPushButton::clicked, this, &CashDocumentsPage::reissue);
     place(reissueB, row2, QStringLiteral("Oprava dokladu"));
-    needsScreen(reissueB, documents::kIssuing);
+    needsScreen(reissueB, frame.screens().issuing);
   }
   const int customer = data::customerNumber(s);
   auto* jacketB = new button(this, "Buttonkosilka" + n);
@@ -292,10 +292,11 @@ void CashDocumentsPage::afterForm() {
 void CashDocumentsPage::add() {
   Session& s = frame_.session();
   s.data().select(table_.alias());
-  appendCashDocument(s, page_);
+  frame_.prepareNewDocument(page_);
   frame_.leaving();
   s.data().select(table_.alias());
-  frame_.links().open(page_ == CashPage::Received ? documents::kReceivedEntry : documents::kIssuedEntry, s, frame_.host());
+  frame_.links().open(page_ == CashPage::Received ? frame_.screens().receivedEntry : frame_.screens().issuedEntry, s,
+                      frame_.host());
   afterForm();
 }
 
@@ -457,16 +458,14 @@ void CashDocumentsPage::issue() {
   const std::string block = trimmed(s.values().text("qblok"));
   const int f = bloky.field("blok");
   bloky.locate([&](const db::Row& r) { return text::trim(r.raw(f)) == block; });
-  const IssueStart started = startIssuedCashDocument(s);
-  if (!started.ok) {
-    zprava(s, started.message, true);
+  if (!frame_.startIssue()) {
     frame_.filtr();
     grid_->refresh();
     return;
   }
   frame_.leaving();
   s.data().select("odfa");
-  frame_.links().open(documents::kIssuing, s, frame_.host());
+  frame_.links().open(frame_.screens().issuing, s, frame_.host());
   afterForm();
 }
 
@@ -477,9 +476,9 @@ void CashDocumentsPage::reissue() {
     return;
   }
   frame_.leaving();
-  prepareCashReissue(s);
+  frame_.prepareReissue();
   s.data().select("odfa");
-  frame_.links().open(documents::kIssuing, s, frame_.host());
+  frame_.links().open(frame_.screens().issuing, s, frame_.host());
   afterForm();
 }
 
@@ -570,7 +569,11 @@ void CashDocumentsPage::headingClicked(int column) {
 // ---- the frame -----------------------------------------------------------------------------------
 
 a17hoto::a17hoto(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
-    : formular(session, host, "a17hoto", parent), links_(std::move(links)) {
+    : a17hoto(session, host, std::move(links), documents::kCashDocuments, CashScreens{}, parent) {}
+
+a17hoto::a17hoto(Session& session, ScreenHost& host, ScreenLinks links, const QString& name, CashScreens screens,
+                 QWidget* parent)
+    : formular(session, host, name, parent), links_(std::move(links)), screens_(std::move(screens)) {
   auto* layout = new QVBoxLayout(this);
   tabs_ = new zalozky(this, "Zalozky1");
   layout->addWidget(tabs_, 1);
@@ -702,7 +705,7 @@ void a17hoto::filtr() {
   SharedValues& v = session().values();
   CashDocumentsPage* p = activePage();
   db::Table& t = p->table();
-  t.setFilter(composeCashList(v, t.structure()));
+  t.setFilter(listCondition(v, t.structure()));
   const ListControls c = listControls(v);
   for (CashDocumentsPage* each : {received_, issued_}) {
     each->blockBox()->setChecked(c.block);
@@ -736,6 +739,19 @@ void a17hoto::returned() {
   received_->table().goBottom();
   issued_->table().goBottom();
 }
+
+db::Predicate a17hoto::listCondition(SharedValues& v, const db::Structure& book) { return composeCashList(v, book); }
+
+void a17hoto::prepareNewDocument(CashPage p) { appendCashDocument(session(), p); }
+
+bool a17hoto::startIssue() {
+  Session& s = session();
+  const IssueStart started = startIssuedCashDocument(s);
+  if (!started.ok) zprava(s, started.message, true);
+  return started.ok;
+}
+
+void a17hoto::prepareReissue() { prepareCashReissue(session()); }
 
 void a17hoto::finish() { release(QDialog::Rejected); }
 

@@ -46,6 +46,13 @@ inline constexpr int kRightIssue = 2;
 
 class a17hoto;
 
+// The screens a page opens to add documents and to issue one, by edition.
+struct CashScreens {
+  QString receivedEntry = documents::kReceivedEntry;
+  QString issuedEntry = documents::kIssuedEntry;
+  QString issuing = documents::kIssuing;
+};
+
 class CashDocumentsPage : public QWidget {
   Q_OBJECT
  public:
@@ -113,6 +120,7 @@ class a17hoto : public obr::ui::formular {
   a17hoto(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent = nullptr);
 
   const obr::ui::ScreenLinks& links() const { return links_; }
+  const CashScreens& screens() const { return screens_; }
   obr::ui::zalozky* pages() const { return tabs_; }
   CashDocumentsPage* page(CashPage p) const { return p == CashPage::Received ? received_ : issued_; }
   CashDocumentsPage* activePage() const { return page(active_); }
@@ -127,7 +135,13 @@ class a17hoto : public obr::ui::formular {
   // closes again (the books on their last rows, the active page's block and
   // condition applied again).
   void leaving();
-  void returned();
+  virtual void returned();
+  // "Přidat": the page's new pending document for its entry form.
+  virtual void prepareNewDocument(CashPage p);
+  // "Vystavení dokladu": the document started for the issuing form; false when it was not (said).
+  virtual bool startIssue();
+  // "Oprava dokladu": the current issued document prepared for the issuing form.
+  virtual void prepareReissue();
   // "Konec".
   void finish();
 
@@ -136,13 +150,20 @@ class a17hoto : public obr::ui::formular {
   void showVatLists(bool on);
 
  protected:
+  // An edition of the screen under its own name, opening its own screens.
+  a17hoto(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, const QString& name,
+          CashScreens screens, QWidget* parent);
   void init() override;
+  // The list condition of a page's book (`qblstrfil` described).
+  virtual db::Predicate listCondition(SharedValues& v, const db::Structure& book);
+  // A page made active: its block, order and condition.
+  virtual void activate(CashPage p);
 
  private:
-  void activate(CashPage p);
   void deactivate(CashPage p);
 
   obr::ui::ScreenLinks links_;
+  CashScreens screens_;
   obr::ui::zalozky* tabs_;
   CashDocumentsPage* received_;
   CashDocumentsPage* issued_;
