@@ -19,7 +19,9 @@
 #include "checks/screens/launcher.h"
 #include "checks/screens/revenue_check.h"
 #include "checks/screens/vat_check.h"
+#include "earlier/cash/screens/cash_documents_screen.h"
 #include "earlier/received/screens/entry_form.h"
+#include "runtime/conversions.h"
 #include "codelists/screens/codelist_screen.h"
 #include "earlier/bank/screens/statement_screen.h"
 #include "earlier/journal/screens/group_entry_forms.h"
@@ -133,6 +135,8 @@ invoices::received::ui::RegisterLinks receivedLinks() {
 }
 
 }  // namespace
+
+bool earlierRelease(const Session& s) { return numericValue(s.values().text("verze")) < Decimal(17); }
 
 MenuLinks programMenuLinks() {
   MenuLinks links;
@@ -335,7 +339,8 @@ MenuLinks programMenuLinks() {
     cash::ui::u2poklv form(s, host);
     return host.open(form);
   });
-  // The cash documents; the menu has set the block and removes the books' filters afterwards.
+  // The cash documents; the menu has set the block and removes the books'
+  // filters afterwards. A release below 17 has the earlier screen.
   links.add(link::kCashDocuments, [](Session& s, obr::ui::ScreenHost& host) {
     MenuLinks further = programMenuLinks();
     further.add(cash::ui::documents::kConditions, invoices::received::ui::open_u2pdmfap);
@@ -347,6 +352,7 @@ MenuLinks programMenuLinks() {
       return ledger::ui::runInvoiceBook(s, host, invoiceBookLinks(),
                                         issued ? ledger::Book::Issued : ledger::Book::Received);
     });
+    if (earlierRelease(s)) return earlier::cash::ui::open_au2hoto(s, host, further);
     return cash::ui::open_a17hoto(s, host, further);
   });
   // A register's definition, opened by the cash-register page of the code

@@ -81,4 +81,8 @@ using MenuLinks = obr::ui::ScreenLinks;
 // What the program can open from its main menu now.
 MenuLinks programMenuLinks();
 
+// Whether the release `verze` reads below 17: the menu's "Hotovost" then
+// opens the earlier cash-documents screen.
+bool earlierRelease(const Session& s);
+
 }  // namespace obr::shell::ui
