@@ -6,6 +6,11 @@
 
 namespace obr::earlier::cash {
 
+std::string centrePattern(std::string_view entry) {
+  const std::string pattern = obr::cash::centrePattern(entry);
+  return pattern.find_first_not_of('*') == std::string::npos ? std::string(" ") : pattern;
+}
+
 void prepareNewDocument(Session& s, CashPage page) {
   if (page == CashPage::Issued) {
     invoices::prepareEarlierCashDocument(s, data::firmTable(s, "odfa"), data::firmTable(s, "doklady"));

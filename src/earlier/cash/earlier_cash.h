@@ -11,6 +11,11 @@ namespace obr::earlier::cash {
 
 using obr::cash::CashPage;
 
+// `qstrefil` of a centre entry: the current screen's pattern, but a pattern
+// of asterisks alone compares no position (the centre must then begin with
+// the asterisks themselves, and nothing is listed).
+std::string centrePattern(std::string_view entry);
+
 // "Přidat": the page's new pending cash document of block `qblok` numbered
 // over the whole block. Received: the accounts of "HP" as `doklady` has
 // them (the entry takes the block's own), `Qnenulo` 2 for an invoicing-only

@@ -91,6 +91,25 @@ TEST_F(CashDocuments, TheConditionIsBoundWhenComposedAndDescribedForTheBooks) {
   EXPECT_TRUE(ledger::listsCashDocuments(described));
 }
 
+TEST_F(CashDocuments, TheLiveConditionReadsTheValuesAtEveryDrawAndItsDescriptionWaits) {
+  firm.addDocuments("dofa", {{.number = 1, .block = "1", .vat = "320"}, {.number = 2, .block = "U", .vat = "10"},
+                             {.number = 3, .block = "2", .vat = "320"}, {.number = 4, .block = "M", .vat = "320"}});
+  conditions("1", "", "320");
+  db::Table& dofa = firm.table("dofa");
+  dofa.setFilter(liveCashList(v, dofa.structure()));
+  EXPECT_EQ(firm.numbers("dofa"), (std::vector<long long>{1, 4}));
+  const std::string described = v.text("qblstrfil");
+  EXPECT_NE(described.find("dphrozli='320'"), std::string::npos);
+  // The kind emptied: the next draw lists every kind; the description keeps it until the next composition.
+  v.set("qdphroz", std::string());
+  EXPECT_EQ(firm.numbers("dofa"), (std::vector<long long>{1, 2, 4}));
+  EXPECT_EQ(v.text("qblstrfil"), described);
+  EXPECT_EQ(v.number("qcheckdph"), Decimal(1));
+  v.set("qblok", std::string("2"));
+  EXPECT_EQ(firm.numbers("dofa"), (std::vector<long long>{3}));
+  dofa.clearFilter();
+}
+
 TEST_F(CashDocuments, QuickSearchByAmountTextNumberAndDates) {
   firm.addDocuments("dofa", {{.number = 1, .subject = "Benzín", .base = Decimal(100), .secondBand = Decimal(50)},
                              {.number = 2, .issued = Date::ymd(2026, 4, 2), .subject = "Papír", .base = Decimal(150)},

@@ -266,7 +266,7 @@ void CashDocumentsPage::centreLeft() {
   SharedValues& v = frame_.session().values();
   const std::string entry = centreList_->value().toStdString();
   v.set("qstre", entry);
-  v.set("qstrefil", centrePattern(entry));
+  v.set("qstrefil", frame_.centreFilter(entry, false));
   frame_.filtr();
   grid_->refresh();
 }
@@ -345,7 +345,7 @@ void CashDocumentsPage::search() {
   s.data().select(table_.alias());
   frame_.links().open(documents::kConditions, s, frame_.host());
   // The dialog's centre becomes the list's centre condition.
-  v.set("qstrefil", centrePattern(v.text("qstre")));
+  v.set("qstrefil", frame_.centreFilter(v.text("qstre"), true));
   composeCashSearch(v);
   const bool had = !table_.eof();
   const std::int64_t at = table_.recno();
@@ -752,6 +752,8 @@ bool a17hoto::startIssue() {
 }
 
 void a17hoto::prepareReissue() { prepareCashReissue(session()); }
+
+std::string a17hoto::centreFilter(std::string_view entry, bool) { return centrePattern(entry); }
 
 void a17hoto::finish() { release(QDialog::Rejected); }
 

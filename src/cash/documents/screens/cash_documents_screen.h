@@ -142,6 +142,9 @@ class a17hoto : public obr::ui::formular {
   virtual bool startIssue();
   // "Oprava dokladu": the current issued document prepared for the issuing form.
   virtual void prepareReissue();
+  // `qstrefil` for the centre `entry` left in a centre list, or (`searched`)
+  // set by the search's conditions dialog.
+  virtual std::string centreFilter(std::string_view entry, bool searched);
   // "Konec".
   void finish();
 

@@ -53,6 +53,10 @@ bool au2hoto::startIssue() {
 
 void au2hoto::prepareReissue() { cash::prepareReissue(session()); }
 
+std::string au2hoto::centreFilter(std::string_view entry, bool searched) {
+  return searched ? session().values().text("qstrefil") : cash::centrePattern(entry);
+}
+
 int open_au2hoto(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links) {
   au2hoto form(s, host, links);
   return host.open(form);

@@ -27,6 +27,8 @@ class au2hoto : public obr::cash::ui::a17hoto {
   void prepareNewDocument(obr::cash::CashPage p) override;
   bool startIssue() override;
   void prepareReissue() override;
+  // The pattern of a centre list; the search's dialog leaves `qstrefil` as it was.
+  std::string centreFilter(std::string_view entry, bool searched) override;
 
  protected:
   db::Predicate listCondition(SharedValues& v, const db::Structure& book) override;
