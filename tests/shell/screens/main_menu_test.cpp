@@ -230,6 +230,41 @@ TEST(ProgramMenuLinks, TheEarlierPickerHandsBackItsPartner) {
 
 namespace {
 
+// "Hotovost" opens the earlier cash-documents screen below release 17, the
+// current one from 17 on; the books' conditions are gone afterwards.
+TEST_F(MainMenu, TheCashDocumentsScreenFollowsTheRelease) {
+  for (const char* release : {"16.0", "24.0"}) {
+    SCOPED_TRACE(release);
+    host.opened.clear();
+    if (std::string(release) != "16.0")
+      host.script("u2login", [this](formular& f) {
+        auto& login = dynamic_cast<u2login&>(f);
+        type(login.loginField(), test::kAdmin);
+        type(login.passwordField(), test::kAdminPassword);
+        click(login.logInButton());
+      });
+    host.script("u17menu", [&](formular& f) {
+      auto& menu = dynamic_cast<u17menu&>(f);
+      s().values().set("verze", std::string(release));
+      click(menu.command("cmdHotovost"));
+      EXPECT_FALSE(filtered("dofa"));
+      EXPECT_FALSE(filtered("odfa"));
+      menu.end();
+    });
+    for (const char* screen : {"au2hoto", "a17hoto"})
+      host.script(screen, [&](formular& f) {
+        // The screen's lists leave their conditions on the books.
+        EXPECT_TRUE(filtered("dofa"));
+        f.setAskOnRelease(false);
+        f.release();
+      });
+    EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
+    const QString expected = std::string(release) == "16.0" ? QStringLiteral("au2hoto") : QStringLiteral("a17hoto");
+    EXPECT_NE(std::find(host.opened.begin(), host.opened.end(), expected), host.opened.end());
+    EXPECT_TRUE(host.unscripted.empty());
+  }
+}
+
 // "Pokladna" of the program's own menu opens the register choice over the firm's registers.
 TEST_F(MainMenu, TheCashRegistersAreOpenedFromTheMenu) {
   host.script("u17menu", [&](formular& f) {
