@@ -16,6 +16,7 @@
 #include "runtime/screens/report_render.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/tiskset.h"
+#include "support/pdf_text.h"
 
 namespace obr::cash::ui {
 namespace {
@@ -237,19 +238,6 @@ TEST_F(CashDocumentsScreen, IssuingStoresTheRowAndReappliesThePageAfterwards) {
   });
 }
 
-// The text of a PDF file by poppler's pdftotext (Debian poppler-utils).
-std::string pdfText(const std::string& file) {
-  const std::string command = "pdftotext -layout -enc UTF-8 '" + file + "' - 2>/dev/null";
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << "pdftotext failed: install poppler-utils (scripts/setup)";
-  }
-  return out;
-}
-
 TEST_F(CashDocumentsScreen, VouchersOfARangeAndOfTheCurrentDocument) {
   ASSERT_EQ(obr::ui::loadReportFont(), "");
   s.values().set("Qhotdokpv", true);
@@ -304,12 +292,12 @@ TEST_F(CashDocumentsScreen, VouchersOfARangeAndOfTheCurrentDocument) {
   });
   a17hoto form(s, host, links);
   host.open(form);
-  const std::string range = pdfText((firm.dir.path() / "rozsah.pdf").string());
+  const std::string range = test::pdfText((firm.dir.path() / "rozsah.pdf").string());
   // The duty is in the exempt amount and the total: 100 + 21.
   EXPECT_NE(range.find("stodvacetjedna/00"), std::string::npos) << range;
   EXPECT_NE(range.find("čtyřicet/00"), std::string::npos) << range;
   EXPECT_NE(range.find("Výdajový pokladní doklad"), std::string::npos) << range;
-  const std::string one = pdfText((firm.dir.path() / "jeden.pdf").string());
+  const std::string one = test::pdfText((firm.dir.path() / "jeden.pdf").string());
   EXPECT_NE(one.find("stodvacetjedna/00"), std::string::npos) << one;
   EXPECT_NE(one.find("501.00"), std::string::npos) << one;
   EXPECT_EQ(s.data().find("soubor"), nullptr);

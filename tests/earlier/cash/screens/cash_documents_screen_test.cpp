@@ -19,6 +19,7 @@
 #include "runtime/screens/delete_row.h"
 #include "runtime/screens/table_actions.h"
 #include "runtime/screens/tiskset.h"
+#include "support/pdf_text.h"
 
 namespace obr::earlier::cash::ui {
 namespace {
@@ -334,19 +335,6 @@ TEST_F(EarlierCashScreen, IssuingHandsTheStoredDocumentToTheEarlierIssuingForm) 
   EXPECT_EQ(std::count(host.opened.begin(), host.opened.end(), QStringLiteral("U2VYSTFA")), 2);
 }
 
-// The text of a PDF file by poppler's pdftotext (Debian poppler-utils).
-std::string pdfText(const std::string& file) {
-  const std::string command = "pdftotext -layout -enc UTF-8 '" + file + "' - 2>/dev/null";
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << "pdftotext failed: install poppler-utils (scripts/setup)";
-  }
-  return out;
-}
-
 TEST_F(EarlierCashScreen, VouchersOfARangeOverTheBlocksAndOfTheCurrentDocumentInWorkTablesOfTheirOwn) {
   ASSERT_EQ(obr::ui::loadReportFont(), "");
   s.values().set("Qhotdokpv", true);
@@ -398,10 +386,10 @@ TEST_F(EarlierCashScreen, VouchersOfARangeOverTheBlocksAndOfTheCurrentDocumentIn
     ASSERT_TRUE(firm.table("odfa").goTop());
     frame.page(CashPage::Issued)->buttonNamed("Buttontisk2")->click();
   });
-  const std::string range = pdfText((firm.dir.path() / "rozsah.pdf").string());
+  const std::string range = test::pdfText((firm.dir.path() / "rozsah.pdf").string());
   EXPECT_NE(range.find("/50"), std::string::npos) << range;
   EXPECT_NE(range.find("čtyřicet/00"), std::string::npos) << range;
-  EXPECT_NE(pdfText((firm.dir.path() / "jeden.pdf").string()).find("/50"), std::string::npos);
+  EXPECT_NE(test::pdfText((firm.dir.path() / "jeden.pdf").string()).find("/50"), std::string::npos);
   // The single voucher's tables had names of their own, gone after the print.
   ASSERT_EQ(files.size(), 2u);
   for (const std::string& f : files) {
