@@ -411,6 +411,39 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
   return out;
 }
 
+namespace {
+
+// The group-reporting codes of the supplier (its partner row, by `dodal`) and of the accounts.
+struct ReportingCodes {
+  std::string are9, co16, pgc28, dc8, dc8dal;
+};
+ReportingCodes reportingCodes(Session& s, const db::Table& dofa) {
+  ReportingCodes c;
+  const SharedValues& v = s.values();
+  c.dc8 = v.text("Qdc8");
+  c.dc8dal = v.text("Qdc8dal");
+  db::Table& adresys = data::firmTable(s, "adresys");
+  db::KeepPlace keep(adresys);
+  keep.whole();
+  const Decimal supplier = dofa.number("dodal");
+  if (!supplier.isZero() &&
+      adresys.locate([&](const db::Row& r) { return r.number(adresys.field("dodavatel")) == supplier; })) {
+    c.are9 = adresys.text("are9");
+    c.co16 = adresys.text("co16");
+    c.pgc28 = adresys.text("pgc28");
+  }
+  return c;
+}
+void markRow(db::Table& denik, const ReportingCodes& c) {
+  denik.set("are9", Value(c.are9));
+  denik.set("co16", Value(c.co16));
+  denik.set("pgc28", Value(c.pgc28));
+  denik.set("dc8", Value(c.dc8));
+  denik.set("dc8dal", Value(c.dc8dal));
+}
+
+}  // namespace
+
 SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, const ImportSaveDialogs& dialogs,
                               const std::string& nextVatKind) {
   SaveResult out;
@@ -450,11 +483,14 @@ SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, 
     v.set("Qcisdokl", *journalNumber);
     const DateTime now = s.now();
     const Date vatDate = dofa.date("datum");
+    const bool codes = in.reportingCodes && data::customerNumber(s) == kCustomerIvb;
+    const ReportingCodes reporting = codes ? reportingCodes(s, dofa) : ReportingCodes{};
     if (posts) {
       appendPostedRow(s, denik, dofa,
                       {vatDate, v.text("Qmd"), v.text("Qdal"), v.text("Qucel"), dofa.text("stredisko"), kind,
                        *journalNumber, v.text("Qzakazka"), v.number("Qcelkemz")},
                       now);
+      if (codes) markRow(denik, reporting);
       ++out.journalRows;
       if (!v.number("Qcelkemd").isZero()) {
         // The self-assessed VAT carries no centre, but at ivb.
@@ -463,6 +499,7 @@ SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, 
                         {vatDate, v.text("Qgmd"), v.text("Qgdal"), v.text("Qucel1"), centre, kind, *journalNumber,
                          std::string(), v.number("Qcelkemd")},
                         now);
+        if (codes) markRow(denik, reporting);
         ++out.journalRows;
       }
     }

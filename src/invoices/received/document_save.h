@@ -53,6 +53,10 @@ struct SaveInput {
   bool b2 = false;             // " do KH nad limit 10000.- (B2)"
   long long proposedNumber = 0;  // the number proposed for the document (0: none proposed)
   db::Predicate admitted;        // the register's filter, for numbering by the highest number
+  // The EU save at `ivb` in the earlier edition: the base and VAT rows carry
+  // the supplier's group-reporting codes (`are9`, `co16`, `pgc28` of its
+  // partner row) and the accounts' (`Qdc8`, `Qdc8dal`).
+  bool reportingCodes = false;
 };
 
 struct SaveResult {

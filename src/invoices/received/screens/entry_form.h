@@ -79,7 +79,7 @@ class a17fap : public obr::ui::formular {
   void pickPartner();
   virtual void symbolLeft();
   void vatIdLeft();
-  void subjectLeft();
+  virtual void subjectLeft();
   virtual void vatDateLeft();
   // Leaving "Pořadové číslo" and "Datum zápisu".
   virtual void documentNumberLeft();

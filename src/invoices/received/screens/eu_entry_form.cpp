@@ -108,18 +108,16 @@ bool a17fape::ownBlock(std::string_view block) const { return euBlock(session(),
 
 std::string a17fape::refusedBlock() const { return kNoEuEntryBlock; }
 
-void a17fape::save() {
+ImportSaveDialogs a17fape::importDialogs() {
   Session& s = session();
-  SaveInput in;
-  in.entry = entry_;
-  in.proposedNumber = proposed_;
-  in.admitted = admitted_;
   ImportSaveDialogs d;
   d.ask = [&s](const std::string& question) { return saveAnswer(s, question); };
   d.allocationLine = [this, &s] { journal::ui::open_u2depr(s, host(), journal::ui::journalLinksOf(links_)); };
   d.assetCardScreen = links_.has(screen::kAssetCard);
-  saved(saveImportDocument(s, dofa_, in, d, nextVatKind()));
+  return d;
 }
+
+void a17fape::save() { saved(saveImportDocument(session(), dofa_, saveInput(), importDialogs(), nextVatKind())); }
 
 int open_a17fape(Session& s, ScreenHost& host) {
   // The next document is numbered over what the calling list shows.

@@ -31,6 +31,8 @@ class a17fape : public a17fap {
  protected:
   // The VAT kind the save gives the next document.
   virtual std::string nextVatKind() const;
+  // What the save asks and opens on its way.
+  ImportSaveDialogs importDialogs();
   // Whether the screen works in the block, and the message that refuses another.
   virtual bool ownBlock(std::string_view block) const;
   virtual std::string refusedBlock() const;
