@@ -126,5 +126,129 @@ TEST_F(EarlierEuEntry, AtIvbTheSaveWritesTheSuppliersAndTheAccountsReportingCode
   }
 }
 
+// The save the earlier EU entry runs, on a document its opening prepared.
+class EarlierEuSave : public EarlierEuEntry {
+ protected:
+  EarlierEuSave() { firm.add("kurz", {{{"mena", "EUR"}, {"jednotka", Decimal(1)}, {"kurz", Decimal(25)}}}); }
+  rec::SaveResult save(const rec::NewInvoice& n, Decimal basic, Decimal reduced, const rec::ImportSaveDialogs& d) {
+    dofa().set("castka23", basic);
+    dofa().set("castka5", reduced);
+    dofa().set("cast23jcd", (basic * Decimal(21)).round(0) / Decimal(100));
+    dofa().set("cast5jcd", (reduced * Decimal(15)).round(0) / Decimal(100));
+    dofa().set("vars", std::string("2024001"));
+    rec::EntryState e = rec::selfAssessedEntry();
+    rec::selfAssessedAmounts(v(), dofa(), e);
+    return rec::saveImportDocument(s, dofa(), {.entry = e, .proposedNumber = n.number, .reportingCodes = true}, d,
+                                   rec::kEuVatKind);
+  }
+  // A journal field over the document's rows.
+  std::vector<std::string> rowsOf(const std::string& key, const char* field) {
+    std::vector<std::string> out;
+    db::Table& denik = firm.table("denik");
+    for (bool more = denik.goTop(); more && !denik.eof(); more = denik.skip(1))
+      if (text::trim(denik.text("vazkli")) == key)
+        out.emplace_back(field == std::string("castka") ? denik.number(field).format(2, false)
+                                                         : std::string(text::trim(denik.text(field))));
+    return out;
+  }
+};
+
+TEST_F(EarlierEuSave, OneBaseAndOneVatRowThenTheSplitOnTheBaseRowsDebit) {
+  struct Case {
+    std::vector<Decimal> parts;
+    std::vector<Decimal> proposed;
+  };
+  const Case cases[] = {{{Decimal(700), Decimal(450)}, {Decimal(1150), Decimal(450)}},
+                        {{Decimal(1200), Decimal(-50)}, {Decimal(1150), Decimal(-50)}}};
+  for (const Case& c : cases) {
+    const rec::NewInvoice n = prepare("U");
+    euJournalKindLeft(s, dofa(), firm.table("doklady"), firm.table("bloky"), firm.table("denik"), "FD");
+    rec::ImportSaveDialogs d;
+    d.ask = [](const std::string& q) { return q == rec::kAllocateQuestion; };
+    std::vector<Decimal> proposed;
+    d.allocationLine = [&] {
+      proposed.push_back(v().number("Qcastka"));
+      v().set("Qcastka", c.parts[proposed.size() - 1]);
+      v().set("Qmd", std::string("518.00"));
+    };
+    const rec::SaveResult r = save(n, Decimal(1000), Decimal(150), d);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(proposed, c.proposed);
+    EXPECT_EQ(rowsOf(r.linkKey, "castka"),
+              (std::vector<std::string>{"1150,00", "232,50", c.parts[0].format(2, false), c.parts[1].format(2, false)}));
+    EXPECT_EQ(rowsOf(r.linkKey, "md"), (std::vector<std::string>{"501.00", "343.15", "518.00", "518.00"}));
+    EXPECT_EQ(rowsOf(r.linkKey, "dal"), (std::vector<std::string>{"321.00", "343.25", "501.00", "501.00"}));
+    for (const char* same : {"datum", "druhdok", "cisdokl", "vars"}) {
+      const std::vector<std::string> rows = rowsOf(r.linkKey, same);
+      EXPECT_EQ(rows[1], rows[0]) << same;
+    }
+    EXPECT_EQ(rowsOf(r.linkKey, "stredisko")[1], "");
+    dofa().revert();
+  }
+}
+
+TEST_F(EarlierEuSave, AnAssetAccountAsksForTheCardOfTheBases) {
+  firm.add("ezakpro", {{{"evcis", Decimal(7)}}});
+  firm.addInvoices({{.number = 11, .block = "U"}});
+  for (auto [account, asked] : {std::pair{"022.100", true}, std::pair{"013.000", true}, std::pair{"019.000", false},
+                                std::pair{"042.000", false}, std::pair{"501.100", false}}) {
+    SCOPED_TRACE(account);
+    const rec::NewInvoice n = prepare("U");
+    v().set("Qmd", std::string(account));
+    std::vector<std::string> questions;
+    rec::ImportSaveDialogs d;
+    d.ask = [&](const std::string& q) {
+      questions.push_back(q);
+      return q == rec::kImportAssetQuestion;
+    };
+    d.assetCardScreen = true;
+    const rec::SaveResult r = save(n, Decimal(1000), Decimal(150), d);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.assetCard, asked);
+    EXPECT_EQ(std::count(questions.begin(), questions.end(), rec::kImportAssetQuestion), asked ? 1 : 0);
+    if (r.number == 12) {
+      db::Table& cards = firm.table("ezakpro");
+      ASSERT_TRUE(cards.goBottom());
+      EXPECT_EQ(cards.number("evcis"), Decimal(8));
+      EXPECT_EQ(text::trim(cards.text("invci")), "IC8");
+      EXPECT_EQ(text::trim(cards.text("cisucdok")), "FD12");
+      EXPECT_EQ(cards.number("zustcenad"), Decimal(1150));
+    }
+    dofa().revert();
+  }
+}
+
+TEST_F(EarlierEuSave, ACashDocumentPaysTheBasesAndTheNextNumberFollowsTheFirmsRule) {
+  firm.add("bpokl", {{{"upok", "P1"}, {"unazev", "Hlavní"}}});
+  firm.add("poklad", {{{"oznaceni", "P1"}, {"porci", Decimal(3)}, {"druh", "V"}, {"cislo", "    41"}}});
+  firm.table("bpokl").goTop();
+  v().set("Qucetpok", true);
+  v().set("Qblok", std::string("U"));
+  v().set("Qdruhdokl", std::string("HP  "));
+  const rec::NewInvoice n = {rec::appendCashDocument(s, dofa())};
+  openDocument(s, dofa(), firm.table("doklady"), firm.table("bloky"));
+  rec::ImportSaveDialogs d;
+  d.ask = [](const std::string& q) { return q == rec::kCashQuestion; };
+  ASSERT_TRUE(save(n, Decimal(1000), Decimal(150), d).cashRow);
+  db::Table& poklad = firm.table("poklad");
+  ASSERT_TRUE(poklad.goBottom());
+  EXPECT_EQ(poklad.text("cislo"), "    42");
+  EXPECT_EQ(poklad.number("celkem"), Decimal(-1150));
+  dofa().revert();
+
+  firm.addInvoices({{.number = 20, .block = "U"}, {.number = 17, .block = "U"}});
+  v().set("Qdruhdokl", std::string("FD  "));
+  for (auto [numbering, expected] : {std::pair{1, 18LL}, std::pair{2, 21LL}}) {
+    SCOPED_TRACE(numbering);
+    v().set("Qprcifak", numbering);
+    const rec::NewInvoice next = prepare("U");
+    const rec::SaveResult r = save(next, Decimal(100), Decimal(0), {});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.number, expected);
+    EXPECT_EQ(r.nextNumber, expected + 1);
+    dofa().revert();
+  }
+}
+
 }  // namespace
 }  // namespace obr::earlier::received
