@@ -147,29 +147,15 @@ void au2fapvy::receivedDateLeft() {
 }
 
 void au2fapvy::symbolLeft() {
-  Session& s = session();
-  db::Table* view = s.data().find("dofa1");
-  // Without the view of the stored documents nothing can be asked: the current entry writes the symbol.
-  if (!view) {
-    a17fap::symbolLeft();
-    return;
-  }
-  const std::optional<std::string> question = received::symbolLeft(s, dofa_, *view, symbol_->text().toStdString());
-  refreshForm();
-  if (question && anone(s, *question) != "A")
-    if (get* f = fields_["porci"]) f->setFocus();
+  checkSymbol([this](db::Table& view, const std::string& typed) {
+    return received::symbolLeft(session(), dofa_, view, typed);
+  });
 }
 
 void au2fapvy::currencyLeft() {
   Session& s = session();
-  const rec::CurrencyOutcome r = received::currencyLeft(s, dofa_, currency_->value().toStdString());
-  if (!r.refused.empty()) {
-    currency_->refreshFromSource();
-    refuseTyped(s, currency_->lineEdit(), r.refused);
-    return;
-  }
-  refreshForm();
-  zprava(s, rateDateMessage(s.values()));
+  if (currencyTaken(received::currencyLeft(s, dofa_, currency_->value().toStdString())))
+    zprava(s, rateDateMessage(s.values()));
 }
 
 void au2fapvy::creditLeft(const std::string& account) { received::creditLeft(session().values(), dofa_, account); }

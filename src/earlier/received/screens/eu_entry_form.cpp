@@ -58,30 +58,15 @@ void au2fapvye::showJournalSection() {
 }
 
 void au2fapvye::symbolLeft() {
-  Session& s = session();
-  db::Table* view = s.data().find("dofa1");
-  if (!view) {
-    a17fape::symbolLeft();
-    return;
-  }
-  const std::optional<std::string> question = euSymbolLeft(s, dofa_, *view, symbol_->text().toStdString());
-  refreshForm();
-  if (question && anone(s, *question) != "A")
-    if (get* f = fields_["porci"]) f->setFocus();
+  checkSymbol([this](db::Table& view, const std::string& typed) {
+    return euSymbolLeft(session(), dofa_, view, typed);
+  });
 }
 
-void au2fapvye::subjectLeft() {
-  Session& s = session();
-  s.values().set("Qucel", dofa_.text("predmet"));
-  if (s.values().logical("Qzakazky")) {
-    const journal::JobFromText job =
-        journal::takeJobFromText(s, data::firmTable(s, "denik"), dofa_.text("predmet"), journal::EntryForm::Journal);
-    s.data().select("dofa");
-    // An unknown or a closed job: on to the constant symbol either way.
-    if (job.outcome == journal::JobFromText::Outcome::Unknown || job.outcome == journal::JobFromText::Outcome::Closed)
-      if (get* f = fields_["kons"]) f->setFocus();
-  }
-  refreshForm();
+void au2fapvye::jobTaken(journal::JobFromText::Outcome outcome) {
+  // An unknown or a closed job: on to the constant symbol either way.
+  if (outcome == journal::JobFromText::Outcome::Unknown || outcome == journal::JobFromText::Outcome::Closed)
+    if (get* f = fields_["kons"]) f->setFocus();
 }
 
 void au2fapvye::receivedDateLeft() {
@@ -93,14 +78,8 @@ void au2fapvye::receivedDateLeft() {
 
 void au2fapvye::currencyLeft() {
   Session& s = session();
-  const rec::CurrencyOutcome r = received::currencyLeft(s, dofa_, currency_->value().toStdString());
-  if (!r.refused.empty()) {
-    currency_->refreshFromSource();
-    refuseTyped(s, currency_->lineEdit(), r.refused);
-    return;
-  }
-  refreshForm();
-  zprava(s, rateDateMessage(s.values()), true);
+  if (currencyTaken(received::currencyLeft(s, dofa_, currency_->value().toStdString())))
+    zprava(s, rateDateMessage(s.values()), true);
 }
 
 void au2fapvye::journalKindLeft() {

@@ -22,13 +22,13 @@ class au2fapvye : public invoices::received::ui::a17fape {
             QWidget* parent = nullptr);
 
   void symbolLeft() override;
-  void subjectLeft() override;
   void receivedDateLeft() override;
   void currencyLeft() override;
   void journalKindLeft() override;
   void save() override;
 
  protected:
+  void jobTaken(journal::JobFromText::Outcome outcome) override;
   void init() override;
   void prepare() override;
   void showJournalSection() override;

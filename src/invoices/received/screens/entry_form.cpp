@@ -643,12 +643,16 @@ void a17fap::subjectLeft() {
     const journal::JobFromText job =
         journal::takeJobFromText(s, data::firmTable(s, "denik"), dofa_.text("predmet"), journal::EntryForm::Journal);
     s.data().select("dofa");
-    if (job.outcome == journal::JobFromText::Outcome::Unknown)
-      if (get* f = fields_["kons"]) f->setFocus();
-    if (job.outcome == journal::JobFromText::Outcome::Closed)
-      if (get* f = fields_["Qcisdokl"]) f->setFocus();
+    jobTaken(job.outcome);
   }
   refreshForm();
+}
+
+void a17fap::jobTaken(journal::JobFromText::Outcome outcome) {
+  if (outcome == journal::JobFromText::Outcome::Unknown)
+    if (get* f = fields_["kons"]) f->setFocus();
+  if (outcome == journal::JobFromText::Outcome::Closed)
+    if (get* f = fields_["Qcisdokl"]) f->setFocus();
 }
 
 void a17fap::documentNumberLeft() {
@@ -701,12 +705,18 @@ void a17fap::pickPartner() {
 }
 
 void a17fap::symbolLeft() {
+  checkSymbol([this](db::Table& view, const std::string& typed) {
+    return received::symbolLeft(session(), dofa_, view, typed);
+  });
+}
+
+void a17fap::checkSymbol(const std::function<std::optional<std::string>(db::Table&, const std::string&)>& check) {
   Session& s = session();
   db::Table* view = s.data().find("dofa1");
   const std::string typed = symbol_->text().toStdString();
   std::optional<std::string> question;
   if (view) {
-    question = received::symbolLeft(s, dofa_, *view, typed);
+    question = check(*view, typed);
   } else {
     dofa_.set("vars", db::Value(text::upper(std::string(text::trimRight(typed)))));
     dofa_.set("evidcislo", db::Value(text::upper(std::string(text::trimRight(typed)))));
@@ -752,14 +762,19 @@ void a17fap::reverseChargeCodeLeft() {
 
 void a17fap::currencyLeft() {
   const CurrencyOutcome r = received::currencyLeft(session(), dofa_, currency_->value().toStdString());
+  if (!currencyTaken(r)) return;
+  showRateDate(r.dated);
+}
+
+bool a17fap::currencyTaken(const CurrencyOutcome& r) {
   if (!r.refused.empty()) {
     // The list shows the currency the document keeps, and the user stays in it.
     currency_->refreshFromSource();
     refuseTyped(session(), currency_->lineEdit(), r.refused);
-    return;
+    return false;
   }
   refreshForm();
-  showRateDate(r.dated);
+  return true;
 }
 
 bool a17fap::convertCurrencyAmount(bool typed) {

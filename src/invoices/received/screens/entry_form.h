@@ -16,6 +16,7 @@
 #include "invoices/received/document_save.h"
 #include "invoices/received/invoice_entry.h"
 #include "invoices/received/scan_assignment.h"
+#include "journal/entry_rules.h"
 #include "journal/screens/entry_forms.h"
 #include "runtime/db/index.h"
 #include "runtime/screens/buttons.h"
@@ -79,7 +80,7 @@ class a17fap : public obr::ui::formular {
   void pickPartner();
   virtual void symbolLeft();
   void vatIdLeft();
-  virtual void subjectLeft();
+  void subjectLeft();
   virtual void vatDateLeft();
   // Leaving "Pořadové číslo" and "Datum zápisu".
   virtual void documentNumberLeft();
@@ -135,6 +136,15 @@ class a17fap : public obr::ui::formular {
 
   // The document on the screen made ready: after opening and after every save.
   virtual void prepare();
+  // Leaving the subject found a job or none: where the focus goes.
+  virtual void jobTaken(journal::JobFromText::Outcome outcome);
+  // The variable symbol left: `check` over the view of the stored documents
+  // writes it and gives the duplicate question, whose answer other than Yes
+  // sends the user back to the number; without the view it is written unchecked.
+  void checkSymbol(const std::function<std::optional<std::string>(db::Table&, const std::string&)>& check);
+  // The currency left: false when `r` refused it (the list shows the
+  // document's again and the user stays in it), else the form refreshed.
+  bool currencyTaken(const CurrencyOutcome& r);
   // What every document shows as it is made ready, after the entry's own values.
   void showDocument();
   // One line of an allocation in the allocation line dialog, handed back
