@@ -435,6 +435,7 @@ ReportingCodes reportingCodes(Session& s, const db::Table& dofa) {
   return c;
 }
 void markRow(db::Table& denik, const ReportingCodes& c) {
+  if (denik.eof()) return;
   denik.set("are9", Value(c.are9));
   denik.set("co16", Value(c.co16));
   denik.set("pgc28", Value(c.pgc28));
@@ -443,6 +444,8 @@ void markRow(db::Table& denik, const ReportingCodes& c) {
 }
 
 }  // namespace
+
+void markReportingCodes(Session& s, const db::Table& dofa, db::Table& denik) { markRow(denik, reportingCodes(s, dofa)); }
 
 SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, const ImportSaveDialogs& dialogs,
                               const std::string& nextVatKind) {

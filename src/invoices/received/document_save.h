@@ -111,6 +111,8 @@ struct ImportSaveDialogs {
 
 SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, const ImportSaveDialogs& dialogs,
                               const std::string& nextVatKind);
+// The group-reporting codes of `reportingCodes` on the journal's current row.
+void markReportingCodes(Session& s, const db::Table& dofa, db::Table& denik);
 
 // "Konec" answered Yes: the bare document row stored, its number checked
 // under the lock as a save checks it; no journal rows, no next document.

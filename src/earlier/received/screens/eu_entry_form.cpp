@@ -7,6 +7,7 @@
 #include "earlier/received/eu_entry.h"
 #include "invoices/received/document_save.h"
 #include "invoices/received/eu_entry.h"
+#include "invoices/received/register_filter.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "journal/entry_rules.h"
 #include "journal/screens/allocation_line.h"
@@ -92,9 +93,17 @@ void au2fapvye::journalKindLeft() {
 }
 
 void au2fapvye::save() {
+  Session& s = session();
   rec::SaveInput in = saveInput();
   in.reportingCodes = true;
-  saved(rec::saveImportDocument(session(), dofa_, in, importDialogs(), nextVatKind()));
+  rec::ImportSaveDialogs d = importDialogs();
+  if (data::customerNumber(s) == rec::kCustomerIvb && d.allocationLine)
+    // Each split row carries the codes of the base row too.
+    d.allocationLine = [&s, this, open = d.allocationLine] {
+      rec::markReportingCodes(s, dofa_, data::firmTable(s, "denik"));
+      open();
+    };
+  saved(rec::saveImportDocument(s, dofa_, in, d, nextVatKind()));
 }
 
 int open_au2fapvye(Session& s, ScreenHost& host, ScreenLinks links) {

@@ -8,6 +8,7 @@
 #include "invoices/received/eu_entry.h"
 #include "invoices/received/new_invoice.h"
 #include "invoices/received/received_firm.h"
+#include "journal/screens/allocation_line.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
@@ -204,6 +205,30 @@ TEST_F(EarlierEuForm, EndStoresATypedDocumentWithoutJournalRowsAndBookOnlyPostsN
   EXPECT_FALSE(dofa.hasChanges());
   EXPECT_EQ(firm.numbers("dofa", "castka23"), (std::vector<long long>{500, 300}));
   EXPECT_TRUE(firm.shown("denik", "md").empty());
+}
+
+TEST_F(EarlierEuForm, AtIvbEverySplitRowCarriesTheReportingCodes) {
+  firm.add("bloky", {{{"blok", "Y"}}});
+  firm.table("adresys").goTop();
+  firm.table("adresys").set("are9", std::string("ARE001"));
+  ASSERT_TRUE(firm.table("adresys").commit().ok);
+  s.values().set("qmain", 14);
+  s.values().set("Qblok", std::string("Y"));
+  rec::appendEuInvoice(s, firm.table("dofa"), {});
+  std::string splitCode = "none";
+  host.script("u2depr", [&](formular& f) {
+    splitCode = std::string(text::trim(firm.table("denik").text("are9")));
+    static_cast<journal::ui::u2depr&>(f).cancelButton()->click();
+  });
+  open([&](au2fapvye& e) {
+    firm.table("dofa").set("dodal", Decimal(7));
+    type(e.field("castka23"), "1000");
+    firm.dialogs.expect(rec::kAllocateQuestion, Icon::Question, {kYes, kNo, kCancel}, kYes);
+    e.buttonNamed("cmdUlozit")->click();
+    e.buttonNamed("cmdKonec")->click();
+  });
+  EXPECT_EQ(splitCode, "ARE001");
+  EXPECT_EQ(firm.shown("denik", "are9"), (std::vector<std::string>{"ARE001", "ARE001"}));
 }
 
 }  // namespace
