@@ -164,7 +164,9 @@ SaveResult saveEntry(Session& s, db::Table& dofa, const rec::SaveInput& in, cons
   SharedValues& v = s.values();
   if (v.logical("QJENFAK")) v.set("Qnenulo", 2);
   const bool closes = reverseCharge(dofa);
-  out.saved = rec::saveDocument(s, dofa, in, dialogs);
+  rec::SaveInput input = in;
+  input.cashByNumbering = true;
+  out.saved = rec::saveDocument(s, dofa, input, dialogs);
   if (out.saved.ok && closes) {
     // The form closes: the next document the save prepared is not wanted.
     dofa.revert();

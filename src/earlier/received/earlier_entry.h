@@ -82,8 +82,9 @@ void creditLeft(SharedValues& v, const db::Table& dofa, const std::string& accou
 
 // "Uložit": a reverse-charge document ("368") whose code is not 1, 3, 4, 5
 // or 13 is refused with kEarlierCodeRefused and nothing is written; an
-// invoicing-only user's document is kept in the book only; the rest is the
-// current save. After a reverse-charge document the form closes: the next
+// invoicing-only user's document is kept in the book only; the next cash
+// document is numbered as an invoice is (by `Qprcifak`, over the block's
+// cash documents); the rest is the current save. After a reverse-charge document the form closes: the next
 // row the save prepared is dropped.
 struct SaveResult {
   invoices::received::SaveResult saved;

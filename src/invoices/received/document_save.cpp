@@ -228,11 +228,13 @@ void appendAssetCard(db::Table& cards, const db::Table& dofa, Date purchased, co
 
 // The next document of the block, appended and pending; `Qcisdokl` its number.
 long long appendNextDocument(Session& s, db::Table& dofa, const std::string& block, bool invoice,
-                             const db::Predicate& admitted) {
+                             const SaveInput& in) {
+  const db::Predicate& admitted = in.admitted;
   SharedValues& v = s.values();
   const int numbering = static_cast<int>(v.number("Qprcifak").toInt64().value_or(1));
   const long long next =
-      invoice ? nextInvoiceNumber(dofa, block, numbering, admitted) : nextCashDocumentNumber(dofa, block);
+      invoice || in.cashByNumbering ? nextInvoiceNumber(dofa, block, numbering, admitted, !invoice)
+                                    : nextCashDocumentNumber(dofa, block);
   const Date today = s.today();
   dofa.appendBlank();
   dofa.set("porci", Decimal(next));
@@ -406,7 +408,7 @@ SaveResult saveDocument(Session& s, db::Table& dofa, const SaveInput& in, const 
   if (!out.renumbered.empty()) zprava(s, out.renumbered, true);
 
   // 8.-10. The next document, pending.
-  const long long next = appendNextDocument(s, dofa, block, invoice, in.admitted);
+  const long long next = appendNextDocument(s, dofa, block, invoice, in);
   out.nextNumber = next;
   return out;
 }
@@ -573,7 +575,7 @@ SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, 
   }
 
   // 10. The next document, pending.
-  out.nextNumber = appendNextDocument(s, dofa, block, invoice, in.admitted);
+  out.nextNumber = appendNextDocument(s, dofa, block, invoice, in);
   db::Table* rates = s.data().find("kurz");
   dofa.set("mena", Value(rates && !rates->eof() ? trimmed(rates->text("mena")) : std::string()));
   dofa.set("dphrozli", Value(nextVatKind));

@@ -57,6 +57,9 @@ struct SaveInput {
   // the supplier's group-reporting codes (`are9`, `co16`, `pgc28` of its
   // partner row) and the accounts' (`Qdc8`, `Qdc8dal`).
   bool reportingCodes = false;
+  // The earlier entries number the next cash document as an invoice is
+  // numbered (by `Qprcifak`), over the block's cash documents.
+  bool cashByNumbering = false;
 };
 
 struct SaveResult {

@@ -21,27 +21,30 @@ bool inBlock(std::string_view storedBlock, std::string_view chosen) {
   return b.substr(0, c.size()) == c;
 }
 
-long long nextInvoiceNumber(db::Table& dofa, std::string_view block, int numbering, const db::Predicate& admitted) {
-  if (numbering != 1) return highestDatedNumber(dofa, block, admitted);
+long long nextInvoiceNumber(db::Table& dofa, std::string_view block, int numbering, const db::Predicate& admitted,
+                            bool cash) {
+  if (numbering != 1) return highestDatedNumber(dofa, block, admitted, cash);
   db::KeepPlace keep(dofa);
   keep.whole();
   const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci");
   // The last entered row of the block: from the end of the natural order backwards.
   for (bool ok = dofa.goBottom(); ok; ok = dofa.skip(-1)) {
     const db::Row r = dofa.row();
-    if (text::trim(r.raw(zpupla)) != "H" && inBlock(r.raw(blok), block)) return wholeNumber(r.number(porci)) + 1;
+    if ((text::trim(r.raw(zpupla)) == "H") == cash && inBlock(r.raw(blok), block))
+      return wholeNumber(r.number(porci)) + 1;
   }
   return 1;
 }
 
-long long highestDatedNumber(db::Table& dofa, std::string_view block, const db::Predicate& admitted) {
+long long highestDatedNumber(db::Table& dofa, std::string_view block, const db::Predicate& admitted, bool cash) {
   db::KeepPlace keep(dofa);
   keep.whole();
   const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci"),
             datum = dofa.field("datum");
   long long highest = 0;
   dofa.locate([&](const db::Row& r) {
-    if (text::trim(r.raw(zpupla)) == "H" || !inBlock(r.raw(blok), block) || r.date(datum).isEmpty()) return false;
+    if ((text::trim(r.raw(zpupla)) == "H") != cash || !inBlock(r.raw(blok), block) || r.date(datum).isEmpty())
+      return false;
     if (admitted && !admitted(r)) return false;
     highest = std::max(highest, wholeNumber(r.number(porci)));
     return false;

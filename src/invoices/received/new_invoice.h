@@ -27,11 +27,15 @@ bool inBlock(std::string_view storedBlock, std::string_view chosen);
 //   otherwise: the highest number among the block's invoices with a VAT
 //     date that `admitted` lets through (the register's filter), plus one.
 // Cash documents never count; an empty block starts at 1. The book keeps
-// its filter, order and row.
-long long nextInvoiceNumber(db::Table& dofa, std::string_view block, int numbering, const db::Predicate& admitted);
-// The highest of the block's invoices with a VAT date that `admitted`
-// lets through, plus one (the copy's rule, whatever the numbering).
-long long highestDatedNumber(db::Table& dofa, std::string_view block, const db::Predicate& admitted);
+// its filter, order and row. `cash`: the same rule over the block's cash
+// documents instead (the earlier entries number them so).
+long long nextInvoiceNumber(db::Table& dofa, std::string_view block, int numbering, const db::Predicate& admitted,
+                            bool cash = false);
+// The highest of the block's invoices (or, `cash`, cash documents) with a
+// VAT date that `admitted` lets through, plus one (the copy's rule,
+// whatever the numbering).
+long long highestDatedNumber(db::Table& dofa, std::string_view block, const db::Predicate& admitted,
+                             bool cash = false);
 
 // The number of a new cash document of the block: the highest of its cash
 // documents plus one, over every row of the book.

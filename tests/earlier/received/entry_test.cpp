@@ -467,6 +467,23 @@ TEST_F(EarlierEntry, APaidCashDocumentGoesIntoTheCashBookAsTheNextExpense) {
   EXPECT_EQ(dofa().date("datvy"), Date::ymd(2024, 3, 12));
 }
 
+TEST_F(EarlierEntry, TheNextCashDocumentIsNumberedByTheFirmsRule) {
+  for (auto [numbering, next] : {std::pair{1, 5LL}, std::pair{2, 10LL}}) {
+    SCOPED_TRACE(numbering);
+    v().set("Qprcifak", numbering);
+    firm.addInvoices({{.number = 9, .kind = "H"}, {.number = 20, .kind = "U"}});
+    prepareCash();
+    // A number typed over the one proposed stays.
+    dofa().set("porci", Decimal(4));
+    amounts(Decimal(100), Decimal(21));
+    const SaveResult r = saveEntry(s, dofa(), {.entry = entry, .proposedNumber = 10}, {});
+    ASSERT_TRUE(r.saved.ok);
+    EXPECT_EQ(r.saved.number, 4);
+    EXPECT_EQ(r.saved.nextNumber, next);
+    dofa().revert();
+  }
+}
+
 TEST_F(EarlierEntry, AnUnwritableJournalLeavesNoRowAndTwoUsersNeverShareANumber) {
   {
     const std::string denikFile = firm.table("denik").fileName();

@@ -96,6 +96,7 @@ void au2fapvye::save() {
   Session& s = session();
   rec::SaveInput in = saveInput();
   in.reportingCodes = true;
+  in.cashByNumbering = true;
   rec::ImportSaveDialogs d = importDialogs();
   if (data::customerNumber(s) == rec::kCustomerIvb && d.allocationLine)
     // Each split row carries the codes of the base row too.
