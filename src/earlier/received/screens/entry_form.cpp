@@ -7,6 +7,7 @@
 
 #include "data/open.h"
 #include "invoices/issued/document_entry.h"
+#include "earlier/received/screens/journal_correction.h"
 #include "invoices/issued/screens/recording_form.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
@@ -37,6 +38,10 @@ au2fapvy::au2fapvy(Session& session, ScreenHost& host, ScreenLinks links, QWidge
   codes_->setSizePolicy(p);
   connect(codes_, &obcombo::chosen, this, &au2fapvy::earlierCodeLeft);
   setTabOrder(kinds_, codes_);
+  buttons_.push_back(addJournalCorrectionButton(this, buttonNamed(QStringLiteral("cmdDenik")), [this] {
+    correctJournalRows(this->session(), this->host(), links_);
+    refreshForm();
+  }));
   // An invoicing-only user goes from the exempt base straight to the save.
   connect(fields_["castka"], &get::stored, this, [this] {
     if (this->session().values().logical("QJENFAK"))

@@ -5,6 +5,7 @@
 #include "data/open.h"
 #include "earlier/received/earlier_entry.h"
 #include "earlier/received/eu_entry.h"
+#include "earlier/received/screens/journal_correction.h"
 #include "invoices/received/document_save.h"
 #include "invoices/received/eu_entry.h"
 #include "invoices/received/register_filter.h"
@@ -26,7 +27,12 @@ QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 }  // namespace
 
 au2fapvye::au2fapvye(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
-    : a17fape(session, host, {}, std::move(links), kEuEntry, parent) {}
+    : a17fape(session, host, {}, std::move(links), kEuEntry, parent) {
+  buttons_.push_back(addJournalCorrectionButton(this, buttonNamed(QStringLiteral("cmdDenik")), [this] {
+    correctJournalRows(this->session(), this->host(), links_);
+    refreshForm();
+  }));
+}
 
 void au2fapvye::init() {
   a17fape::init();

@@ -1,6 +1,7 @@
 // The earlier entry of received documents as a user goes through it, on
 // the new document its opener prepares.
 #include "earlier/received/screens/entry_form.h"
+#include "earlier/received/screens/journal_correction.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,31 @@ TEST_F(EarlierEntryForm, AnInvoicingOnlyUserSeesTheBaseAccountsAndGoesFromTheExe
     open();
     EXPECT_TRUE(host.unscripted.empty());
   }
+}
+
+TEST_F(EarlierEntryForm, TheJournalCorrectionOpensTheRowsOfAKeyAndNothingWithoutOne) {
+  firm.add("denik", {{{"vazkli", "K7"}, {"castka", Decimal(100)}}, {{"vazkli", "K8"}, {"castka", Decimal(5)}}});
+  prepare();
+  std::vector<long long> shown;
+  host.script("u2vyde1", [&](formular& f) {
+    firm.table("denik").scan([&](db::Table& t) { shown.push_back(t.number("castka").toInt64().value_or(0)); });
+    f.release();
+  });
+  host.script("au2fapvy", [&](formular& f) {
+    auto& e = dynamic_cast<au2fapvy&>(f);
+    QPushButton* correction = e.buttonNamed(kJournalCorrection);
+    ASSERT_NE(correction, nullptr);
+    EXPECT_EQ(correction->text(), QStringLiteral("Opravit zápis v deníku"));
+    // Every document starts without a key: nothing opens.
+    correction->click();
+    EXPECT_EQ(std::count(host.opened.begin(), host.opened.end(), QStringLiteral("u2vyde1")), 0);
+    s.values().set("Qvazkli", std::string("K7"));
+    correction->click();
+    e.buttonNamed("cmdStorno")->click();
+  });
+  open();
+  EXPECT_EQ(shown, (std::vector<long long>{100}));
+  EXPECT_FALSE(firm.table("denik").keyRange().low.has_value());
 }
 
 }  // namespace
