@@ -235,14 +235,11 @@ Date latestIssue(db::Table& book, std::string_view block) {
   db::KeepPlace keep(book);
   keep.whole();
   const int zpupla = book.field("zpupla"), blok = book.field("blok"), datvy = book.field("datvy");
-  const std::string chosen = trimmed(block);
   Date latest;
+  // The blocks the list shows for the choice: a blank one every block.
   book.scan([&](db::Table& t) {
     const db::Row r = t.row();
-    if (!cashRow(r, zpupla)) return;
-    const std::string_view stored = text::trim(r.raw(blok));
-    const bool listed = startsWith(chosen, "1") ? !startsWith(stored, "2") : stored == chosen;
-    if (listed && r.date(datvy) > latest) latest = r.date(datvy);
+    if (cashRow(r, zpupla) && blockListed(r.raw(blok), block) && r.date(datvy) > latest) latest = r.date(datvy);
   });
   return latest;
 }

@@ -78,7 +78,8 @@ void clearCashSearch(SharedValues& v);
 // The search values a page's deactivation resets (`qf3` blank among them).
 void resetCashSearch(SharedValues& v);
 // The latest date of issue among the book's cash documents of the blocks
-// `qblok` lists (every row, whatever the book shows); empty when none.
+// `qblok` lists, as blockListed lists them (a blank block every block; every
+// row, whatever the book shows); empty when none.
 Date latestIssue(db::Table& book, std::string_view block);
 // After the conditions dialog: `qretezv` and `qf3` set from the dialog's
 // values (`datod`, `datdo`, `qretez`, `qcastka`, `qporci`).

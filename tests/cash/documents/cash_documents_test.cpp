@@ -116,6 +116,10 @@ TEST_F(CashDocuments, QuickSearchByAmountTextNumberAndDates) {
                              {.number = 3, .block = "2", .base = Decimal(100)}});
   conditions("1");
   EXPECT_EQ(latestIssue(firm.table("dofa"), "1"), Date::ymd(2026, 4, 2));
+  // No block in use (the issued page's detailed search): the latest of every block.
+  firm.addDocuments("odfa", {{.number = 1, .block = "1"}, {.number = 2, .block = "3", .issued = Date::ymd(2026, 6, 9)}});
+  EXPECT_EQ(latestIssue(firm.table("odfa"), ""), Date::ymd(2026, 6, 9));
+  EXPECT_EQ(latestIssue(firm.table("odfa"), "3"), Date::ymd(2026, 6, 9));
   clearCashSearch(v);
   v.set("datdo", Date::ymd(2026, 12, 31));
   // The second reduced band is not part of the searched sum.
