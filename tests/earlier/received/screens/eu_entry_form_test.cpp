@@ -207,6 +207,21 @@ TEST_F(EarlierEuForm, EndStoresATypedDocumentWithoutJournalRowsAndBookOnlyPostsN
   EXPECT_TRUE(firm.shown("denik", "md").empty());
 }
 
+TEST_F(EarlierEuForm, AnInvoicingOnlyUserSeesNoJournalPartAndKeepsTheDocumentInTheBook) {
+  for (bool invoicingOnly : {false, true}) {
+    SCOPED_TRACE(invoicingOnly);
+    s.values().set("QJENFAK", invoicingOnly);
+    rec::appendEuInvoice(s, firm.table("dofa"), {});
+    open([&](au2fapvye& e) {
+      EXPECT_EQ(s.values().number("Qnenulo"), Decimal(invoicingOnly ? 2 : 1));
+      type(e.field("castka23"), "100");
+      for (const char* name : {"ZDATUM", "Qcisdokl", "Qmd", "Qdal", "Qgmd", "Qgdal"})
+        EXPECT_EQ(e.field(name)->isVisibleTo(&e), !invoicingOnly) << name;
+      e.buttonNamed("cmdStorno")->click();
+    });
+  }
+}
+
 TEST_F(EarlierEuForm, AtIvbEverySplitRowCarriesTheReportingCodes) {
   firm.add("bloky", {{{"blok", "Y"}}});
   firm.table("adresys").goTop();
