@@ -61,7 +61,7 @@ FormDefinition card(const char* title, const std::vector<Pair>& asset, const std
   FormDefinition f;
   f.title = title;
   f.sheet = report::Sheet::a4();
-  f.documentKey = [](const db::Row& r, Session&) { return r.number(r.structure().indexOf("evcis")).toString(0); };
+  f.documentKey = [](const db::Row& r, Session&) { return r.number(r.structure().require("evcis")).toString(0); };
   f.pageHeader.height = 10;
   f.pageHeader.text(at(kLeft, 0, 120, 7), title).size(13).bolded();
   f.pageHeader.add(at(150, 0, 48, 5), report::pageOfPages()).aligned(report::Align::Right);

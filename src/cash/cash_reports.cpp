@@ -37,11 +37,11 @@ Column optionalField(std::string field, std::string heading, Width width) {
 
 Group byDocument() {
   return Group{
-      .key = [](const db::Row& r, Session&) { return r.text(r.structure().indexOf("druh")) + r.text(r.structure().indexOf("cislo")); },
+      .key = [](const db::Row& r, Session&) { return r.text(r.structure().require("druh")) + r.text(r.structure().require("cislo")); },
       .header =
           [](const db::Row& r, Session&) {
-            return voucherTitle(r.text(r.structure().indexOf("druh"))) + " číslo " +
-                   std::string(text::trim(r.text(r.structure().indexOf("cislo"))));
+            return voucherTitle(r.text(r.structure().require("druh"))) + " číslo " +
+                   std::string(text::trim(r.text(r.structure().require("cislo"))));
           },
   };
 }
@@ -195,10 +195,10 @@ report::ReportDefinition texts() {
   report::ReportDefinition d;
   d.title = "Texty pro pokladny";
   d.groups = {Group{
-      .key = [](const db::Row& r, Session&) { return std::string(text::trim(r.text(r.structure().indexOf("nazpok")))); },
+      .key = [](const db::Row& r, Session&) { return std::string(text::trim(r.text(r.structure().require("nazpok")))); },
       .header =
           [](const db::Row& r, Session&) {
-            const std::string code(text::trim(r.text(r.structure().indexOf("nazpok"))));
+            const std::string code(text::trim(r.text(r.structure().require("nazpok"))));
             return code.empty() ? std::string("Pro všechny pokladny") : "Pokladna " + code;
           },
   }.withoutFooter()};

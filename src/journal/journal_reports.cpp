@@ -89,7 +89,7 @@ report::FormDefinition cashVouchers() {
   report::FormDefinition f;
   f.title = "Pokladní doklady";
   f.sheet = report::Sheet::a4();
-  f.documentKey = [](const db::Row& r, Session&) { return r.number(r.structure().indexOf("porci")).toString(0); };
+  f.documentKey = [](const db::Row& r, Session&) { return r.number(r.structure().require("porci")).toString(0); };
   f.documentHeader.height = 16;
   f.documentHeader
       .add(report::at(kLeft, 0, 110, 7),

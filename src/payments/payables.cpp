@@ -341,7 +341,7 @@ void addPaymentReports(report::ReportRegistry& registry) {
   d.columns = {Column::computed("sw", "", Width::chars(2),
                                 [](const db::Row& r, Session&) {
                                   // The overdue mark prints as an arrow.
-                                  const std::string sw = r.text(r.structure().indexOf("sw"));
+                                  const std::string sw = r.text(r.structure().require("sw"));
                                   return db::Value(std::string(!sw.empty() && sw[0] == '\x10' ? "►" : " ") +
                                                    (sw.size() > 1 ? sw.substr(1, 1) : std::string()));
                                 }),

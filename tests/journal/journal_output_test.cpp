@@ -15,6 +15,7 @@
 #include "journal/journal_reports.h"
 #include "journal/journal_rules.h"
 #include "journal/journal_vouchers.h"
+#include "runtime/db/error.h"
 #include "runtime/db/workspace.h"
 #include "runtime/report_layout.h"
 #include "runtime/text.h"
@@ -251,6 +252,19 @@ TEST_F(JournalOutput, JournalReportPrintsTheFilteredRowsWithTheirTotal) {
 // The journal's list prints every heading whole, and no two texts of a page
 // overlap where they are drawn (each text at its measured width, placed in
 // its box as aligned), with long values in every column.
+TEST_F(JournalOutput, TheVouchersOverATableWithoutTheirNumberAreRefusedNamingIt) {
+  post({.kind = "PD", .number = "000001", .amount = Decimal(100), .text = "Tržba", .md = "211.00", .dal = "602.00"});
+  report::ReportRegistry registry;
+  addJournalReports(registry);
+  try {
+    report::layoutNamedReport(registry, kVoucherReport, &denik, s);
+    ADD_FAILURE() << "the journal has no voucher number, yet the vouchers were laid out";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.kind(), db::ErrorKind::NoSuchField);
+    EXPECT_NE(std::string(e.what()).find("'porci'"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(JournalOutput, JournalListsPrintWholeHeadingsAndNoTextsOverlap) {
   for (int i = 0; i < 3; ++i)
     post({.kind = "FD", .number = "2024/00" + std::to_string(i), .amount = Decimal::fromUnits(999999999, 2),
