@@ -28,10 +28,10 @@ formular::formular(Session& session, ScreenHost& host, const QString& objectName
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   setSizeGripEnabled(false);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocus(now); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocus(now); });
 }
 
-formular::~formular() = default;
+formular::~formular() { disconnect(focusWatch_); }
 
 void formular::start() {
   if (started_) return;

@@ -95,6 +95,9 @@ class formular : public QDialog {
   Session& session_;
   ScreenHost& host_;
   ElementGuard* guard_;
+  // The application's focus changes, watched until the form's own destructor:
+  // its child controls, deleted after it, move the focus once more.
+  QMetaObject::Connection focusWatch_;
   QString comment_;
   bool started_ = false;
   bool released_ = false;
