@@ -13,6 +13,13 @@
 // Record numbers: rows on disk are 1..count; rows appended and not yet
 // committed have negative numbers -1, -2, ... and follow the disk rows in
 // the natural order. At the end of the table recno() is count + 1.
+//
+// Its members are defined by concern: the opening, its row images and the
+// maintenance that rewrites the table in table.cpp, the tags in memory in
+// table_tags.cpp, the cursor (order, key range, filter, relations, moves,
+// seek, locate) in table_cursor.cpp, the buffered edits in table_edits.cpp,
+// their commit, revert and the locks in table_commit.cpp, and the index
+// file beside the table in table_index_file.cpp.
 
 #include <chrono>
 #include <cstdint>
