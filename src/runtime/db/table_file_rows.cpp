@@ -13,12 +13,15 @@ namespace obr::db::tablefile {
 
 const char* FileStorage::record(std::uint32_t recno) {
   if (recno < 1 || recno > count_) throw DbError(ErrorKind::Usage, name_, "Věta " + std::to_string(recno) + " neexistuje");
+  // A scan asks for the rows of one block one after another: the block of
+  // the last call (already first in the cache) answers without a lookup,
+  // nor the division that finds a row's block.
+  if (last_ && recno - last_->firstRecno < last_->rows)
+    return last_->data.data() + static_cast<std::size_t>(recno - last_->firstRecno) * reclen_;
   const std::uint32_t block = (recno - 1) / perBlock_;
   const std::uint32_t at = (recno - 1) % perBlock_;
-  // A scan asks for the rows of one block one after another: the block of
-  // the last call (already first in the cache) answers without a lookup.
-  Block* b = last_ && last_->no == block && last_->holds(at, reclen_) ? last_ : &fetch(block, at);
-  return b->data.data() + static_cast<std::size_t>(at - b->from) * reclen_;
+  const Block& b = fetch(block, at);
+  return b.data.data() + static_cast<std::size_t>(at - b.from) * reclen_;
 }
 
 std::string FileStorage::readFresh(std::uint32_t recno) {
@@ -279,7 +282,7 @@ FileStorage::Block& FileStorage::fetch(std::uint32_t no, std::uint32_t at) {
   }
   lastRead_ = no;
   buffer.resize(static_cast<std::size_t>(n) * reclen_);
-  Block b{no, std::move(buffer), from};
+  Block b{no, std::move(buffer), from, first, n};
   std::size_t got = file_.readAt(offsetOf(first), b.data.data(), b.data.size());
   if (got < b.data.size()) throw DbError(ErrorKind::Corrupt, name_, "Tabulka je kratší, než uvádí hlavička");
   blocks_.push_front(std::move(b));

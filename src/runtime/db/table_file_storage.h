@@ -129,6 +129,8 @@ class FileStorage final : public Storage, public JournalledFile {
     std::uint32_t no;
     std::string data;
     std::uint32_t from = 0;
+    std::uint32_t firstRecno = 0;  // of the first row in data
+    std::uint32_t rows = 0;        // in data
     bool holds(std::uint32_t at, std::size_t reclen) const {
       return at >= from && static_cast<std::size_t>(at - from + 1) * reclen <= data.size();
     }
