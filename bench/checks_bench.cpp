@@ -221,12 +221,22 @@ void BM_DayRunOfAMillionRows(benchmark::State& state) {
 }
 BENCHMARK(BM_DayRunOfAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_DrillDownFillOfAMillionRows(benchmark::State& state) {
+// One day's drill-down fill, as often as the user drills into a day. With
+// withOrders the journal's and the book's date orders are built first (as
+// when a list showed them in date order), and the fill seeks in them;
+// without, it reads the tables once each time. first_ms is the processor
+// time of a session's first fill.
+void drillDownFills(benchmark::State& state, bool withOrders) {
   obr::bench::SilentDialogs dialogs;
   auto s = dayCheckSession(dialogs);
+  if (withOrders)
+    for (const char* alias : {"denik", "odfa"}) {
+      obr::db::Table& t = s->data().get(alias);
+      t.setOrder("datum");
+      t.goTop();
+      t.setOrder("");
+    }
   std::size_t rows = 0, invoices = 0, struck = 0;
-  // The date orders built as a session's first drill-down builds them: its
-  // processor time is first_ms.
   const double before = obr::bench::processSeconds();
   obr::checks::fillDrillDown(*s, obr::checks::DayCheck::Receivables, Date::ymd(2024, 3, 15), 4);
   state.counters["first_ms"] = (obr::bench::processSeconds() - before) * 1000;
@@ -243,9 +253,15 @@ void BM_DrillDownFillOfAMillionRows(benchmark::State& state) {
   state.counters["struck"] = static_cast<double>(struck);
   state.counters["invoices"] = static_cast<double>(invoices);
 }
-// The first run builds the date orders of the journal and the book (as the
-// first drill-down of a session does); the figure is of the runs after it.
+
+void BM_DrillDownFillOfAMillionRows(benchmark::State& state) { drillDownFills(state, false); }
 BENCHMARK(BM_DrillDownFillOfAMillionRows)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(10);
+
+void BM_DrillDownFillWithDateOrdersOfAMillionRows(benchmark::State& state) { drillDownFills(state, true); }
+BENCHMARK(BM_DrillDownFillWithDateOrdersOfAMillionRows)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(10);
 
 // The invoices of 1 January to 26 May (100 423 of them) against the
 // million-row journal, the list written into U2TXTCH each time anew.

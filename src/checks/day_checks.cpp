@@ -59,25 +59,43 @@ struct InvoiceFields {
 };
 
 // Every invoice ("U", not zero, block occurring in `blocks`) of the book in
-// record order, its row put back.
-// With a date tag, only the rows of that day in the tag's order.
+// record order, handed to fn(row, fields, recno), its row put back.
+// With a date field, only the invoices of that day: through the field's
+// order when it is at hand, otherwise in one pass over the book that reads
+// the date before anything else of a row.
 template <typename Fn>
-void scanInvoices(db::Table& book, std::string_view blocks, Fn&& fn, const char* dateTag = nullptr, Date day = {}) {
+void scanInvoices(db::Table& book, std::string_view blocks, Fn&& fn, const char* dateField = nullptr, Date day = {}) {
   db::KeepPlace keep(book);
   keep.whole();
   const InvoiceFields f(book);
   std::unordered_map<std::string, bool> blockTaken;
-  if (dateTag) book.setOrder(dateTag);
-  const int tagged = dateTag ? book.field(dateTag) : -1;
-  for (bool ok = dateTag ? book.seek(db::Value(day), true) : book.goTop(); ok; ok = book.skip(1)) {
-    const db::Row r = book.row();
-    if (dateTag && r.date(tagged) != day) break;
-    if (text::trim(r.raw(f.zpupla)) != "U") continue;
+  const auto offer = [&](const db::Row& r, std::int64_t recno) {
+    if (text::trim(r.raw(f.zpupla)) != "U") return;
     const std::string_view b = r.raw(f.blok);
     auto it = blockTaken.find(std::string(b));
     if (it == blockTaken.end()) it = blockTaken.emplace(std::string(b), occursWithin(b, blocks)).first;
-    if (!it->second || f.total(r).isZero()) continue;
-    fn(r, f);
+    if (!it->second || f.total(r).isZero()) return;
+    fn(r, f, recno);
+  };
+  if (!dateField) {
+    book.eachVisible(offer);
+    return;
+  }
+  const int dated = book.field(dateField);
+  if (!book.tagBuilt(dateField)) {
+    // A date field is compared as stored, without reading each row's date.
+    const bool stored = book.structure().field(dated).type == db::FieldType::Date;
+    const std::string dayBytes = day.toField();
+    book.eachVisible([&](const db::Row& r, std::int64_t recno) {
+      if (stored ? r.raw(dated) == dayBytes : r.date(dated) == day) offer(r, recno);
+    });
+    return;
+  }
+  book.setOrder(dateField);
+  for (bool ok = book.seek(db::Value(day), true); ok; ok = book.skip(1)) {
+    const db::Row r = book.row();
+    if (r.date(dated) != day) break;
+    offer(r, book.recno());
   }
 }
 
@@ -144,7 +162,7 @@ void u2pordpj(Session& s, int funk) {
 void invoiceDayTotals(db::Table& kosaldo, db::Table& book, std::string_view blocks, bool byPayment,
                       std::string_view column) {
   std::map<Date, Decimal> sums;
-  scanInvoices(book, blocks, [&](const db::Row& r, const InvoiceFields& f) {
+  scanInvoices(book, blocks, [&](const db::Row& r, const InvoiceFields& f, std::int64_t) {
     const Date when = r.date(byPayment ? f.datzapl : f.datum);
     if (!when.isEmpty()) sums[when] += f.total(r);
   });
@@ -400,10 +418,10 @@ class TakenRows {
       if (isMemo(st.field(i))) memoFields_.push_back(i);
   }
 
-  // The source's current row; returns its place among the taken.
-  std::size_t take(const db::Row& r) {
+  // The source's row `recno`; returns its place among the taken.
+  std::size_t take(const db::Row& r, std::int64_t recno) {
     const std::size_t at = recnos_.size();
-    recnos_.push_back(source_.recno());
+    recnos_.push_back(recno);
     images_.append(r.image(), length_);
     images_[at * length_] = ' ';
     for (int f : memoFields_)
@@ -517,25 +535,26 @@ bool fillDrillDown(Session& s, DayCheck c, Date day, int column) {
     // A date field is compared as stored, without reading each row's date.
     const bool stored = denik.structure().field(datum).type == db::FieldType::Date;
     const std::string dayBytes = day.toField();
-    const auto take = [&](const db::Row& r) {
+    const auto take = [&](const db::Row& r, std::int64_t recno) {
       if (!occursWithin(r.raw(side), accounts)) return;
-      journalRows.take(r);
+      journalRows.take(r, recno);
       amountOf.push_back(r.number(castka));
     };
-    if (denik.hasTag("datum")) {
-      // The day's rows through the date order.
+    // The day's rows through the date order when it is at hand; otherwise
+    // one pass over the rows, a fraction of what building the order costs
+    // (its keys of every row sorted). The rows are taken in record order
+    // below either way.
+    if (denik.tagBuilt("datum")) {
       denik.setOrder("datum");
       for (bool ok = denik.seek(db::Value(day), true); ok; ok = denik.skip(1)) {
         const db::Row r = denik.row();
         if (stored ? r.raw(datum) != dayBytes : r.date(datum) != day) break;
-        take(r);
+        take(r, denik.recno());
       }
     } else {
-      for (bool ok = denik.goTop(); ok; ok = denik.skip(1)) {
-        const db::Row r = denik.row();
-        if (stored ? r.raw(datum) != dayBytes : r.date(datum) != day) continue;
-        take(r);
-      }
+      denik.eachVisible([&](const db::Row& r, std::int64_t recno) {
+        if (stored ? r.raw(datum) == dayBytes : r.date(datum) == day) take(r, recno);
+      });
     }
   }
   const std::vector<std::size_t> rowOrder = inRecordOrder(journalRows);
@@ -552,19 +571,14 @@ bool fillDrillDown(Session& s, DayCheck c, Date day, int column) {
               fCastkan = fieldOf("castkan"), fDandph23 = fieldOf("dandph23"), fDandph5 = fieldOf("dandph5"),
               fDandphn = fieldOf("dandphn");
     const auto number = [](const db::Row& r, int i) { return i < 0 ? Decimal() : r.number(i); };
-    const auto add = [&](const db::Row& r, const InvoiceFields& f) {
+    const auto add = [&](const db::Row& r, const InvoiceFields& f, std::int64_t recno) {
       const Date when = r.date(recording ? f.datum : f.datzapl);
       if (when.isEmpty() || when != day) return;
-      bookRows.take(r);
+      bookRows.take(r, recno);
       amountsOf.push_back({number(r, fCastka), number(r, fCastka23), number(r, fCastka5), number(r, fCastkan),
                            number(r, fDandph23), number(r, fDandph5), number(r, fDandphn), Decimal()});
     };
-    const char* dateTag = recording ? "datum" : "datzapl";
-    // The day's invoices through the date order when the book has one.
-    if (book.hasTag(dateTag))
-      scanInvoices(book, blocks, add, dateTag, day);
-    else
-      scanInvoices(book, blocks, add);
+    scanInvoices(book, blocks, add, recording ? "datum" : "datzapl", day);
   }
   const std::vector<std::size_t> invoiceOrder = inRecordOrder(bookRows);
   struct Invoice {

@@ -266,6 +266,44 @@ TEST(DrillDown, PreMatching) {
   EXPECT_TRUE(std::filesystem::exists(f.dir.path() / "K1ODFA.dbf"));
 }
 
+// The day's rows are found through the date orders when they are built and
+// in one pass over the journal and the book when they are not: every
+// column of both days copies the same rows either way.
+TEST(DrillDown, TheSameCopiesWithTheDateOrdersBuiltOrNot) {
+  DayFirm f;
+  f.add("odfa", {invoice("SPLIT", "1", 4, "100", "21", 10), invoice("WHOLE", "1", 4, "200", "42", 10),
+                 invoice("P1", "1", 2, "50", "0", 10), invoice("M1", "M", 4, "80", "0", 10)});
+  f.add("denik", {posting(4, "311.00", "602", "100", "SPLIT"), posting(4, "311.00", "343.20", "21", "SPLIT"),
+                  posting(4, "311.00", "602", "242", "WHOLE"), posting(3, "311.00", "602", "80", "EARLIER"),
+                  posting(4, "602", "311.00", "1", "CREDIT"), posting(10, "221", "311.00", "121", "PAY1"),
+                  posting(10, "221", "311.00", "50", "PAY2"), posting(10, "221", "311.00", "242", "PAY3")});
+  const auto fills = [&f] {
+    std::vector<std::string> out;
+    for (int d : {4, 10})
+      for (int column : {2, 3, 4, 6, 7, 8}) {
+        EXPECT_TRUE(fillDrillDown(f.s, DayCheck::Receivables, day(d), column));
+        std::string line = std::to_string(d) + "/" + std::to_string(column) + ":";
+        for (const std::string& k : f.copied(kDayJournal)) line += " " + k;
+        line += " |";
+        for (const std::string& k : f.copied(kDayInvoices)) line += " " + k;
+        out.push_back(line);
+      }
+    return out;
+  };
+  const std::vector<std::string> scanned = fills();
+  EXPECT_FALSE(f.table("denik").tagBuilt("datum"));
+  EXPECT_EQ(scanned[2], "4/4: WHOLE | WHOLE");  // SPLIT's base and VAT pair with its two rows
+  for (const auto& [alias, tag] : {std::pair{"denik", "datum"}, {"odfa", "datum"}, {"odfa", "datzapl"}}) {
+    db::Table& t = f.table(alias);
+    t.setOrder(tag);
+    t.goTop();
+    t.setOrder("");
+    ASSERT_TRUE(t.tagBuilt(tag)) << alias << " " << tag;
+  }
+  EXPECT_EQ(fills(), scanned);
+  closeDrillDown(f.s);
+}
+
 // The work tables hold the day's rows whole, every field as the journal and
 // the book store it (a memo, Czech text, the time and the row identity
 // included), in record order, the paired rows marked deleted.

@@ -113,6 +113,12 @@ class Table {
   bool locate(const Predicate& pred);
   // Next visible row after the current one for which pred holds.
   bool continueLocate(const Predicate& pred);
+  // Calls fn(row, recno) for each visible row in the natural order (the
+  // filter and the deletion setting apply), the rows a loop of goTop and
+  // skip without an order stops at, but without moving the current row or
+  // positioning related tables: a read of the whole table at the cost of
+  // its row images. fn reads; it changes nothing of this table.
+  void eachVisible(const std::function<void(const Row&, std::int64_t)>& fn);
 
   // ---- reading ------------------------------------------------------------
   // The current row; at eof a blank row.
@@ -169,6 +175,9 @@ class Table {
   // ---- orders, seek, key range, filter, relations -------------------------
   void addTag(TagDef tag);
   bool hasTag(std::string_view name) const;
+  // Whether the tag's keys are built and at hand, so that a seek in its
+  // order costs no pass over the table (false for an unknown tag).
+  bool tagBuilt(std::string_view name) const;
   std::vector<std::string> tagNames() const;
   // "" for the natural order. Throws DbError(NoSuchField) for an unknown tag.
   // The current row stays current.

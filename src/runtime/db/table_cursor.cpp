@@ -286,6 +286,19 @@ bool Table::continueLocate(const Predicate& pred) {
   return ok;
 }
 
+void Table::eachVisible(const std::function<void(const Row&, std::int64_t)>& fn) {
+  refresh();
+  const auto call = [&](std::int64_t r) {
+    const Row row = rowOf(r);
+    if (options_.hideDeleted && row.deleted()) return;
+    if (filter_ && !filter_(row)) return;
+    fn(row, r);
+  };
+  const std::uint32_t n = storage_->count();
+  for (std::uint32_t r = 1; r <= n; ++r) call(r);
+  for (std::int64_t r : newRows_) call(r);
+}
+
 bool Table::seek(const Value& v, bool exact, bool near) {
   if (v.isNumber() && !order_.empty()) {
     auto it = tags_.find(order_);

@@ -123,6 +123,11 @@ void Table::addTag(TagDef tag) {
 
 bool Table::hasTag(std::string_view name) const { return tags_.count(fieldKey(name)) > 0; }
 
+bool Table::tagBuilt(std::string_view name) const {
+  auto it = tags_.find(fieldKey(name));
+  return it != tags_.end() && it->second.built;
+}
+
 std::vector<std::string> Table::tagNames() const {
   std::vector<std::string> out;
   for (const auto& [k, t] : tags_) out.push_back(t.def.name);

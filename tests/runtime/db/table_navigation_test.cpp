@@ -175,6 +175,35 @@ TEST_F(Navigation, LocateAndContinue) {
   EXPECT_TRUE(table->eof());
 }
 
+// The rows of the natural order as this opening reads them (its own change
+// included), under the filter and the deletion setting, the current row
+// and the order left as they were; and whether an order's keys are built.
+TEST_F(Navigation, EachVisibleReadsTheNaturalOrderWithoutMoving) {
+  table->setOrder("datum");
+  EXPECT_FALSE(table->tagBuilt("datum"));
+  ASSERT_TRUE(table->goTop());
+  EXPECT_TRUE(table->tagBuilt("datum"));
+  EXPECT_FALSE(table->tagBuilt("castka"));
+  EXPECT_FALSE(table->tagBuilt("nothing"));
+  ASSERT_TRUE(table->go(3));
+  table->set("md", "311.50");
+  const int md = table->field("md");
+  const auto rows = [&] {
+    std::vector<std::pair<std::int64_t, std::string>> out;
+    table->eachVisible(
+        [&](const Row& r, std::int64_t recno) { out.emplace_back(recno, std::string(text::trimRight(r.raw(md)))); });
+    return out;
+  };
+  using Rows = std::vector<std::pair<std::int64_t, std::string>>;
+  EXPECT_EQ(rows(), (Rows{{1, "504.00"}, {2, "311.00"}, {3, "311.50"}, {5, "221.00"}, {6, "518.00"}}));
+  EXPECT_EQ(table->recno(), 3);
+  EXPECT_EQ(table->order(), "DATUM");
+  table->setFilter([md](const Row& r) { return text::matchesLeading(r.raw(md), "5"); });
+  table->setHideDeleted(false);
+  EXPECT_EQ(rows(), (Rows{{1, "504.00"}, {4, "501.10"}, {6, "518.00"}}));
+  EXPECT_EQ(table->recno(), 3);
+}
+
 TEST(Relations, ChildFollowsParentRow) {
   Workspace ws;
   Table& accounts = ws.cursor("rozvrh", {{"ucet", FieldType::Character, 10}, {"nazev", FieldType::Character, 20}});
