@@ -58,6 +58,13 @@ struct InvoiceFields {
   }
 };
 
+// Whether a date field's stored bytes are `dayBytes` (a day's eight, as
+// stored): a compare of a fixed length, which a pass over a million rows
+// makes without a call a row.
+bool storedDay(std::string_view stored, const std::string& dayBytes) {
+  return stored.size() == 8 && dayBytes.size() == 8 && std::memcmp(stored.data(), dayBytes.data(), 8) == 0;
+}
+
 // Every invoice ("U", not zero, block occurring in `blocks`) of the book in
 // record order, handed to fn(row, fields, recno), its row put back.
 // With a date field, only the invoices of that day: through the field's
@@ -87,7 +94,7 @@ void scanInvoices(db::Table& book, std::string_view blocks, Fn&& fn, const char*
     const bool stored = book.structure().field(dated).type == db::FieldType::Date;
     const std::string dayBytes = day.toField();
     book.eachVisible([&](const db::Row& r, std::int64_t recno) {
-      if (stored ? r.raw(dated) == dayBytes : r.date(dated) == day) offer(r, recno);
+      if (stored ? storedDay(r.raw(dated), dayBytes) : r.date(dated) == day) offer(r, recno);
     });
     return;
   }
@@ -548,12 +555,12 @@ bool fillDrillDown(Session& s, DayCheck c, Date day, int column) {
       denik.setOrder("datum");
       for (bool ok = denik.seek(db::Value(day), true); ok; ok = denik.skip(1)) {
         const db::Row r = denik.row();
-        if (stored ? r.raw(datum) != dayBytes : r.date(datum) != day) break;
+        if (stored ? !storedDay(r.raw(datum), dayBytes) : r.date(datum) != day) break;
         take(r, denik.recno());
       }
     } else {
       denik.eachVisible([&](const db::Row& r, std::int64_t recno) {
-        if (stored ? r.raw(datum) == dayBytes : r.date(datum) == day) take(r, recno);
+        if (stored ? storedDay(r.raw(datum), dayBytes) : r.date(datum) == day) take(r, recno);
       });
     }
   }
