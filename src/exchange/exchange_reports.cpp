@@ -43,6 +43,11 @@ report::ReportDefinition importList() {
 report::ReportDefinition checkList() {
   report::ReportDefinition d;
   d.title = "Rozdíly převodních faktur proti knize vydaných faktur";
+  // The received import prints its selected rows under its heading `hdh`.
+  d.titleFrom = [](Session& s) {
+    const std::string heading = s.values().text("hdh");
+    return heading.empty() ? std::string("Rozdíly převodních faktur proti knize vydaných faktur") : heading;
+  };
   d.orientation = report::Orientation::Landscape;
   d.columns = {Column::ofField("blok", "Blok", Width::chars(4)),
                Column::ofField("vars", "Var.symbol", Width::chars(10)),

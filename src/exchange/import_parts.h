@@ -1,11 +1,16 @@
-// What the two imports of transferred invoices share: the work copy, a
-// transfer row as the import reads it, the tables opened for one run and the
-// small text helpers. Internal to src/exchange; the screens include
-// issued_import.h only.
+// What the imports of transferred invoices share: the work copy, a transfer
+// row as the import reads it, the tables opened for one run, the journal as
+// the posting writes it and merges into it, and the small text helpers.
+// Internal to src/exchange; the screens include the imports' own headers.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/date.h"
@@ -17,8 +22,14 @@ namespace obr::exchange::detail {
 
 std::string trimmed(std::string_view s);
 
+// Characters from..from+n (from 0) of a UTF-8 text.
+std::string chars(std::string_view utf8, std::size_t from, std::size_t n);
+
 // A block as two characters, blank-padded.
 std::string padded2(std::string_view block);
+
+// An amount with two decimals and no leading blanks, as the messages show it.
+std::string money(const Decimal& d);
 
 // A text into a character field, cut to its width; a field the table lacks is left alone.
 void setText(db::Table& t, std::string_view field, std::string_view value);
@@ -37,6 +48,10 @@ struct TransferRow {
 
 TransferRow readRow(const db::Table& t);
 
+// The columns the imports read from a transfer row. `ciszak` is added to a
+// file without it; the second reduced band reads as nothing when missing.
+const std::vector<std::string>& readColumns();
+
 // Closes the tables opened under the given aliases, however the import ends.
 struct OpenedHere {
   Session& s;
@@ -52,5 +67,104 @@ std::string showAndReturn(Session& s, const std::string& message);
 
 // The firm folder's work copy under its own name, emptied, opened exclusively.
 db::Table& openWorkCopy(Session& s);
+
+// What stops a copy: the first value of a row that cannot be read.
+struct Unreadable {
+  std::string column;
+  std::string number, block, vars;
+};
+using Unreadables = std::map<std::int64_t, Unreadable>;  // by the work copy's record number
+
+using RowTest = std::function<bool(const db::Table&)>;
+
+// Copies the rows of the transfer file that `take` admits (every row when it
+// is empty) into the work copy by column name, `recid` aside; a value that
+// cannot be read is noted for its row.
+Unreadables copyRows(db::Table& from, db::Table& work, const RowTest& take = {});
+
+// The transfer file read into the work copy.
+struct LoadOptions {
+  bool shared = false;        // opened shared and read-only, its columns left as they are
+  bool addJobColumn = false;  // `ciszak` C(15) added and `dic` widened to C(13) when missing
+  RowTest take;               // the rows copied; every row when empty
+};
+struct LoadedCopy {
+  db::Table* work = nullptr;  // null when the load stopped
+  Unreadables bad;
+  std::string error;          // why it stopped
+};
+// Opens the transfer file `file` (alias "odfapr"), refuses one that lacks a
+// column the imports read or has no rows, copies its rows into the emptied
+// work copy (taking the wider widths of a sales module's numbers) and closes
+// it again. Nothing is booked here.
+LoadedCopy loadWorkCopy(Session& s, const std::string& file, const LoadOptions& options);
+
+// Sets the shared range `datod`, `datdo` to the earliest and latest VAT date
+// of the work copy's readable rows.
+void setFileDateRange(SharedValues& v, db::Table& work, const Unreadables& bad);
+
+// The first selected row of the work copy with a value the copy could not read, named.
+std::string unreadableMessage(db::Table& work, const Unreadables& bad, const std::string& file);
+
+// The preview over the selected rows of the work copy (on its last row),
+// whose corrections are kept in the work copy, then "Chceš tento přehled
+// vytisknout ?" (the print with the heading `hdh`) and "Chceš opravdu tyto
+// faktury zapsat do účetní evidence ?"; true when the posting is confirmed.
+using WorkStep = std::function<void(db::Table& work)>;
+bool reviewed(Session& s, db::Table& work, const WorkStep& preview, const WorkStep& print);
+
+// Every selected row of the work copy as the preview left it, read before
+// the first store; nothing (and the reason in `error`) when one cannot be read.
+std::optional<std::vector<TransferRow>> selectedRows(db::Table& work, std::string& error);
+
+// An account of a document kind of `doklady` (`pmddph`, `pdaldph` ...), trimmed; empty when the kind is missing.
+std::string kindAccount(Session& s, std::string_view kind, const char* field);
+
+// The journal as the posting writes it: a second opening of `denik` without
+// tags, since every row appended to an opening moves the entries of each of
+// its tags over the whole journal (the firm's opening keeps eleven); the
+// merge looks rows up by the `vyhled` key in a map of its own, and the
+// screens' opening takes the stored rows in from the table's change log
+// when it is next read.
+inline const std::string kPostingJournal = "denikimp";
+db::Table& postingJournal(Session& s);
+
+// The posting journal is a second opening of `denik` without its tags, so
+// its appends leave the journal's index file as it was. Once the run is over
+// the firm's own opening writes that file anew, so that other programs
+// reading the journal by its index see every row the run stored.
+struct JournalIndexInStep {
+  Session& s;
+  ~JournalIndexInStep();
+};
+
+// The `vyhled` key of a journal row: link key, debit, credit and centre, each trimmed.
+std::string linkKeyOf(const db::Table& t);
+
+// The search-and-add rule of the posting: a journal row is found by its
+// `vyhled` key among the rows of the document being written and among the
+// rows stored before (the first of each key, read once and kept up as
+// documents are stored).
+class JournalMerge {
+ public:
+  explicit JournalMerge(db::Table& journal);
+
+  // Positions the journal on the row with the key; false when there is none
+  // (a stored row another user has changed or deleted meanwhile no longer counts).
+  bool find(const std::string& key);
+  // The row just appended under the key belongs to the document being written.
+  void appended(const std::string& key);
+  int appendedCount() const { return appended_; }
+  // The document's rows (under its link key) are stored: later documents find them.
+  void stored(const std::string& documentKey);
+  // A new document: the rows pending for the last one are forgotten.
+  void startDocument();
+
+ private:
+  db::Table& journal_;
+  std::unordered_map<std::string, std::int64_t> stored_;
+  std::map<std::string, std::int64_t> pending_;
+  int appended_ = 0;
+};
 
 }  // namespace obr::exchange::detail

@@ -26,151 +26,6 @@ namespace detail {
 
 using db::FieldType;
 
-std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
-
-// Characters from..from+n (from 0) of a UTF-8 text.
-std::string chars(std::string_view utf8, std::size_t from, std::size_t n) {
-  std::string out;
-  std::size_t index = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t len = 1;
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
-    if (index >= from && index < from + n) out.append(utf8.substr(i, len));
-    ++index;
-    i += len;
-  }
-  return out;
-}
-
-// A text into a character field, cut to its width; a field the table lacks is left alone.
-void setText(db::Table& t, std::string_view field, std::string_view value) {
-  const int f = t.structure().indexOf(field);
-  if (f < 0) return;
-  t.set(f, db::Value(text::left(value, static_cast<std::size_t>(t.structure().field(f).width))));
-}
-
-std::string padded2(std::string_view block) { return text::left(trimmed(block) + "  ", 2); }
-
-std::string money(const Decimal& d) { return trimmed(numberText(d, 14, 2)); }
-
-// The columns the import reads from a transfer row. `ciszak` is added to a
-// file without it; the second reduced band reads as nothing when missing.
-const std::vector<std::string>& readColumns() {
-  static const std::vector<std::string> c{"porci",  "blok",     "zpupla",    "druhvyd",  "vars",     "datum",
-                                          "datvy",  "datspl",   "datzapl",   "predmet",  "castka",   "castka5",
-                                          "castka23", "dandph5", "dandph23", "mena",     "kurz",     "mencastka",
-                                          "dodal",  "stredisko", "vazkli",   "dphrozli", "dphroz3",  "plneni",
-                                          "md",     "dal",      "dic"};
-  return c;
-}
-
-Decimal numberOr0(const db::Table& t, std::string_view f) {
-  return t.structure().indexOf(f) < 0 ? Decimal() : t.number(f);
-}
-
-TransferRow readRow(const db::Table& t) {
-  TransferRow r;
-  r.porci = t.number("porci");
-  r.blok = t.text("blok");
-  r.zpupla = trimmed(t.text("zpupla"));
-  r.druhvyd = trimmed(t.text("druhvyd"));
-  r.vars = trimmed(t.text("vars"));
-  r.predmet = t.text("predmet");
-  r.mena = t.text("mena");
-  r.stredisko = trimmed(t.text("stredisko"));
-  r.vazkli = trimmed(t.text("vazkli"));
-  r.dphrozli = t.text("dphrozli");
-  r.dphroz3 = t.text("dphroz3");
-  r.md = trimmed(t.text("md"));
-  r.dal = trimmed(t.text("dal"));
-  r.dic = trimmed(t.text("dic"));
-  r.ciszak = t.structure().indexOf("ciszak") < 0 ? std::string() : trimmed(t.text("ciszak"));
-  r.datum = t.date("datum");
-  r.datvy = t.date("datvy");
-  r.datspl = t.date("datspl");
-  r.datzapl = t.date("datzapl");
-  r.castka = t.number("castka");
-  r.castka5 = t.number("castka5");
-  r.castka23 = t.number("castka23");
-  r.castkan = numberOr0(t, "castkan");
-  r.dandph5 = t.number("dandph5");
-  r.dandph23 = t.number("dandph23");
-  r.dandphn = numberOr0(t, "dandphn");
-  r.kurz = t.number("kurz");
-  r.mencastka = t.number("mencastka");
-  r.dodal = t.number("dodal");
-  r.plneni = t.number("plneni");
-  return r;
-}
-
-std::string showAndReturn(Session& s, const std::string& message) {
-  zprava(s, message, true);
-  return message;
-}
-
-// The firm folder's work copy under its own name, emptied, opened exclusively.
-db::Table& openWorkCopy(Session& s) {
-  const data::TableSpec* spec = data::Catalogue::instance().find("odfapr1");
-  const std::filesystem::path folder = s.firmFolder();
-  if (s.data().isOpen("odfapr1")) s.data().close("odfapr1");
-  std::filesystem::path file = data::tableFile(*spec, folder);
-  if (!std::filesystem::exists(file)) data::createTable(*spec, folder, &s.clock());
-  file = data::tableFile(*spec, folder);
-  db::OpenMode mode;
-  mode.exclusive = true;
-  mode.buffered = true;
-  db::Table& t = s.data().open(file, "odfapr1", mode);
-  t.zap();
-  t.alter(spec->fields);
-  return t;
-}
-
-// What stops a copy: the first value of a row that cannot be read.
-struct Unreadable {
-  std::string column;
-  std::string number, block, vars;
-};
-
-std::string safeText(const db::Table& t, std::string_view f) {
-  try {
-    const db::Value v = t.get(f);
-    return v.isNumber() ? trimmed(numberText(v.number(), 20)) : trimmed(v.text());
-  } catch (const db::DbError&) {
-    return "?";
-  }
-}
-
-// Copies every row of the transfer file into the work copy by column name
-// (`recid` aside); a value that cannot be read is noted for its row.
-std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work) {
-  std::map<std::int64_t, Unreadable> bad;
-  std::vector<std::pair<int, int>> pairs;
-  for (int i = 0; i < work.structure().fieldCount(); ++i) {
-    const std::string& name = work.structure().field(i).name;
-    if (text::upper(name) == "RECID") continue;
-    const int j = from.structure().indexOf(name);
-    if (j >= 0) pairs.emplace_back(j, i);
-  }
-  std::int64_t n = 0;
-  from.setOrder("");
-  for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
-    ++n;
-    work.appendBlank();
-    for (const auto& [j, i] : pairs) {
-      try {
-        work.set(i, from.get(j));
-      } catch (const db::DbError&) {
-        if (!bad.count(n))
-          bad[n] = {from.structure().field(j).name, safeText(from, "porci"), safeText(from, "blok"),
-                    safeText(from, "vars")};
-      }
-    }
-  }
-  return bad;
-}
 
 // Book rows already in the issued book, for the duplicate test: block
 // (two characters), variable symbol and kind of the rows with a VAT date.
@@ -212,43 +67,6 @@ bool countryPrefix(std::string_view dico) {
          std::isalpha(static_cast<unsigned char>(d[1]));
 }
 
-// The journal as the posting writes it: a second opening of `denik` without
-// tags, since every row appended to an opening moves the entries of each of
-// its tags over the whole journal (the firm's opening keeps eleven); the
-// merge looks rows up by the `vyhled` key in a map of its own, and the
-// screens' opening takes the stored rows in from the table's change log
-// when it is next read.
-const std::string kPostingJournal = "denikimp";
-
-db::Table& postingJournal(Session& s) {
-  if (db::Table* t = s.data().find(kPostingJournal)) return *t;
-  db::Table& denik = data::firmTable(s, "denik");
-  db::OpenMode mode;
-  mode.buffered = true;
-  return s.data().open(denik.fileName(), kPostingJournal, mode);
-}
-
-// The posting journal is a second opening of `denik` without its tags, so
-// its appends leave the journal's index file as it was. Once the run is over
-// the firm's own opening writes that file anew, so that other programs
-// reading the journal by its index see every row the run stored.
-struct JournalIndexInStep {
-  Session& s;
-  ~JournalIndexInStep() {
-    if (!s.data().isOpen(kPostingJournal)) return;
-    try {
-      db::Table& denik = data::firmTable(s, "denik");
-      if (denik.keepsIndexFile()) denik.useIndexFile();
-    } catch (const std::exception&) {
-      // The next opening of the journal finds the file out of step and rebuilds it.
-    }
-  }
-};
-
-// The `vyhled` key of a journal row: link key, debit, credit and centre, each trimmed.
-std::string linkKeyOf(const db::Table& t) {
-  return trimmed(t.text("vazkli")) + trimmed(t.text("md")) + trimmed(t.text("dal")) + trimmed(t.text("stredisko"));
-}
 
 // The import of one run: its tables, the document being written and its rules.
 class Posting {
@@ -266,6 +84,7 @@ class Posting {
         out_(out),
         odfa_(data::firmTable(s, "odfa")),
         denik_(postingJournal(s)),
+        merge_(denik_),
         jobs_(v_.logical("QZAKAZKY")) {
     aliases_ = {"odfa", kPostingJournal};
     if (jobs_) {
@@ -285,9 +104,6 @@ class Posting {
     if (customer_ == kCustomerLomdar || customer_ == kCustomerIvb) adresys_ = s.data().find("adresys");
     if (customer_ == kCustomerIvb) rozvrh_ = s.data().find("rozvrh");
     index_ = bookIndex(odfa_);
-    // The first row of each key, as the journal's order `vyhled` finds it.
-    denik_.setOrder("");
-    for (bool ok = denik_.goTop(); ok; ok = denik_.skip(1)) journalIndex_.try_emplace(linkKeyOf(denik_), denik_.recno());
   }
 
   // False when a document could not be stored; the run stops there.
@@ -307,6 +123,7 @@ class Posting {
   bool store() {
     if (!doc_.started || doc_.duplicate || !doc_.written) {
       doc_ = {};
+      merge_.startDocument();
       return true;
     }
     if (!saveTogether(s_, aliases_)) {
@@ -316,20 +133,12 @@ class Posting {
                      " nebylo možné uložit, nahrávání bylo ukončeno";
       zprava(s_, out_.message, true);
       doc_ = {};
+      merge_.startDocument();
       return false;
     }
     ++out_.documents;
-    out_.journalRows += doc_.appended;
-    // The rows just stored under their record numbers, from the end of the journal back.
-    int left = doc_.appended;
-    for (bool ok = doc_.appended > 0 && denik_.goBottom(); ok && left > 0; ok = denik_.skip(-1) && !denik_.bof()) {
-      if (trimmed(denik_.text("vazkli")) != doc_.key) continue;
-      const std::string k = linkKeyOf(denik_);
-      if (!doc_.pending.count(k)) continue;
-      auto [it, added] = journalIndex_.try_emplace(k, denik_.recno());
-      if (!added && it->second > denik_.recno()) it->second = denik_.recno();
-      --left;
-    }
+    out_.journalRows += merge_.appendedCount();
+    merge_.stored(doc_.key);
     if (!doc_.datum.isEmpty())
       index_.try_emplace(bookKey(doc_.block, doc_.vars, doc_.zpupla),
                          BookDocument{trimmed(doc_.block), doc_.vars, doc_.total, doc_.datum});
@@ -346,9 +155,7 @@ class Posting {
     Decimal total, vat;
     Decimal partner;
     std::int64_t bookRecno = 0;
-    std::map<std::string, std::int64_t> pending;  // vyhled key -> appended journal row
-    std::set<std::string> jobAccounts;            // job + account rows added
-    int appended = 0;
+    std::set<std::string> jobAccounts;  // job + account rows added
   };
 
   void header(const TransferRow& r) {
@@ -603,14 +410,7 @@ class Posting {
                const std::string& text, bool vatRow) {
     const std::string key = doc_.key + md + dal + r.stredisko;
     const bool setToTotal = vatRow && (customer_ == kCustomerLomdar || customer_ == kCustomerIvb);
-    std::optional<std::int64_t> found;
-    if (const auto p = doc_.pending.find(key); p != doc_.pending.end()) {
-      found = p->second;
-    } else if (const auto j = journalIndex_.find(key); j != journalIndex_.end()) {
-      // A row another user has changed or deleted meanwhile no longer counts.
-      if (denik_.go(j->second) && !denik_.isDeleted() && linkKeyOf(denik_) == key) found = j->second;
-    }
-    if (found && denik_.go(*found)) {
+    if (merge_.find(key)) {
       denik_.set("castka", setToTotal ? doc_.vat : denik_.number("castka") + amount);
       return false;
     }
@@ -634,8 +434,7 @@ class Posting {
       setText(denik_, "ciszak", r.ciszak);
     }
     if (customer_ == kCustomerIvb) groupCodes(md, !vatRow);
-    doc_.pending[key] = denik_.recno();
-    ++doc_.appended;
+    merge_.appended(key);
     return true;
   }
 
@@ -666,6 +465,7 @@ class Posting {
   IssuedImportResult& out_;
   db::Table& odfa_;
   db::Table& denik_;
+  JournalMerge merge_;
   bool jobs_;
   db::Table* zakazky_ = nullptr;
   db::Table* zakucty_ = nullptr;
@@ -675,7 +475,6 @@ class Posting {
   db::Table* rozvrh_ = nullptr;
   std::vector<std::string> aliases_;
   BookIndex index_;
-  std::unordered_map<std::string, std::int64_t> journalIndex_;
   Document doc_;
   std::vector<std::pair<Decimal, Decimal>> errors_;
 };
@@ -694,19 +493,6 @@ db::Table* openLinked(Session& s, const std::filesystem::path& file, const std::
 
 std::string fileOf(const SharedValues& v, const char* name) { return trimmed(v.text(name)); }
 
-// The first selected row of the work copy with a value the copy could not read, named.
-std::string unreadableMessage(db::Table& work, const std::map<std::int64_t, Unreadable>& bad,
-                              const std::string& file) {
-  if (bad.empty()) return {};
-  for (bool ok = work.goTop(); ok; ok = work.skip(1)) {
-    const auto b = bad.find(work.recno());
-    if (b == bad.end()) continue;
-    return "Převodní soubor " + file + " nelze nahrát: doklad číslo " + b->second.number + " blok=" +
-           b->second.block + " var.symbol=" + b->second.vars + " má ve sloupci " + text::lower(b->second.column) +
-           " hodnotu, kterou nelze přečíst. Nic nebylo zaúčtováno.";
-  }
-  return {};
-}
 
 }  // namespace detail
 
@@ -774,16 +560,7 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
   JournalIndexInStep journalIndex{s};
 
   // Preparation: the VAT account and the files, before anything is written.
-  std::string vatCredit;
-  {
-    db::Table& doklady = data::firmTable(s, "doklady");
-    db::KeepPlace keep(doklady);
-    doklady.clearFilter();
-    doklady.setOrder("");
-    const int druh = doklady.field("druh");
-    if (doklady.locate([&](const db::Row& r) { return trimmed(r.text(druh)) == "FO"; }))
-      vatCredit = trimmed(doklady.text("pdaldph"));
-  }
+  const std::string vatCredit = kindAccount(s, "FO", "pdaldph");
   const std::string file = fileOf(v, "cdos");
   const bool headersRead = customer == kCustomerVorn || customer == kCustomerIpra || customer == kCustomerLomdar;
   const bool linesRead = customer == kCustomerVorn || customer == kCustomerIpra;
@@ -807,89 +584,26 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
     return stop(std::string("Soubory faktur převodu nelze otevřít: ") + e.what());
   }
 
-  std::map<std::int64_t, Unreadable> bad;
-  db::Table* work = nullptr;
-  try {
-    if (s.data().isOpen("odfapr")) s.data().close("odfapr");
-    db::OpenMode mode;
-    mode.exclusive = customer != kCustomerLomdar;
-    mode.readOnly = customer == kCustomerLomdar;
-    db::Table* transfer = &s.data().open(file, "odfapr", mode);
-    for (const std::string& c : readColumns())
-      if (transfer->structure().indexOf(c) < 0)
-        return stop("Převodní soubor " + file + " nemá sloupec " + c + ". Nic nebylo zaúčtováno.");
-    if (customer != kCustomerLomdar) {
-      const int d = transfer->structure().indexOf("dic");
-      if (transfer->structure().indexOf("ciszak") < 0 || transfer->structure().field(d).width < 13) {
-        transfer->alter({{"ciszak", FieldType::Character, 15}, {"dic", FieldType::Character, 13}});
-      }
-    }
-    if (transfer->recordCount() == 0) return stop("Převodní soubor " + file + " neobsahuje žádné řádky");
-    work = &openWorkCopy(s);
-    // A sales module's numbers may be wider than the book's: the work copy
-    // takes the transfer file's widths where they are wider.
-    std::vector<db::FieldDef> wider;
-    for (int i = 0; i < work->structure().fieldCount(); ++i) {
-      const db::Field& f = work->structure().field(i);
-      const int j = transfer->structure().indexOf(f.name);
-      if (j < 0 || transfer->structure().field(j).type != f.type) continue;
-      const db::Field& g = transfer->structure().field(j);
-      if (g.width > f.width || g.decimals > f.decimals)
-        wider.push_back({text::lower(f.name), f.type, std::max(f.width, g.width), std::max(f.decimals, g.decimals)});
-    }
-    if (!wider.empty()) work->alter(wider);
-    bad = copyRows(*transfer, *work);
-    if (!work->commit().ok) {
-      work->revert();
-      return stop("Pracovní kopii převodního souboru nelze zapsat, nic nebylo zaúčtováno");
-    }
-    s.data().close("odfapr");
-  } catch (const db::DbError& e) {
-    return stop("Převodní soubor " + file + " nelze nahrát: " + e.what() + ". Nic nebylo zaúčtováno.");
-  }
+  LoadOptions load;
+  load.shared = customer == kCustomerLomdar;
+  load.addJobColumn = customer != kCustomerLomdar;
+  LoadedCopy copy = loadWorkCopy(s, file, load);
+  if (!copy.work) return stop(copy.error);
+  db::Table* work = copy.work;
 
   // The range of VAT dates of the file, then the batch and the selection.
-  {
-    Date first, last;
-    work->setOrder("");
-    for (bool ok = work->goTop(); ok; ok = work->skip(1)) {
-      if (bad.count(work->recno())) continue;
-      const Date d = work->date("datum");
-      if (d.isEmpty()) continue;
-      if (first.isEmpty() || d < first) first = d;
-      if (last.isEmpty() || d > last) last = d;
-    }
-    v.set("datod", first);
-    v.set("datdo", last);
-  }
+  setFileDateRange(v, *work, copy.bad);
   db::Table& denik = data::firmTable(s, "denik");
   out.batch = batchNumber(denik);
   selectRows(*work, importSelection(v));
-  if (const std::string m = unreadableMessage(*work, bad, file); !m.empty()) return stop(m);
-  work->goBottom();
-  if (steps.preview) steps.preview(*work);
-  if (work->hasChanges() && !work->commit().ok) {
-    work->revert();
-    zprava(s, "Opravy pracovní kopie převodního souboru nebylo možné uložit", true);
-  }
-  if (anone(s, kPrintQuestion) == "A" && steps.print) {
-    v.set("hdh", kImportHeading + trimmed(v.text("Qblok")));
-    work->goTop();
-    steps.print(*work);
-  }
-  if (anone(s, kPostQuestion) != "A") {
+  if (const std::string m = unreadableMessage(*work, copy.bad, file); !m.empty()) return stop(m);
+  if (!reviewed(s, *work, steps.preview, steps.print)) {
     out.completed = true;
     return out;
   }
-
-  // Every selected row, as the preview left it, read before the first store.
-  std::vector<TransferRow> rows;
-  try {
-    for (bool ok = work->goTop(); ok; ok = work->skip(1)) rows.push_back(readRow(*work));
-  } catch (const db::DbError& e) {
-    return stop("Pracovní kopii převodního souboru nelze přečíst: " + std::string(e.what()) +
-                ". Nic nebylo zaúčtováno.");
-  }
+  std::string unread;
+  const std::optional<std::vector<TransferRow>> rows = selectedRows(*work, unread);
+  if (!rows) return stop(unread);
   out.posted = true;
   db::KeepPlace keepJournal(denik);
   db::Table& odfa = data::firmTable(s, "odfa");
@@ -898,7 +612,7 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
   denik.clearKeyRange();
   try {
     Posting posting(s, *work, customer, out.batch, vatCredit, headers, lines, out);
-    for (const TransferRow& r : rows)
+    for (const TransferRow& r : *rows)
       if (!posting.row(r)) return out;
     if (!posting.store()) return out;
   } catch (const db::DbError& e) {

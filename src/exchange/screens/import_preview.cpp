@@ -171,9 +171,9 @@ void u2denahr::printRange() {
   s.data().select(work_.alias());
 }
 
-void printImportList(Session& s, ScreenHost& host, db::Table& work) {
+void printImportList(Session& s, ScreenHost& host, db::Table& work, const std::string& report) {
   s.values().set("hdh", kImportHeading + std::string(text::trim(s.values().text("Qblok"))));
-  s.values().set("qnazreport", kImportListReport);
+  s.values().set("qnazreport", report);
   s.data().select(work.alias());
   tiskset dialog(s, host);
   host.open(dialog);

@@ -51,8 +51,10 @@ class u2denahr : public obr::ui::formular {
   bool opened_ = false;
 };
 
-// Prints the selected rows of the work copy with "u2tif5" through the print dialog.
-void printImportList(Session& s, obr::ui::ScreenHost& host, db::Table& work);
+// Prints the selected rows of the work copy with the list report ("u2tif5",
+// or "u2tif6" of the received import) through the print dialog.
+void printImportList(Session& s, obr::ui::ScreenHost& host, db::Table& work,
+                     const std::string& report = kImportListReport);
 
 // The issued import with its preview and print.
 IssuedImportResult open_u2nahrf5(Session& s, obr::ui::ScreenHost& host);

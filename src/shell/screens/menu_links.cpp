@@ -31,6 +31,7 @@
 #include "earlier/vat/screens/records_form.h"
 #include "earlier/vat/screens/reverse_charge_screens.h"
 #include "transfer/screens/update_screens.h"
+#include "exchange/screens/transfer_screen.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/internal_form.h"
 #include "invoices/issued/screens/previous_year_form.h"
@@ -398,6 +399,9 @@ MenuLinks programMenuLinks() {
     register_.add(issued::screen::kForeign, [](Session& s, obr::ui::ScreenHost& host) {
       return issued::open_a17favz(s, host, programMenuLinks());
     });
+    // The export and import buttons of every page: the transfer screen over
+    // the book the page has made current.
+    register_.add(invoices::received::ui::screen::kTransfer, exchange::ui::open_vybcest1);
     // lomdar's internal invoices of blocks "V", "S" and "VS".
     register_.add(issued::screen::kInternal, [](Session& s, obr::ui::ScreenHost& host) {
       return issued::open_u2favni(s, host, programMenuLinks());

@@ -115,6 +115,7 @@ ForeignPage::ForeignPage(a17fakt& frame, QWidget* parent)
   revalue->setEnabled(s.right() >= kRevaluationRight);
   needsScreen(revalue, screen::kRevaluation);
   auto* importFiles = addButton(new button(this, "Button5"), 1, QStringLiteral("&Import"));
+  connect(importFiles, &QPushButton::clicked, this, [this] { openTransfer(false); });
   needsScreen(importFiles, screen::kTransfer);
 }
 

@@ -639,8 +639,10 @@ ReceivedPage::ReceivedPage(a17fakt& frame, QWidget* parent)
   connect(balance, &QPushButton::clicked, this, &ReceivedPage::accountBalance);
   needsScreen(balance, screen::kBalance);
   auto* exportFiles = addButton(new button(this, "Button1"), 1, QStringLiteral("&Export faktur"));
+  connect(exportFiles, &QPushButton::clicked, this, [this] { openTransfer(true); });
   needsScreen(exportFiles, screen::kTransfer);
   auto* importFiles = addButton(new button(this, "Button5"), 1, QStringLiteral("&Import faktur"));
+  connect(importFiles, &QPushButton::clicked, this, [this] { openTransfer(false); });
   needsScreen(importFiles, screen::kTransfer);
 }
 
@@ -769,6 +771,22 @@ void RegisterPage::revalueAtRate() {
   Session& s = session();
   s.data().select(table().alias());
   frame().links().open(screen::kRevaluation, s, frame().host());
+  s.data().select(table().alias());
+  if (grid()) grid()->refresh();
+}
+
+void RegisterPage::openTransfer(bool exportIssued) {
+  Session& s = session();
+  s.values().set("Qexport", exportIssued);
+  if (exportIssued) {
+    data::firmTable(s, "odfa").goTop();
+    s.data().select("odfa");
+  } else {
+    for (const char* t : {"odfapr1", "odfapr"})
+      if (s.data().isOpen(t)) s.data().close(t);
+    s.data().select(table().alias());
+  }
+  frame().links().open(screen::kTransfer, s, frame().host());
   s.data().select(table().alias());
   if (grid()) grid()->refresh();
 }

@@ -159,6 +159,11 @@ class RegisterPage : public QWidget {
   void removeWithJournalRows();
   // "Přepočet dle kurzu": the revaluation of the book the page lists.
   void revalueAtRate();
+  // "Export faktur" (`exportIssued`: `Qexport` on, the issued book current
+  // at its first row) and "Import faktur"/"Import" (`Qexport` off, the
+  // work copies of a transfer file closed, the received book current):
+  // the transfer screen, then the page lists the book afresh.
+  void openTransfer(bool exportIssued);
   // The journal rows of the chosen invoice of the book `alias`; the page
   // comes back to the invoice in its order afterwards.
   void showJournalRows(const char* alias);

@@ -1,0 +1,328 @@
+#include "exchange/import_parts.h"
+
+#include <algorithm>
+
+#include "data/catalogue.h"
+#include "data/open.h"
+#include "data/tables.h"
+#include "exchange/issued_import.h"
+#include "runtime/conversions.h"
+#include "runtime/db/error.h"
+#include "runtime/db/keep_place.h"
+#include "runtime/dialogs.h"
+#include "runtime/text.h"
+
+namespace obr::exchange::detail {
+
+using db::FieldType;
+
+std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
+
+// Characters from..from+n (from 0) of a UTF-8 text.
+std::string chars(std::string_view utf8, std::size_t from, std::size_t n) {
+  std::string out;
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t len = 1;
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0xF0) len = 4;
+    else if (c >= 0xE0) len = 3;
+    else if (c >= 0xC0) len = 2;
+    if (index >= from && index < from + n) out.append(utf8.substr(i, len));
+    ++index;
+    i += len;
+  }
+  return out;
+}
+
+void setText(db::Table& t, std::string_view field, std::string_view value) {
+  const int f = t.structure().indexOf(field);
+  if (f < 0) return;
+  t.set(f, db::Value(text::left(value, static_cast<std::size_t>(t.structure().field(f).width))));
+}
+
+std::string padded2(std::string_view block) { return text::left(trimmed(block) + "  ", 2); }
+
+std::string money(const Decimal& d) { return trimmed(numberText(d, 14, 2)); }
+
+// The columns the import reads from a transfer row. `ciszak` is added to a
+// file without it; the second reduced band reads as nothing when missing.
+const std::vector<std::string>& readColumns() {
+  static const std::vector<std::string> c{"porci",  "blok",     "zpupla",    "druhvyd",  "vars",     "datum",
+                                          "datvy",  "datspl",   "datzapl",   "predmet",  "castka",   "castka5",
+                                          "castka23", "dandph5", "dandph23", "mena",     "kurz",     "mencastka",
+                                          "dodal",  "stredisko", "vazkli",   "dphrozli", "dphroz3",  "plneni",
+                                          "md",     "dal",      "dic"};
+  return c;
+}
+
+Decimal numberOr0(const db::Table& t, std::string_view f) {
+  return t.structure().indexOf(f) < 0 ? Decimal() : t.number(f);
+}
+
+TransferRow readRow(const db::Table& t) {
+  TransferRow r;
+  r.porci = t.number("porci");
+  r.blok = t.text("blok");
+  r.zpupla = trimmed(t.text("zpupla"));
+  r.druhvyd = trimmed(t.text("druhvyd"));
+  r.vars = trimmed(t.text("vars"));
+  r.predmet = t.text("predmet");
+  r.mena = t.text("mena");
+  r.stredisko = trimmed(t.text("stredisko"));
+  r.vazkli = trimmed(t.text("vazkli"));
+  r.dphrozli = t.text("dphrozli");
+  r.dphroz3 = t.text("dphroz3");
+  r.md = trimmed(t.text("md"));
+  r.dal = trimmed(t.text("dal"));
+  r.dic = trimmed(t.text("dic"));
+  r.ciszak = t.structure().indexOf("ciszak") < 0 ? std::string() : trimmed(t.text("ciszak"));
+  r.datum = t.date("datum");
+  r.datvy = t.date("datvy");
+  r.datspl = t.date("datspl");
+  r.datzapl = t.date("datzapl");
+  r.castka = t.number("castka");
+  r.castka5 = t.number("castka5");
+  r.castka23 = t.number("castka23");
+  r.castkan = numberOr0(t, "castkan");
+  r.dandph5 = t.number("dandph5");
+  r.dandph23 = t.number("dandph23");
+  r.dandphn = numberOr0(t, "dandphn");
+  r.kurz = t.number("kurz");
+  r.mencastka = t.number("mencastka");
+  r.dodal = t.number("dodal");
+  r.plneni = t.number("plneni");
+  return r;
+}
+
+std::string showAndReturn(Session& s, const std::string& message) {
+  zprava(s, message, true);
+  return message;
+}
+
+db::Table& openWorkCopy(Session& s) {
+  const data::TableSpec* spec = data::Catalogue::instance().find("odfapr1");
+  const std::filesystem::path folder = s.firmFolder();
+  if (s.data().isOpen("odfapr1")) s.data().close("odfapr1");
+  std::filesystem::path file = data::tableFile(*spec, folder);
+  if (!std::filesystem::exists(file)) data::createTable(*spec, folder, &s.clock());
+  file = data::tableFile(*spec, folder);
+  db::OpenMode mode;
+  mode.exclusive = true;
+  mode.buffered = true;
+  db::Table& t = s.data().open(file, "odfapr1", mode);
+  t.zap();
+  t.alter(spec->fields);
+  return t;
+}
+
+std::string safeText(const db::Table& t, std::string_view f) {
+  try {
+    const db::Value v = t.get(f);
+    return v.isNumber() ? trimmed(numberText(v.number(), 20)) : trimmed(v.text());
+  } catch (const db::DbError&) {
+    return "?";
+  }
+}
+
+std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work, const RowTest& take) {
+  std::map<std::int64_t, Unreadable> bad;
+  std::vector<std::pair<int, int>> pairs;
+  for (int i = 0; i < work.structure().fieldCount(); ++i) {
+    const std::string& name = work.structure().field(i).name;
+    if (text::upper(name) == "RECID") continue;
+    const int j = from.structure().indexOf(name);
+    if (j >= 0) pairs.emplace_back(j, i);
+  }
+  std::int64_t n = 0;
+  from.setOrder("");
+  for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
+    if (take && !take(from)) continue;
+    ++n;
+    work.appendBlank();
+    for (const auto& [j, i] : pairs) {
+      try {
+        work.set(i, from.get(j));
+      } catch (const db::DbError&) {
+        if (!bad.count(n))
+          bad[n] = {from.structure().field(j).name, safeText(from, "porci"), safeText(from, "blok"),
+                    safeText(from, "vars")};
+      }
+    }
+  }
+  return bad;
+}
+
+db::Table& postingJournal(Session& s) {
+  if (db::Table* t = s.data().find(kPostingJournal)) return *t;
+  db::Table& denik = data::firmTable(s, "denik");
+  db::OpenMode mode;
+  mode.buffered = true;
+  return s.data().open(denik.fileName(), kPostingJournal, mode);
+}
+
+JournalIndexInStep::~JournalIndexInStep() {
+    if (!s.data().isOpen(kPostingJournal)) return;
+    try {
+      db::Table& denik = data::firmTable(s, "denik");
+      if (denik.keepsIndexFile()) denik.useIndexFile();
+    } catch (const std::exception&) {
+      // The next opening of the journal finds the file out of step and rebuilds it.
+    }
+}
+
+std::string linkKeyOf(const db::Table& t) {
+  return trimmed(t.text("vazkli")) + trimmed(t.text("md")) + trimmed(t.text("dal")) + trimmed(t.text("stredisko"));
+}
+
+std::string unreadableMessage(db::Table& work, const std::map<std::int64_t, Unreadable>& bad,
+                              const std::string& file) {
+  if (bad.empty()) return {};
+  for (bool ok = work.goTop(); ok; ok = work.skip(1)) {
+    const auto b = bad.find(work.recno());
+    if (b == bad.end()) continue;
+    return "Převodní soubor " + file + " nelze nahrát: doklad číslo " + b->second.number + " blok=" +
+           b->second.block + " var.symbol=" + b->second.vars + " má ve sloupci " + text::lower(b->second.column) +
+           " hodnotu, kterou nelze přečíst. Nic nebylo zaúčtováno.";
+  }
+  return {};
+}
+LoadedCopy loadWorkCopy(Session& s, const std::string& file, const LoadOptions& options) {
+  LoadedCopy out;
+  try {
+    if (s.data().isOpen("odfapr")) s.data().close("odfapr");
+    db::OpenMode mode;
+    mode.exclusive = !options.shared;
+    mode.readOnly = options.shared;
+    db::Table* transfer = &s.data().open(file, "odfapr", mode);
+    for (const std::string& c : readColumns())
+      if (transfer->structure().indexOf(c) < 0) {
+        out.error = "Převodní soubor " + file + " nemá sloupec " + c + ". Nic nebylo zaúčtováno.";
+        return out;
+      }
+    if (options.addJobColumn) {
+      const int d = transfer->structure().indexOf("dic");
+      if (transfer->structure().indexOf("ciszak") < 0 || transfer->structure().field(d).width < 13)
+        transfer->alter({{"ciszak", FieldType::Character, 15}, {"dic", FieldType::Character, 13}});
+    }
+    if (transfer->recordCount() == 0) {
+      out.error = "Převodní soubor " + file + " neobsahuje žádné řádky";
+      return out;
+    }
+    db::Table* work = &openWorkCopy(s);
+    // A sales module's numbers may be wider than the book's: the work copy
+    // takes the transfer file's widths where they are wider.
+    std::vector<db::FieldDef> wider;
+    for (int i = 0; i < work->structure().fieldCount(); ++i) {
+      const db::Field& f = work->structure().field(i);
+      const int j = transfer->structure().indexOf(f.name);
+      if (j < 0 || transfer->structure().field(j).type != f.type) continue;
+      const db::Field& g = transfer->structure().field(j);
+      if (g.width > f.width || g.decimals > f.decimals)
+        wider.push_back({text::lower(f.name), f.type, std::max(f.width, g.width), std::max(f.decimals, g.decimals)});
+    }
+    if (!wider.empty()) work->alter(wider);
+    out.bad = copyRows(*transfer, *work, options.take);
+    if (!work->commit().ok) {
+      work->revert();
+      out.error = "Pracovní kopii převodního souboru nelze zapsat, nic nebylo zaúčtováno";
+      return out;
+    }
+    s.data().close("odfapr");
+    out.work = work;
+  } catch (const db::DbError& e) {
+    out.bad.clear();
+    out.error = "Převodní soubor " + file + " nelze nahrát: " + e.what() + ". Nic nebylo zaúčtováno.";
+  }
+  return out;
+}
+
+void setFileDateRange(SharedValues& v, db::Table& work, const Unreadables& bad) {
+  Date first, last;
+  work.setOrder("");
+  for (bool ok = work.goTop(); ok; ok = work.skip(1)) {
+    if (bad.count(work.recno())) continue;
+    const Date d = work.date("datum");
+    if (d.isEmpty()) continue;
+    if (first.isEmpty() || d < first) first = d;
+    if (last.isEmpty() || d > last) last = d;
+  }
+  v.set("datod", first);
+  v.set("datdo", last);
+}
+
+bool reviewed(Session& s, db::Table& work, const WorkStep& preview, const WorkStep& print) {
+  SharedValues& v = s.values();
+  work.goBottom();
+  if (preview) preview(work);
+  if (work.hasChanges() && !work.commit().ok) {
+    work.revert();
+    zprava(s, "Opravy pracovní kopie převodního souboru nebylo možné uložit", true);
+  }
+  if (anone(s, kPrintQuestion) == "A" && print) {
+    v.set("hdh", kImportHeading + trimmed(v.text("Qblok")));
+    work.goTop();
+    print(work);
+  }
+  return anone(s, kPostQuestion) == "A";
+}
+
+std::optional<std::vector<TransferRow>> selectedRows(db::Table& work, std::string& error) {
+  std::vector<TransferRow> rows;
+  try {
+    for (bool ok = work.goTop(); ok; ok = work.skip(1)) rows.push_back(readRow(work));
+  } catch (const db::DbError& e) {
+    error = "Pracovní kopii převodního souboru nelze přečíst: " + std::string(e.what()) + ". Nic nebylo zaúčtováno.";
+    return std::nullopt;
+  }
+  return rows;
+}
+
+std::string kindAccount(Session& s, std::string_view kind, const char* field) {
+  db::Table& doklady = data::firmTable(s, "doklady");
+  db::KeepPlace keep(doklady);
+  keep.whole();
+  const int druh = doklady.field("druh");
+  const std::string k = trimmed(kind);
+  if (!doklady.locate([&](const db::Row& r) { return trimmed(r.text(druh)) == k; })) return {};
+  return trimmed(doklady.text(field));
+}
+
+JournalMerge::JournalMerge(db::Table& journal) : journal_(journal) {
+  // The first row of each key, as the journal's order `vyhled` finds it.
+  journal_.setOrder("");
+  for (bool ok = journal_.goTop(); ok; ok = journal_.skip(1)) stored_.try_emplace(linkKeyOf(journal_), journal_.recno());
+}
+
+bool JournalMerge::find(const std::string& key) {
+  if (const auto p = pending_.find(key); p != pending_.end()) return journal_.go(p->second);
+  const auto j = stored_.find(key);
+  if (j == stored_.end()) return false;
+  return journal_.go(j->second) && !journal_.isDeleted() && linkKeyOf(journal_) == key;
+}
+
+void JournalMerge::appended(const std::string& key) {
+  pending_[key] = journal_.recno();
+  ++appended_;
+}
+
+void JournalMerge::stored(const std::string& documentKey) {
+  // The rows just stored under their record numbers, from the end of the journal back.
+  int left = appended_;
+  for (bool ok = appended_ > 0 && journal_.goBottom(); ok && left > 0; ok = journal_.skip(-1) && !journal_.bof()) {
+    if (trimmed(journal_.text("vazkli")) != documentKey) continue;
+    const std::string k = linkKeyOf(journal_);
+    if (!pending_.count(k)) continue;
+    auto [it, added] = stored_.try_emplace(k, journal_.recno());
+    if (!added && it->second > journal_.recno()) it->second = journal_.recno();
+    --left;
+  }
+  startDocument();
+}
+
+void JournalMerge::startDocument() {
+  pending_.clear();
+  appended_ = 0;
+}
+
+}  // namespace obr::exchange::detail

@@ -1,0 +1,348 @@
+#include "exchange/received_import.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "data/open.h"
+#include "exchange/import_parts.h"
+#include "exchange/transfer_set.h"
+#include "runtime/conversions.h"
+#include "runtime/db/error.h"
+#include "runtime/db/keep_place.h"
+#include "runtime/dialogs.h"
+#include "runtime/link_key.h"
+#include "runtime/text.h"
+#include "runtime/tupdate.h"
+
+namespace obr::exchange {
+
+using namespace detail;
+
+namespace {
+
+bool euBlock(std::string_view block) { return trimmed(block) == "U"; }
+
+// What the received book holds for a header row: the highest number of the
+// import's block and whether the invoice is booked already (kind "U" with a
+// VAT date and the same block, variable symbol and partner).
+struct BookScan {
+  long long highest = 0;
+  bool duplicate = false;
+};
+
+BookScan scanBook(db::Table& dofa, const std::string& importBlock, const TransferRow& r) {
+  BookScan out;
+  db::KeepPlace keep(dofa);
+  keep.whole();
+  const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci"),
+            datum = dofa.field("datum"), vars = dofa.field("vars"), dodal = dofa.field("dodal");
+  const std::string block2 = padded2(r.blok);
+  dofa.locate([&](const db::Row& row) {
+    if (trimmed(row.raw(zpupla)) != "U" || row.date(datum).isEmpty()) return false;
+    const std::string b = trimmed(row.raw(blok));
+    if (b.starts_with(importBlock)) out.highest = std::max(out.highest, row.number(porci).toInt64().value_or(0));
+    if (padded2(b) == block2 && trimmed(row.raw(vars)) == r.vars && row.number(dodal) == r.dodal)
+      out.duplicate = true;
+    return false;
+  });
+  return out;
+}
+
+// The partner's bank account and constant symbol from the address book.
+struct PartnerPayment {
+  std::string account;
+  std::string constant = kDefaultConstantSymbol;
+};
+
+PartnerPayment partnerPayment(db::Table* adresys, const Decimal& number) {
+  PartnerPayment out;
+  if (!adresys || number.isZero()) return out;
+  db::KeepPlace keep(*adresys);
+  keep.whole();
+  const int dodavatel = adresys->field("dodavatel");
+  if (!adresys->locate([&](const db::Row& row) { return row.number(dodavatel) == number; })) return out;
+  out.account = trimmed(adresys->text("bucet"));
+  const std::string k = trimmed(adresys->text("konst"));
+  if (!k.empty()) out.constant = k;
+  return out;
+}
+
+// The posting of one run: the document being written, its number drawn and
+// held under the book's lock until it is stored.
+class ReceivedPosting {
+ public:
+  ReceivedPosting(Session& s, long long batch, std::string vatInput, std::string vatOutput, IssuedImportResult& out)
+      : s_(s),
+        v_(s.values()),
+        batch_(batch),
+        vatInput_(std::move(vatInput)),
+        vatOutput_(std::move(vatOutput)),
+        out_(out),
+        dofa_(data::firmTable(s, "dofa")),
+        denik_(postingJournal(s)),
+        merge_(denik_),
+        adresys_(s.data().find("adresys")),
+        importBlock_(trimmed(v_.text("Qblok"))) {}
+
+  ~ReceivedPosting() { unlock(); }
+
+  // False when the run stops (a document not stored, the book held by another user).
+  bool row(const TransferRow& r) {
+    if (r.druhvyd == std::string(1, kIgnoredRow)) return true;
+    if (r.druhvyd == std::string(1, kHeaderRow)) return store() && header(r);
+    if (!doc_.started || doc_.duplicate) return true;
+    posting(r);
+    return true;
+  }
+
+  bool store() {
+    if (!doc_.started || doc_.duplicate) {
+      doc_ = {};
+      merge_.startDocument();
+      return true;
+    }
+    const bool saved = saveTogether(s_, {"dofa", kPostingJournal});
+    if (!saved) {
+      dofa_.revert();
+      denik_.revert();
+      out_.message = "Doklad " + doc_.numberText + " bloku " + trimmed(doc_.block) +
+                     " nebylo možné uložit, nahrávání bylo ukončeno";
+      zprava(s_, out_.message, true);
+    } else {
+      ++out_.documents;
+      out_.journalRows += merge_.appendedCount();
+      merge_.stored(doc_.key);
+    }
+    unlock();
+    doc_ = {};
+    merge_.startDocument();
+    return saved;
+  }
+
+ private:
+  struct Document {
+    bool started = false, duplicate = false;
+    std::string key, block, numberText;
+    std::int64_t bookRecno = 0;
+  };
+
+  void unlock() {
+    if (locked_) dofa_.unlockFile();
+    locked_ = false;
+  }
+
+  bool header(const TransferRow& r) {
+    doc_ = {};
+    doc_.started = true;
+    doc_.block = padded2(r.blok);
+    // The warning waits for the user: it comes before the book is locked.
+    if (scanBook(dofa_, importBlock_, r).duplicate) return duplicate();
+    if (!r.datum.isEmpty() && r.datum < v_.date("QdphKONOD"))
+      zprava(s_,
+             "DAT.DPH MIMO POVOLENÝ ROZSAH " + v_.date("QdphKONOD").format() + "-" + v_.date("QdphKONDO").format() +
+                 " blok=" + trimmed(r.blok) + " var.symbol=" + r.vars + " částka=" + money(r.total()) +
+                 " dat.DPH=" + r.datum.format(),
+             true);
+    // The number is drawn under the lock, which stays until the invoice is stored.
+    if (!dofa_.lockFile()) {
+      out_.message = kReceivedBookBusy;
+      zprava(s_, out_.message, true);
+      doc_ = {};
+      return false;
+    }
+    locked_ = true;
+    const BookScan book = scanBook(dofa_, importBlock_, r);
+    if (book.duplicate) {
+      unlock();
+      return duplicate();
+    }
+    const long long number = book.highest + 1;
+    doc_.numberText = std::to_string(number);
+    doc_.key = VAZKLIC(s_, db::Value(trimmed(r.blok) + doc_.numberText));
+    appendBookRow(r, number);
+    return true;
+  }
+
+  bool duplicate() {
+    doc_.duplicate = true;
+    ++out_.duplicates;
+    return true;
+  }
+
+  void appendBookRow(const TransferRow& r, long long number) {
+    const bool eu = euBlock(r.blok);
+    const PartnerPayment partner = partnerPayment(adresys_, r.dodal);
+    dofa_.appendBlank();
+    dofa_.set("porci", Decimal(number));
+    dofa_.set("datum", r.datum);
+    dofa_.set("datvy", r.datvy);
+    setText(dofa_, "predmet", r.predmet);
+    dofa_.set("castka", r.castka);
+    dofa_.set("castka5", r.castka5);
+    dofa_.set("castka23", r.castka23);
+    dofa_.set("castkan", r.castkan);
+    // In the EU block the VAT is self-assessed.
+    dofa_.set("dandph5", eu ? Decimal() : r.dandph5);
+    dofa_.set("dandph23", eu ? Decimal() : r.dandph23);
+    dofa_.set("dandphn", eu ? Decimal() : r.dandphn);
+    dofa_.set("cast5jcd", eu ? r.dandph5 : Decimal());
+    dofa_.set("cast23jcd", eu ? r.dandph23 : Decimal());
+    dofa_.set("castnjcd", eu ? r.dandphn : Decimal());
+    setText(dofa_, "zpupla", "U");
+    setText(dofa_, "druhvyd", r.md.starts_with("378") ? "H" : "");
+    dofa_.set("datspl", r.datspl);
+    dofa_.set("datzapl", r.datzapl);
+    setText(dofa_, "blok", doc_.block);
+    setText(dofa_, "vars", r.vars);
+    dofa_.set("dodal", r.dodal);
+    setText(dofa_, "doduc", partner.account);
+    setText(dofa_, "kons", partner.constant);
+    setText(dofa_, "stredisko", r.stredisko);
+    dofa_.set("kurz", r.kurz);
+    setText(dofa_, "mena", r.mena);
+    dofa_.set("mencastka", receivedCurrencyTotal(r.bases(), r.kurz));
+    setText(dofa_, "dphrozli", eu ? "320" : "");
+    setText(dofa_, "vazkli", doc_.key);
+    doc_.bookRecno = dofa_.recno();
+  }
+
+  void posting(const TransferRow& r) {
+    const Decimal base = r.bases(), vat = r.vat();
+    if (!base.isZero()) journal(r, r.md, r.dal, base, r.predmet, false);
+    if (!vat.isZero())
+      journal(r, vatInput_, euBlock(r.blok) ? vatOutput_ : r.dal, vat,
+              padded2(r.blok) + "-FD" + doc_.numberText + kReceivedVatRowText, true);
+    if ((!base.isZero() || !vat.isZero()) && r.druhvyd != std::string(1, kRowKeepingCentre) &&
+        dofa_.go(doc_.bookRecno))
+      setText(dofa_, "stredisko", r.stredisko);
+  }
+
+  void journal(const TransferRow& r, const std::string& md, const std::string& dal, const Decimal& amount,
+               const std::string& text, bool vatRow) {
+    const std::string key = doc_.key + md + dal + r.stredisko;
+    if (merge_.find(key)) {
+      denik_.set("castka", denik_.number("castka") + amount);
+      return;
+    }
+    denik_.appendBlank();
+    setText(denik_, "druhdok", "FD");
+    setText(denik_, "cisdokl", doc_.numberText);
+    setText(denik_, "popis", text);
+    denik_.set("datum", r.datum);
+    denik_.set("castka", amount);
+    setText(denik_, "md", md);
+    setText(denik_, "dal", dal);
+    setText(denik_, "stredisko", r.stredisko);
+    denik_.set("obdobi", Decimal(batch_));
+    setText(denik_, "blok", padded2(r.blok));
+    setText(denik_, "vars", r.vars);
+    setText(denik_, "vazkli", doc_.key);
+    if (vatRow) {
+      denik_.set("dodph", true);
+      setText(denik_, "tuzzah", "T");
+    }
+    merge_.appended(key);
+  }
+
+  Session& s_;
+  SharedValues& v_;
+  long long batch_;
+  std::string vatInput_, vatOutput_;
+  IssuedImportResult& out_;
+  db::Table& dofa_;
+  db::Table& denik_;
+  JournalMerge merge_;
+  db::Table* adresys_;
+  std::string importBlock_;
+  Document doc_;
+  bool locked_ = false;
+};
+
+}  // namespace
+
+long long receivedBatchNumber(db::Table& denik) {
+  db::KeepPlace keep(denik);
+  keep.whole();
+  long long highest = 0;
+  for (bool ok = denik.goTop(); ok; ok = denik.skip(1))
+    highest = std::max(highest, denik.number("obdobi").toInt64().value_or(0));
+  return highest + 1;
+}
+
+Decimal receivedCurrencyTotal(const Decimal& bases, const Decimal& rate) {
+  if (rate.isZero() || rate == Decimal(1)) return Decimal();
+  return Decimal::mulDiv(bases, Decimal(1), rate, 2);
+}
+
+void selectReceivedRows(Session& s, db::Table& work) {
+  const SharedValues& v = s.values();
+  const std::string block = trimmed(v.text("Qblok")), vars = trimmed(v.text("Qvars"));
+  const bool byVars = data::customerNumber(s) == kCustomerDravoten;
+  const Date from = v.date("qdatumod"), to = v.date("qdatumdo");
+  const int blok = work.field("blok"), datum = work.field("datum"), vs = work.field("vars");
+  work.setOrder("");
+  work.setFilter([=](const db::Row& r) {
+    if (!trimmed(r.text(blok)).starts_with(block)) return false;
+    if (byVars) return trimmed(r.text(vs)).starts_with(vars);
+    const Date d = r.date(datum);
+    return !d.isEmpty() && !(d < from) && !(to < d);
+  });
+  work.goTop();
+}
+
+IssuedImportResult importReceivedTransfer(Session& s, const IssuedImportSteps& steps) {
+  IssuedImportResult out;
+  SharedValues& v = s.values();
+  auto stop = [&](const std::string& message) {
+    out.message = showAndReturn(s, message);
+    return out;
+  };
+  OpenedHere opened{s, {"odfapr", "odfapr1", kPostingJournal}};
+  JournalIndexInStep journalIndex{s};
+
+  const std::string vatInput = kindAccount(s, "FD", "pmddph"), vatOutput = kindAccount(s, "FO", "pdaldph");
+  db::Table& denik = data::firmTable(s, "denik");
+  out.batch = receivedBatchNumber(denik);
+  const std::string file = trimmed(v.text("cdos"));
+  if (file.empty() || !std::filesystem::exists(file)) return stop("Převodní soubor " + file + " nebyl nalezen");
+  LoadOptions load;
+  load.take = [](const db::Table& t) {
+    return trimmed(t.text("zpupla")) == "P" && !trimmed(t.text("vars")).empty();
+  };
+  LoadedCopy copy = loadWorkCopy(s, file, load);
+  if (!copy.work) return stop(copy.error);
+  db::Table& work = *copy.work;
+  setFileDateRange(v, work, copy.bad);
+  selectReceivedRows(s, work);
+  if (const std::string m = unreadableMessage(work, copy.bad, file); !m.empty()) return stop(m);
+  if (!reviewed(s, work, steps.preview, steps.print)) {
+    out.completed = true;
+    return out;
+  }
+  std::string unread;
+  const std::optional<std::vector<TransferRow>> rows = selectedRows(work, unread);
+  if (!rows) return stop(unread);
+  // The rows are read: another user's import may have the work copy while this one posts.
+  s.data().close("odfapr1");
+
+  out.posted = true;
+  db::KeepPlace keepJournal(denik);
+  db::Table& dofa = data::firmTable(s, "dofa");
+  db::KeepPlace keepBook(dofa);
+  try {
+    ReceivedPosting posting(s, out.batch, vatInput, vatOutput, out);
+    for (const TransferRow& r : *rows)
+      if (!posting.row(r)) return out;
+    if (!posting.store()) return out;
+  } catch (const db::DbError& e) {
+    for (const std::string& a : {std::string("dofa"), kPostingJournal})
+      if (db::Table* t = s.data().find(a)) t->revert();
+    return stop(std::string("Nahrávání faktur bylo ukončeno: ") + e.what());
+  }
+  if (db::Table* bloky = s.data().find("bloky")) bloky->refresh();
+  s.data().select("dofa");
+  out.completed = true;
+  return out;
+}
+
+}  // namespace obr::exchange

@@ -1,0 +1,29 @@
+#pragma once
+// The export of the issued book into a transfer folder: `odfapr.dbf` of the
+// folder gets every stored row of the issued book numbered above zero (all
+// blocks, invoices and cash documents, whatever a register shows), matched
+// by column name; `md` and `dal`, which the book lacks, stay empty.
+//
+//   TransferExport r = exportIssuedBook(session, "/data/prenos/");
+//
+// A folder without the file gets one of the structure of the firm's work
+// copy `odfapr1`; a file already there keeps its structure and only its
+// rows are replaced, so one of another structure is filled in the columns
+// both have. The file is held exclusively while it is written.
+
+#include <string>
+
+#include "runtime/session.h"
+
+namespace obr::exchange {
+
+struct TransferExport {
+  bool done = false;
+  int rows = 0;
+  std::string message;  // why it stopped
+};
+
+// `folder` ends with a separator.
+TransferExport exportIssuedBook(Session& s, const std::string& folder);
+
+}  // namespace obr::exchange
