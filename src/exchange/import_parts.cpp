@@ -288,6 +288,26 @@ std::string kindAccount(Session& s, std::string_view kind, const char* field) {
   return trimmed(doklady.text(field));
 }
 
+void appendJournalRow(db::Table& journal, const TransferRow& r, const JournalRow& row) {
+  journal.appendBlank();
+  setText(journal, "druhdok", row.kind);
+  setText(journal, "cisdokl", row.number);
+  setText(journal, "popis", row.text);
+  journal.set("datum", r.datum);
+  journal.set("castka", row.amount);
+  setText(journal, "md", row.md);
+  setText(journal, "dal", row.dal);
+  setText(journal, "stredisko", r.stredisko);
+  journal.set("obdobi", Decimal(row.batch));
+  setText(journal, "blok", padded2(r.blok));
+  setText(journal, "vars", r.vars);
+  setText(journal, "vazkli", row.key);
+  if (row.vat) {
+    journal.set("dodph", true);
+    setText(journal, "tuzzah", "T");
+  }
+}
+
 JournalMerge::JournalMerge(db::Table& journal) : journal_(journal) {
   // The first row of each key, as the journal's order `vyhled` finds it.
   journal_.setOrder("");

@@ -141,6 +141,17 @@ struct JournalIndexInStep {
 // The `vyhled` key of a journal row: link key, debit, credit and centre, each trimmed.
 std::string linkKeyOf(const db::Table& t);
 
+// One journal row of a posting row, as both imports write it.
+struct JournalRow {
+  std::string kind, number, text, md, dal, key;
+  Decimal amount;
+  long long batch = 0;
+  bool vat = false;  // the VAT row: `dodph` and `tuzzah` "T"
+};
+// Appends the row for the posting row `r` (its date, centre, block and
+// variable symbol) to the journal.
+void appendJournalRow(db::Table& journal, const TransferRow& r, const JournalRow& row);
+
 // The search-and-add rule of the posting: a journal row is found by its
 // `vyhled` key among the rows of the document being written and among the
 // rows stored before (the first of each key, read once and kept up as

@@ -414,25 +414,9 @@ class Posting {
       denik_.set("castka", setToTotal ? doc_.vat : denik_.number("castka") + amount);
       return false;
     }
-    denik_.appendBlank();
-    setText(denik_, "druhdok", doc_.kind);
-    setText(denik_, "cisdokl", doc_.numberText);
-    setText(denik_, "popis", text);
-    denik_.set("datum", r.datum);
-    denik_.set("castka", setToTotal ? doc_.vat : amount);
-    setText(denik_, "md", md);
-    setText(denik_, "dal", dal);
-    setText(denik_, "stredisko", r.stredisko);
-    denik_.set("obdobi", Decimal(batch_));
-    setText(denik_, "blok", padded2(r.blok));
-    setText(denik_, "vars", r.vars);
-    setText(denik_, "vazkli", doc_.key);
-    if (vatRow) {
-      denik_.set("dodph", true);
-      setText(denik_, "tuzzah", "T");
-    } else {
-      setText(denik_, "ciszak", r.ciszak);
-    }
+    appendJournalRow(denik_, r,
+                     {doc_.kind, doc_.numberText, text, md, dal, doc_.key, setToTotal ? doc_.vat : amount, batch_, vatRow});
+    if (!vatRow) setText(denik_, "ciszak", r.ciszak);
     if (customer_ == kCustomerIvb) groupCodes(md, !vatRow);
     merge_.appended(key);
     return true;

@@ -224,23 +224,7 @@ class ReceivedPosting {
       denik_.set("castka", denik_.number("castka") + amount);
       return;
     }
-    denik_.appendBlank();
-    setText(denik_, "druhdok", "FD");
-    setText(denik_, "cisdokl", doc_.numberText);
-    setText(denik_, "popis", text);
-    denik_.set("datum", r.datum);
-    denik_.set("castka", amount);
-    setText(denik_, "md", md);
-    setText(denik_, "dal", dal);
-    setText(denik_, "stredisko", r.stredisko);
-    denik_.set("obdobi", Decimal(batch_));
-    setText(denik_, "blok", padded2(r.blok));
-    setText(denik_, "vars", r.vars);
-    setText(denik_, "vazkli", doc_.key);
-    if (vatRow) {
-      denik_.set("dodph", true);
-      setText(denik_, "tuzzah", "T");
-    }
+    appendJournalRow(denik_, r, {"FD", doc_.numberText, text, md, dal, doc_.key, amount, batch_, vatRow});
     merge_.appended(key);
   }
 

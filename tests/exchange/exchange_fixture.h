@@ -143,10 +143,15 @@ class TransferFixture : public ::testing::Test {
                      t.logical("dodph")});
     return out;
   }
-  // Book rows by record order.
+  // Issued-book rows by record order.
   std::vector<std::map<std::string, std::string>> book(const std::vector<std::string>& fields) {
+    return rowsOf("odfa", fields);
+  }
+  // The rows of a firm table by record order, the fields as text.
+  std::vector<std::map<std::string, std::string>> rowsOf(const std::string& alias,
+                                                         const std::vector<std::string>& fields) {
     std::vector<std::map<std::string, std::string>> out;
-    db::Table& t = firm.table("odfa");
+    db::Table& t = firm.table(alias);
     t.refresh();
     t.setOrder("");
     for (bool ok = t.goTop(); ok; ok = t.skip(1)) {

@@ -34,9 +34,9 @@ Fields inItem(const std::string& vars, Decimal base23, Decimal vat23, const std:
           {"md", md},              {"dal", std::string("321.00")}, {"stredisko", std::string("S1")}};
 }
 
-class Received : public TransferFixture {
+class ReceivedImport : public TransferFixture {
  protected:
-  Received() {
+  ReceivedImport() {
     SharedValues& v = s.values();
     v.set("qdatumod", Date::ymd(2019, 1, 1));
     v.set("qdatumdo", kMarch15);
@@ -62,19 +62,7 @@ class Received : public TransferFixture {
     return importReceivedTransfer(s, steps);
   }
   std::vector<std::map<std::string, std::string>> received(const std::vector<std::string>& fields) {
-    std::vector<std::map<std::string, std::string>> out;
-    db::Table& t = firm.table("dofa");
-    t.refresh();
-    t.setOrder("");
-    for (bool ok = t.goTop(); ok; ok = t.skip(1)) {
-      std::map<std::string, std::string> r;
-      for (const std::string& f : fields) {
-        const db::Value val = t.get(f);
-        r[f] = val.isDate() ? val.date().format() : val.isNumber() ? val.number().toString() : trim(val.text());
-      }
-      out.push_back(r);
-    }
-    return out;
+    return rowsOf("dofa", fields);
   }
   void addBooked(long long number, const std::string& vars, long long partner, const std::string& kind = "U",
                  Date vat = kMarch15) {
@@ -83,7 +71,7 @@ class Received : public TransferFixture {
   }
 };
 
-TEST_F(Received, ThreeInvoicesAreNumberedAfterTheBlocksHighestWithTheirOwnKeys) {
+TEST_F(ReceivedImport, ThreeInvoicesAreNumberedAfterTheBlocksHighestWithTheirOwnKeys) {
   addBooked(41, "A", 3);
   addBooked(90, "B", 3, "H");     // a cash document does not count
   addBooked(95, "C", 3, "U", Date());  // nor an invoice without a VAT date
@@ -133,7 +121,7 @@ TEST_F(Received, ThreeInvoicesAreNumberedAfterTheBlocksHighestWithTheirOwnKeys) 
   EXPECT_EQ(j[5].key, b[5]["vazkli"]);
 }
 
-TEST_F(Received, AnInvoiceBookedAlreadyIsSkippedSilentlyWithItsRows) {
+TEST_F(ReceivedImport, AnInvoiceBookedAlreadyIsSkippedSilentlyWithItsRows) {
   addBooked(5, "V2", 7);
   write({inHeader("V2", m(10000), m(2100)), inItem("V2", m(10000), m(2100)), inItem("V2", m(500), m(105)),
          inHeader("V2", m(300), m(63), 8), inItem("V2", m(300), m(63))});
@@ -153,7 +141,7 @@ TEST_F(Received, AnInvoiceBookedAlreadyIsSkippedSilentlyWithItsRows) {
   EXPECT_EQ(j[0].amount, m(300));
 }
 
-TEST_F(Received, TheEuBlockSelfAssessesItsVat) {
+TEST_F(ReceivedImport, TheEuBlockSelfAssessesItsVat) {
   s.values().set("Qblok", std::string("U"));
   Fields h = inHeader("E1", m(100000), m(21000), 7, "U");
   Fields it = inItem("E1", m(100000), m(21000), "U");
@@ -191,7 +179,7 @@ TEST(ReceivedCurrencyTotal, FourBasesDividedByTheRate) {
   for (const Case& c : cases) EXPECT_EQ(receivedCurrencyTotal(c.bases, c.rate), c.total) << c.rate.toString();
 }
 
-TEST_F(Received, TheCurrencyTotalOfTheBookRowTakesTheSecondReducedBand) {
+TEST_F(ReceivedImport, TheCurrencyTotalOfTheBookRowTakesTheSecondReducedBand) {
   Fields h = inHeader("K1", m(250000), m(0));
   h["kurz"] = Decimal(25);
   h["mena"] = std::string("EUR");
@@ -203,7 +191,7 @@ TEST_F(Received, TheCurrencyTotalOfTheBookRowTakesTheSecondReducedBand) {
   EXPECT_EQ(b[0]["mena"], "EUR");
 }
 
-TEST_F(Received, SelectionByBlockAndImportRangeOrByVariableSymbolForDravoten) {
+TEST_F(ReceivedImport, SelectionByBlockAndImportRangeOrByVariableSymbolForDravoten) {
   write({inHeader("1", m(100), m(0), 7, "1", Date::ymd(2018, 12, 31)), inHeader("2", m(100), m(0), 7, "1", kMarch15),
          inHeader("3", m(100), m(0), 7, "1", Date::ymd(2024, 3, 16)), inHeader("4", m(100), m(0), 7, "2", kMarch15),
          inHeader("45", m(100), m(0), 7, "1", Date::ymd(2019, 1, 1))});
@@ -225,7 +213,7 @@ TEST_F(Received, SelectionByBlockAndImportRangeOrByVariableSymbolForDravoten) {
 
 // A file lacking a column is named and the books stay as they were to the
 // byte; an account the chart lacks is booked as it stands.
-TEST_F(Received, AFileWithoutDalIsNamedAndAnUnknownAccountIsBooked) {
+TEST_F(ReceivedImport, AFileWithoutDalIsNamedAndAnUnknownAccountIsBooked) {
   addBooked(1, "X", 3);
   firm.add("denik", {{{"md", "501.00"}, {"castka", m(100)}}});
   const std::vector<std::string> tables{"dofa.dbf", "DENIK.dbf"};
@@ -244,7 +232,7 @@ TEST_F(Received, AFileWithoutDalIsNamedAndAnUnknownAccountIsBooked) {
   EXPECT_EQ(j[1].md, "999.99");
 }
 
-TEST_F(Received, DeclinedPostingBooksNothingAndAFileBeforeTheAllowedPeriodWarns) {
+TEST_F(ReceivedImport, DeclinedPostingBooksNothingAndAFileBeforeTheAllowedPeriodWarns) {
   write({inHeader("1", m(100), m(21)), inItem("1", m(100), m(21))});
   EXPECT_TRUE(runReceived(false).completed);
   EXPECT_TRUE(received({"porci"}).empty());
@@ -258,7 +246,7 @@ TEST_F(Received, DeclinedPostingBooksNothingAndAFileBeforeTheAllowedPeriodWarns)
 // Two workstations import into block "1" at once: each opens the firm
 // itself; both stop at the warning of their first invoice, when each has
 // read the book, and go on together on one signal. The numbers they book differ.
-TEST_F(Received, TwoUsersImportingIntoOneBlockBookDifferentNumbers) {
+TEST_F(ReceivedImport, TwoUsersImportingIntoOneBlockBookDifferentNumbers) {
   addBooked(41, "A", 3);
   s.values().set("QdphKONOD", Date::ymd(2024, 4, 1));
   constexpr std::chrono::milliseconds kWait{120000};

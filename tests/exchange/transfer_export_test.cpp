@@ -16,7 +16,7 @@ namespace {
 
 const Date kMarch15 = Date::ymd(2024, 3, 15);
 
-class Export : public TransferFixture {
+class BookExport : public TransferFixture {
  protected:
   std::string folderText() const { return folder.string() + "/"; }
   // The export's file as dbfread reads it: its rows (live ones) and columns.
@@ -51,7 +51,7 @@ class Export : public TransferFixture {
   }
 };
 
-TEST_F(Export, TheWholeStoredBookIsWrittenWhateverThePageShows) {
+TEST_F(BookExport, TheWholeStoredBookIsWrittenWhateverThePageShows) {
   bookRows();
   std::filesystem::remove(transferPath(TransferTable::Rows, folder));
   const TransferExport r = exportIssuedBook(s, folderText());
@@ -77,7 +77,7 @@ TEST_F(Export, TheWholeStoredBookIsWrittenWhateverThePageShows) {
   EXPECT_TRUE(firm.table("odfa").hasChanges());
 }
 
-TEST_F(Export, AFileWithRowsKeepsOnlyTheNewOnes) {
+TEST_F(BookExport, AFileWithRowsKeepsOnlyTheNewOnes) {
   bookRows();
   write({{{"porci", Decimal(99)}, {"vars", std::string("STARA1")}}, {{"porci", Decimal(98)}, {"vars", std::string("STARA2")}},
          {{"porci", Decimal(97)}, {"vars", std::string("STARA3")}}});
@@ -88,7 +88,7 @@ TEST_F(Export, AFileWithRowsKeepsOnlyTheNewOnes) {
   EXPECT_EQ(dump.find("STARA"), std::string::npos) << dump;
 }
 
-TEST_F(Export, AFileOfAnotherStructureKeepsItsColumns) {
+TEST_F(BookExport, AFileOfAnotherStructureKeepsItsColumns) {
   bookRows();
   const std::filesystem::path file = transferPath(TransferTable::Rows, folder);
   std::filesystem::remove(file);
@@ -121,9 +121,9 @@ TEST(TransferFolder, TheFieldsTextTrimmedWithASeparator) {
   EXPECT_EQ(transferFolder("   "), "");
 }
 
-class Selection : public TransferFixture {};
+class TransferSelection : public TransferFixture {};
 
-TEST_F(Selection, PathsAndDefaultsOfTheIssuedAndTheReceivedBook) {
+TEST_F(TransferSelection, PathsAndDefaultsOfTheIssuedAndTheReceivedBook) {
   SharedValues& v = s.values();
   setTransferPaths(v, "/p/", TransferBook::Received);
   EXPECT_EQ(v.text("cdos"), "/p/odfapr.dbf");
@@ -155,7 +155,7 @@ TEST_F(Selection, PathsAndDefaultsOfTheIssuedAndTheReceivedBook) {
   EXPECT_EQ(v.number("Qporci1"), Decimal(1));
 }
 
-TEST_F(Selection, TheScreensOpeningValuesByCustomer) {
+TEST_F(TransferSelection, TheScreensOpeningValuesByCustomer) {
   struct Case {
     int customer;
     bool fromToday, duplicates;
