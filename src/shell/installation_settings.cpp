@@ -96,6 +96,12 @@ SettingsResult parse(std::string_view content, const std::filesystem::path& file
       r.settings.updateProxyUser = std::string(text::trim(value));
     } else if (key == "proxyheslo") {
       r.settings.updateProxyPassword = std::string(text::trim(value));
+    } else if (key == "dmsslozka") {
+      r.settings.dmsFolder = std::string(value);
+    } else if (key == "ipraslozka") {
+      r.settings.ipraFolder = std::string(value);
+    } else if (key == "pobocka") {
+      r.settings.branchFolder = std::string(value);
     }
   }
   if (!validKey(r.settings.key)) {
@@ -111,7 +117,14 @@ std::string optionalLine(const char* key, const std::string& value) {
   return text::trim(value).empty() ? std::string() : std::string(key) + "=" + std::string(text::trim(value)) + "\n";
 }
 
+// A folder setting's line, none while it is the default.
+std::string folderLine(const char* key, const std::string& value, const std::string& standard) {
+  const std::string v(text::trim(value));
+  return v == standard ? std::string() : std::string(key) + "=" + v + "\n";
+}
+
 std::string format(const InstallationSettings& s) {
+  const InstallationSettings defaults;
   return "# Nastavení instalace Obratin; čte je jen vlastník souboru.\n"
          "klic=" + s.key + "\n" +
          "zakaznik=" + std::to_string(s.customer) + "\n" +
@@ -125,7 +138,10 @@ std::string format(const InstallationSettings& s) {
          (s.cashFlowLogins ? "cashflow=" + loginList(*s.cashFlowLogins) + "\n" : std::string()) +
          (text::trim(s.signer).empty() ? std::string() : "podpis=" + std::string(text::trim(s.signer)) + "\n") +
          optionalLine("aktualizace", s.updateServer) + optionalLine("seznamaktualizaci", s.updateList) +
-         optionalLine("proxyjmeno", s.updateProxyUser) + optionalLine("proxyheslo", s.updateProxyPassword);
+         optionalLine("proxyjmeno", s.updateProxyUser) + optionalLine("proxyheslo", s.updateProxyPassword) +
+         folderLine("dmsslozka", s.dmsFolder, defaults.dmsFolder) +
+         folderLine("ipraslozka", s.ipraFolder, defaults.ipraFolder) +
+         folderLine("pobocka", s.branchFolder, defaults.branchFolder);
 }
 
 bool goodLogin(std::string_view l) {
@@ -228,6 +244,9 @@ std::string saveSettings(const std::filesystem::path& root, const InstallationSe
                                &settings.updateProxyPassword})
     if (v->find_first_of("\r\n") != std::string::npos)
       return failureText(file, "nelze uložit: nastavení aktualizací má více řádků");
+  for (const std::string* folder : {&settings.dmsFolder, &settings.ipraFolder, &settings.branchFolder})
+    if (folder->find_first_of("\r\n") != std::string::npos)
+      return failureText(file, "nelze uložit: složka importu má více řádků");
   AsideFile out(file, AsideFile::Access::OwnerOnly);
   if (std::string error = writeTemporary(out, format(settings)); !error.empty()) return error;
   if (!out.place()) return failureText(file, "nelze uložit: " + out.error());
@@ -266,6 +285,9 @@ void publishSettings(Session& s, const InstallationSettings& settings) {
   s.values().set("QVYKNASTR", loginList(settings.statementToolLogins.value_or(kDefaultStatementToolLogins)));
   s.values().set("QPREPISFIR", loginList(settings.reassignmentLogins.value_or(kDefaultReassignmentLogins)));
   s.values().set("QPODPIS", std::string(text::trim(settings.signer)));
+  s.values().set("QDMSCESTA", std::string(text::trim(settings.dmsFolder)));
+  s.values().set("QIPRACESTA", std::string(text::trim(settings.ipraFolder)));
+  s.values().set("QPOBOCKA", std::string(text::trim(settings.branchFolder)));
 }
 
 std::vector<std::string> defaultConsolidationLogins(long long customer) {

@@ -19,7 +19,8 @@
 // vykazynastroje, prepisfirem and cashflow (login lists, see below) and podpis (the name that signs the mailed list of
 // issued invoices, `QPODPIS`; empty until set), aktualizace,
 // seznamaktualizaci, proxyjmeno and proxyheslo (the update downloader's
-// server, list and proxy login; empty until set). Blank lines, lines beginning with "#" and unknown keys are
+// server, list and proxy login; empty until set), dmsslozka, ipraslozka and
+// pobocka (folders of one customer's imports). Blank lines, lines beginning with "#" and unknown keys are
 // ignored. A year transfer must copy it with the users table, whose rows it
 // seals.
 
@@ -66,6 +67,13 @@ struct InstallationSettings {
   std::string updateList;
   std::string updateProxyUser;
   std::string updateProxyPassword;
+  // Folders of one customer's imports, Windows paths as the installations
+  // know them (keys dmsslozka, ipraslozka, pobocka): the dealer system's
+  // output (QDMSCESTA), the outside invoicing system's tables (QIPRACESTA)
+  // and the branch folder of the sales-task takeover (QPOBOCKA).
+  std::string dmsFolder = "c:\\_dms\\out\\";
+  std::string ipraFolder = "C:\\DATA\\IPRA\\";
+  std::string branchFolder = "POBOCKA";
 };
 
 // MISTR and KTELMUSAR; at the customer ivb also TUMENOSK and KVOTELA.
@@ -103,8 +111,8 @@ bool cashFlowPrivileged(const InstallationSettings& settings, std::string_view l
 std::string loginList(const std::vector<std::string>& logins);
 
 // Publishes `qmain`, `QSPRAVCI`, `QZAKSPRAV`, `QKORB`, `QKONSOLID` and
-// `QDENNIPOC`, `QPREPISFIR` and `QPODPIS`. The key is never put into
-// a shared value.
+// `QDENNIPOC`, `QPREPISFIR`, `QPODPIS`, `QDMSCESTA`, `QIPRACESTA` and
+// `QPOBOCKA`. The key is never put into a shared value.
 void publishSettings(Session& s, const InstallationSettings& settings);
 
 }  // namespace obr::shell

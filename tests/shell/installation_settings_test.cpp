@@ -106,6 +106,27 @@ TEST(InstallationSettings, OutputLoginListsHaveTheirDefaultsUntilSet) {
   EXPECT_NE(saveSettings(d.path(), r.settings), "");
 }
 
+TEST(InstallationSettings, ImportFoldersHaveTheirWindowsDefaultsUntilSet) {
+  test::TempDir d;
+  SettingsResult r = loadOrCreateSettings(d.path());
+  ASSERT_TRUE(r.ok);
+  test::ScriptedDialogs dialogs;
+  Session s{{.dialogs = &dialogs}};
+  publishSettings(s, r.settings);
+  EXPECT_EQ(s.values().text("QDMSCESTA"), "c:\\_dms\\out\\");
+  EXPECT_EQ(s.values().text("QIPRACESTA"), "C:\\DATA\\IPRA\\");
+  EXPECT_EQ(s.values().text("QPOBOCKA"), "POBOCKA");
+  r.settings.dmsFolder = "/srv/dms/out/";
+  r.settings.branchFolder = "/srv/pobocka";
+  ASSERT_EQ(saveSettings(d.path(), r.settings), "");
+  publishSettings(s, loadSettings(d.path()).settings);
+  EXPECT_EQ(s.values().text("QDMSCESTA"), "/srv/dms/out/");
+  EXPECT_EQ(s.values().text("QIPRACESTA"), "C:\\DATA\\IPRA\\");
+  EXPECT_EQ(s.values().text("QPOBOCKA"), "/srv/pobocka");
+  r.settings.ipraFolder = "C:\\DATA\nzakaznik=91";
+  EXPECT_NE(saveSettings(d.path(), r.settings), "");
+}
+
 TEST(InstallationSettings, CashFlowLoginsAreTheirOwnListWithTheirOwnDefault) {
   test::TempDir d;
   SettingsResult r = loadOrCreateSettings(d.path());

@@ -31,6 +31,7 @@
 #include "earlier/vat/screens/records_form.h"
 #include "earlier/vat/screens/reverse_charge_screens.h"
 #include "transfer/screens/update_screens.h"
+#include "exchange/screens/customer_imports.h"
 #include "exchange/screens/transfer_screen.h"
 #include "invoices/issued/screens/foreign_form.h"
 #include "invoices/issued/screens/internal_form.h"
@@ -164,6 +165,9 @@ MenuLinks programMenuLinks() {
   links.add(QStringLiteral("eipdmvyk"), statements::ui::open_eipdmvyk);
   links.add(QStringLiteral("eipdmvykq"), statements::ui::open_eipdmvykq);
   links.add(QStringLiteral("eipdmvykq1"), statements::ui::open_eipdmvykq1);
+  // ipra's outside invoicing tables and the branch takeover, which no menu opens.
+  links.add(QStringLiteral("vybcest8"), exchange::ui::open_vybcest8);
+  links.add(QStringLiteral("u2odfasrkl"), exchange::ui::open_u2odfasrkl);
   links.add(link::kCodeLists, openCodeLists);
   // The VAT period dialog and the period computation, for the outputs menu's VAT loop.
   links.add(link::kVatPeriod, vat::ui::open_eipddph17);
@@ -206,6 +210,14 @@ MenuLinks programMenuLinks() {
       return earlier ? outputs::ui::open_eimenuu(s, host, all) : outputs::ui::open_e17menu(s, host, all);
     });
   }
+    others.add(outputs::ui::link::kVatLoop, [](Session& s, obr::ui::ScreenHost& host) {
+      vat::ui::runVatLoop(s, host, vatLinks());
+      return int(QDialog::Accepted);
+    });
+    // ipra's "Import faktur pro saldo": the takeover from the sales task.
+    others.add(outputs::ui::link::kImport, exchange::ui::open_u2odfasr);
+    return outputs::ui::open_e17menu(s, host, ledger::ui::ledgerLinks(others));
+  });
   // Profit and loss, for the outputs menu's "Výsledovka".
   // Its row detail opens the earlier issuing form by name.
   links.add(link::kProfitLoss, [](Session& s, obr::ui::ScreenHost& host) {
@@ -402,6 +414,9 @@ MenuLinks programMenuLinks() {
     // The export and import buttons of every page: the transfer screen over
     // the book the page has made current.
     register_.add(invoices::received::ui::screen::kTransfer, exchange::ui::open_vybcest1);
+    // zitar's invoice text and kestap's dealer file, for the issued page's imports.
+    register_.add(issued::screen::kTextImport, exchange::ui::open_vybcestf);
+    register_.add(issued::screen::kDmsImport, exchange::ui::open_vybcest7);
     // lomdar's internal invoices of blocks "V", "S" and "VS".
     register_.add(issued::screen::kInternal, [](Session& s, obr::ui::ScreenHost& host) {
       return issued::open_u2favni(s, host, programMenuLinks());

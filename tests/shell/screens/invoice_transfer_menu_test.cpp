@@ -8,7 +8,6 @@
 #include "exchange/screens/import_preview.h"
 #include "exchange/screens/transfer_screen.h"
 #include "exchange/transfer_set.h"
-#include "invoices/issued/customers.h"
 #include "invoices/received/screens/invoice_register.h"
 #include "program_fixture.h"
 #include "runtime/dialogs.h"
@@ -112,22 +111,6 @@ TEST_F(InvoiceTransferFromTheMenu, EveryTransferButtonOpensTheTransferScreenOnIt
     EXPECT_EQ(seen[i].book, expected[i].book) << i;
     EXPECT_EQ(seen[i].copiesOpen, expected[i].copiesOpen) << i;
   }
-}
-
-TEST_F(InvoiceTransferFromTheMenu, ForZitarTheIssuedImportStillWaitsForTheTextImport) {
-  toRegister(invoices::kCustomerZitar);
-  host.script("a17fakt", [&](formular& f) {
-    auto& frame = dynamic_cast<received::a17fakt&>(f);
-    QPushButton* issuedImport = button(frame, 2, "Button5");
-    ASSERT_NE(issuedImport, nullptr);
-    EXPECT_FALSE(issuedImport->isEnabled());
-    EXPECT_EQ(issuedImport->toolTip(), received::kNotReady);
-    for (const auto& [tab, name] : std::vector<std::pair<int, const char*>>{{1, "Button1"}, {1, "Button5"}, {2, "Button1"},
-                                                                           {3, "Button5"}, {4, "Button5"}})
-      EXPECT_TRUE(button(frame, tab, name)->isEnabled()) << tab << " " << name;
-    click(frame.findChild<QPushButton*>("Buttonkonec1"));
-  });
-  EXPECT_EQ(runProgram(s(), host, *errors, root), 0);
 }
 
 // A user imports a supplier's transferred invoices: the register, "Import
