@@ -105,6 +105,21 @@ std::unordered_map<std::string, std::int64_t> firstRows(db::Table& book, const c
 
 std::string counted(int n) { return numberText(Decimal(n), 10); }
 
+// The current sales row into the book: over the first book row of its key
+// (its reminder dates kept), else as a new row.
+void takeRow(const db::Table& sales, db::Table& book, std::unordered_map<std::string, std::int64_t>& first,
+             const std::string& key, const ColumnPairs& pairs, TakeoverResult& out) {
+  if (const auto f = first.find(key); f != first.end() && book.go(f->second)) {
+    copyRow(sales, book, pairs.keepingReminders);
+    ++out.overwritten;
+    return;
+  }
+  book.appendBlank();
+  copyRow(sales, book, pairs.all);
+  first.try_emplace(key, book.recno());
+  ++out.appended;
+}
+
 }  // namespace
 
 fs::path salesTable(const Session& s) {
@@ -140,16 +155,7 @@ TakeoverResult takeOverSalesInvoices(Session& s) {
     if (anone(s, kTakeoverQuestion) == "A") {
       std::unordered_map<std::string, std::int64_t> first = firstRows(book, "vars");
       for (bool ok = sales.goTop(); ok; ok = sales.skip(1)) {
-        const std::string vars = trimmed(sales.text("vars"));
-        if (const auto f = first.find(vars); f != first.end() && book.go(f->second)) {
-          copyRow(sales, book, pairs.keepingReminders);
-          ++out.overwritten;
-        } else {
-          book.appendBlank();
-          copyRow(sales, book, pairs.all);
-          first.try_emplace(vars, book.recno());
-          ++out.appended;
-        }
+        takeRow(sales, book, first, trimmed(sales.text("vars")), pairs, out);
         if (!sales.date("datzapl").isEmpty() && trimmed(sales.text("druhvyd")) == "@") {
           sales.deleteRow();
           ++out.removedFromSales;
@@ -189,16 +195,7 @@ TakeoverResult takeOverBranchInvoices(Session& s) {
       std::unordered_map<std::string, std::int64_t> first = firstRows(book, "vazkli");
       for (bool ok = sales.goTop(); ok; ok = sales.skip(1)) {
         if (sales.number("dodal") < Decimal(20000)) continue;
-        const std::string key = trimmed(sales.text("vazkli"));
-        if (const auto f = first.find(key); f != first.end() && book.go(f->second)) {
-          copyRow(sales, book, pairs.keepingReminders);
-          ++out.overwritten;
-        } else {
-          book.appendBlank();
-          copyRow(sales, book, pairs.all);
-          first.try_emplace(key, book.recno());
-          ++out.appended;
-        }
+        takeRow(sales, book, first, trimmed(sales.text("vazkli")), pairs, out);
       }
     }
     s.dialogs().status(kBranchAdded + branch + counted(out.appended));

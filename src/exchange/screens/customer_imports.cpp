@@ -1,4 +1,5 @@
 #include "exchange/screens/customer_imports.h"
+#include "exchange/screens/folder_frame.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -36,37 +37,6 @@ void tell(Session& s, const std::string& message, const std::string& title) {
 std::string setting(const Session& s, const char* name, const std::string& standard) {
   const std::string v(text::trim(s.values().text(name)));
   return v.empty() ? standard : v;
-}
-
-// The frame of the folder screens: heading, label, field and finder, OK and Storno.
-struct FolderFrame {
-  get* field;
-  tlacitko* find;
-  tlacitko* ok;
-  tlacitko* cancel;
-};
-
-FolderFrame folderFrame(formular* f, const QString& heading, const QString& label, const QString& findCaption) {
-  auto* layout = new QVBoxLayout(f);
-  layout->addWidget(new textbold(f, "lblNadpis", heading), 0, Qt::AlignHCenter);
-  layout->addWidget(new obr::ui::text(f, "lblAdresar", label));
-  auto* line = new QHBoxLayout;
-  FolderFrame out;
-  out.field = new get(f, "txtAdresar");
-  out.field->setMinimumWidth(380);
-  out.find = new tlacitko(f, "cmdVyhledat", findCaption);
-  out.find->setToolTip(QStringLiteral("Základní adresář roku, kde jsou pův.data"));
-  line->addWidget(out.field);
-  line->addWidget(out.find);
-  layout->addLayout(line);
-  auto* row = new QHBoxLayout;
-  out.ok = new tlacitko(f, "cmdOK", QStringLiteral("OK"));
-  out.cancel = new tlacitko(f, "cmdStorno", QStringLiteral("Storno"));
-  out.cancel->setProperty(kCancelProperty, true);
-  row->addWidget(out.ok);
-  row->addWidget(out.cancel);
-  layout->addLayout(row);
-  return out;
 }
 
 QString directionCaption(const Session& s) {
@@ -175,24 +145,13 @@ void vybcest8::confirm() {
 
 vybcestf::vybcestf(Session& session, ScreenHost& host, QWidget* parent) : formular(session, host, "vybcestf", parent) {
   setAskOnRelease(false);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral("Umístění a název importu")), 0, Qt::AlignHCenter);
-  layout->addWidget(new obr::ui::text(this, "lblVyber", QStringLiteral("Výběr výkazů")));
-  auto* line = new QHBoxLayout;
-  file_ = new get(this, "txtImport");
+  const FolderFrame f = folderFrame(this, QStringLiteral("Umístění a název importu"), QStringLiteral("Výběr výkazů"),
+                                    QStringLiteral("Vyhledat import"), "txtImport");
+  file_ = f.field;
   file_->setMinimumWidth(420);
-  find_ = new tlacitko(this, "cmdVyhledat", QStringLiteral("Vyhledat import"));
-  find_->setToolTip(QStringLiteral("Základní adresář roku, kde jsou pův.data"));
-  line->addWidget(file_);
-  line->addWidget(find_);
-  layout->addLayout(line);
-  auto* row = new QHBoxLayout;
-  ok_ = new tlacitko(this, "cmdOK", QStringLiteral("OK"));
-  cancel_ = new tlacitko(this, "cmdStorno", QStringLiteral("Storno"));
-  cancel_->setProperty(kCancelProperty, true);
-  row->addWidget(ok_);
-  row->addWidget(cancel_);
-  layout->addLayout(row);
+  find_ = f.find;
+  ok_ = f.ok;
+  cancel_ = f.cancel;
   connect(find_, &QPushButton::clicked, this, [this] {
     Session& s = this->session();
     const std::optional<std::string> file =

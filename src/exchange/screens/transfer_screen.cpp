@@ -1,4 +1,5 @@
 #include "exchange/screens/transfer_screen.h"
+#include "exchange/screens/folder_frame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,24 +69,12 @@ get* dateField(QWidget* parent, const QString& name, SharedValues& v, const char
 
 vybcest1::vybcest1(Session& session, ScreenHost& host, QWidget* parent) : formular(session, host, "vybcest1", parent) {
   setAskOnRelease(false);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new textbold(this, "lblNadpis", QStringLiteral("Přístup k datům")), 0, Qt::AlignHCenter);
-  layout->addWidget(new obr::ui::text(this, "lblAdresar", QStringLiteral("Adresář, kde jsou uložena data")));
-  auto* line = new QHBoxLayout;
-  folder_ = new get(this, "txtAdresar");
-  folder_->setMinimumWidth(380);
-  find_ = new tlacitko(this, "cmdVyhledat", QStringLiteral("Vyhledat adresář"));
-  find_->setToolTip(QStringLiteral("Základní adresář roku, kde jsou pův.data"));
-  line->addWidget(folder_);
-  line->addWidget(find_);
-  layout->addLayout(line);
-  auto* row = new QHBoxLayout;
-  ok_ = new tlacitko(this, "cmdOK", QStringLiteral("OK"));
-  cancel_ = new tlacitko(this, "cmdStorno", QStringLiteral("Storno"));
-  cancel_->setProperty(kCancelProperty, true);
-  row->addWidget(ok_);
-  row->addWidget(cancel_);
-  layout->addLayout(row);
+  const FolderFrame f = folderFrame(this, QStringLiteral("Přístup k datům"), QStringLiteral("Adresář, kde jsou uložena data"),
+                                    QStringLiteral("Vyhledat adresář"));
+  folder_ = f.field;
+  find_ = f.find;
+  ok_ = f.ok;
+  cancel_ = f.cancel;
   connect(find_, &QPushButton::clicked, this, [this] { findFolder(); });
   connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { release(QDialog::Rejected); });
