@@ -175,18 +175,14 @@ std::string linkKeyOf(const db::Table& t) {
   return trimmed(t.text("vazkli")) + trimmed(t.text("md")) + trimmed(t.text("dal")) + trimmed(t.text("stredisko"));
 }
 
-std::string unreadableMessage(db::Table& work, const std::map<std::int64_t, Unreadable>& bad,
-                              const std::string& file) {
+std::string unreadableMessage(const Unreadables& bad, const std::string& file) {
   if (bad.empty()) return {};
-  for (bool ok = work.goTop(); ok; ok = work.skip(1)) {
-    const auto b = bad.find(work.recno());
-    if (b == bad.end()) continue;
-    return "Převodní soubor " + file + " nelze nahrát: doklad číslo " + b->second.number + " blok=" +
-           b->second.block + " var.symbol=" + b->second.vars + " má ve sloupci " + text::lower(b->second.column) +
-           " hodnotu, kterou nelze přečíst. Nic nebylo zaúčtováno.";
-  }
-  return {};
+  const Unreadable& b = bad.begin()->second;
+  return "Převodní soubor " + file + " nelze nahrát: doklad číslo " + b.number + " blok=" + b.block +
+         " var.symbol=" + b.vars + " má ve sloupci " + text::lower(b.column) +
+         " hodnotu, kterou nelze přečíst. Nic nebylo zaúčtováno.";
 }
+
 LoadedCopy loadWorkCopy(Session& s, const std::string& file, const LoadOptions& options) {
   LoadedCopy out;
   try {

@@ -103,8 +103,12 @@ LoadedCopy loadWorkCopy(Session& s, const std::string& file, const LoadOptions& 
 // of the work copy's readable rows.
 void setFileDateRange(SharedValues& v, db::Table& work, const Unreadables& bad);
 
-// The first selected row of the work copy with a value the copy could not read, named.
-std::string unreadableMessage(db::Table& work, const Unreadables& bad, const std::string& file);
+// The first row of the file with a value the copy could not read, named;
+// empty when there is none. Any such row stops the import, selected or not:
+// the value it lacks (a VAT date, a block) may be what would select it, and
+// a header row left out so would leave its posting rows to the document
+// before it.
+std::string unreadableMessage(const Unreadables& bad, const std::string& file);
 
 // The preview over the selected rows of the work copy (on its last row),
 // whose corrections are kept in the work copy, then "Chceš tento přehled

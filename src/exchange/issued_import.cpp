@@ -580,7 +580,7 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
   db::Table& denik = data::firmTable(s, "denik");
   out.batch = batchNumber(denik);
   selectRows(*work, importSelection(v));
-  if (const std::string m = unreadableMessage(*work, copy.bad, file); !m.empty()) return stop(m);
+  if (const std::string m = unreadableMessage(copy.bad, file); !m.empty()) return stop(m);
   if (!reviewed(s, *work, steps.preview, steps.print)) {
     out.completed = true;
     return out;

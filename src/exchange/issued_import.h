@@ -18,8 +18,9 @@
 // Each document, its book row, journal rows, printable headers and lines and
 // the job rows it adds, is stored as one unit, one document after the other:
 // a run that stops keeps the documents before the stop whole. Before the first
-// store every selected row is read: a file lacking a column the import reads,
-// or holding a value that cannot be read, is named and nothing is booked.
+// store every row of the file is read: a file lacking a column the import
+// reads, or holding a value that cannot be read in any row, is named and
+// nothing is booked.
 //
 // The direct import (`importDirectTransfer`) of the customer kestap books a
 // file that another installation's export wrote (plain book rows, no header

@@ -80,7 +80,7 @@ IssuedImportResult importPohodaInvoices(Session& s, const IssuedImportSteps& ste
   setFileDateRange(v, work, copy.bad);
   // Every row, in number order.
   selectRows(work, ImportSelection{Decimal(-999999999), Decimal(999999999), Date(), Date(), ""});
-  if (const std::string m = unreadableMessage(work, copy.bad, file.string()); !m.empty()) return stop(m);
+  if (const std::string m = unreadableMessage(copy.bad, file.string()); !m.empty()) return stop(m);
   if (!reviewed(s, work, steps.preview, steps.print)) {
     out.completed = true;
     return out;

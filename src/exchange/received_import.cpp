@@ -298,7 +298,7 @@ IssuedImportResult importReceivedTransfer(Session& s, const IssuedImportSteps& s
   db::Table& work = *copy.work;
   setFileDateRange(v, work, copy.bad);
   selectReceivedRows(s, work);
-  if (const std::string m = unreadableMessage(work, copy.bad, file); !m.empty()) return stop(m);
+  if (const std::string m = unreadableMessage(copy.bad, file); !m.empty()) return stop(m);
   if (!reviewed(s, work, steps.preview, steps.print)) {
     out.completed = true;
     return out;

@@ -14,9 +14,9 @@
 // The number of each invoice is drawn under the received book's file lock,
 // held until the invoice is stored, so two users importing into one block
 // never book one number twice. Each invoice, its book row and journal rows,
-// is stored as one unit. Before the first store every selected row is read:
+// is stored as one unit. Before the first store every row it copies is read:
 // a file lacking a column the import reads, or holding a value that cannot
-// be read, is named and nothing is booked.
+// be read in any of those rows, is named and nothing is booked.
 
 #include <string>
 

@@ -281,13 +281,15 @@ TEST_F(Import, UnreadableFileIsNamedAndNothingIsBooked) {
   struct Case {
     std::string what;
     bool dropMd;
-    std::string message;
+    Date from;  // the selection's start: a header whose date cannot be read would fall out of it
   } cases[] = {
-      {"no md", true, ""},
-      {"bad date", false, ""},
+      {"no md", true, Date()},
+      {"bad date", false, Date()},
+      {"bad date, a start date", false, Date::ymd(2024, 1, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    s.values().set("qdatod", c.from);
     std::map<std::string, std::string> before;
     for (const std::string& t : tables) before[t] = bytesOf(db::findNoCase(firm.dir.path(), t));
     write({header(1, "1", kMarch15, m(100), m(21), "K1"), item(1, "1", kMarch15, m(100), m(21)),

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "exchange_fixture.h"
@@ -211,9 +212,10 @@ TEST_F(ReceivedImport, SelectionByBlockAndImportRangeOrByVariableSymbolForDravot
   EXPECT_TRUE(received({"porci"}).empty());
 }
 
-// A file lacking a column is named and the books stay as they were to the
-// byte; an account the chart lacks is booked as it stands.
-TEST_F(ReceivedImport, AFileWithoutDalIsNamedAndAnUnknownAccountIsBooked) {
+// A file lacking a column, or holding a date that cannot be read, is named
+// and the books stay as they were to the byte; an account the chart lacks
+// is booked as it stands.
+TEST_F(ReceivedImport, AFileWithoutDalOrWithABadDateIsNamedAndAnUnknownAccountIsBooked) {
   addBooked(1, "X", 3);
   firm.add("denik", {{{"md", "501.00"}, {"castka", m(100)}}});
   const std::vector<std::string> tables{"dofa.dbf", "DENIK.dbf"};
@@ -222,6 +224,28 @@ TEST_F(ReceivedImport, AFileWithoutDalIsNamedAndAnUnknownAccountIsBooked) {
   write({inHeader("1", m(100), m(21)), inItem("1", m(100), m(21))}, {"dal"});
   const std::string file = transferPath(TransferTable::Rows, folder).string();
   expectMessage("Převodní soubor " + file + " nemá sloupec dal. Nic nebylo zaúčtováno.");
+  EXPECT_FALSE(runReceivedSteps().completed);
+  for (const std::string& t : tables) EXPECT_EQ(bytesOf(db::findNoCase(firm.dir.path(), t)), before[t]) << t;
+
+  // A VAT date spoiled on disk in the second invoice's header.
+  write({inHeader("1", m(100), m(21)), inItem("1", m(100), m(21)), inHeader("77", m(100), m(21)),
+         inItem("77", m(100), m(21))});
+  {
+    std::string bytes = bytesOf(file);
+    db::Structure st;
+    {
+      db::Workspace ws;
+      st = ws.open(file, "w", db::OpenMode{.readOnly = true}).structure();
+    }
+    const int headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+    const int recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+    bytes.replace(static_cast<std::size_t>(headerLength + 2 * recordLength + st.field(st.indexOf("datum")).offset), 8,
+                  "2024AB15");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  expectMessage("Převodní soubor " + file +
+                " nelze nahrát: doklad číslo 900 blok=1 var.symbol=77 má ve sloupci datum hodnotu, kterou nelze "
+                "přečíst. Nic nebylo zaúčtováno.");
   EXPECT_FALSE(runReceivedSteps().completed);
   for (const std::string& t : tables) EXPECT_EQ(bytesOf(db::findNoCase(firm.dir.path(), t)), before[t]) << t;
 
