@@ -183,6 +183,18 @@ std::string unreadableMessage(const Unreadables& bad, const std::string& file) {
          " hodnotu, kterou nelze přečíst. Nic nebylo zaúčtováno.";
 }
 
+db::Table& openHeld(Session& s, const std::string& file, const std::string& alias, const db::OpenMode& mode,
+                    const HeldAgain& again) {
+  for (;;) {
+    try {
+      return s.data().open(file, alias, mode);
+    } catch (const db::DbError& e) {
+      const bool held = e.kind() == db::ErrorKind::InUse || e.kind() == db::ErrorKind::LockTimeout;
+      if (!held || !again || !again(e)) throw;
+    }
+  }
+}
+
 LoadedCopy loadWorkCopy(Session& s, const std::string& file, const LoadOptions& options) {
   LoadedCopy out;
   try {
@@ -190,7 +202,7 @@ LoadedCopy loadWorkCopy(Session& s, const std::string& file, const LoadOptions& 
     db::OpenMode mode;
     mode.exclusive = !options.shared;
     mode.readOnly = options.shared;
-    db::Table* transfer = &s.data().open(file, "odfapr", mode);
+    db::Table* transfer = &openHeld(s, file, "odfapr", mode, options.heldAgain);
     for (const std::string& c : readColumns())
       if (transfer->structure().indexOf(c) < 0) {
         out.error = "Převodní soubor " + file + " nemá sloupec " + c + ". Nic nebylo zaúčtováno.";

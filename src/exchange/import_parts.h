@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "runtime/date.h"
+#include "runtime/db/error.h"
 #include "runtime/db/table.h"
+#include "runtime/db/workspace.h"
 #include "runtime/decimal.h"
 #include "runtime/session.h"
 
@@ -82,11 +84,19 @@ using RowTest = std::function<bool(const db::Table&)>;
 // cannot be read is noted for its row.
 Unreadables copyRows(db::Table& from, db::Table& work, const RowTest& take = {});
 
+// Asked when another user holds a file the run needs for itself: true to try again.
+using HeldAgain = std::function<bool(const db::DbError&)>;
+
+// Opens the file under the alias, asking `again` while another user holds it.
+db::Table& openHeld(Session& s, const std::string& file, const std::string& alias, const db::OpenMode& mode,
+                    const HeldAgain& again);
+
 // The transfer file read into the work copy.
 struct LoadOptions {
   bool shared = false;        // opened shared and read-only, its columns left as they are
   bool addJobColumn = false;  // `ciszak` C(15) added and `dic` widened to C(13) when missing
   RowTest take;               // the rows copied; every row when empty
+  HeldAgain heldAgain;        // another user holds the file: whether to try again
 };
 struct LoadedCopy {
   db::Table* work = nullptr;  // null when the load stopped

@@ -571,6 +571,7 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
   LoadOptions load;
   load.shared = customer == kCustomerLomdar;
   load.addJobColumn = customer != kCustomerLomdar;
+  if (steps.heldAgain) load.heldAgain = [&steps](const db::DbError& e) { return steps.heldAgain(e); };
   LoadedCopy copy = loadWorkCopy(s, file, load);
   if (!copy.work) return stop(copy.error);
   db::Table* work = copy.work;

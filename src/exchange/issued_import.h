@@ -86,6 +86,9 @@ struct IssuedImportSteps {
   std::function<void(db::Table& work)> preview;
   // Prints the selected rows with the list report, `hdh` set.
   std::function<void(db::Table& work)> print;
+  // Another user holds the transfer file: whether to try again (the
+  // program's error handler asks); unset, the import stops and says why.
+  std::function<bool(const std::exception&)> heldAgain;
 };
 
 struct IssuedImportResult {

@@ -293,6 +293,7 @@ IssuedImportResult importReceivedTransfer(Session& s, const IssuedImportSteps& s
   load.take = [](const db::Table& t) {
     return trimmed(t.text("zpupla")) == "P" && !trimmed(t.text("vars")).empty();
   };
+  if (steps.heldAgain) load.heldAgain = [&steps](const db::DbError& e) { return steps.heldAgain(e); };
   LoadedCopy copy = loadWorkCopy(s, file, load);
   if (!copy.work) return stop(copy.error);
   db::Table& work = *copy.work;

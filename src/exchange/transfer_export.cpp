@@ -37,7 +37,8 @@ std::vector<db::FieldDef> newFileFields(Session& s) {
 
 }  // namespace
 
-TransferExport exportIssuedBook(Session& s, const std::string& folder) {
+TransferExport exportIssuedBook(Session& s, const std::string& folder,
+                                const std::function<bool(const std::exception&)>& heldAgain) {
   TransferExport out;
   const std::string file = db::findNoCase(folder, transferFileName(TransferTable::Rows)).string();
   OpenedHere opened{s, {"odfaprex", "odfaex"}};
@@ -54,7 +55,9 @@ TransferExport exportIssuedBook(Session& s, const std::string& folder) {
     db::OpenMode mode;
     mode.exclusive = true;
     mode.buffered = true;
-    db::Table& t = s.data().open(file, "odfaprex", mode);
+    HeldAgain again;
+    if (heldAgain) again = [&heldAgain](const db::DbError& e) { return heldAgain(e); };
+    db::Table& t = openHeld(s, file, "odfaprex", mode, again);
     t.zap();
     std::vector<std::pair<int, int>> pairs;  // book column, file column
     for (int i = 0; i < t.structure().fieldCount(); ++i) {

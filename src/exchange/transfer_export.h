@@ -11,6 +11,8 @@
 // rows are replaced, so one of another structure is filled in the columns
 // both have. The file is held exclusively while it is written.
 
+#include <exception>
+#include <functional>
 #include <string>
 
 #include "runtime/session.h"
@@ -23,7 +25,9 @@ struct TransferExport {
   std::string message;  // why it stopped
 };
 
-// `folder` ends with a separator.
-TransferExport exportIssuedBook(Session& s, const std::string& folder);
+// `folder` ends with a separator. While another user holds the file,
+// `heldAgain` (the program's error handler) says whether to try again.
+TransferExport exportIssuedBook(Session& s, const std::string& folder,
+                                const std::function<bool(const std::exception&)>& heldAgain = {});
 
 }  // namespace obr::exchange

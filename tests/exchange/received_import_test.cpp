@@ -256,6 +256,23 @@ TEST_F(ReceivedImport, AFileWithoutDalOrWithABadDateIsNamedAndAnUnknownAccountIs
   EXPECT_EQ(j[1].md, "999.99");
 }
 
+TEST_F(ReceivedImport, ATransferFileAnotherUserHoldsIsReadWhenTriedAgain) {
+  write({inHeader("1", m(100), m(21)), inItem("1", m(100), m(21))});
+  auto other = std::make_unique<db::Workspace>();
+  other->open(transferPath(TransferTable::Rows, folder), "held", db::OpenMode{.exclusive = true});
+  expectQuestion(kPrintQuestion, kNo);
+  expectQuestion(kPostQuestion, kYes);
+  int asked = 0;
+  IssuedImportSteps steps;
+  steps.heldAgain = [&](const std::exception&) {
+    ++asked;
+    other.reset();
+    return true;
+  };
+  EXPECT_EQ(importReceivedTransfer(s, steps).documents, 1);
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(ReceivedImport, DeclinedPostingBooksNothingAndAFileBeforeTheAllowedPeriodWarns) {
   write({inHeader("1", m(100), m(21)), inItem("1", m(100), m(21))});
   EXPECT_TRUE(runReceived(false).completed);

@@ -112,6 +112,26 @@ TEST_F(BookExport, AFileOfAnotherStructureKeepsItsColumns) {
   EXPECT_EQ(rows[1], "live\tPORCI=3\tVARS=\"P3\"\tPOZNAMKA2=\"\"");
 }
 
+// Another user holds the file: the error handler is asked, and trying again writes it.
+TEST_F(BookExport, AFileAnotherUserHoldsIsWrittenWhenTriedAgain) {
+  bookRows();
+  write({{{"porci", Decimal(99)}, {"vars", std::string("STARA")}}});
+  auto other = std::make_unique<db::Workspace>();
+  other->open(transferPath(TransferTable::Rows, folder), "held", db::OpenMode{.exclusive = true});
+  const TransferExport refused = exportIssuedBook(s, folderText());
+  EXPECT_FALSE(refused.done);
+  EXPECT_FALSE(refused.message.empty());
+  int asked = 0;
+  const TransferExport r = exportIssuedBook(s, folderText(), [&](const std::exception&) {
+    ++asked;
+    other.reset();  // the other user is done
+    return true;
+  });
+  ASSERT_TRUE(r.done) << r.message;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(r.rows, 2);
+}
+
 // ---- the folder, the paths and the selection defaults -------------------------------------
 
 TEST(TransferFolder, TheFieldsTextTrimmedWithASeparator) {

@@ -179,8 +179,14 @@ void printImportList(Session& s, ScreenHost& host, db::Table& work, const std::s
   host.open(dialog);
 }
 
+std::function<bool(const std::exception&)> heldAgain(ScreenHost& host, const std::string& alias) {
+  if (!host.errorAction) return {};
+  return [&host, alias](const std::exception& e) { return host.errorAction(e, alias, true); };
+}
+
 IssuedImportResult open_u2nahrf5(Session& s, ScreenHost& host) {
   IssuedImportSteps steps;
+  steps.heldAgain = heldAgain(host, "odfapr");
   steps.preview = [&s, &host](db::Table& work) {
     u2denahr preview(s, host, work);
     host.open(preview);

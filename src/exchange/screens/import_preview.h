@@ -56,6 +56,10 @@ class u2denahr : public obr::ui::formular {
 void printImportList(Session& s, obr::ui::ScreenHost& host, db::Table& work,
                      const std::string& report = kImportListReport);
 
+// The program's error handler as the imports ask it while another user
+// holds a transfer file (none when the host has no handler).
+std::function<bool(const std::exception&)> heldAgain(obr::ui::ScreenHost& host, const std::string& alias);
+
 // The issued import with its preview and print.
 IssuedImportResult open_u2nahrf5(Session& s, obr::ui::ScreenHost& host);
 

@@ -106,7 +106,7 @@ void vybcest1::confirm() {
   const bool received = current && current->alias() == "dofa";
   if (s.values().logical("Qexport")) {
     setTransferPaths(s.values(), folder, TransferBook::Issued);
-    const TransferExport r = exportIssuedBook(s, folder);
+    const TransferExport r = exportIssuedBook(s, folder, heldAgain(host(), "odfapr"));
     if (!r.done) tell(s, r.message, Icon::Critical, "Export faktur");
     s.data().select("odfa");
     release(QDialog::Accepted);
@@ -210,6 +210,7 @@ int open_vybcest1(Session& s, ScreenHost& host) {
 
 IssuedImportResult open_u2nahrpf(Session& s, ScreenHost& host) {
   IssuedImportSteps steps;
+  steps.heldAgain = heldAgain(host, "odfapr");
   steps.preview = [&s, &host](db::Table& work) {
     u2denahr preview(s, host, work);
     host.open(preview);
