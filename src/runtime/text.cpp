@@ -364,6 +364,11 @@ std::string left(std::string_view utf8, std::size_t n) {
   return std::string(utf8.substr(0, advance(utf8, n).first));
 }
 
+std::string mid(std::string_view utf8, std::size_t from, std::size_t n) {
+  const std::string_view rest = utf8.substr(advance(utf8, from).first);
+  return std::string(rest.substr(0, advance(rest, n).first));
+}
+
 std::string padRight(std::string_view utf8, std::size_t n) {
   const auto [end, count] = advance(utf8, n);
   std::string out;

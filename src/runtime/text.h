@@ -38,6 +38,8 @@ CharAt charAt(std::string_view utf8, std::size_t at);
 std::size_t length(std::string_view utf8);
 // The first n characters; the whole text when shorter.
 std::string left(std::string_view utf8, std::size_t n);
+// The n characters from character `from` (0 the first); fewer, or none, past the end.
+std::string mid(std::string_view utf8, std::size_t from, std::size_t n);
 // Cut or pad with blanks to exactly n characters (the width of a text field).
 std::string padRight(std::string_view utf8, std::size_t n);
 

@@ -196,6 +196,16 @@ TEST(TextWidth, CountsCharactersNotBytes) {
   }
 }
 
+TEST(TextMid, CharactersFromAPlace) {
+  struct Case {
+    std::string text;
+    std::size_t from, n;
+    std::string mid;
+  } cases[] = {{"CZ8001011234", 2, 11, "8001011234"}, {"Účetní", 1, 3, "čet"}, {"ž€漢😀x", 3, 5, "😀x"},
+               {"abc", 5, 2, ""}, {"abc", 0, 0, ""}};
+  for (const Case& c : cases) EXPECT_EQ(mid(c.text, c.from, c.n), c.mid) << c.text << " / " << c.from;
+}
+
 TEST(TextTrim, BlanksOnly) {
   struct Case {
     std::string text, right, leftTrimmed, both;

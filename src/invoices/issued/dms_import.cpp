@@ -25,21 +25,7 @@ using db::FieldType;
 std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
 
 // Characters from..from+n (from 0) of a UTF-8 text.
-std::string chars(std::string_view utf8, std::size_t from, std::size_t n) {
-  std::string out;
-  std::size_t index = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t len = 1;
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
-    if (index >= from && index < from + n) out.append(utf8.substr(i, len));
-    ++index;
-    i += len;
-  }
-  return out;
-}
+std::string chars(std::string_view utf8, std::size_t from, std::size_t n) { return text::mid(utf8, from, n); }
 
 // A text into a character field, cut to its width.
 void setText(db::Table& t, std::string_view field, std::string_view value) {
