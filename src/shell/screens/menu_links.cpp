@@ -206,18 +206,12 @@ MenuLinks programMenuLinks() {
         vat::ui::runVatLoop(s, host, vatLinks());
         return int(QDialog::Accepted);
       });
+      // ipra's "Import faktur pro saldo": the takeover from the sales task.
+      others.add(outputs::ui::link::kImport, exchange::ui::open_u2odfasr);
       const MenuLinks all = ledger::ui::ledgerLinks(others);
       return earlier ? outputs::ui::open_eimenuu(s, host, all) : outputs::ui::open_e17menu(s, host, all);
     });
   }
-    others.add(outputs::ui::link::kVatLoop, [](Session& s, obr::ui::ScreenHost& host) {
-      vat::ui::runVatLoop(s, host, vatLinks());
-      return int(QDialog::Accepted);
-    });
-    // ipra's "Import faktur pro saldo": the takeover from the sales task.
-    others.add(outputs::ui::link::kImport, exchange::ui::open_u2odfasr);
-    return outputs::ui::open_e17menu(s, host, ledger::ui::ledgerLinks(others));
-  });
   // Profit and loss, for the outputs menu's "Výsledovka".
   // Its row detail opens the earlier issuing form by name.
   links.add(link::kProfitLoss, [](Session& s, obr::ui::ScreenHost& host) {
