@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "logbook/logbook_tables.h"
+#include "logbook/table_rows.h"
 #include "runtime/db/workspace.h"
 #include "runtime/savesession.h"
 #include "runtime/text.h"
@@ -15,35 +16,6 @@
 namespace obr::logbook {
 
 namespace {
-
-bool samePlate(std::string_view stored, std::string_view plate) {
-  return text::trimRight(stored) == text::trimRight(plate);
-}
-
-// The current row of a table, put back when the step ends (when it still exists).
-class KeepRow {
- public:
-  explicit KeepRow(db::Table& t) : t_(t), recno_(t.eof() ? 0 : t.recno()) {}
-  ~KeepRow() {
-    if (recno_ == 0 || !t_.go(recno_)) t_.goTop();
-  }
-  KeepRow(const KeepRow&) = delete;
-  KeepRow& operator=(const KeepRow&) = delete;
-
- private:
-  db::Table& t_;
-  std::int64_t recno_;
-};
-
-// The stored, not deleted rows of the table for which `keep` holds, in
-// storage order.
-template <typename Pred>
-std::vector<std::int64_t> storedRows(db::Table& t, Pred keep) {
-  std::vector<std::int64_t> rows;
-  for (std::int64_t r = 1; t.go(r); ++r)
-    if (!t.isDeleted() && keep(t)) rows.push_back(r);
-  return rows;
-}
 
 // The vehicle's trips (on or after `from` unless it is empty) in date
 // order, the trips of one day in storage order.
@@ -59,13 +31,6 @@ std::vector<std::int64_t> tripsInDateOrder(db::Table& trips, std::string_view pl
   std::vector<std::int64_t> out;
   for (const auto& d : dated) out.push_back(d.second);
   return out;
-}
-
-long long highestKey(db::Table& t) {
-  const int f = t.field("uniklic");
-  long long highest = 0;
-  for (std::int64_t r = 1; t.go(r); ++r) highest = std::max(highest, t.get(f).number().toInt64().value_or(0));
-  return highest;
 }
 
 void commitRow(Session& s, const std::string& alias) {
@@ -224,9 +189,6 @@ Decimal tripTotal(Decimal fuelPrice, Decimal km, Decimal consumption, Decimal ra
   return Decimal::mulDiv(fuelPrice, km * consumption, Decimal(100), 2, km * rate);
 }
 
-namespace {
-
-// The price per litre of the vehicle's latest fuel document on or before the date.
 Decimal fuelPriceAt(db::Table& fuel, std::string_view plate, Date date) {
   KeepRow keepRow(fuel);
   const db::Predicate filter = fuel.filter();
@@ -245,8 +207,6 @@ Decimal fuelPriceAt(db::Table& fuel, std::string_view plate, Date date) {
   fuel.setFilter(filter);
   return price;
 }
-
-}  // namespace
 
 bool calcprice(Session& s, std::string_view plate) {
   db::KeepSelection keepSelected(s.data());

@@ -71,6 +71,11 @@ bool setuniklic(Session& s, const std::string& alias);
 // date: the rate of the latest change on or before it, 0 when there is none.
 Decimal rateAt(db::Table& rates, std::string_view kind, Date date);
 
+// The price per litre of the vehicle's latest fuel document on or before
+// the date, whatever its fuel (the first stored of that date); 0 when there
+// is none.
+Decimal fuelPriceAt(db::Table& fuel, std::string_view plate, Date date);
+
 // The total of a trip: its fuel (price per litre × kilometres × consumption
 // per 100 km) plus its kilometres × the compensation rate, rounded once to
 // haléře.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "logbook/logbook_tables.h"
+#include "logbook/table_rows.h"
 #include "runtime/db/error.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
@@ -37,11 +38,8 @@ bool hasPlate(db::Table& t, std::string_view plate) {
 }  // namespace
 
 long long nextVehicleKey(db::Table& vehicles) {
-  long long highest = 0;
-  eachStored(vehicles, true, [&](db::Table& row, std::int64_t) {
-    highest = std::max(highest, row.number("uniklic").toInt64().value_or(0));
-  });
-  return highest + 1;
+  KeepRow keep(vehicles);
+  return highestKey(vehicles) + 1;
 }
 
 void appendVehicle(db::Table& vehicles) {

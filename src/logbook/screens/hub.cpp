@@ -10,6 +10,7 @@
 #include "logbook/logbook_tables.h"
 #include "logbook/service_check.h"
 #include "logbook/screens/rate_screens.h"
+#include "logbook/screens/trip_list_screen.h"
 #include "logbook/screens/vehicle_screens.h"
 #include "runtime/db/error.h"
 #include "runtime/screens/binding.h"
@@ -192,13 +193,19 @@ void kontrola::editInspection() {
 
 // ---- the openers ----------------------------------------------------------------
 
+ScreenLinks logbookLinks(const ScreenLinks& outer) {
+  ScreenLinks links = outer;
+  links.add(screen::kTrips, [outer](Session& s, ScreenHost& host) { return open_kjizd(s, host, logbookLinks(outer)); });
+  return links;
+}
+
 int open_kniha(Session& s, ScreenHost& host, const ScreenLinks& links) {
   if (!runReported(host, [&] { kjopen(s); })) return int(QDialog::Rejected);
   if (!dueVehicles(s, s.today()).empty()) {
     kontrola check(s, host);
     host.open(check);
   }
-  kniha hub(s, host, links);
+  kniha hub(s, host, logbookLinks(links));
   return host.open(hub);
 }
 

@@ -5,8 +5,9 @@
 // log book's tables, "kjrein", has an opener of its own for the main menu.
 //
 // The hub opens the trips list, the fuel documents and the import from the
-// MS-DOS edition by name through the links it is given; a button whose
-// screen has no opener there is disabled with the tooltip "Připravuje se".
+// MS-DOS edition by name through the links it is given (logbookLinks adds
+// those the log book has built); a button whose screen has no opener there
+// is disabled with the tooltip "Připravuje se".
 
 #include <QTreeWidget>
 
@@ -81,8 +82,12 @@ class kontrola : public obr::ui::formular {
   QPushButton* end_ = nullptr;
 };
 
+// The links of the log book's screens: those given, with the log book's own
+// screens that are built added (the trips list).
+obr::ui::ScreenLinks logbookLinks(const obr::ui::ScreenLinks& outer);
+
 // The main menu's "Kniha jízd": the tables opened, the service check when a
-// vehicle is due, then the hub with the given links.
+// vehicle is due, then the hub with the given links and the log book's own.
 int open_kniha(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links);
 // The reindex of the log book's tables, after the firm's own.
 int open_kjrein(Session& session, obr::ui::ScreenHost& host);

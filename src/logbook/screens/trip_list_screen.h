@@ -1,0 +1,80 @@
+#pragma once
+// The trips list "kjizd": the trips of one vehicle at a time, narrowed by
+// trip type, driver and dates, from which trips are added, corrected and
+// deleted (through the trip entry), the odometer chain is checked, a trip is
+// copied into the frequent trips and those are kept. The print choice
+// "tskkj" is opened by name through the links it is given; a command whose
+// screen has no opener there is disabled with "Připravuje se". The rules are
+// logbook/trips.h.
+
+#include <QComboBox>
+#include <memory>
+
+#include "runtime/savesession.h"
+#include "runtime/screens/buttons.h"
+#include "runtime/screens/cntdatumovka.h"
+#include "runtime/screens/formular.h"
+#include "runtime/screens/obcombo.h"
+#include "runtime/screens/obgrid.h"
+#include "runtime/screens/screen_links.h"
+
+namespace obr::logbook::ui {
+
+inline const QString kTripListScreen = QStringLiteral("KJIZD");
+
+namespace screen {
+inline const QString kTripPrint = QStringLiteral("tskkj");  // the print choice of the log book
+}  // namespace screen
+
+class kjizd : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  kjizd(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent = nullptr);
+  ~kjizd() override;
+
+  obr::ui::obcombo* vehicle() const { return vehicle_; }
+  QComboBox* tripType() const { return type_; }
+  QComboBox* driver() const { return driver_; }
+  obr::ui::cntdatumovka* from() const { return from_; }
+  obr::ui::cntdatumovka* to() const { return to_; }
+  obr::ui::obgrid* grid() const { return grid_; }
+  // A command by its caption (without the access key's '&').
+  QPushButton* command(const QString& caption) const;
+
+ protected:
+  void init() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPushButton* place(QPushButton* b, const char* caption, const char* tooltip);
+  std::string plate() const;
+  void applyFilter();
+  // After an add, a correction, a delete: the bounds over every trip, the
+  // list on the row, the drivers rebuilt, the filter applied again.
+  void commonTail(std::int64_t remembered);
+  void buildDrivers();
+  void openEntry(bool isNew);
+  void deleteTrip();
+  void checkOdometer();
+  void copyToFrequent();
+  void showFrequent();
+  void print();
+
+  obr::ui::ScreenLinks links_;
+  std::unique_ptr<SaveSession> keptTrips_, keptVehicles_;
+  obr::ui::obcombo* vehicle_ = nullptr;
+  QComboBox* type_ = nullptr;
+  QComboBox* driver_ = nullptr;
+  obr::ui::cntdatumovka* from_ = nullptr;
+  obr::ui::cntdatumovka* to_ = nullptr;
+  Date fromDate_, toDate_;
+  obr::ui::obgrid* grid_ = nullptr;
+  QPushButton* delete_ = nullptr;
+  std::vector<QPushButton*> commands_;
+};
+
+// The hub's "Kniha jízd": the trips list, unless there is no vehicle yet
+// (then a message, and nothing opens).
+int open_kjizd(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links);
+
+}  // namespace obr::logbook::ui
