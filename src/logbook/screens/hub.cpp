@@ -195,7 +195,8 @@ void kontrola::editInspection() {
 
 ScreenLinks logbookLinks(const ScreenLinks& outer) {
   ScreenLinks links = outer;
-  links.add(screen::kTrips, [outer](Session& s, ScreenHost& host) { return open_kjizd(s, host, logbookLinks(outer)); });
+  if (!links.has(screen::kTrips))
+    links.add(screen::kTrips, [outer](Session& s, ScreenHost& host) { return open_kjizd(s, host, logbookLinks(outer)); });
   return links;
 }
 

@@ -63,10 +63,11 @@ TEST_F(LogbookHub, ScreensStillToComeWaitAndTheErasureNeedsTheFullRight) {
   for (int right : {3, 2}) {
     s.values().set("QPRU2", right);
     enterLogBook([right](kniha& hub) {
-      for (const char* caption : {"Doklady za palivo", "Kniha jízd", "Import dat z DOSu"}) {
+      for (const char* caption : {"Doklady za palivo", "Import dat z DOSu"}) {
         EXPECT_FALSE(hub.command(caption)->isEnabled()) << caption;
         EXPECT_EQ(hub.command(caption)->toolTip(), kNotReady) << caption;
       }
+      EXPECT_TRUE(hub.command("Kniha jízd")->isEnabled()) << "the trips list is the log book's own";
       EXPECT_TRUE(hub.command("Seznam vozidel")->isEnabled());
       EXPECT_EQ(hub.command("Nulovat knihu jízd")->isEnabled(), right == 3) << right;
       hub.command("Konec práce")->click();

@@ -6,6 +6,8 @@
 #include "data/tables.h"
 #include "data/upgrade.h"
 #include "logbook/screens/hub.h"
+#include "logbook/screens/trip_entry_screen.h"
+#include "logbook/screens/trip_list_screen.h"
 #include "program_fixture.h"
 #include "shell/screens/login_screens.h"
 #include "shell/screens/main_menu.h"
@@ -68,6 +70,52 @@ TEST_F(LogbookMenu, TheLogBookOpensItsHubAndTheReindexPacksItsTables) {
   EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
   EXPECT_TRUE(host.unscripted.empty());
   EXPECT_EQ(host.waiting(), 0u);
+}
+
+TEST_F(LogbookMenu, ATripEnteredFromTheMenuIsListedWithItsTotal) {
+  host.script("u17menu", [&](formular& f) {
+    auto& menu = dynamic_cast<u17menu&>(f);
+    click(menu.command("cmdKniha"));
+    menu.end();
+  });
+  host.script(logbook::ui::kHubScreen, [&](formular& f) {
+    auto& hub = static_cast<logbook::ui::kniha&>(f);
+    db::Table& vehicles = s().data().get("auta");
+    vehicles.appendBlank();
+    for (const auto& [field, value] : std::initializer_list<std::pair<const char*, db::Value>>{
+             {"spz", db::Value(std::string("1AB2345"))}, {"firemni", db::Value(2)}, {"typ_stop", db::Value(1)},
+             {"spotreba", db::Value(Decimal::fromUnits(650, 2))}, {"uniklic", db::Value(1)}})
+      vehicles.set(field, value);
+    ASSERT_TRUE(vehicles.commit().ok);
+    ASSERT_TRUE(hub.command("Kniha jízd")->isEnabled());
+    click(hub.command("Kniha jízd"));
+    hub.command("Konec práce")->click();
+  });
+  host.script(logbook::ui::kTripListScreen, [&](formular& f) {
+    auto& list = static_cast<logbook::ui::kjizd&>(f);
+    click(list.command("Přidat"));
+    ASSERT_EQ(list.grid()->model()->rowCount(), 1);
+    EXPECT_EQ(list.grid()->model()->index(0, 1).data().toString(), "Brno - Praha");
+    EXPECT_EQ(list.grid()->model()->index(0, 5).data().toString(), "78,00");
+    list.command("Konec")->click();
+  });
+  host.script(logbook::ui::kTripEntryScreen, [&](formular& f) {
+    auto& entry = static_cast<logbook::ui::newjizda&>(f);
+    type(entry.field("misto"), "Brno - Praha");
+    type(entry.field("cena"), "10");
+    type(entry.field("ujeto"), "120");
+    entry.driver()->setEditText("Novák");
+    emit entry.driver()->lineEdit()->editingFinished();
+    click(entry.saveGroup()->ulozit());
+  });
+  EXPECT_EQ(runProgram(s(), host, *errors, root, programMenuLinks()), 0);
+  EXPECT_TRUE(host.unscripted.empty());
+  EXPECT_EQ(host.waiting(), 0u);
+  db::Workspace ws;
+  db::Table& trips = ws.open(data::tableFile(*data::Catalogue::instance().find("JIZDY"), root / "P1"), "j");
+  ASSERT_EQ(trips.recordCount(), 1u);
+  trips.goTop();
+  EXPECT_EQ(trips.number("celkem"), Decimal::fromUnits(7800, 2));
 }
 
 }  // namespace
