@@ -231,6 +231,10 @@ class Table {
   // Locks the current row for this opening until unlockRecord or close.
   bool lockRecord();
   void unlockRecord();
+  // Whether another opening holds the current row locked (by its record or
+  // its file lock); this opening's own locks do not count. Waits for
+  // nothing: the row's lock is tried once and given back at once.
+  bool lockedElsewhere();
   // Locks the whole table against other openings' record and file locks;
   // reads the table anew afterwards, so what follows sees every change.
   bool lockFile();

@@ -328,6 +328,16 @@ void Table::unlockRecord() {
   myRecordLocks_.clear();
 }
 
+bool Table::lockedElsewhere() {
+  requireRow();
+  if (cur_ < 0 || !storage_->isFile() || storage_->exclusive() || storage_->fileLocked()) return false;
+  auto r = static_cast<std::uint32_t>(cur_);
+  if (std::find(myRecordLocks_.begin(), myRecordLocks_.end(), r) != myRecordLocks_.end()) return false;
+  if (!storage_->lockRecord(r, std::chrono::milliseconds(0))) return true;
+  storage_->unlockRecord(r);
+  return false;
+}
+
 bool Table::lockFile() {
   if (!storage_->lockFile(options_.lockTimeout)) return false;
   refresh();

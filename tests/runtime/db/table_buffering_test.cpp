@@ -153,4 +153,33 @@ TEST_F(Buffering, AppendedImagesAreStoredAndIndexedAtOnce) {
   EXPECT_EQ(table->recordCount(), 7u);
 }
 
+TEST_F(Buffering, ARowLockedElsewhereIsToldWithoutWaitingAndOwnLocksDoNotCount) {
+  Workspace other;
+  Table& o = other.open(dir / "bloky", "b2");
+  table->setLockTimeout(std::chrono::seconds(60));
+  ASSERT_TRUE(table->go(1));
+  EXPECT_FALSE(table->lockedElsewhere());
+  ASSERT_TRUE(table->lockRecord());
+  EXPECT_FALSE(table->lockedElsewhere()) << "its own lock";
+  ASSERT_TRUE(o.go(1));
+  EXPECT_TRUE(o.lockedElsewhere());
+  ASSERT_TRUE(o.go(2));
+  EXPECT_FALSE(o.lockedElsewhere());
+  ASSERT_TRUE(table->go(2));
+  EXPECT_FALSE(table->lockedElsewhere());
+  ASSERT_TRUE(table->go(1));
+  EXPECT_FALSE(table->lockedElsewhere()) << "the probe of row 2 left the lock of row 1 alone";
+  table->unlockRecord();
+  ASSERT_TRUE(o.go(1));
+  EXPECT_FALSE(o.lockedElsewhere());
+  ASSERT_TRUE(o.lockFile());
+  ASSERT_TRUE(table->go(2));
+  EXPECT_TRUE(table->lockedElsewhere()) << "the other opening's file lock";
+  o.unlockFile();
+  EXPECT_FALSE(table->lockedElsewhere());
+  table->appendBlank();
+  EXPECT_FALSE(table->lockedElsewhere()) << "a row not stored yet";
+  table->revert();
+}
+
 }  // namespace
