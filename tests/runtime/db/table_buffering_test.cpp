@@ -167,8 +167,8 @@ TEST_F(Buffering, ARowLockedElsewhereIsToldWithoutWaitingAndOwnLocksDoNotCount) 
   EXPECT_FALSE(o.lockedElsewhere());
   ASSERT_TRUE(table->go(2));
   EXPECT_FALSE(table->lockedElsewhere());
-  ASSERT_TRUE(table->go(1));
-  EXPECT_FALSE(table->lockedElsewhere()) << "the probe of row 2 left the lock of row 1 alone";
+  ASSERT_TRUE(o.go(1));
+  EXPECT_TRUE(o.lockedElsewhere()) << "the probe of row 2 left the lock of row 1 alone";
   table->unlockRecord();
   ASSERT_TRUE(o.go(1));
   EXPECT_FALSE(o.lockedElsewhere());
