@@ -75,7 +75,11 @@ bool inspect(Session& s, std::string_view plate, Date from) {
     s.dialogs().notice(kInspectNoVehicle);
     return false;
   }
-  const std::vector<std::int64_t> rows = tripsInDateOrder(trips, plate, from);
+  // A trip another user holds locked (a reconstruction under review) cannot
+  // be written now; that user's keep chains it.
+  std::vector<std::int64_t> rows;
+  for (std::int64_t r : tripsInDateOrder(trips, plate, from))
+    if (trips.go(r) && !trips.lockedElsewhere()) rows.push_back(r);
   if (rows.empty()) return true;
   if (vehicle->ownership == kCompany) {
     trips.go(rows.front());
@@ -156,7 +160,10 @@ bool setuniklic(Session& s, const std::string& alias) {
   const bool locked = heldBefore || t->lockFile();
   long long k = highestKey(*t);
   const int f = t->field("uniklic");
-  for (std::int64_t r : storedRows(*t, [f](db::Table& row) { return row.get(f).number().isZero(); })) {
+  // A keyless row another user holds locked (trips of a reconstruction under
+  // review) is that user's to key or to drop.
+  for (std::int64_t r :
+       storedRows(*t, [f](db::Table& row) { return row.get(f).number().isZero() && !row.lockedElsewhere(); })) {
     t->go(r);
     t->set(f, db::Value(++k));
     commitRow(s, t->alias());
@@ -227,7 +234,8 @@ bool calcprice(Session& s, std::string_view plate) {
   db::Table& fuel = s.data().get(kFuelDocuments);
   for (std::int64_t r : tripsInDateOrder(trips, plate, Date())) {
     trips.go(r);
-    if (!trips.number("uniklic").isZero()) continue;
+    // A keyless trip another user holds is that user's reconstruction under review.
+    if (!trips.number("uniklic").isZero() || trips.lockedElsewhere()) continue;
     const Date day = trips.date("datum");
     const Decimal rate = vehicle->ownership == kPrivate ? rateAt(rates, *kind, day) : Decimal();
     const Decimal price = fuelPriceAt(fuel, plate, day);

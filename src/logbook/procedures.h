@@ -46,8 +46,9 @@ std::optional<VehicleFacts> findVehicle(db::Table& vehicles, std::string_view pl
 // trips of a day in storage order): a company vehicle's chain starts at the
 // lowest starting reading of the first day and every trip ends at its start
 // plus its kilometres; another vehicle's readings become 0. Each change is
-// committed through TUPDATE. False, after kInspectNoVehicle waits for a key,
-// when no vehicle has the plate.
+// committed through TUPDATE; a trip another user holds locked (a
+// reconstruction under review) is passed over. False, after
+// kInspectNoVehicle waits for a key, when no vehicle has the plate.
 bool inspect(Session& s, std::string_view plate, Date from);
 
 // A uniform number in [0, 1), exact to nine places.
@@ -63,7 +64,8 @@ int retrand(int n, const RandomSource& source);
 // Gives every stored row of the open table `alias` whose `uniklic` is 0 a key
 // above the highest the table has (deleted rows counting), in storage order,
 // committing each through TUPDATE, under the table's file lock so that no
-// other user draws the same key. False, after its message waits for a key,
+// other user draws the same key. A keyless row another user holds locked
+// (a reconstruction under review) is left alone. False, after its message waits for a key,
 // for an empty alias, a table not open or one without the field.
 bool setuniklic(Session& s, const std::string& alias);
 
@@ -85,7 +87,8 @@ Decimal tripTotal(Decimal fuelPrice, Decimal km, Decimal consumption, Decimal ra
 // not yet accepted), in date order: rate (private vehicles only), the
 // vehicle's consumption, the price per litre of its latest fuel document on
 // or before the trip, a business trip without increases or other costs, and
-// the total; then commits them through TUPDATE. False, after its message
+// the total; then commits them through TUPDATE. Keyless trips another user
+// holds locked (a reconstruction under review) are that user's and stay. False, after its message
 // waits for a key, for an unknown plate or a vehicle without a kind.
 bool calcprice(Session& s, std::string_view plate);
 

@@ -12,6 +12,7 @@
 #include "logbook/procedures.h"
 #include "logbook/screens/frequent_trip_screen.h"
 #include "logbook/screens/hub.h"
+#include "logbook/screens/reconstruction_screens.h"
 #include "logbook/screens/trip_entry_screen.h"
 #include "logbook/table_rows.h"
 #include "logbook/trips.h"
@@ -117,6 +118,7 @@ kjizd::kjizd(Session& s, ScreenHost& host, ScreenLinks links, QWidget* parent)
   copy->setAction([this] { copyToFrequent(); });
   row->addWidget(place(copy, "Přidat do častý&ch jízd", "Přidání záznamu do častých jízd"));
   auto* rebuild = new buttonappend(s, this, QStringLiteral("cmdRekonstrukce"));
+  rebuild->setAction([this] { reconstruct(); });
   row->addWidget(place(rebuild, "&Rekonstrukce", "Rekonstrukce určitého počtu km v knize jízd"));
   auto* frequent = new button(this, QStringLiteral("cmdCaste"));
   connect(frequent, &QPushButton::clicked, this, [this] { showFrequent(); });
@@ -128,8 +130,6 @@ kjizd::kjizd(Session& s, ScreenHost& host, ScreenLinks links, QWidget* parent)
     printing->setEnabled(false);
     printing->setToolTip(kNotReady);
   }
-  rebuild->setEnabled(false);
-  rebuild->setToolTip(kNotReady);
 }
 
 kjizd::~kjizd() = default;
@@ -292,6 +292,15 @@ void kjizd::copyToFrequent() {
     s.data().select(kTrips);
   }
   grid_->setFocus();
+}
+
+void kjizd::reconstruct() {
+  Session& s = session();
+  db::Table& t = trips(s);
+  const std::int64_t remembered = t.eof() ? 0 : t.recno();
+  t.clearFilter();
+  open_rekonst(s, host(), std::string(text::trim(plate())));
+  commonTail(remembered);
 }
 
 void kjizd::showFrequent() {

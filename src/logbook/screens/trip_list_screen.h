@@ -2,7 +2,8 @@
 // The trips list "kjizd": the trips of one vehicle at a time, narrowed by
 // trip type, driver and dates, from which trips are added, corrected and
 // deleted (through the trip entry), the odometer chain is checked, a trip is
-// copied into the frequent trips and those are kept. The print choice
+// copied into the frequent trips and those are kept, and the missing trips
+// of a period are reconstructed. The print choice
 // "tskkj" is opened by name through the links it is given; a command whose
 // screen has no opener there is disabled with "Připravuje se". The rules are
 // logbook/trips.h.
@@ -57,6 +58,7 @@ class kjizd : public obr::ui::formular {
   void deleteTrip();
   void checkOdometer();
   void copyToFrequent();
+  void reconstruct();
   void showFrequent();
   void print();
 

@@ -307,7 +307,7 @@ TEST_F(LogbookTripScreens, WithoutTripsTheBoundsEndTodayAndTheDriverChoiceWaits)
     EXPECT_FALSE(l.driver()->isEnabled());
     EXPECT_EQ(l.driver()->toolTip(), QString::fromStdString(kNoDrivers));
     EXPECT_FALSE(l.command("Tisk")->isEnabled());
-    EXPECT_EQ(l.command("Rekonstrukce")->toolTip(), "Připravuje se");
+    EXPECT_EQ(l.command("Rekonstrukce")->toolTip(), "Rekonstrukce určitého počtu km v knize jízd");
     l.command("Oprava")->click();
     EXPECT_EQ(notices(), (std::vector<std::string>{obr::ui::kNothingChosen}));
     l.command("Přidat do častých jízd")->click();
