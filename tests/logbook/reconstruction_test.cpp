@@ -205,10 +205,10 @@ TEST_F(LogbookReconstruction, TheSecondPassTopsUpTheLeastLoadedDaysWithinTheLimi
   EXPECT_EQ(days, (std::vector<std::string>{"03.04.2024", "03.04.2024", "03.04.2024", "02.04.2024", "04.04.2024"}));
   EXPECT_EQ(sum, 30);
   discardReconstruction(s);
-  // Every allowed day at the limit or above: nothing.
-  r.dailyLimit = 18;
-  trip("1AB2345", Date::ymd(2024, 4, 3), 13, ++key);
+  // Every allowed day at the limit of 25 or above: nothing.
+  for (auto [day, km] : {std::pair{1, 5}, {2, 7}, {3, 20}, {4, 7}}) trip("1AB2345", Date::ymd(2024, 4, day), km, ++key);
   EXPECT_EQ(reconstruct(s, r, first()), 0);
+  EXPECT_TRUE(generated().empty());
 }
 
 TEST_F(LogbookReconstruction, KeepPricesChainsAndKeysDiscardDropsOnlyTheVehiclesPeriod) {
@@ -235,6 +235,23 @@ TEST_F(LogbookReconstruction, KeepPricesChainsAndKeysDiscardDropsOnlyTheVehicles
   discardReconstruction(s);
   EXPECT_EQ(firm.stored("jizdy", "datum").size(), 6u);
   EXPECT_EQ(generated().size(), 1u) << "only the keyless trip of the period went";
+}
+
+TEST_F(LogbookReconstruction, WithoutAnyDriverEveryGeneratedTripIsNeurceno) {
+  vehicle("1AB2345", kCompany);
+  frequent("Brno", 10);
+  frequent("Zlín", 20);
+  ReconstructionRequest r = request(Date::ymd(2024, 4, 1), Date::ymd(2024, 4, 12), 150);
+  r.drivers = reconstructionDrivers(firm.t("jizdy"));
+  r.purposes = reconstructionPurposes(firm.t("jizdy"));
+  EXPECT_GT(reconstruct(s, r, seeded(11)), 0);
+  std::set<std::string> drivers, purposes;
+  for (const Generated& g : generated()) {
+    drivers.insert(g.driver);
+    purposes.insert(g.purpose);
+  }
+  EXPECT_EQ(drivers, (std::set<std::string>{"Neurčeno"}));
+  for (const std::string& p : purposes) EXPECT_NE(std::find(r.purposes.begin(), r.purposes.end(), p), r.purposes.end());
 }
 
 TEST_F(LogbookReconstruction, AVehicleWithoutAKindKeepsItsTripsWithKeysAndNoPrices) {
