@@ -48,13 +48,13 @@ kniha::kniha(Session& s, ScreenHost& host, ScreenLinks links, QWidget* parent)
     : formular(s, host, kHubScreen, parent), links_(std::move(links)) {
   auto* layout = new QVBoxLayout(this);
   auto add = [&](QPushButton* b, const char* caption, const char* tooltip, std::function<void()> action) {
-    layout->addWidget(place(b, caption, tooltip));
+    layout->addWidget(commands_.place(b, caption, tooltip));
     connect(b, &QPushButton::clicked, this, std::move(action));
   };
   add(new button(this, QStringLiteral("cmdVozidla")), "&Seznam vozidel", "Zobrazí seznam vozidel",
       [this] { hiddenWhile([this] { open_vozidla(session(), this->host()); }); });
   auto* end = new buttonkonec(s, this, QStringLiteral("Buttonkonec1"));
-  layout->addWidget(place(end, "&Konec práce", "Konec práce s Knihou jízd"));
+  layout->addWidget(commands_.place(end, "&Konec práce", "Konec práce s Knihou jízd"));
   add(new button(this, QStringLiteral("cmdNahrada")), "&Změna základní náhrady", "Editace základní náhrady",
       [this] { hiddenWhile([this] { open_nahrada(session(), this->host()); }); });
   add(new button(this, QStringLiteral("cmdDoklady")), "&Doklady za palivo", "Zadávání dokladů za palivo",
@@ -75,19 +75,6 @@ kniha::kniha(Session& s, ScreenHost& host, ScreenLinks links, QWidget* parent)
   }
   // Erasing every trip needs the right that deleting one trip needs.
   command(QStringLiteral("Nulovat knihu jízd"))->setEnabled(s.right() >= kErasureRight);
-}
-
-QPushButton* kniha::place(QPushButton* b, const char* caption, const char* tooltip) {
-  b->setText(QString::fromUtf8(caption));
-  b->setToolTip(QString::fromUtf8(tooltip));
-  commands_.push_back(b);
-  return b;
-}
-
-QPushButton* kniha::command(const QString& caption) const {
-  for (QPushButton* b : commands_)
-    if (b->text().remove('&') == caption || b->objectName() == caption) return b;
-  return nullptr;
 }
 
 void kniha::init() { setWindowTitle(QStringLiteral("Kniha jízd")); }

@@ -11,6 +11,7 @@
 
 #include <QTreeWidget>
 
+#include "logbook/screens/commands.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/formular.h"
 #include "runtime/screens/screen_links.h"
@@ -42,13 +43,12 @@ class kniha : public obr::ui::formular {
   kniha(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent = nullptr);
 
   // A button by its caption (without the access key's '&').
-  QPushButton* command(const QString& caption) const;
+  QPushButton* command(const QString& caption) const { return commands_.find(caption); }
 
  protected:
   void init() override;
 
  private:
-  QPushButton* place(QPushButton* b, const char* caption, const char* tooltip);
   // Hides the hub for the time of the screen it opens.
   void hiddenWhile(const std::function<void()>& open);
   void openByName(const QString& name);
@@ -56,7 +56,7 @@ class kniha : public obr::ui::formular {
   void erase();
 
   obr::ui::ScreenLinks links_;
-  std::vector<QPushButton*> commands_;
+  Commands commands_;
 };
 
 class kontrola : public obr::ui::formular {

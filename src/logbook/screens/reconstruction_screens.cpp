@@ -79,7 +79,7 @@ rekonst::rekonst(Session& s, ScreenHost& host, std::string plate, QWidget* paren
   fuelRow->addWidget(fuelField_);
   auto* count = new button(this, QStringLiteral("cmdKmpalivo"));
   connect(count, &QPushButton::clicked, this, [this] { countKm(); });
-  fuelRow->addWidget(place(count, "&Zjistit", "Zjistí kilometry"));
+  fuelRow->addWidget(commands_.place(count, "&Zjistit", "Zjistí kilometry"));
   top->addRow(QStringLiteral("Počet kilometrů podle dokladů za benzín:"), fuelRow);
 
   auto* target = new QHBoxLayout;
@@ -151,12 +151,12 @@ rekonst::rekonst(Session& s, ScreenHost& host, std::string plate, QWidget* paren
     auto* b = new button(this, QStringLiteral("cmdVse%1").arg(column + 1));
     oblist* l = list;
     connect(b, &QPushButton::clicked, this, [l] { l->selectAll(); });
-    lists->addWidget(place(b, all, tip), 2, column);
+    lists->addWidget(commands_.place(b, all, tip), 2, column);
     ++column;
   }
   auto* addDay = new button(this, QStringLiteral("cmdAddHoly"));
   connect(addDay, &QPushButton::clicked, this, [this] { this->addDay(); });
-  lists->addWidget(place(addDay, "&Přidej den", nullptr), 3, 2);
+  lists->addWidget(commands_.place(addDay, "&Přidej den", nullptr), 3, 2);
 
   auto* row = new QHBoxLayout;
   layout->addLayout(row);
@@ -165,28 +165,15 @@ rekonst::rekonst(Session& s, ScreenHost& host, std::string plate, QWidget* paren
     open_casjizdy(session(), this->host(), true);
     session().data().select(kTrips);
   });
-  row->addWidget(place(frequent, "Čas&té jízdy", "Zobrazí seznam častých jízd"));
+  row->addWidget(commands_.place(frequent, "Čas&té jízdy", "Zobrazí seznam častých jízd"));
   auto* runButton = new button(this, QStringLiteral("cmdRekon"));
   connect(runButton, &QPushButton::clicked, this, [this] { run(); });
-  row->addWidget(place(runButton, "&Rekonstruovat", "Začne s rekonsrukcí jízd podle požadavků"));
+  row->addWidget(commands_.place(runButton, "&Rekonstruovat", "Začne s rekonsrukcí jízd podle požadavků"));
   auto* end = new buttonkonec(s, this, QStringLiteral("Buttonkonec1"));
-  row->addWidget(place(end, "&Konec", nullptr));
+  row->addWidget(commands_.place(end, "&Konec", nullptr));
 }
 
 rekonst::~rekonst() = default;
-
-QPushButton* rekonst::place(QPushButton* b, const char* caption, const char* tooltip) {
-  b->setText(QString::fromUtf8(caption));
-  if (tooltip) b->setToolTip(QString::fromUtf8(tooltip));
-  commands_.push_back(b);
-  return b;
-}
-
-QPushButton* rekonst::command(const QString& caption) const {
-  for (QPushButton* b : commands_)
-    if (b->text().remove('&') == caption) return b;
-  return nullptr;
-}
 
 oblist* rekonst::makeList(const char* name, const char* tooltip) {
   auto* l = new oblist(this, QString::fromLatin1(name));

@@ -14,6 +14,7 @@
 
 #include "logbook/procedures.h"
 #include "runtime/savesession.h"
+#include "logbook/screens/commands.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/cntdatumovka.h"
 #include "runtime/screens/dotazsave.h"
@@ -51,7 +52,7 @@ class rekonst : public obr::ui::formular {
   obr::ui::oblist* purposes() const { return purposes_; }
   obr::ui::oblist* drivers() const { return drivers_; }
   obr::ui::oblist* days() const { return days_; }
-  QPushButton* command(const QString& caption) const;
+  QPushButton* command(const QString& caption) const { return commands_.find(caption); }
   long long target() const { return pridat_; }
 
  protected:
@@ -59,7 +60,6 @@ class rekonst : public obr::ui::formular {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QPushButton* place(QPushButton* b, const char* caption, const char* tooltip);
   obr::ui::oblist* makeList(const char* name, const char* tooltip);
   void fillList(obr::ui::oblist* list, const std::vector<std::string>& rows);
   // The list's selection as its flags; a purpose or driver list left with
@@ -94,7 +94,7 @@ class rekonst : public obr::ui::formular {
   obr::ui::oblist* purposes_ = nullptr;
   obr::ui::oblist* drivers_ = nullptr;
   obr::ui::oblist* days_ = nullptr;
-  std::vector<QPushButton*> commands_;
+  Commands commands_;
 };
 
 class afterrek : public obr::ui::formular {

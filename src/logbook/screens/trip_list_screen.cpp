@@ -100,31 +100,31 @@ kjizd::kjizd(Session& s, ScreenHost& host, ScreenLinks links, QWidget* parent)
   layout->addLayout(row);
   auto* add = new buttonappend(s, this, QStringLiteral("Buttonappend1"));
   add->setAction([this] { openEntry(true); });
-  row->addWidget(place(add, "&Přidat", nullptr));
+  row->addWidget(commands_.place(add, "&Přidat", nullptr));
   auto* edit = new buttonedit(s, this, QStringLiteral("Buttonedit1"));
   edit->setAction([this] { openEntry(false); });
-  row->addWidget(place(edit, "&Oprava", nullptr));
+  row->addWidget(commands_.place(edit, "&Oprava", nullptr));
   auto* del = new buttonzrus(s, this, QStringLiteral("Buttonzrus1"));
   del->setAction([this] { deleteTrip(); });
-  delete_ = place(del, "&Zrušit", nullptr);
+  delete_ = commands_.place(del, "&Zrušit", nullptr);
   row->addWidget(delete_);
   auto* printing = new button(this, QStringLiteral("cmdTisk"));
   connect(printing, &QPushButton::clicked, this, [this] { print(); });
-  row->addWidget(place(printing, "&Tisk", "Tisk knihy jízd"));
+  row->addWidget(commands_.place(printing, "&Tisk", "Tisk knihy jízd"));
   auto* check = new button(this, QStringLiteral("cmdKontrola"));
   connect(check, &QPushButton::clicked, this, [this] { checkOdometer(); });
-  row->addWidget(place(check, "Ko&ntrola", "Provede kontrolu návaznosti stavu tachometru u jízd"));
+  row->addWidget(commands_.place(check, "Ko&ntrola", "Provede kontrolu návaznosti stavu tachometru u jízd"));
   auto* copy = new buttonappend(s, this, QStringLiteral("cmdPridatCaste"));
   copy->setAction([this] { copyToFrequent(); });
-  row->addWidget(place(copy, "Přidat do častý&ch jízd", "Přidání záznamu do častých jízd"));
+  row->addWidget(commands_.place(copy, "Přidat do častý&ch jízd", "Přidání záznamu do častých jízd"));
   auto* rebuild = new buttonappend(s, this, QStringLiteral("cmdRekonstrukce"));
   rebuild->setAction([this] { reconstruct(); });
-  row->addWidget(place(rebuild, "&Rekonstrukce", "Rekonstrukce určitého počtu km v knize jízd"));
+  row->addWidget(commands_.place(rebuild, "&Rekonstrukce", "Rekonstrukce určitého počtu km v knize jízd"));
   auto* frequent = new button(this, QStringLiteral("cmdCaste"));
   connect(frequent, &QPushButton::clicked, this, [this] { showFrequent(); });
-  row->addWidget(place(frequent, "Č&asté jízdy", "Zobrazí seznam častých jízd"));
+  row->addWidget(commands_.place(frequent, "Č&asté jízdy", "Zobrazí seznam častých jízd"));
   auto* end = new buttonkonec(s, this, QStringLiteral("Buttonkonec1"));
-  row->addWidget(place(end, "&Konec", nullptr));
+  row->addWidget(commands_.place(end, "&Konec", nullptr));
   // The screens still to come wait with a note.
   if (!links_.has(screen::kTripPrint)) {
     printing->setEnabled(false);
@@ -133,19 +133,6 @@ kjizd::kjizd(Session& s, ScreenHost& host, ScreenLinks links, QWidget* parent)
 }
 
 kjizd::~kjizd() = default;
-
-QPushButton* kjizd::place(QPushButton* b, const char* caption, const char* tooltip) {
-  b->setText(QString::fromUtf8(caption));
-  if (tooltip) b->setToolTip(QString::fromUtf8(tooltip));
-  commands_.push_back(b);
-  return b;
-}
-
-QPushButton* kjizd::command(const QString& caption) const {
-  for (QPushButton* b : commands_)
-    if (b->text().remove('&') == caption) return b;
-  return nullptr;
-}
 
 void kjizd::init() {
   Session& s = session();

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "runtime/savesession.h"
+#include "logbook/screens/commands.h"
 #include "runtime/screens/buttons.h"
 #include "runtime/screens/cntdatumovka.h"
 #include "runtime/screens/formular.h"
@@ -40,14 +41,13 @@ class kjizd : public obr::ui::formular {
   obr::ui::cntdatumovka* to() const { return to_; }
   obr::ui::obgrid* grid() const { return grid_; }
   // A command by its caption (without the access key's '&').
-  QPushButton* command(const QString& caption) const;
+  QPushButton* command(const QString& caption) const { return commands_.find(caption); }
 
  protected:
   void init() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QPushButton* place(QPushButton* b, const char* caption, const char* tooltip);
   std::string plate() const;
   void applyFilter();
   // After an add, a correction, a delete: the bounds over every trip, the
@@ -72,7 +72,7 @@ class kjizd : public obr::ui::formular {
   Date fromDate_, toDate_;
   obr::ui::obgrid* grid_ = nullptr;
   QPushButton* delete_ = nullptr;
-  std::vector<QPushButton*> commands_;
+  Commands commands_;
 };
 
 // The hub's "Kniha jízd": the trips list, unless there is no vehicle yet
