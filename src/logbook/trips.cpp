@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "logbook/keyed_rows.h"
 #include "logbook/logbook_tables.h"
 #include "logbook/table_rows.h"
-#include "runtime/db/workspace.h"
 #include "runtime/text.h"
-#include "runtime/tupdate.h"
 
 namespace obr::logbook {
 
@@ -22,21 +21,6 @@ db::Predicate tripFilter(const db::Table& trips, const TripFilter& f) {
     const Date d = r.date(datum);
     return !(d < f.from) && !(f.to < d);
   };
-}
-
-DateBounds tripBounds(db::Table& trips, Date today) {
-  KeepRow keep(trips);
-  DateBounds b;
-  bool any = false;
-  for (std::int64_t r : storedRows(trips, [](db::Table&) { return true; })) {
-    trips.go(r);
-    const Date d = trips.date("datum");
-    if (!any || d < b.from) b.from = d;
-    if (!any || b.to < d) b.to = d;
-    any = true;
-  }
-  if (b.to < today) b.to = today;
-  return b;
 }
 
 std::vector<std::string> tripDrivers(db::Table& trips) {
@@ -63,13 +47,8 @@ Date earliestShown(db::Table& trips) {
   return earliest;
 }
 
-long long nextTripKey(db::Table& trips) {
-  KeepRow keep(trips);
-  return highestKey(trips) + 1;
-}
-
 void appendTrip(db::Table& trips, std::string_view plate, Decimal consumption, Date today) {
-  const long long key = nextTripKey(trips);
+  const long long key = nextKey(trips);
   trips.appendBlank();
   trips.set("uniklic", db::Value(key));
   trips.set("datum", db::Value(today));
@@ -77,25 +56,6 @@ void appendTrip(db::Table& trips, std::string_view plate, Decimal consumption, D
   trips.set("spotreba", consumption);
 }
 
-bool storeTrip(Session& s, bool isNew) {
-  db::Table& trips = s.data().get(kTrips);
-  const bool heldBefore = trips.fileLocked();
-  if (!heldBefore && !trips.lockFile()) {
-    s.dialogs().notice(kTripNotStored);
-    return false;
-  }
-  // The lock has read the table anew: keys other users stored count now.
-  if (isNew) {
-    const std::int64_t current = trips.recno();
-    const long long key = nextTripKey(trips);
-    trips.go(current);
-    trips.set("uniklic", db::Value(key));
-  }
-  db::KeepSelection keep(s.data());
-  s.data().select(kTrips);
-  const bool ok = TUPDATE(s);
-  if (!heldBefore) trips.unlockFile();
-  return ok;
-}
+bool storeTrip(Session& s, bool isNew) { return storeKeyed(s, kTrips, isNew, kTripNotStored); }
 
 }  // namespace obr::logbook

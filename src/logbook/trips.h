@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "logbook/keyed_rows.h"
 #include "runtime/date.h"
 #include "runtime/db/index.h"
 #include "runtime/db/table.h"
@@ -40,13 +41,6 @@ struct TripFilter {
 };
 db::Predicate tripFilter(const db::Table& trips, const TripFilter& f);
 
-// The bounds that cover every stored trip of every vehicle: the earliest
-// date (empty without trips) and the latest date, or today when it is later.
-struct DateBounds {
-  Date from, to;
-};
-DateBounds tripBounds(db::Table& trips, Date today);
-
 // The distinct drivers of the stored trips of every vehicle (trailing
 // blanks dropped, empty ones left out), ascending.
 std::vector<std::string> tripDrivers(db::Table& trips);
@@ -54,9 +48,6 @@ std::vector<std::string> tripDrivers(db::Table& trips);
 // The earliest date among the trips the table shows now (its filter
 // applies); the empty date when it shows none. The current row stays.
 Date earliestShown(db::Table& trips);
-
-// The highest `uniklic` of the stored trips, deleted ones counting, plus 1.
-long long nextTripKey(db::Table& trips);
 
 // Appends a new trip of the vehicle dated today with the next key and the
 // vehicle's consumption, and leaves it current (pending).

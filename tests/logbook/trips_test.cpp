@@ -55,8 +55,8 @@ TEST_F(LogbookTrips, TheFilterTakesPlateTypeDriverAndInclusiveBounds) {
 
 TEST_F(LogbookTrips, BoundsDriversAndTheEarliestShownTrip) {
   db::Table& t = firm.t("jizdy");
-  EXPECT_EQ(tripBounds(t, firm.s.today()).from, Date());
-  EXPECT_EQ(tripBounds(t, firm.s.today()).to, firm.s.today());
+  EXPECT_EQ(dateBounds(t, firm.s.today()).from, Date());
+  EXPECT_EQ(dateBounds(t, firm.s.today()).to, firm.s.today());
   EXPECT_TRUE(tripDrivers(t).empty());
   EXPECT_EQ(earliestShown(t), Date());
   trip("1AB2345", Date::ymd(2024, 2, 1), kBusinessTrip, "Novák", 1);
@@ -64,12 +64,12 @@ TEST_F(LogbookTrips, BoundsDriversAndTheEarliestShownTrip) {
   trip("2CD0001", Date::ymd(2024, 1, 1), kBusinessTrip, "Novák", 3);
   const auto removed = trip("2CD0001", Date::ymd(2023, 1, 1), kBusinessTrip, "Adam", 4);
   firm.remove("jizdy", removed);
-  EXPECT_EQ(tripBounds(t, firm.s.today()).from, Date::ymd(2024, 1, 1));
-  EXPECT_EQ(tripBounds(t, firm.s.today()).to, Date::ymd(2025, 1, 1)) << "a later trip than today";
+  EXPECT_EQ(dateBounds(t, firm.s.today()).from, Date::ymd(2024, 1, 1));
+  EXPECT_EQ(dateBounds(t, firm.s.today()).to, Date::ymd(2025, 1, 1)) << "a later trip than today";
   EXPECT_EQ(tripDrivers(t), (std::vector<std::string>{"Dvořák", "Novák"}));
   t.setFilter(tripFilter(t, {"1AB2345", false, TripType::All, "", Date(), Date::ymd(2030, 1, 1)}));
   EXPECT_EQ(earliestShown(t), Date::ymd(2024, 2, 1));
-  EXPECT_EQ(nextTripKey(t), 5) << "the deleted trip's key counts";
+  EXPECT_EQ(nextKey(t), 5) << "the deleted trip's key counts";
 }
 
 TEST_F(LogbookTrips, ANewTripsKeyIsDrawnAgainWhenItIsStored) {

@@ -9,6 +9,7 @@
 #include "logbook/erasure.h"
 #include "logbook/logbook_tables.h"
 #include "logbook/service_check.h"
+#include "logbook/screens/fuel_screens.h"
 #include "logbook/screens/rate_screens.h"
 #include "logbook/screens/trip_list_screen.h"
 #include "logbook/screens/vehicle_screens.h"
@@ -184,6 +185,7 @@ ScreenLinks logbookLinks(const ScreenLinks& outer) {
   ScreenLinks links = outer;
   if (!links.has(screen::kTrips))
     links.add(screen::kTrips, [outer](Session& s, ScreenHost& host) { return open_kjizd(s, host, logbookLinks(outer)); });
+  if (!links.has(screen::kFuelDocuments)) links.add(screen::kFuelDocuments, open_bnzdokl);
   return links;
 }
 

@@ -11,6 +11,7 @@
 
 #include "logbook/logbook_tables.h"
 #include "logbook/reconstruction.h"
+#include "logbook/screens/date_fields.h"
 #include "logbook/screens/frequent_trip_screen.h"
 #include "logbook/screens/trip_entry_screen.h"
 #include "runtime/screens/binding.h"
@@ -40,15 +41,6 @@ get* shown(QWidget* parent, const QString& name, const std::function<long long()
   return g;
 }
 
-cntdatumovka* periodDate(Session& s, QWidget* parent, const QString& name, Date& value) {
-  auto* d = new cntdatumovka(s, parent, name);
-  Binding b;
-  b.read = [&value] { return db::Value(value); };
-  b.write = [&value](const db::Value& v) { value = v.date(); };
-  d->bind(b);
-  return d;
-}
-
 const char* const kWeekdays[] = {"Pondělí", "Úterý", "Středa", "Čtvrtek", "Pátek", "Sobota", "Neděle"};
 
 }  // namespace
@@ -62,8 +54,8 @@ rekonst::rekonst(Session& s, ScreenHost& host, std::string plate, QWidget* paren
   auto* top = new QFormLayout;
   layout->addLayout(top);
   auto* period = new QHBoxLayout;
-  from_ = periodDate(s, this, QStringLiteral("cntOd"), fromDate_);
-  to_ = periodDate(s, this, QStringLiteral("cntDo"), toDate_);
+  from_ = dateField(s, this, QStringLiteral("cntOd"), fromDate_);
+  to_ = dateField(s, this, QStringLiteral("cntDo"), toDate_);
   period->addWidget(from_);
   period->addWidget(new QLabel(QStringLiteral("do:"), this));
   period->addWidget(to_);

@@ -10,6 +10,7 @@
 #include "logbook/frequent_trips.h"
 #include "logbook/logbook_tables.h"
 #include "logbook/procedures.h"
+#include "logbook/screens/date_fields.h"
 #include "logbook/screens/frequent_trip_screen.h"
 #include "logbook/screens/hub.h"
 #include "logbook/screens/reconstruction_screens.h"
@@ -28,16 +29,6 @@ namespace {
 
 QString q(std::string_view s) { return QString::fromStdString(std::string(s)); }
 db::Table& trips(Session& s) { return s.data().get(kTrips); }
-
-// A date field of the list over a date of its own.
-cntdatumovka* dateField(Session& s, QWidget* parent, const QString& name, Date& value) {
-  auto* d = new cntdatumovka(s, parent, name);
-  Binding b;
-  b.read = [&value] { return db::Value(value); };
-  b.write = [&value](const db::Value& v) { value = v.date(); };
-  d->bind(b);
-  return d;
-}
 
 }  // namespace
 
@@ -151,7 +142,7 @@ void kjizd::init() {
   type_->setCurrentIndex(0);
   buildDrivers();
   driver_->setCurrentIndex(0);
-  const DateBounds b = tripBounds(t, s.today());
+  const DateBounds b = dateBounds(t, s.today());
   fromDate_ = b.from;
   toDate_ = b.to;
   from_->refreshFromSource();
@@ -221,7 +212,7 @@ void kjizd::commonTail(std::int64_t remembered) {
   Session& s = session();
   db::Table& t = trips(s);
   t.clearFilter();
-  const DateBounds b = tripBounds(t, s.today());
+  const DateBounds b = dateBounds(t, s.today());
   fromDate_ = b.from;
   toDate_ = b.to;
   from_->refreshFromSource();
