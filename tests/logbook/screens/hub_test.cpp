@@ -63,11 +63,10 @@ TEST_F(LogbookHub, ScreensStillToComeWaitAndTheErasureNeedsTheFullRight) {
   for (int right : {3, 2}) {
     s.values().set("QPRU2", right);
     enterLogBook([right](kniha& hub) {
-      for (const char* caption : {"Doklady za palivo", "Import dat z DOSu"}) {
-        EXPECT_FALSE(hub.command(caption)->isEnabled()) << caption;
-        EXPECT_EQ(hub.command(caption)->toolTip(), kNotReady) << caption;
-      }
-      EXPECT_TRUE(hub.command("Kniha jízd")->isEnabled()) << "the trips list is the log book's own";
+      EXPECT_FALSE(hub.command("Import dat z DOSu")->isEnabled());
+      EXPECT_EQ(hub.command("Import dat z DOSu")->toolTip(), kNotReady);
+      for (const char* caption : {"Kniha jízd", "Doklady za palivo"})
+        EXPECT_TRUE(hub.command(caption)->isEnabled()) << caption << " is the log book's own";
       EXPECT_TRUE(hub.command("Seznam vozidel")->isEnabled());
       EXPECT_EQ(hub.command("Nulovat knihu jízd")->isEnabled(), right == 3) << right;
       hub.command("Konec práce")->click();
@@ -118,7 +117,6 @@ TEST_F(LogbookHub, TheHubOpensTheVehiclesTheRatesAndByNameTheScreensThatHaveOpen
     auto& hub = static_cast<kniha&>(f);
     EXPECT_TRUE(hub.command("Kniha jízd")->isEnabled());
     EXPECT_NE(hub.command("Kniha jízd")->toolTip(), kNotReady);
-    EXPECT_FALSE(hub.command("Doklady za palivo")->isEnabled());
     hub.command("Seznam vozidel")->click();
     hub.command("Změna základní náhrady")->click();
     hub.command("Kniha jízd")->click();
