@@ -184,7 +184,7 @@ void kontrola::editInspection() {
 ScreenLinks logbookLinks(const ScreenLinks& outer) {
   ScreenLinks links = outer;
   if (!links.has(screen::kTrips))
-    links.add(screen::kTrips, [outer](Session& s, ScreenHost& host) { return open_kjizd(s, host, logbookLinks(outer)); });
+    links.add(screen::kTrips, open_kjizd);
   if (!links.has(screen::kFuelDocuments)) links.add(screen::kFuelDocuments, open_bnzdokl);
   return links;
 }

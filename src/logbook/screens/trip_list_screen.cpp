@@ -8,17 +8,19 @@
 #include <QVBoxLayout>
 
 #include "logbook/frequent_trips.h"
+#include "logbook/logbook_reports.h"
 #include "logbook/logbook_tables.h"
 #include "logbook/procedures.h"
 #include "logbook/screens/date_fields.h"
 #include "logbook/screens/frequent_trip_screen.h"
-#include "logbook/screens/hub.h"
+#include "logbook/screens/print_screens.h"
 #include "logbook/screens/reconstruction_screens.h"
 #include "logbook/screens/trip_entry_screen.h"
 #include "logbook/table_rows.h"
 #include "logbook/trips.h"
 #include "runtime/screens/delete_row.h"
 #include "runtime/screens/screen_host.h"
+#include "runtime/screens/tiskset.h"
 #include "runtime/text.h"
 
 namespace obr::logbook::ui {
@@ -32,8 +34,7 @@ db::Table& trips(Session& s) { return s.data().get(kTrips); }
 
 }  // namespace
 
-kjizd::kjizd(Session& s, ScreenHost& host, ScreenLinks links, QWidget* parent)
-    : formular(s, host, kTripListScreen, parent), links_(std::move(links)) {
+kjizd::kjizd(Session& s, ScreenHost& host, QWidget* parent) : formular(s, host, kTripListScreen, parent) {
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   layout->addLayout(top);
@@ -116,11 +117,6 @@ kjizd::kjizd(Session& s, ScreenHost& host, ScreenLinks links, QWidget* parent)
   row->addWidget(commands_.place(frequent, "Č&asté jízdy", "Zobrazí seznam častých jízd"));
   auto* end = new buttonkonec(s, this, QStringLiteral("Buttonkonec1"));
   row->addWidget(commands_.place(end, "&Konec", nullptr));
-  // The screens still to come wait with a note.
-  if (!links_.has(screen::kTripPrint)) {
-    printing->setEnabled(false);
-    printing->setToolTip(kNotReady);
-  }
 }
 
 kjizd::~kjizd() = default;
@@ -170,11 +166,12 @@ bool kjizd::eventFilter(QObject* watched, QEvent* event) {
 
 std::string kjizd::plate() const { return vehicle_->value().toStdString(); }
 
-void kjizd::applyFilter() {
+void kjizd::applyFilter(bool allVehicles) {
   Session& s = session();
   db::Table& t = trips(s);
   TripFilter f;
   f.plate = plate();
+  f.allVehicles = allVehicles;
   f.type = type_->currentIndex() == 1 ? TripType::Private : type_->currentIndex() == 2 ? TripType::Business : TripType::All;
   if (driver_->currentIndex() > 0) f.driver = driver_->currentText().toStdString();
   f.from = fromDate_;
@@ -287,12 +284,46 @@ void kjizd::showFrequent() {
 }
 
 void kjizd::print() {
-  links_.open(screen::kTripPrint, session(), host());
-  session().data().select(kTrips);
+  Session& s = session();
+  s.values().set("qnazreport", std::string());
+  s.values().set("lcrok", std::string());
+  db::Table& t = trips(s);
+  db::Table& vehicles = s.data().get(kVehicles);
+  {
+    SaveSession keep(s, kTrips);
+    KeepRow keepVehicle(vehicles);
+    // The vehicle of the current trip is current in `auta` while the report prints.
+    if (!t.eof()) {
+      const std::string plateOfTrip = t.text("spz");
+      for (std::int64_t r : storedRows(vehicles, [&](db::Table& v) { return samePlate(v.text("spz"), plateOfTrip); })) {
+        vehicles.go(r);
+        break;
+      }
+    }
+    tskkj choice(s, host());
+    host().open(choice);
+    if (!choice.report().empty()) {
+      s.values().set("qnazreport", choice.report());
+      s.values().set("lcrok", choice.year());
+      if (choice.report() == kYearReport) {
+        yearSummary(s, plate(), std::stoi(choice.year()));
+        s.data().select(kYearSummaryAlias);
+      } else {
+        if (choice.allVehicles()) applyFilter(true);
+        s.data().select(kTrips);
+        t.goTop();
+      }
+      tiskset dialog(s, host());
+      host().open(dialog);
+    }
+    if (s.data().isOpen(kYearSummaryAlias)) s.data().close(kYearSummaryAlias);
+  }
+  s.data().select(kTrips);
   refreshForm();
+  grid_->setFocus();
 }
 
-int open_kjizd(Session& s, ScreenHost& host, const ScreenLinks& links) {
+int open_kjizd(Session& s, ScreenHost& host) {
   db::Table& vehicles = s.data().get(kVehicles);
   bool none = false;
   {
@@ -303,7 +334,7 @@ int open_kjizd(Session& s, ScreenHost& host, const ScreenLinks& links) {
     s.dialogs().notice(kNoVehicles);
     return int(QDialog::Rejected);
   }
-  kjizd form(s, host, links);
+  kjizd form(s, host);
   return host.open(form);
 }
 

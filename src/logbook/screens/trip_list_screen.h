@@ -2,11 +2,9 @@
 // The trips list "kjizd": the trips of one vehicle at a time, narrowed by
 // trip type, driver and dates, from which trips are added, corrected and
 // deleted (through the trip entry), the odometer chain is checked, a trip is
-// copied into the frequent trips and those are kept, and the missing trips
-// of a period are reconstructed. The print choice
-// "tskkj" is opened by name through the links it is given; a command whose
-// screen has no opener there is disabled with "Připravuje se". The rules are
-// logbook/trips.h.
+// copied into the frequent trips and those are kept, the missing trips of
+// a period are reconstructed, and the book or a year's summary is printed.
+// The rules are logbook/trips.h.
 
 #include <QComboBox>
 #include <memory>
@@ -18,20 +16,15 @@
 #include "runtime/screens/formular.h"
 #include "runtime/screens/obcombo.h"
 #include "runtime/screens/obgrid.h"
-#include "runtime/screens/screen_links.h"
 
 namespace obr::logbook::ui {
 
 inline const QString kTripListScreen = QStringLiteral("KJIZD");
 
-namespace screen {
-inline const QString kTripPrint = QStringLiteral("tskkj");  // the print choice of the log book
-}  // namespace screen
-
 class kjizd : public obr::ui::formular {
   Q_OBJECT
  public:
-  kjizd(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent = nullptr);
+  kjizd(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
   ~kjizd() override;
 
   obr::ui::obcombo* vehicle() const { return vehicle_; }
@@ -49,7 +42,8 @@ class kjizd : public obr::ui::formular {
 
  private:
   std::string plate() const;
-  void applyFilter();
+  // The list's filter; for a print of every vehicle without its plate.
+  void applyFilter(bool allVehicles = false);
   // After an add, a correction, a delete: the bounds over every trip, the
   // list on the row, the drivers rebuilt, the filter applied again.
   void commonTail(std::int64_t remembered);
@@ -62,7 +56,6 @@ class kjizd : public obr::ui::formular {
   void showFrequent();
   void print();
 
-  obr::ui::ScreenLinks links_;
   std::unique_ptr<SaveSession> keptTrips_, keptVehicles_;
   obr::ui::obcombo* vehicle_ = nullptr;
   QComboBox* type_ = nullptr;
@@ -77,6 +70,6 @@ class kjizd : public obr::ui::formular {
 
 // The hub's "Kniha jízd": the trips list, unless there is no vehicle yet
 // (then a message, and nothing opens).
-int open_kjizd(Session& session, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links);
+int open_kjizd(Session& session, obr::ui::ScreenHost& host);
 
 }  // namespace obr::logbook::ui

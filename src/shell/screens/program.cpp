@@ -13,6 +13,7 @@
 #include "data/open.h"
 #include "exchange/exchange_reports.h"
 #include "exchange/pohoda_reports.h"
+#include "logbook/logbook_reports.h"
 #include "invoices/issuing/invoice_forms.h"
 #include "journal/journal_reports.h"
 #include "ledger/ledger_reports.h"
@@ -111,6 +112,7 @@ void addProgramReports(report::ReportRegistry& registry) {
   partners::addPartnerReports(registry);
   exchange::addExchangeReports(registry);
   exchange::addPohodaReports(registry);
+  logbook::addLogbookReports(registry);
 }
 
 void setUpMainWindow(QMainWindow& window) {

@@ -269,7 +269,7 @@ TEST_F(LogbookReconstructionScreens, KeptFromTheTripsListTheTripsAreListedWithKe
     r.command("Rekonstruovat")->click();
     EXPECT_TRUE(r.released());
   });
-  open_kjizd(s, host, {});
+  open_kjizd(s, host);
   EXPECT_EQ(firm.stored("jizdy", "uniklic"), (std::vector<std::string>{"1", "2", "3"}));
   // The readings follow on by date, whichever day was drawn first.
   std::vector<std::string> chain;

@@ -59,9 +59,9 @@ class LogbookTripScreens : public ::testing::Test {
                               {"tach_po", before + km}, {"ujeto", km},     {"ridic", driver},
                               {"sluzebne", 1},          {"uniklic", ++tripKeys}});
   }
-  void list(const std::function<void(kjizd&)>& drive, const obr::ui::ScreenLinks& links = {}) {
+  void list(const std::function<void(kjizd&)>& drive) {
     host.script(kTripListScreen, [drive](formular& f) { drive(static_cast<kjizd&>(f)); });
-    open_kjizd(s, host, links);
+    open_kjizd(s, host);
     EXPECT_EQ(host.waiting(), 0u);
     EXPECT_TRUE(host.unscripted.empty());
   }
@@ -294,7 +294,7 @@ TEST_F(LogbookTripScreens, TheDatePopupSitsOnTheScreenAndNeedsADate) {
 }
 
 TEST_F(LogbookTripScreens, WithoutVehiclesTheListDoesNotOpen) {
-  open_kjizd(s, host, {});
+  open_kjizd(s, host);
   EXPECT_EQ(notices(), (std::vector<std::string>{kNoVehicles}));
   EXPECT_TRUE(host.opened.empty());
 }
@@ -306,7 +306,7 @@ TEST_F(LogbookTripScreens, WithoutTripsTheBoundsEndTodayAndTheDriverChoiceWaits)
     EXPECT_EQ(l.to()->date(), s.today());
     EXPECT_FALSE(l.driver()->isEnabled());
     EXPECT_EQ(l.driver()->toolTip(), QString::fromStdString(kNoDrivers));
-    EXPECT_FALSE(l.command("Tisk")->isEnabled());
+    EXPECT_TRUE(l.command("Tisk")->isEnabled());
     EXPECT_EQ(l.command("Rekonstrukce")->toolTip(), "Rekonstrukce určitého počtu km v knize jízd");
     l.command("Oprava")->click();
     EXPECT_EQ(notices(), (std::vector<std::string>{obr::ui::kNothingChosen}));

@@ -1,0 +1,140 @@
+#include "logbook/logbook_reports.h"
+
+#include <algorithm>
+#include <array>
+
+#include "logbook/logbook_tables.h"
+#include "logbook/table_rows.h"
+#include "logbook/trips.h"
+#include "runtime/db/workspace.h"
+#include "runtime/text.h"
+
+namespace obr::logbook {
+
+namespace {
+
+using report::Column;
+using report::Width;
+
+const std::array<const char*, 12> kMonths = {"Leden",    "Únor",  "Březen", "Duben",  "Květen",   "Červen",
+                                             "Červenec", "Srpen", "Září",   "Říjen",  "Listopad", "Prosinec"};
+
+// The vehicle the print is about: the current row of `auta`.
+std::string vehicleLine(Session& s) {
+  db::Table* vehicles = s.data().find(kVehicles);
+  if (!vehicles || vehicles->eof()) return {};
+  return std::string(text::trimRight(vehicles->text("spz"))) + "  " + std::string(text::trimRight(vehicles->text("typ_vozu")));
+}
+
+report::ReportDefinition detail() {
+  report::ReportDefinition d;
+  d.title = "Kniha jízd";
+  d.orientation = report::Orientation::Landscape;
+  d.fontPt = 8;
+  d.header = {{"Vozidlo", vehicleLine}};
+  d.columns = {Column::ofField("datum", "Datum", Width::chars(10)),
+               Column::ofField("spz", "SPZ", Width::chars(9)),
+               Column::ofField("misto", "Trasa", Width::chars(34)),
+               Column::ofField("misto1", "Účel cesty", Width::chars(18)),
+               Column::ofField("ridic", "Řidič", Width::chars(14)),
+               Column::ofField("tach_pred", "Stav před", Width::chars(9)).places(0),
+               Column::ofField("tach_po", "Stav po", Width::chars(9)).places(0),
+               Column::ofField("ujeto", "Km", Width::chars(7)).places(0),
+               Column::ofField("celkem", "Celkem", Width::chars(11)),
+               Column::ofField("ostatni", "Ostatní", Width::chars(10))};
+  d.summary.sums = {"ujeto", "celkem", "ostatni"};
+  return d;
+}
+
+report::ReportDefinition year() {
+  report::ReportDefinition d;
+  d.title = "Kniha jízd - souhrn za rok";
+  d.orientation = report::Orientation::Landscape;
+  d.header = {{"Vozidlo", vehicleLine}, {"Rok", report::sharedText("lcrok")}};
+  d.columns = {Column::ofField("mesic", "Měsíc", Width::chars(10)),
+               Column::ofField("sluz", "Služební km", Width::chars(11)).places(0),
+               Column::ofField("soukr", "Soukromé km", Width::chars(11)).places(0),
+               Column::ofField("prt", "Soukromé %", Width::chars(10)),
+               Column::ofField("clkslz", "Náklady služební", Width::chars(15)),
+               Column::ofField("clksouk", "Náklady soukromé", Width::chars(15)),
+               Column::ofField("celk", "Náklady celkem", Width::chars(15)),
+               Column::ofField("ost", "Ostatní", Width::chars(12))};
+  d.summary.sums = {"sluz", "soukr", "clkslz", "clksouk", "celk", "ost"};
+  return d;
+}
+
+}  // namespace
+
+void addLogbookReports(report::ReportRegistry& registry) {
+  registry.add(kDetailReport, detail());
+  registry.add(kYearReport, year());
+}
+
+std::vector<std::string> tripYears(db::Table& trips) {
+  KeepRow keep(trips);
+  std::vector<int> years;
+  for (std::int64_t r : storedRows(trips, [](db::Table& t) { return !t.date("datum").isEmpty(); })) {
+    trips.go(r);
+    const int y = trips.date("datum").year();
+    if (std::find(years.begin(), years.end(), y) == years.end()) years.push_back(y);
+  }
+  std::sort(years.begin(), years.end());
+  std::vector<std::string> out;
+  for (int y : years) out.push_back(std::to_string(y));
+  return out;
+}
+
+db::Table& yearSummary(Session& s, std::string_view plate, int year) {
+  using db::FieldType;
+  if (s.data().isOpen(kYearSummaryAlias)) s.data().close(kYearSummaryAlias);
+  db::Table& out = s.data().cursor(kYearSummaryAlias, {{"mesic", FieldType::Character, 8},
+                                                       {"sluz", FieldType::Numeric, 10},
+                                                       {"soukr", FieldType::Numeric, 10},
+                                                       {"prt", FieldType::Numeric, 6, 2},
+                                                       {"clkslz", FieldType::Numeric, 15, 2},
+                                                       {"clksouk", FieldType::Numeric, 15, 2},
+                                                       {"celk", FieldType::Numeric, 15, 2},
+                                                       {"ost", FieldType::Numeric, 12, 2}});
+  struct Month {
+    Decimal business, own, businessCost, ownCost, cost, other;
+  };
+  std::array<Month, 12> months{};
+  db::Table& trips = s.data().get(kTrips);
+  {
+    KeepRow keep(trips);
+    for (std::int64_t r : storedRows(trips, [&](db::Table& t) {
+           return sameNoCase(t.text("spz"), plate) && !t.date("datum").isEmpty() && t.date("datum").year() == year;
+         })) {
+      trips.go(r);
+      Month& m = months[static_cast<std::size_t>(trips.date("datum").month() - 1)];
+      const long long kind = trips.number("sluzebne").toInt64().value_or(0);
+      const Decimal km = trips.number("ujeto"), cost = trips.number("celkem");
+      if (kind == kBusinessTrip) {
+        m.business += km;
+        m.businessCost += cost;
+      } else if (kind == kPrivateTrip) {
+        m.own += km;
+        m.ownCost += cost;
+      }
+      m.cost += cost;
+      m.other += trips.number("ostatni");
+    }
+  }
+  for (std::size_t i = 0; i < 12; ++i) {
+    const Month& m = months[i];
+    out.appendBlank();
+    out.set("mesic", db::Value(std::string(kMonths[i])));
+    out.set("sluz", m.business);
+    out.set("soukr", m.own);
+    const Decimal all = m.business + m.own;
+    out.set("prt", m.own.isZero() || all.isZero() ? Decimal() : (m.own * Decimal(100) / all).round(2));
+    out.set("clkslz", m.businessCost);
+    out.set("clksouk", m.ownCost);
+    out.set("celk", m.cost);
+    out.set("ost", m.other);
+  }
+  out.goTop();
+  return out;
+}
+
+}  // namespace obr::logbook
