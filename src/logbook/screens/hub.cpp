@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "logbook/dos_import.h"
 #include "logbook/erasure.h"
 #include "logbook/logbook_tables.h"
 #include "logbook/service_check.h"
@@ -186,6 +187,8 @@ ScreenLinks logbookLinks(const ScreenLinks& outer) {
   if (!links.has(screen::kTrips))
     links.add(screen::kTrips, open_kjizd);
   if (!links.has(screen::kFuelDocuments)) links.add(screen::kFuelDocuments, open_bnzdokl);
+  if (!links.has(screen::kDosImport))
+    links.add(screen::kDosImport, [](Session& s, ScreenHost&) { return kjimprt(s) ? int(QDialog::Accepted) : int(QDialog::Rejected); });
   return links;
 }
 

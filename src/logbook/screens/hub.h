@@ -83,7 +83,7 @@ class kontrola : public obr::ui::formular {
 };
 
 // The links of the log book's screens: those given, with the log book's own
-// screens that are built added (the trips list, the fuel documents).
+// screens added (the trips list, the fuel documents, the import).
 obr::ui::ScreenLinks logbookLinks(const obr::ui::ScreenLinks& outer);
 
 // The main menu's "Kniha jízd": the tables opened, the service check when a

@@ -59,13 +59,11 @@ TEST_F(LogbookHub, WithNoVehicleDueTheHubOpensDirectlyOverNewTables) {
   EXPECT_TRUE(s.data().isOpen("jizdy"));
 }
 
-TEST_F(LogbookHub, ScreensStillToComeWaitAndTheErasureNeedsTheFullRight) {
+TEST_F(LogbookHub, EveryScreenIsOpenAndTheErasureNeedsTheFullRight) {
   for (int right : {3, 2}) {
     s.values().set("QPRU2", right);
     enterLogBook([right](kniha& hub) {
-      EXPECT_FALSE(hub.command("Import dat z DOSu")->isEnabled());
-      EXPECT_EQ(hub.command("Import dat z DOSu")->toolTip(), kNotReady);
-      for (const char* caption : {"Kniha jízd", "Doklady za palivo"})
+      for (const char* caption : {"Kniha jízd", "Doklady za palivo", "Import dat z DOSu"})
         EXPECT_TRUE(hub.command(caption)->isEnabled()) << caption << " is the log book's own";
       EXPECT_TRUE(hub.command("Seznam vozidel")->isEnabled());
       EXPECT_EQ(hub.command("Nulovat knihu jízd")->isEnabled(), right == 3) << right;
@@ -177,6 +175,21 @@ TEST_F(LogbookHub, YesErasesTripsAndFuelDocumentsOnly) {
     hub.command("Konec práce")->click();
   });
   EXPECT_EQ(counts(), (std::vector<std::uint32_t>{1, 1, 1, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LogbookHub, TheImportFromDosAsksForItsFolderAfterTheInformation) {
+  logbook::kjopen(s);
+  firm.dialogs.expect(kImportInfo, Icon::Information, {kOk}, kOk, kImportTitle);
+  firm.dialogs.fileAnswers.push_back(std::nullopt);
+  enterLogBook([](kniha& hub) {
+    hub.command("Import dat z DOSu")->click();
+    hub.command("Konec práce")->click();
+  });
+  EXPECT_EQ(firm.dialogs.fileTitles, (std::vector<std::string>{"Import z DOSu"}));
 }
 
 }  // namespace
