@@ -9,6 +9,7 @@
 #include "logbook/fuel_documents.h"
 #include "logbook/keyed_rows.h"
 #include "logbook/logbook_tables.h"
+#include "logbook/screens/fuel_choice.h"
 #include "logbook/screens/date_fields.h"
 #include "logbook/table_rows.h"
 #include "logbook/trip_entry.h"
@@ -373,21 +374,7 @@ void newdokl::fieldLeft(const std::string& name) {
   }
 }
 
-void newdokl::fuelLeft() {
-  const std::string typed(text::trim(fuel_->currentText().toStdString()));
-  if (typed.empty()) {
-    session().dialogs().notice(kNoFuel);
-    fuel_->setFocus();
-    return;
-  }
-  if (fuel_->findText(q(typed)) >= 0) return;
-  std::vector<std::string> list;
-  for (int i = 0; i < fuel_->count(); ++i) list.push_back(fuel_->itemText(i).toStdString());
-  const QSignalBlocker quiet(fuel_);
-  fuel_->clear();
-  for (const std::string& f : withFuel(list, typed)) fuel_->addItem(q(f));
-  fuel_->setCurrentText(q(typed));
-}
+void newdokl::fuelLeft() { fuelChoiceLeft(session(), fuel_); }
 
 void newdokl::save() {
   Session& s = session();

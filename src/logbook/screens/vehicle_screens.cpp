@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "logbook/logbook_tables.h"
+#include "logbook/screens/fuel_choice.h"
 #include "logbook/procedures.h"
 #include "logbook/vehicles.h"
 #include "runtime/dialogs.h"
@@ -266,21 +267,7 @@ void newvozid::checkField(const std::string& name) {
   fields_[name]->setFocus();
 }
 
-void newvozid::fuelLeft() {
-  const std::string typed(text::trim(fuel_->currentText().toStdString()));
-  if (typed.empty()) {
-    session().dialogs().notice(kNoFuel);
-    fuel_->setFocus();
-    return;
-  }
-  if (fuel_->findText(q(typed)) >= 0) return;
-  std::vector<std::string> list;
-  for (int i = 0; i < fuel_->count(); ++i) list.push_back(fuel_->itemText(i).toStdString());
-  const QSignalBlocker quiet(fuel_);
-  fuel_->clear();
-  for (const std::string& f : withFuel(list, typed)) fuel_->addItem(q(f));
-  fuel_->setCurrentText(q(typed));
-}
+void newvozid::fuelLeft() { fuelChoiceLeft(session(), fuel_); }
 
 void newvozid::proposeConsumption() {
   Session& s = session();

@@ -4,8 +4,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "logbook/logbook_firm.h"
 #include "logbook/logbook_reports.h"
 #include "logbook/procedures.h"
@@ -15,6 +13,7 @@
 #include "runtime/screens/report_render.h"
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/tiskset.h"
+#include "support/pdf_text.h"
 
 using namespace obr;
 using namespace obr::logbook;
@@ -22,19 +21,6 @@ using namespace obr::logbook::ui;
 using obr::ui::formular;
 
 namespace {
-
-// The text of a PDF file by poppler's pdftotext (Debian poppler-utils).
-std::string pdfText(const std::string& file) {
-  const std::string command = "pdftotext -layout -enc UTF-8 '" + file + "' - 2>/dev/null";
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << "pdftotext failed: install poppler-utils (scripts/setup)";
-  }
-  return out;
-}
 
 class LogbookPrints : public ::testing::Test {
  protected:
@@ -151,7 +137,7 @@ TEST_F(LogbookPrints, APdfOfTheDetailListsTheTripsByDateAndOdometer) {
   });
   host.script(kPrintChoiceScreen, [](formular& f) { static_cast<tskkj&>(f).command("Tisk")->click(); });
   open_kjizd(s, host);
-  const std::string text = pdfText((firm.dir.path() / "kniha.pdf").string());
+  const std::string text = test::pdfText((firm.dir.path() / "kniha.pdf").string());
   const auto first = text.find("První cesta"), second = text.find("Druhá téhož dne"), later = text.find("Pozdější cesta");
   ASSERT_NE(first, std::string::npos) << text;
   ASSERT_NE(second, std::string::npos) << text;
