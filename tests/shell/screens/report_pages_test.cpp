@@ -28,6 +28,7 @@
 #include "ledger/debtors.h"
 #include "ledger/partner_ledger_table.h"
 #include "ledger/partner_letters.h"
+#include "logbook/logbook_reports.h"
 #include "outputs/account_book.h"
 #include "outputs/balance_sheet.h"
 #include "outputs/details.h"
@@ -503,6 +504,18 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
            [&] {
              exchange::u2expohodapr(s, nullptr);
              return &s.data().get("predkont");
+          // The log book's yearly summary, each figure as wide as a year's get.
+          {logbook::kYearReport,
+           [&] {
+             db::Table& t = logbook::yearSummary(s, "1AB2345", 2024);
+             for (bool ok = t.goTop(); ok && !t.eof(); ok = t.skip(1)) {
+               for (const char* km : {"sluz", "soukr"}) t.set(km, db::Value(Decimal(9999999)));
+               t.set("prt", db::Value(Decimal(100)));
+               for (const char* cost : {"clkslz", "clksouk", "celk"})
+                 t.set(cost, db::Value(Decimal::fromUnits(-9999999999, 2)));
+               t.set("ost", db::Value(Decimal::fromUnits(-999999999, 2)));
+             }
+             return &t;
            }},
           {"PRFAODB", [&] { return debtors(ledger::DebtorsLayout::Detail); }},
           {"PRFAODBV", [&] { return debtors(ledger::DebtorsLayout::PrintSummary); }},
