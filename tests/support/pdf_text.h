@@ -1,6 +1,4 @@
 #pragma once
-// The text of a PDF file as poppler's pdftotext reads it (Debian
-// poppler-utils), laid out as on the page.
 // The text of a PDF file as poppler's pdftotext (Debian poppler-utils) reads
 // it, laid out as on the page.
 

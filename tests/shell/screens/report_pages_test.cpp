@@ -504,6 +504,7 @@ TEST(ProgramReports, NoTwoTextRunsOverlapOnAnyPageOverTheDemoInstallation) {
            [&] {
              exchange::u2expohodapr(s, nullptr);
              return &s.data().get("predkont");
+           }},
           // The log book's yearly summary, each figure as wide as a year's get.
           {logbook::kYearReport,
            [&] {
