@@ -477,6 +477,10 @@ MenuLinks programMenuLinks() {
     transfer::ui::vybcestd form(s, host);
     return host.open(form);
   });
+  links.add(transfer::ui::screen::kExchangeFolder, [](Session& s, obr::ui::ScreenHost& host) {
+    transfer::ui::vybcest5 form(s, host);
+    return host.open(form);
+  });
   links.add(transfer::ui::screen::kUnfinishedExport, [](Session& s, obr::ui::ScreenHost& host) {
     transfer::ui::mnexport form(s, host);
     return host.open(form);

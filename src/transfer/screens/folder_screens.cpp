@@ -164,6 +164,48 @@ vybcest9::vybcest9(Session& session, ScreenHost& host, QWidget* parent)
 
 void vybcest9::init() { setWindowTitle(QStringLiteral("Výběr adresáře pro import dat")); }
 
+// ---- vybcest5 ----------------------------------------------------------------------
+
+vybcest5::vybcest5(Session& session, ScreenHost& host, QWidget* parent)
+    : formular(session, host, screen::kExchangeFolder, parent) {
+  setAskOnRelease(false);
+  path_ = new get(this, "txtCesta");
+  const Choice c = buildChoice(*this, QStringLiteral("Přístup k datům "), QStringLiteral("Adresář, kde jsou uložena data"),
+                               path_);
+  find_ = c.find;
+  ok_ = c.ok;
+  cancel_ = c.cancel;
+  connect(find_, &QPushButton::clicked, this, [this] {
+    SharedValues& v = this->session().values();
+    const std::optional<std::string> chosen = this->session().dialogs().chooseFolder(
+        "Výběr adresáře, kde jsou uložena všechna data", v.exists("QFAPATH") ? v.text("QFAPATH") : std::string());
+    if (!chosen) return;
+    choice_ = *chosen;
+    path_->setText(q(choice_));
+  });
+  ok_->setAction([this] {
+    Session& s = this->session();
+    if (text::trim(choice_).empty()) {
+      tell(s, "Vyberte prosím znovu adresář", Icon::Information, "Výběr adresáře");
+      return;  // the screen stays for another choice
+    }
+    s.values().set("odkud", std::string(text::trim(choice_)));
+    s.values().set("cdos", std::string(text::trim(path_->text().toStdString())));
+    ok_->defaultAction();
+  });
+}
+
+void vybcest5::init() {
+  SharedValues& v = session().values();
+  const bool exporting = v.exists("qexport") && v.get("qexport").isLogical() && v.logical("qexport");
+  setWindowTitle(exporting ? QStringLiteral("Výběr adresáře pro export dat")
+                           : QStringLiteral("Výběr adresáře pro import dat"));
+  // The dealer system's folder, as the installation has it.
+  choice_ = v.exists("QDMSCESTA") ? std::string(text::trim(v.text("QDMSCESTA"))) : std::string();
+  v.set("QFAPATH", choice_);
+  path_->setText(q(choice_));
+}
+
 // ---- vybcestd ----------------------------------------------------------------------
 
 vybcestd::vybcestd(Session& session, ScreenHost& host, QWidget* parent)

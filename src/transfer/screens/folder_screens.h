@@ -71,6 +71,30 @@ class vybcest9 : public obr::ui::formular {
   obr::ui::tlacitko* cancel_;
 };
 
+// The folder of an import or an export for its caller: `odkud` the folder
+// chosen, `cdos` the path field's text. It proposes the folder of the
+// dealer system's file, the installation's setting `QDMSCESTA`, which it
+// also makes the firm's invoice import folder `QFAPATH` for the run.
+class vybcest5 : public obr::ui::formular {
+  Q_OBJECT
+ public:
+  vybcest5(Session& session, obr::ui::ScreenHost& host, QWidget* parent = nullptr);
+  obr::ui::get* pathField() const { return path_; }
+  obr::ui::tlacitko* findButton() const { return find_; }
+  obr::ui::buttonok* okButton() const { return ok_; }
+  obr::ui::tlacitko* cancelButton() const { return cancel_; }
+
+ protected:
+  void init() override;
+
+ private:
+  obr::ui::get* path_;
+  obr::ui::tlacitko* find_;
+  obr::ui::buttonok* ok_;
+  obr::ui::tlacitko* cancel_;
+  std::string choice_;
+};
+
 class vybcestd : public obr::ui::formular {
   Q_OBJECT
  public:
@@ -118,6 +142,7 @@ inline const QString kTransferCopy = QStringLiteral("u2cestod");
 inline const QString kPdfFolder = QStringLiteral("u2pdfcest");
 inline const QString kConsolidationFolder = QStringLiteral("vybcest9");
 inline const QString kTextFile = QStringLiteral("vybcestd");
+inline const QString kExchangeFolder = QStringLiteral("vybcest5");
 inline const QString kUnfinishedExport = QStringLiteral("mnexport");
 }  // namespace screen
 

@@ -179,6 +179,35 @@ TEST_F(FolderScreens, TheTextFileStartsInTheImportFolderAndReturnsTheChoice) {
   EXPECT_EQ(s.values().text("ODKUD"), "/konsolidace/data.txt");
 }
 
+TEST_F(FolderScreens, TheExchangeFolderProposesTheDealerSystemsFolderAndAsksAgainWithoutOne) {
+  s.values().set("QDMSCESTA", std::string("/dealer/out/"));
+  s.values().set("qexport", true);
+  host.script("vybcest5", [](formular& f) {
+    EXPECT_EQ(f.windowTitle(), "Výběr adresáře pro export dat");
+    EXPECT_EQ(static_cast<vybcest5&>(f).pathField()->text(), "/dealer/out/");
+    static_cast<vybcest5&>(f).okButton()->click();
+    EXPECT_TRUE(f.released());
+  });
+  vybcest5 first(s, host);
+  host.open(first);
+  EXPECT_EQ(s.values().text("odkud"), "/dealer/out/");
+  EXPECT_EQ(s.values().text("cdos"), "/dealer/out/");
+  EXPECT_EQ(s.values().text("QFAPATH"), "/dealer/out/");
+  // Without a dealer folder OK asks again and the screen stays; Storno sets nothing.
+  s.values().set("QDMSCESTA", std::string());
+  s.values().set("qexport", false);
+  dialogs().expect("Vyberte prosím znovu adresář", Icon::Information, {kOk}, kOk, "Výběr adresáře");
+  host.script("vybcest5", [](formular& f) {
+    EXPECT_EQ(f.windowTitle(), "Výběr adresáře pro import dat");
+    static_cast<vybcest5&>(f).okButton()->click();
+    EXPECT_FALSE(f.released());
+    static_cast<vybcest5&>(f).cancelButton()->click();
+  });
+  vybcest5 second(s, host);
+  host.open(second);
+  EXPECT_EQ(s.values().text("odkud"), "/dealer/out/");
+}
+
 // ---- the unfinished export screen ---------------------------------------------------
 
 class UnfinishedExport : public FolderScreens {
