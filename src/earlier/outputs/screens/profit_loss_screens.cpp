@@ -67,7 +67,7 @@ void printReport(Session& s, ScreenHost& host, const char* report, const char* a
 void takeTotals(SharedValues& v, db::Table& qpraso) {
   Decimal costs, revenues;
   for (bool ok = qpraso.goTop(); ok; ok = qpraso.skip(1)) {
-    const std::string_view account = text::trim(qpraso.text("uctn"));
+    const std::string account(text::trim(qpraso.text("uctn")));
     if (account == "5=") costs = qpraso.number("nakl");
     if (account == "6=") revenues = -qpraso.number("nakl");
   }
