@@ -125,13 +125,7 @@ au2fapo::au2fapo(Session& session, ScreenHost& host, ScreenLinks links, const QS
     baseValue.decimals = 2;
     base->bind(baseValue);
     fields_[QString::fromUtf8(baseField(b))] = base;
-    connect(base, &get::stored, this, [this, b] {
-      // Only while adding does a base give its band's VAT; a correction takes what is typed.
-      Session& s = this->session();
-      if (!eu_ && s.values().logical("QPRIDEJ"))
-        dofa_.set(vatField(b, entry_.reverseCharge), DPH(s, dofa_.number(baseField(b)), "", bandRate(s.values(), b)));
-      amountLeft();
-    });
+    connect(base, &get::stored, this, [this, b] { baseLeft(b); });
     auto* vat = new get(this, QStringLiteral("txtDph%1").arg(i));
     Binding vatValue;
     vatValue.read = [this, b] { return db::Value(dofa_.number(vatField(b, entry_.reverseCharge))); };
@@ -291,13 +285,14 @@ void au2fapo::init() {
   const bool invoice = trimmed(dofa_.text("zpupla")) != "H";
   setWindowTitle(QString::fromUtf8(invoice ? "Oprava přijatých faktur - " : "Oprava přijatých hot.dokladů - ") +
                  q(trimmed(v.text("qfirma"))));
-  if (eu_ ? !euBlock(s, v.text("Qblok")) : trimmed(dofa_.text("blok")) == "U") {
+  if (!takesDocument()) {
     zprava(s, eu_ ? kOnlyEuDocuments : kNoEuCorrection, true);
     v.set("qcancel", true);
     setAskOnRelease(false);
     release(QDialog::Rejected);
     return;
   }
+  documentTaken();
   const int qmain = data::customerNumber(s);
   customs_ = trimmed(dofa_.text("jcdozn")) == "JCD";
   heading_->setText(customs_ ? QStringLiteral("Oprava JCD") : QStringLiteral("Oprava dokladu"));
@@ -328,6 +323,11 @@ void au2fapo::init() {
   recount();
 }
 
+bool au2fapo::takesDocument() const {
+  const Session& s = session();
+  return eu_ ? euBlock(s, s.values().text("Qblok")) : trimmed(dofa_.text("blok")) != "U";
+}
+
 void au2fapo::recount() {
   Decimal bases = dofa_.number("zaokfa"), vat;
   auto show = [this](const QString& name, Decimal value) { fields_[name]->setText(q(value.format(2, false))); };
@@ -343,6 +343,14 @@ void au2fapo::recount() {
   show(QStringLiteral("txtZaklady"), bases);
   show(QStringLiteral("txtDphCelkem"), vat);
   show(QStringLiteral("txtCelkem"), bases + vat);
+}
+
+void au2fapo::baseLeft(Band b) {
+  // Only while adding does a base give its band's VAT; a correction takes what is typed.
+  Session& s = session();
+  if (!eu_ && s.values().logical("QPRIDEJ"))
+    dofa_.set(vatField(b, entry_.reverseCharge), DPH(s, dofa_.number(baseField(b)), "", bandRate(s.values(), b)));
+  amountLeft();
 }
 
 void au2fapo::amountLeft() {
@@ -435,7 +443,7 @@ void au2fapo::pickPartner() {
       // A partner without days leaves the due date as it is.
       const Date due = dofa_.date("datspl");
       partnerPicked(s, dofa_, adresys, e);
-      if (e.partnerDays <= 0) dofa_.set("datspl", due);
+      if (e.partnerDays <= 0 && dueKeptWithoutPartnerDays()) dofa_.set("datspl", due);
       dofa_.set("ico", adresys.text("ico"));
     }
     adresys.setOrder(order);

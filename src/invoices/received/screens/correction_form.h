@@ -47,7 +47,7 @@ class au2fapo : public obr::ui::formular {
   void amountLeft();
   void pickPartner();
   // "Opravit zápis v deníku": the document's journal rows by its link key.
-  void journalRows();
+  virtual void journalRows();
   // Leaving the VAT number of the EU correction: the duplicate check over the stored rows (the row itself among them).
   void vatIdLeft();
   // "Zapsat PDF" of the EU correction: the scan kept where it lies; no file chosen closes the screen.
@@ -62,9 +62,18 @@ class au2fapo : public obr::ui::formular {
           QWidget* parent);
 
   void init() override;
+  // Whether the screen takes the current document: the EU correction only
+  // one of the EU block being worked in, the other none of block "U".
+  virtual bool takesDocument() const;
+  // The document taken, before the screen shows it.
+  virtual void documentTaken() {}
+  // A band's base left: while adding, the domestic correction gives its VAT.
+  virtual void baseLeft(Band b);
+  // Whether a partner without days of payment leaves the due date as it was.
+  virtual bool dueKeptWithoutPartnerDays() const { return true; }
 
   void showField(const char* name, bool shown);
-  void recount();
+  virtual void recount();
   // The field a band's base entry edits: a customs-declaration record keeps its import bases in the self-assessed ones.
   const char* baseOf(Band b) const;
 
