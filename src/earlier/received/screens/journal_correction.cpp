@@ -32,13 +32,17 @@ QPushButton* addJournalCorrectionButton(QWidget* form, QPushButton* beside, std:
 }
 
 void correctJournalRows(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links) {
-  SharedValues& v = s.values();
-  const std::string key(text::trim(v.text("Qvazkli")));
+  const SharedValues& v = s.values();
+  correctJournalRows(s, host, links, std::string(text::trim(v.text("Qvazkli"))),
+                     v.number("Qporci").toInt64().value_or(0), v.text("Qucel"));
+}
+
+void correctJournalRows(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links,
+                        const std::string& key, long long number, const std::string& subject) {
   if (key.empty()) return;
   db::Table& denik = data::firmTable(s, "denik");
   denik.clearFilter();
-  journal::ui::open_u2vyde1(s, host, key, v.number("Qporci").toInt64().value_or(0), v.text("Qucel"),
-                            journal::ui::journalLinksOf(links));
+  journal::ui::open_u2vyde1(s, host, key, number, subject, journal::ui::journalLinksOf(links));
   denik.clearKeyRange();
   if (denik.hasTag("datum")) denik.setOrder("datum");
   s.data().select("dofa");

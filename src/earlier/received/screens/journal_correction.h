@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 #include <functional>
+#include <string>
 
 #include "runtime/screens/screen_host.h"
 #include "runtime/screens/screen_links.h"
@@ -22,5 +23,9 @@ QPushButton* addJournalCorrectionButton(QWidget* form, QPushButton* beside, std:
 // The view over the document's rows: `denik` without its filter, limited to
 // the key while the view is open, in date order afterwards.
 void correctJournalRows(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links);
+// The same view over the rows of the document with the link key `key`, its
+// number and subject heading the view.
+void correctJournalRows(Session& s, obr::ui::ScreenHost& host, const obr::ui::ScreenLinks& links,
+                        const std::string& key, long long number, const std::string& subject);
 
 }  // namespace obr::earlier::received::ui
