@@ -21,6 +21,7 @@
 #include "checks/screens/vat_check.h"
 #include "earlier/cash/screens/cash_documents_screen.h"
 #include "earlier/received/screens/entry_form.h"
+#include "earlier/received/screens/eu_correction_form.h"
 #include "earlier/received/screens/eu_entry_form.h"
 #include "runtime/conversions.h"
 #include "codelists/screens/codelist_screen.h"
@@ -505,6 +506,10 @@ MenuLinks programMenuLinks() {
   // the current entry opens.
   links.add(earlier::received::ui::kEntry, [](Session& s, obr::ui::ScreenHost& host) {
     return earlier::received::ui::open_au2fapvy(s, host, receivedLinks());
+  });
+  // The earlier EU correction, which no menu opens; its opener positions the book on the document.
+  links.add(earlier::received::ui::kEarlierEuCorrection, [](Session& s, obr::ui::ScreenHost& host) {
+    return earlier::received::ui::open_au2fapoe(s, host, receivedLinks());
   });
   // The earlier EU entry, which no menu opens; its opener prepares the document.
   links.add(earlier::received::ui::kEuEntry, [](Session& s, obr::ui::ScreenHost& host) {
