@@ -290,6 +290,8 @@ TEST_F(MainMenu, TheCashRegistersAreOpenedFromTheMenu) {
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("AU2FAVO")));
   // The earlier entry of received documents, for the earlier cash documents.
   EXPECT_TRUE(programMenuLinks().has(QStringLiteral("au2fapvy")));
+  // The earlier EU correction, which no menu opens.
+  EXPECT_TRUE(programMenuLinks().has(QStringLiteral("au2fapoe")));
 }
 
 // "Cash flow podklady" opens the forecast over the prepared days and the

@@ -9,14 +9,17 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QTextBrowser>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
+#include "data/open.h"
 #include "earlier/received/eu_correction.h"
 #include "invoices/received/eu_entry.h"
 #include "invoices/received/received_firm.h"
 #include "invoices/received/scan_assignment.h"
 #include "invoices/received/screens/invoice_register.h"
+#include "runtime/db/error.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
@@ -106,6 +109,28 @@ TEST_F(EarlierEuCorrectionForm, OnlyTheEuBlockOpensAndIvbAlsoInY) {
   host.unscripted.clear();
 }
 
+// An invoice shows its due and payment dates, the payment order and what is
+// paid; a cash document has its own caption and none of them.
+TEST_F(EarlierEuCorrectionForm, TheCaptionAndThePaymentFieldsOfAnInvoiceAndACashDocument) {
+  firm.addInvoices({{.number = 1, .block = "U", .kind = "U", .vat = "320"},
+                    {.number = 2, .block = "U", .kind = "H", .vat = "320"}});
+  for (const bool cash : {false, true}) {
+    SCOPED_TRACE(cash);
+    host.script(kEarlierEuCorrection, [&](formular& f) {
+      auto& c = dynamic_cast<au2fapoe&>(f);
+      EXPECT_EQ(c.windowTitle(), QString::fromUtf8(cash ? "Oprava přijatých hot.dokladů - Pekárna Novák"
+                                                        : "Oprava přijatých faktur - Pekárna Novák"));
+      for (const char* name : {"datspl", "datzapl", "jizuhr"}) EXPECT_EQ(c.field(name)->isVisibleTo(&c), !cash) << name;
+      EXPECT_EQ(c.paymentOrderBox()->isVisibleTo(&c), !cash);
+      c.buttonNamed("cmdStorno")->click();
+    });
+    db::Table& dofa = firm.table("dofa");
+    dofa.goTop();
+    if (cash) dofa.skip(1);
+    open_au2fapoe(s, host);
+  }
+}
+
 // "Storno" takes back the kind the document opened with and every change
 // made on the screen; "Uložit" keeps them.
 TEST_F(EarlierEuCorrectionForm, AnEmptyKindShows999AndStornoLeavesTheStoredInvoiceAsItWas) {
@@ -135,6 +160,42 @@ TEST_F(EarlierEuCorrectionForm, AnEmptyKindShows999AndStornoLeavesTheStoredInvoi
     }
   }
   EXPECT_TRUE(host.unscripted.empty());
+}
+
+// A row that cannot be stored is reported and the correction stays open;
+// "Storno" then leaves the stored invoice as it was.
+TEST_F(EarlierEuCorrectionForm, AStoreThatFailsIsReportedAndTheInvoiceStaysAsItWas) {
+  firm.addInvoices({{.number = 3, .block = "U"}});
+  const std::string dofaFile = firm.table("dofa").fileName();
+  db::WorkspaceOptions failing;
+  failing.hook = [dofaFile](db::IoPoint point, const std::string& path) {
+    if (point == db::IoPoint::Write && path == dofaFile)
+      throw db::DbError(db::ErrorKind::Io, path, "Zápis selhal", EIO);
+  };
+  test::ScriptedDialogs dialogs;
+  const std::unique_ptr<Session> other = firm.workstation(dialogs, failing);
+  for (const char* name : {"Qblok", "qloginjm", "Qfirma", "quloha", "formdph", "qpuloha", "QPRU2"})
+    other->values().set(name, s.values().get(name));
+  other->data().open(firm.table("kurz").fileName(), "kurz");
+  data::firmTable(*other, "dofa").goTop();
+  dialogs.expectStarting("Není možné uložit větu 1, DOFA", Icon::Information, {kOk}, kOk);
+  bool opened = false;
+  host.script(kEarlierEuCorrection, [&](formular& f) {
+    auto& c = dynamic_cast<au2fapoe&>(f);
+    opened = true;
+    type(c.field("predmet"), "Jiný nákup");
+    c.buttonNamed("cmdUlozit")->click();
+    EXPECT_FALSE(c.released());
+    EXPECT_TRUE(dialogs.done());
+    c.buttonNamed("cmdStorno")->click();
+  });
+  open_au2fapoe(*other, host);
+  EXPECT_TRUE(opened);
+  stored([](db::Table& book) {
+    EXPECT_EQ(text::trim(book.text("predmet")), "Nákup");
+    EXPECT_EQ(text::trim(book.text("dphrozli")), "");
+    EXPECT_EQ(text::trim(book.text("jmeno")), "");
+  });
 }
 
 // A document moved to another block keeps its number, link key and journal
