@@ -512,7 +512,7 @@ SaveResult saveImportDocument(Session& s, db::Table& dofa, const SaveInput& in, 
     if (cashRow && !addCashRow(s, t, cashLock)) return out;
     if (!dofa.go(t.document)) dofa.goBottom();
     const std::string currency = text::upper(trimmed(dofa.text("mena")));
-    if (currency.empty() || currency == "CZK") dofa.set("mencastka", Decimal(0));
+    if (!in.keepCurrencyAmount && (currency.empty() || currency == "CZK")) dofa.set("mencastka", Decimal(0));
     dofa.set("jmeno", Value(v.text("qloginjm")));
     dofa.set("kdy", Value(now));
     std::vector<std::string> aliases{dofa.alias(), denik.alias()};

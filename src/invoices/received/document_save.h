@@ -60,6 +60,9 @@ struct SaveInput {
   // The earlier entries number the next cash document as an invoice is
   // numbered (by `Qprcifak`), over the block's cash documents.
   bool cashByNumbering = false;
+  // The earlier foreign entry keeps the amount in the currency whatever the
+  // currency is (the EU save clears it for crowns and for no currency).
+  bool keepCurrencyAmount = false;
 };
 
 struct SaveResult {

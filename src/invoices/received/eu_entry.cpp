@@ -42,13 +42,13 @@ void selfAssessedAmounts(SharedValues& v, const db::Table& dofa, EntryState& e) 
   e.shownBases = bases(dofa);
 }
 
-void selfAssessedBaseLeft(Session& s, db::Table& dofa, EntryState& e, Band b) {
+void selfAssessedBaseLeft(Session& s, db::Table& dofa, EntryState& e, Band b, bool anyRate) {
   const Decimal base = dofa.number(baseField(b));
   if (!base.isZero()) dofa.set(vatField(b, true), DPH(s, base, "", bandRate(s.values(), b)));
   // Only an amount already shown is kept: a first base typed before any
   // amount would otherwise push its own negative into the next band.
   const Decimal before = e.shownBases;
-  if (dofa.number("kurz") != Decimal(1) && !before.isZero()) {
+  if ((anyRate || dofa.number("kurz") != Decimal(1)) && !before.isZero()) {
     if (b == Band::Basic)
       dofa.set("castka5", before - dofa.number("castka23"));
     else

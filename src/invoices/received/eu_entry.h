@@ -36,8 +36,9 @@ void selfAssessedAmounts(SharedValues& v, const db::Table& dofa, EntryState& e);
 // document's amount stays as shown before: the basic base gives the rest to
 // the reduced one, a reduced base gives it to the exempt one (while no
 // amount is shown yet there is none to keep). In crowns every band stands
-// alone. A base set back to 0 keeps its VAT.
-void selfAssessedBaseLeft(Session& s, db::Table& dofa, EntryState& e, Band b);
+// alone. A base set back to 0 keeps its VAT. `anyRate`: the amount is kept
+// in crowns too (the earlier foreign entry).
+void selfAssessedBaseLeft(Session& s, db::Table& dofa, EntryState& e, Band b, bool anyRate = false);
 
 // Leaving "Částka v měně": the basic base = rate × currency amount in hundredths.
 void selfAssessedCurrencyAmountLeft(SharedValues& v, db::Table& dofa, EntryState& e);

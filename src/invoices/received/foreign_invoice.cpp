@@ -102,6 +102,69 @@ NewInvoice appendForeignInvoice(Session& s, db::Table& dofa, const db::Predicate
   return out;
 }
 
+bool earlierForeignBlock(const SharedValues& v) { return trimmed(v.text("Qblok")) == "2"; }
+
+db::Predicate foreignInvoicesOnly(db::Predicate admitted) {
+  return [admitted = std::move(admitted)](const db::Row& r) { return !customsRecord(r) && (!admitted || admitted(r)); };
+}
+
+std::optional<NewInvoice> appendEarlierForeignInvoice(Session& s, db::Table& dofa, const db::Predicate& admitted) {
+  SharedValues& v = s.values();
+  if (!earlierForeignBlock(v)) return std::nullopt;
+  const std::string block = trimmed(v.text("Qblok"));
+  v.set("qpridej", true);
+  db::Table& kinds = data::firmTable(s, "dphroz2");
+  kinds.locate([&](const db::Row& r) { return trimmed(r.text(kinds.field("dphroz1"))) == kForeignVatKind; });
+  // The rates are the installation's, opened with the firm.
+  db::Table* rates = s.data().find("kurz");
+  if (rates)
+    rates->locate([&](const db::Row& r) { return startsWith(text::upper(trimmed(r.text(rates->field("mena")))), "USD"); });
+  if (const std::optional<KindAccounts> a = accountsOfKind(data::firmTable(s, "doklady"), "DZ")) {
+    v.set("Qpracuc", trimmed(a->clearing).empty() ? kDefaultClearing : a->clearing);
+    v.set("Qmd", a->debit);
+    v.set("Qdal", a->credit);
+  }
+  {
+    db::Table& bloky = data::firmTable(s, "bloky");
+    db::KeepPlace keep(bloky);
+    keep.whole();
+    if (bloky.locate([&](const db::Row& r) { return trimmed(r.text(bloky.field("blok"))) == block; })) {
+      v.set("Qgmd", bloky.text("dpnimp"));
+      v.set("Qgdal", bloky.text("dpvimp"));
+    }
+  }
+  v.set("Qdruhdokl", std::string("DZ"));
+  v.set("Qucel1", kEarlierForeignVatText);
+  const int numbering = static_cast<int>(v.number("Qprcifak").toInt64().value_or(1));
+  NewInvoice out;
+  out.number = nextInvoiceNumber(dofa, block, numbering, foreignInvoicesOnly(admitted));
+  if (numbering == 1) dofa.setOrder("");
+  const Date today = s.today();
+  out.linkKey = VAZKLIC(s, Value(text::padRight(block, 2) + std::to_string(out.number)));
+  dofa.appendBlank();
+  dofa.set("porci", Decimal(out.number));
+  dofa.set("stredisko", Value(trimmed(v.text("Qstre"))));
+  dofa.set("blok", Value(block));
+  dofa.set("datum", Value(today));
+  dofa.set("datvy", Value(today));
+  dofa.set("zpupla", Value(std::string("U")));
+  dofa.set("datspl", Value(today.addDays(v.number("Qsplpocd").toInt64().value_or(0))));
+  dofa.set("vazkli", Value(out.linkKey));
+  dofa.set("mena", Value(rates && !rates->eof() ? trimmed(rates->text("mena")) : std::string()));
+  dofa.set("dphrozli", Value(kForeignVatKind));
+  v.set("Qcisdokl", documentNumberText(out.number));
+  return out;
+}
+
+bool prepareEarlierForeignEdit(Session& s, const db::Table& dofa) {
+  SharedValues& v = s.values();
+  if (!earlierForeignBlock(v) || dofa.eof()) return false;
+  v.set("qpridej", false);
+  v.set("Qdruhdokl", std::string("DZ"));
+  v.set("Qdphroz", dofa.text("dphrozli"));
+  return true;
+}
+
 std::string journalKeyOf(const db::Table& dofa) {
   if (dofa.eof()) return {};
   const std::string linked = trimmed(dofa.text("jcdvazkli"));

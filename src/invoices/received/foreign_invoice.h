@@ -56,6 +56,31 @@ long long nextForeignNumber(db::Table& dofa, std::string_view block, const db::P
 // and no control-statement date; `Qcisdokl` the number.
 NewInvoice appendForeignInvoice(Session& s, db::Table& dofa, const db::Predicate& admitted);
 
+// The earlier edition's "Přidat " and "Oprava " of the foreign tab, which
+// open the earlier foreign entry: both act only while the tab's block
+// `Qblok` is "2", otherwise they change nothing and the caller tells
+// kNoEarlierForeignBlock.
+inline const std::string kNoEarlierForeignBlock = " Není nastaven blok 2 - zahraničí";
+inline const std::string kEarlierForeignVatText = "DPH zahraničí";
+bool earlierForeignBlock(const SharedValues& v);
+// "Přidat ": `qpridej`, the VAT kinds `dphroz2` on "340", the rates `kurz`
+// on the first currency beginning with "USD", `Qpracuc`, `Qmd`, `Qdal` of
+// the kind "DZ", the VAT row from the block's input VAT `dpnimp` to its
+// output VAT `dpvimp`, `Qdruhdokl` "DZ", `Qucel1` "DPH zahraničí"; the
+// number by `Qprcifak` among the block's invoices (customs records apart;
+// `admitted` is the register's filter); a pending row with it, the block,
+// centre `Qstre`, dated and received today, due after `Qsplpocd` days,
+// `zpupla` "U", a new link key, the currency of that rate row and the VAT
+// kind "340"; `Qcisdokl` the number right-aligned in 6 characters.
+// Nothing outside block "2".
+std::optional<NewInvoice> appendEarlierForeignInvoice(Session& s, db::Table& dofa, const db::Predicate& admitted);
+// "Oprava " on the current invoice: `qpridej` false, `Qdruhdokl` "DZ",
+// `Qdphroz` the invoice's VAT kind; false (nothing set) outside block "2".
+bool prepareEarlierForeignEdit(Session& s, const db::Table& dofa);
+// The register's filter without the customs records, over which the
+// earlier foreign entry numbers its invoices.
+db::Predicate foreignInvoicesOnly(db::Predicate admitted);
+
 // The journal key of the foreign tab's "Deník": a customs record's
 // `jcdvazkli` when it has one, otherwise the row's own `vazkli`.
 std::string journalKeyOf(const db::Table& dofa);

@@ -23,6 +23,7 @@
 #include "earlier/received/screens/entry_form.h"
 #include "earlier/received/screens/eu_correction_form.h"
 #include "earlier/received/screens/eu_entry_form.h"
+#include "earlier/received/screens/foreign_entry_form.h"
 #include "runtime/conversions.h"
 #include "codelists/screens/codelist_screen.h"
 #include "earlier/bank/screens/statement_screen.h"
@@ -395,6 +396,10 @@ MenuLinks programMenuLinks() {
     register_.add(issued::screen::kIssuingEdi, [](Session& s, obr::ui::ScreenHost& host) {
       return invoices::ui::open_u21vystfa(s, host, programMenuLinks());
     });
+    // The foreign tab's hidden pair opens the earlier foreign entry and edit.
+    register_.add(invoices::received::ui::screen::kEarlierForeignEntry, [](Session& s, obr::ui::ScreenHost& host) {
+      return earlier::received::ui::open_au2fapvyz(s, host, receivedLinks());
+    });
     // "Kopie z vybrané" -> "Vyhledat": the previous year's invoices to copy.
     register_.add(issued::screen::kPreviousYear, issued::open_akopfak);
     register_.add(issued::screen::kRecording, [](Session& s, obr::ui::ScreenHost& host) {
@@ -514,6 +519,10 @@ MenuLinks programMenuLinks() {
   // The earlier EU entry, which no menu opens; its opener prepares the document.
   links.add(earlier::received::ui::kEuEntry, [](Session& s, obr::ui::ScreenHost& host) {
     return earlier::received::ui::open_au2fapvye(s, host, receivedLinks());
+  });
+  // The earlier foreign entry and edit, which the register's hidden buttons of its foreign tab open.
+  links.add(invoices::received::ui::screen::kEarlierForeignEntry, [](Session& s, obr::ui::ScreenHost& host) {
+    return earlier::received::ui::open_au2fapvyz(s, host, receivedLinks());
   });
   // Recording and correcting an issued document, for the register, the
   // issuing form's closing, the cash documents and the data checks; the

@@ -27,7 +27,11 @@ QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 }  // namespace
 
 au2fapvye::au2fapvye(Session& session, ScreenHost& host, ScreenLinks links, QWidget* parent)
-    : a17fape(session, host, {}, std::move(links), kEuEntry, parent) {
+    : au2fapvye(session, host, {}, std::move(links), kEuEntry, parent) {}
+
+au2fapvye::au2fapvye(Session& session, ScreenHost& host, db::Predicate admitted, ScreenLinks links,
+                     const QString& name, QWidget* parent)
+    : a17fape(session, host, std::move(admitted), std::move(links), name, parent) {
   buttons_.push_back(addJournalCorrectionButton(this, buttonNamed(QStringLiteral("cmdDenik")), [this] {
     correctJournalRows(this->session(), this->host(), links_);
     refreshForm();

@@ -28,6 +28,9 @@ class au2fapvye : public invoices::received::ui::a17fape {
   void save() override;
 
  protected:
+  // Under another name, numbering over `admitted`: the earlier foreign entry.
+  au2fapvye(Session& session, obr::ui::ScreenHost& host, db::Predicate admitted, obr::ui::ScreenLinks links,
+            const QString& name, QWidget* parent);
   void jobTaken(journal::JobFromText::Outcome outcome) override;
   void init() override;
   void prepare() override;

@@ -90,6 +90,17 @@ ForeignPage::ForeignPage(a17fakt& frame, QWidget* parent)
   auto* edit = addButton(new buttonedit(s, this, "Buttonedit1"), 0, QStringLiteral("&Oprava"));
   edit->setAction([this] { correctForeign(); });
   needsScreen(edit, screen::kForeignCorrection);
+  // The earlier edition's pair: no user reaches it, whatever the element security grants.
+  auto* addEarlier = addButton(new buttonappend(s, this, "Buttonappend2"), 0, QStringLiteral("Přidat "),
+                               QStringLiteral("Přidání nového záznamu - pouze blok 2"));
+  addEarlier->setAction([this] { addEarlierForeign(); });
+  auto* editEarlier = addButton(new buttonedit(s, this, "Buttonedit2"), 0, QStringLiteral("Oprava "),
+                                QStringLiteral("Oprava existujícího záznamu - blok 2"));
+  editEarlier->setAction([this] { correctEarlierForeign(); });
+  for (QPushButton* b : {static_cast<QPushButton*>(addEarlier), static_cast<QPushButton*>(editEarlier)}) {
+    b->setEnabled(false);
+    b->setVisible(false);
+  }
   auto* del = addButton(new buttonzrus(s, this, "Buttonzrus1"), 0, QStringLiteral("&Zrušit"));
   del->setAction([this] { removeWithJournalRows(); });
   auto* find = addButton(new buttonhledej(s, this, "Buttonhledej1"), 0, QStringLiteral("&Hledat"));
@@ -139,6 +150,34 @@ void ForeignPage::correctForeign() {
   v.set("Qdruhdokl", std::string("DZ"));
   v.set("Qdphroz", table().text("dphrozli"));
   frame().links().open(screen::kForeignCorrection, s, frame().host());
+  s.data().select("dofa");
+  grid()->refresh();
+  grid()->setFocus();
+}
+
+void ForeignPage::addEarlierForeign() {
+  Session& s = session();
+  if (!appendEarlierForeignInvoice(s, table(), table().filter())) {
+    zprava(s, kNoEarlierForeignBlock);
+    return;
+  }
+  grid()->refresh();
+  frame().links().open(screen::kEarlierForeignEntry, s, frame().host());
+  s.data().select("dofa");
+  grid()->refresh();
+}
+
+void ForeignPage::correctEarlierForeign() {
+  Session& s = session();
+  if (table().eof()) {
+    zprava(s, kNothingChosen);
+    return;
+  }
+  if (!prepareEarlierForeignEdit(s, table())) {
+    zprava(s, kNoEarlierForeignBlock);
+    return;
+  }
+  frame().links().open(screen::kEarlierForeignEntry, s, frame().host());
   s.data().select("dofa");
   grid()->refresh();
   grid()->setFocus();

@@ -19,6 +19,10 @@ class ForeignPage : public RegisterPage {
   // The page's actions, as its controls run them.
   void addForeign();
   void correctForeign();
+  // The earlier edition's "Přidat " and "Oprava ", hidden and disabled:
+  // the earlier foreign entry on a new invoice or on the current one.
+  void addEarlierForeign();
+  void correctEarlierForeign();
   void search();
   void detailedSearch();
   void journalRows();

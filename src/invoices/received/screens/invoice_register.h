@@ -48,6 +48,7 @@ inline const QString kEuEntry = QStringLiteral("a17fape");       // an EU receiv
 inline const QString kEuCorrection = QStringLiteral("a17fapeo"); // its correction
 inline const QString kForeignEntry = QStringLiteral("a17fapz");      // a foreign received invoice
 inline const QString kForeignCorrection = QStringLiteral("au2fapz"); // its correction
+inline const QString kEarlierForeignEntry = QStringLiteral("au2fapvyz");  // the earlier edition's entry and edit
 inline const QString kRevaluation = QStringLiteral("u2pdmku");   // revaluation at an entered rate
 inline const QString kCustomsOfInvoice = QStringLiteral("u2vyjcd");    // the customs records of an invoice
 inline const QString kInvoicesOfCustoms = QStringLiteral("u2vyjcdp");  // the invoices of a customs record
