@@ -120,7 +120,7 @@ std::optional<NewInvoice> appendEarlierForeignInvoice(Session& s, db::Table& dof
   if (rates)
     rates->locate([&](const db::Row& r) { return startsWith(text::upper(trimmed(r.text(rates->field("mena")))), "USD"); });
   if (const std::optional<KindAccounts> a = accountsOfKind(data::firmTable(s, "doklady"), "DZ")) {
-    v.set("Qpracuc", trimmed(a->clearing).empty() ? kDefaultClearing : a->clearing);
+    v.set("Qpracuc", a->clearing);
     v.set("Qmd", a->debit);
     v.set("Qdal", a->credit);
   }

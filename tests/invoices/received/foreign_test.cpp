@@ -80,6 +80,77 @@ TEST_F(Foreign, ANewInvoiceFollowsTheHighestInvoiceOfTheBlockNotCountingCustomsR
   EXPECT_EQ(text::trim(v.text("Qpracuc")), "");
 }
 
+TEST_F(Foreign, TheEarlierAddActsInBlockTwoOnlyNumbersByTheFirmsRuleAndTakesTheFirstUsdRate) {
+  firm.entrySettings();
+  s.values().set("Qsplpocd", 10);
+  s.values().set("Qstre", std::string("S1"));
+  firm.add("kurz", {{{"mena", "EUR"}, {"kurz", Decimal(25)}},
+                    {{"mena", "usd"}, {"kurz", Decimal(22)}},
+                    {{"mena", "USD"}, {"kurz", Decimal(23)}}});
+  db::Table& bloky = firm.table("bloky");
+  ASSERT_TRUE(bloky.goTop());
+  bloky.set("dpnimp", std::string("343.50"));
+  bloky.set("dpvimp", std::string("343.51"));
+  ASSERT_TRUE(bloky.commit().ok);
+  firm.addInvoices({{.number = 5, .block = "2"},
+                    {.number = 9, .block = "2"},  // a customs record
+                    {.number = 7, .block = "2"},
+                    {.number = 12, .block = "2", .vatDate = Date()},
+                    {.number = 11, .block = "2", .kind = "H"},
+                    {.number = 30, .block = "1"}});
+  change(2, {{"jcdozn", db::Value(std::string("JCD"))}});
+  SharedValues& v = s.values();
+
+  // Outside block "2" nothing is prepared.
+  v.set("Qblok", std::string("1"));
+  v.set("qpridej", false);
+  EXPECT_FALSE(appendEarlierForeignInvoice(s, dofa(), {}).has_value());
+  EXPECT_FALSE(dofa().hasChanges());
+  EXPECT_FALSE(v.logical("qpridej"));
+  ASSERT_TRUE(dofa().goTop());
+  EXPECT_FALSE(prepareEarlierForeignEdit(s, dofa()));
+
+  v.set("Qblok", std::string("2"));
+  for (auto [numbering, expected] : {std::pair{1, 13LL}, std::pair{2, 8LL}}) {
+    SCOPED_TRACE(numbering);
+    v.set("Qprcifak", numbering);
+    const std::optional<NewInvoice> n = appendEarlierForeignInvoice(s, dofa(), {});
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->number, expected);
+    db::Table& t = dofa();
+    EXPECT_EQ(t.number("porci"), Decimal(expected));
+    EXPECT_EQ(text::trim(t.text("blok")), "2");
+    EXPECT_EQ(text::trim(t.text("stredisko")), "S1");
+    EXPECT_EQ(t.date("datum"), Date::ymd(2024, 3, 15));
+    EXPECT_EQ(t.date("datvy"), Date::ymd(2024, 3, 15));
+    EXPECT_EQ(t.date("datspl"), Date::ymd(2024, 3, 25));
+    EXPECT_EQ(text::trim(t.text("zpupla")), "U");
+    EXPECT_EQ(text::trim(t.text("mena")), "usd");
+    EXPECT_EQ(text::trim(t.text("dphrozli")), "340");
+    EXPECT_EQ(text::trim(t.text("vazkli")), n->linkKey);
+    EXPECT_EQ(text::trim(firm.table("kurz").text("mena")), "usd");
+    EXPECT_EQ(text::trim(firm.table("dphroz2").text("dphroz1")), "340");
+    EXPECT_TRUE(v.logical("qpridej"));
+    EXPECT_EQ(v.text("Qcisdokl"), documentNumberText(expected));
+    EXPECT_EQ(v.text("Qdruhdokl"), "DZ");
+    EXPECT_EQ(v.text("Qucel1"), "DPH zahraničí");
+    // The kind's base accounts, the block's pair for the VAT.
+    EXPECT_EQ(text::trim(v.text("Qmd")), "131.00");
+    EXPECT_EQ(text::trim(v.text("Qdal")), "321.10");
+    EXPECT_EQ(text::trim(v.text("Qgmd")), "343.50");
+    EXPECT_EQ(text::trim(v.text("Qgdal")), "343.51");
+    t.revert();
+  }
+
+  ASSERT_TRUE(dofa().goTop());
+  change(1, {{"dphrozli", db::Value(std::string("341"))}});
+  v.set("qpridej", true);
+  ASSERT_TRUE(prepareEarlierForeignEdit(s, dofa()));
+  EXPECT_FALSE(v.logical("qpridej"));
+  EXPECT_EQ(v.text("Qdruhdokl"), "DZ");
+  EXPECT_EQ(text::trim(v.text("Qdphroz")), "341");
+}
+
 TEST_F(Foreign, TheJournalKeyOfACustomsRecordIsItsInvoicesKey) {
   firm.addInvoices({{.number = 1, .block = "2", .key = "KEY1"}, {.number = 2, .block = "2", .key = "KEY2"},
                     {.number = 3, .block = "2", .key = "KEY3"}});
