@@ -149,8 +149,14 @@ TEST_F(EarlierForeignEntry, TheSaveWritesTheBaseRowAndAVatRowWhenThereIsVatAndPr
   for (const Case& c : cases) {
     prepare();
     amounts(Decimal(1000), c.basicVat, Decimal(150), c.reducedVat, c.secondVat);
+    // The journal date shown is informative: the rows are dated with the VAT date.
+    dofa().set("datum", Date::ymd(2024, 3, 4));
+    v().set("ZDATUM", Date::ymd(2024, 2, 1));
     const rec::SaveResult r = saveForeignEntry(s, dofa(), {.entry = e, .proposedNumber = 1}, {});
     ASSERT_TRUE(r.ok);
+    firm.table("denik").scan([&](db::Table& t) {
+      if (text::trim(t.text("vazkli")) == r.linkKey) EXPECT_EQ(t.date("datum"), Date::ymd(2024, 3, 4));
+    });
     EXPECT_EQ(rowsOf(r.linkKey, "castka"), c.amounts);
     EXPECT_EQ(rowsOf(r.linkKey, "md")[0], "131.00");
     if (c.amounts.size() == 2) {
