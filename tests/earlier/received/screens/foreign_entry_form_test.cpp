@@ -171,6 +171,12 @@ TEST_F(EarlierForeignForm, TheCurrencyAmountTheBandsAndTheRateOfOneUnit) {
     firm.dialogs.expect("Datum kurzu 01.03.2024", Icon::Information, {kOk}, kOk);
     e.currencyLeft();
     EXPECT_EQ(dofa.number("kurz"), Decimal::fromUnits(16, 2));
+    // No rate dated on or before the date received: rate 1, the date of the rate used last.
+    dofa.set("datvy", Date::ymd(2024, 2, 1));
+    ASSERT_TRUE(e.currencyList()->setValue(QStringLiteral("USD")));
+    firm.dialogs.expect("Datum kurzu 01.03.2024", Icon::Information, {kOk}, kOk);
+    e.currencyLeft();
+    EXPECT_EQ(dofa.number("kurz"), Decimal(1));
     e.buttonNamed("cmdStorno")->click();
   });
   EXPECT_TRUE(host.unscripted.empty());
@@ -207,6 +213,24 @@ TEST_F(EarlierForeignForm, TheSuppliersDaysGiveTheDueDateAndItsBankComesAsItsBic
     EXPECT_EQ(text::trim(s.values().text("Qzakazka")), "");
     e.buttonNamed("cmdStorno")->click();
   });
+  EXPECT_TRUE(host.unscripted.empty());
+}
+
+TEST_F(EarlierForeignForm, AnInvoicingOnlyUserSeesNoJournalPartAndGoesFromTheExemptBaseToTheSave) {
+  for (bool invoicingOnly : {false, true}) {
+    SCOPED_TRACE(invoicingOnly);
+    s.values().set("QJENFAK", invoicingOnly);
+    openNew([&](au2fapvyz& e) {
+      EXPECT_EQ(s.values().number("Qnenulo"), Decimal(invoicingOnly ? 2 : 1));
+      type(e.field("castka23"), "100");
+      for (const char* name : {"ZDATUM", "Qcisdokl", "Qmd", "Qgmd"})
+        EXPECT_EQ(e.field(name)->isVisibleTo(&e), !invoicingOnly) << name;
+      EXPECT_EQ(e.findChild<obr::ui::oboptions*>(QStringLiteral("optNenulo"))->isVisibleTo(&e), !invoicingOnly);
+      type(e.field("castka"), "10");
+      EXPECT_EQ(e.focusWidget() == e.buttonNamed("cmdUlozit"), invoicingOnly);
+      e.buttonNamed("cmdStorno")->click();
+    });
+  }
   EXPECT_TRUE(host.unscripted.empty());
 }
 
