@@ -225,7 +225,9 @@ BENCHMARK(BM_DayRunOfAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3)
 // withOrders the journal's and the book's date orders are built first (as
 // when a list showed them in date order), and the fill seeks in them;
 // without, it reads the tables once each time. first_ms is the processor
-// time of a session's first fill.
+// time of the program's first fill, second_session_first_ms that of a
+// session opened after the first one closed (the program's code and memory
+// already in use), which is what a user's later session pays.
 void drillDownFills(benchmark::State& state, bool withOrders) {
   obr::bench::SilentDialogs dialogs;
   auto s = dayCheckSession(dialogs);
@@ -248,6 +250,14 @@ void drillDownFills(benchmark::State& state, bool withOrders) {
     invoices = s->data().get(obr::checks::kDayInvoices).recordCount();
     struck = rows - journal.countVisible();
     obr::checks::closeDrillDown(*s);
+  }
+  s.reset();
+  {
+    auto s2 = dayCheckSession(dialogs);
+    const double b2 = obr::bench::processSeconds();
+    obr::checks::fillDrillDown(*s2, obr::checks::DayCheck::Receivables, Date::ymd(2024, 3, 15), 4);
+    state.counters["second_session_first_ms"] = (obr::bench::processSeconds() - b2) * 1000;
+    obr::checks::closeDrillDown(*s2);
   }
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["struck"] = static_cast<double>(struck);
