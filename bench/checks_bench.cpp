@@ -252,7 +252,7 @@ void drillDownFills(benchmark::State& state, bool withOrders) {
     obr::checks::closeDrillDown(*s);
   }
   s.reset();
-  {
+  if (!withOrders) {
     auto s2 = dayCheckSession(dialogs);
     const double b2 = obr::bench::processSeconds();
     obr::checks::fillDrillDown(*s2, obr::checks::DayCheck::Receivables, Date::ymd(2024, 3, 15), 4);
