@@ -107,7 +107,7 @@ std::vector<Element> profitLossElements(db::Table& rozvrh, const ProfitLossCondi
   for (bool ok = rozvrh.goTop(); ok; ok = rozvrh.skip(1)) {
     if (!rowAdmitted(c, rozvrh, width)) continue;
     const std::string account = rozvrh.text("ucet");
-    const std::string_view kind = rozvrh.text("druh");
+    const std::string kind = rozvrh.text("druh");
     const bool counts = isCost(kind) || isRevenue(kind);
     if (c.analytic) {
       if (!counts) continue;
