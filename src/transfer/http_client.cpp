@@ -435,10 +435,10 @@ bool saveProxySettings(Session& s, const HTTPClass::Proxy& p, const std::string&
   };
   const int identifier = t->field("identifier"), identtyp = t->field("identtyp"), property = t->field("property");
   for (const auto& [name, value] : values) {
+    const std::string wanted = text::upper(name);
     const bool found = t->locate([&](const db::Row& r) {
       return !r.deleted() && text::upper(text::trim(r.text(identifier))) == text::upper(HTTPClass::kClassName) &&
-             text::upper(text::trim(r.text(identtyp))) == "C" &&
-             text::upper(text::trim(r.text(property))) == text::upper(name);
+             text::upper(text::trim(r.text(identtyp))) == "C" && text::upper(text::trim(r.text(property))) == wanted;
     });
     if (!found) {
       t->appendBlank();

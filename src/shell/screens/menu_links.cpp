@@ -583,12 +583,12 @@ MenuLinks programMenuLinks() {
   for (const auto& [name, opener] :
        {std::pair{transfer::ui::screen::kTableAccess, &transfer::ui::open_vybcest2},
         std::pair{transfer::ui::screen::kListMerge, &transfer::ui::open_vybcest3}}) {
-    links.add(name, [opener](Session& s, obr::ui::ScreenHost& host) {
+    links.add(name, [open = opener](Session& s, obr::ui::ScreenHost& host) {
       if (!isAdministrator(s)) {
         s.dialogs().ask(Question{kNotAdministrator, "", Icon::Information, {kOk}, 0, 0});
         return int(QDialog::Rejected);
       }
-      return opener(s, host);
+      return open(s, host);
     });
   }
   // The year transfer replaces the users, rights, address book and rates of

@@ -18,6 +18,7 @@
 namespace obr::earlier::outputs::ui {
 
 using namespace obr::ui;
+namespace text = obr::text;
 using obr::outputs::ui::amountText;
 using obr::outputs::ui::outputCaption;
 using obr::outputs::ui::q;

@@ -16,6 +16,7 @@ namespace obr::earlier::received::ui {
 
 using namespace obr::ui;
 namespace rec = invoices::received;
+namespace text = obr::text;
 
 namespace {
 
