@@ -41,18 +41,6 @@ Binding money(db::Table& t, const char* field) {
 
 }  // namespace
 
-// Texts of the line are kept in capitals as they are typed.
-void upperCase(get* f) {
-  QObject::connect(f, &QLineEdit::textEdited, f, [f](const QString& t) {
-    const int at = f->cursorPosition();
-    f->setText(t.toUpper());
-    // Setting the text clears the field's "typed" mark, without which
-    // leaving it would store nothing of what was typed.
-    f->setModified(true);
-    f->setCursorPosition(at);
-  });
-}
-
 CashEntryForm::CashEntryForm(Session& session, ScreenHost& host, EntryKind kind, QWidget* parent)
     : CashEntryForm(session, host, kind, false, parent) {}
 

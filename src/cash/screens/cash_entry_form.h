@@ -156,9 +156,6 @@ class u2pokpb2 : public CashEntryForm {
       : CashEntryForm(session, host, EntryKind::Expense, true, parent) {}
 };
 
-// Keeps a text field in capitals as the user types.
-void upperCase(obr::ui::get* field);
-
 // Shows a written workbook to the user (the desktop's spreadsheet program).
 using WorkbookViewer = std::function<void(Session&, const std::filesystem::path&)>;
 void openInDesktop(Session& s, const std::filesystem::path& file);

@@ -193,12 +193,7 @@ newvozid::newvozid(Session& s, ScreenHost& host, bool serviceOnly, bool isNew, Q
   }
   fields_["typ_vozu"]->setToolTip(QString::fromUtf8(kTooltipModel));
   fields_["kontkm"]->setToolTip(QString::fromUtf8(kTooltipDateList));
-  connect(fields_["spz"], &QLineEdit::textEdited, this, [this](const QString& typed) {
-    get* plate = fields_["spz"];
-    const int at = plate->cursorPosition();
-    plate->setText(typed.toUpper());
-    plate->setCursorPosition(at);
-  });
+  upperCase(fields_["spz"]);
   date_ = new cntdatumovka(s, this, QStringLiteral("Cntdatumovka1"));
   date_->bind(bindField(t, "kontdat"));
   date_->setToolTip(QString::fromUtf8(kTooltipDateList));

@@ -251,4 +251,15 @@ void oboptions::refreshFromSource() {
 
 oblist::oblist(QWidget* parent, const QString& name) : QListWidget(parent) { setObjectName(name); }
 
+void upperCase(get* f) {
+  QObject::connect(f, &QLineEdit::textEdited, f, [f](const QString& t) {
+    const int at = f->cursorPosition();
+    f->setText(t.toUpper());
+    // Setting the text clears the field's "typed" mark, without which
+    // leaving it would store nothing of what was typed.
+    f->setModified(true);
+    f->setCursorPosition(at);
+  });
+}
+
 }  // namespace obr::ui

@@ -63,6 +63,9 @@ class get : public QLineEdit, public Refreshable {
   int stores_ = 0;  // calls of store(), to tell whether leaving ran it
 };
 
+// Keeps a text field in capitals as the user types.
+void upperCase(get* field);
+
 // Display fields: disabled, white, blue value, grey.
 class saybily : public get {
   Q_OBJECT

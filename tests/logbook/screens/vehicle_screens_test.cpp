@@ -62,6 +62,24 @@ TEST_F(LogbookVehicleScreens, APlateTypedInSmallLettersThatExistsIsRefused) {
   EXPECT_EQ(firm.stored("auta", "spz"), (std::vector<std::string>{"1AB2345"}));
 }
 
+TEST_F(LogbookVehicleScreens, APlateTypedKeyByKeyIsStoredInCapitals) {
+  list([&](vozidla& l) {
+    entry([&](newvozid& e) {
+      // Key by key, as a user types: each key puts the text in capitals.
+      QTest::keyClicks(e.field("spz"), "1ab2345");
+      EXPECT_EQ(e.field("spz")->text(), QStringLiteral("1AB2345"));
+      emit e.field("spz")->editingFinished();
+      enter(e.field("spotreba"), "6,5");
+      e.saveGroup()->ulozit()->click();
+      EXPECT_TRUE(e.released());
+      EXPECT_EQ(firm.dialogs.notices, std::vector<std::string>{});
+    });
+    l.addButton()->click();
+    l.endButton()->click();
+  });
+  EXPECT_EQ(firm.stored("auta", "spz"), (std::vector<std::string>{"1AB2345"}));
+}
+
 TEST_F(LogbookVehicleScreens, AStoredPlateCannotChangeButTheOtherFieldsSave) {
   vehicle("1AB2345", 1);
   list([&](vozidla& l) {
