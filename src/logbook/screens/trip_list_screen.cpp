@@ -55,6 +55,8 @@ kjizd::kjizd(Session& s, ScreenHost& host, QWidget* parent) : formular(s, host, 
   captioned("T&yp jízdy:", type_);
   driver_ = new QComboBox(this);
   driver_->setObjectName(QStringLiteral("cboRidic"));
+  // Empty when the screen is first shown: it widens to the drivers it gets.
+  driver_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   captioned("Ř&idič:", driver_);
   from_ = dateField(s, this, QStringLiteral("cntOd"), fromDate_);
   captioned("Dat&um od:", from_);
