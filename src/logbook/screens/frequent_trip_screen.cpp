@@ -27,8 +27,9 @@ casjizdy::casjizdy(Session& s, ScreenHost& host, bool listOnly, QWidget* parent)
   db::Table& t = frequent(s);
   auto* layout = new QVBoxLayout(this);
   grid_ = new obgrid(t, this, QStringLiteral("Grid1"));
-  grid_->addColumn(QStringLiteral("Trasa"), "misto", 300);
-  grid_->addColumn(QStringLiteral("Km"), "ujeto");
+  // Both columns within the window's width: the km are what a route is picked by.
+  grid_->addColumn(QStringLiteral("Trasa"), "misto", 220);
+  grid_->addColumn(QStringLiteral("Km"), "ujeto", 50);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->horizontalHeader()->setSectionsMovable(false);
   connect(grid_, &QAbstractItemView::activated, this, [this] {
