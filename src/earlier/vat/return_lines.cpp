@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "earlier/vat/document_sets.h"
@@ -204,7 +205,16 @@ constexpr std::string_view kOutputRows[] = {"210", "215", "220", "225", "230", "
                                                                  "255", "260", "265", "270", "275", "730", "753"};
 constexpr std::string_view kDeductionRows[] = {"310", "315", "320", "325", "390", "750", "754"};
 
+// The lines that the row codes 270 and 275 stand for.
+constexpr std::pair<std::string_view, std::string_view> kLineOfCode[] = {{"270", "12"}, {"275", "13"}};
+
 }  // namespace
+
+GridRow* rowOf(ReturnGrid& grid, std::string_view code) {
+  for (const auto& [c, line] : kLineOfCode)
+    if (code == c) return grid.line(line);
+  return grid.code(code);
+}
 
 struct LineSums::State {
   LineSettings settings;
@@ -242,7 +252,7 @@ void LineSums::fill(ReturnGrid& g) const {
 
   for (std::size_t i = 0; i < kStepCount; ++i) {
     const Step& s = kSteps[i];
-    GridRow* r = g.code(s.code);
+    GridRow* r = rowOf(g, s.code);
     if (!r) continue;
     const Sums& x = state_->sums[state_->group[i]];
     const Decimal base = x.rounded(s.base), tax = x.rounded(s.tax);
@@ -286,7 +296,7 @@ void LineSums::fill(ReturnGrid& g) const {
     if (const GridRow* l51 = g.code("540")) l50->castzapl += l51->castzapl;
 
   // Line 46: the deductions in total; line 52: the reduced deduction.
-  auto first = [&g](const char* code) -> const GridRow* { return g.code(code); };
+  auto first = [&g](const char* code) -> const GridRow* { return rowOf(g, code); };
   if (GridRow* total = g.code("390")) {
     Decimal zakl, danvs, danvskr;
     for (const char* code : {"310", "315", "340", "320", "325", "370"})
@@ -310,10 +320,16 @@ void LineSums::fill(ReturnGrid& g) const {
     const GridRow* r = first(code);
     return r ? r->*c : Decimal();
   };
+  // Each of lines 1 to 13 once, however the grid shares its codes.
   Decimal output;
+  std::vector<const GridRow*> counted;
   for (const char* code :
-       {"210", "215", "220", "225", "230", "235", "240", "245", "255", "260", "265", "270", "275"})
-    output += value(code, &GridRow::danvy);
+       {"210", "215", "220", "225", "230", "235", "240", "245", "255", "260", "265", "270", "275"}) {
+    const GridRow* r = first(code);
+    if (!r || std::find(counted.begin(), counted.end(), r) != counted.end()) continue;
+    counted.push_back(r);
+    output += r->danvy;
+  }
   if (GridRow* r = g.code("730")) r->danvy = output;
   if (GridRow* r = g.code("750"))
     r->danvs = value("390", &GridRow::danvs) + value("550", &GridRow::odpocd) + value("560", &GridRow::odpocd) +
@@ -332,7 +348,7 @@ void LineSums::fill(ReturnGrid& g) const {
   // The totals of the rows written, from their other columns.
   for (GridRow& r : g.rows()) {
     if (r.code.empty()) continue;
-    if (oneOf(r.code, kOutputRows)) r.danc = r.zakl + r.danvy;
+    if (oneOf(r.code, kOutputRows) || r.line == "12" || r.line == "13") r.danc = r.zakl + r.danvy;
     if (oneOf(r.code, kDeductionRows)) r.danc = r.zakl + r.danvs;
   }
 }

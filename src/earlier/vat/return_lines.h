@@ -2,7 +2,9 @@
 // The lines of a 2016 VAT return computed from a period's documents into
 // the return-line grid (ReturnGrid over DPHZDP11), each row found by the
 // first grid row carrying its row code; a code the grid lacks makes every
-// step that writes it do nothing.
+// step that writes it do nothing. Codes 270 and 275 are the rows of lines
+// 12 and 13, found by their line: the grid gives those lines the codes 240
+// and 245 of lines 10 and 11 (see rowOf).
 //
 // The document steps are one table of data (book, set, kinds, restricted
 // documents only, the sums taken, the row, its base and tax columns, set or
@@ -16,6 +18,7 @@
 // 45 and 47).
 
 #include <memory>
+#include <string_view>
 
 #include "runtime/decimal.h"
 #include "vat/return_lines.h"
@@ -34,6 +37,11 @@ struct LineSettings {
   bool importDetail = true;  // qdphdet1: lines 7 and 8 filled
   bool dravoten = false;     // imports with the customs declaration's bases and the documents' own tax
 };
+
+// The grid row this generation means by a row code: 270 and 275 are the
+// rows of lines 12 and 13 whatever code the grid gives them, any other code
+// the first row carrying it; null when the grid has no such row.
+obr::vat::GridRow* rowOf(ReturnGrid& grid, std::string_view code);
 
 // The steps' sums, taken in as the documents of both books are read.
 class LineSums {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "earlier/vat/return_lines.h"
 #include "vat/return_lines.h"
 
 namespace obr::earlier::vat {
@@ -62,7 +63,7 @@ std::vector<Copy> copies() {
 void transferByRowCode(db::Table& lines, db::Table& dph) {
   obr::vat::ReturnGrid g = obr::vat::ReturnGrid::read(lines);
   for (const Copy& c : copies()) {
-    const GridRow* r = g.code(c.code);
+    const GridRow* r = rowOf(g, c.code);
     Decimal v = r ? r->*c.column : Decimal();
     if (c.percent) v = v * Decimal(100);
     dph.set(c.field, v.round(2));

@@ -1,7 +1,8 @@
 #pragma once
 // The 2016 transfer of the return-line grid into the return record, every
-// line found by its row code (the first grid row carrying it); a code the
-// grid lacks gives 0. Nothing in the program runs it: the 2016 form fills
+// line found by its row code (the first grid row carrying it), lines 12 and
+// 13 by their line as the 2016 run writes them (rowOf); a row the grid
+// lacks gives 0. Nothing in the program runs it: the 2016 form fills
 // its record through the current transfer (vat/transfer.h), which finds
 // the lines by their numbers. Commits nothing.
 

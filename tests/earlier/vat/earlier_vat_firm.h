@@ -29,6 +29,21 @@ class Vat16Firm : public VatFirm {
         break;
       }
   }
+  // The same by the row's line number (lines 12 and 13 share their codes with 10 and 11).
+  void presetLine(const char* line, const char* field, Decimal value) {
+    db::Table& t = returnLines();
+    for (bool ok = t.goTop(); ok; ok = t.skip(1))
+      if (text::trim(t.text("sloup1")) == line) {
+        t.set(field, value);
+        break;
+      }
+  }
+  // Gives the rows of a line another row code, as a grid of other origin has it.
+  void recode(const char* line, const char* code) {
+    db::Table& t = returnLines();
+    for (bool ok = t.goTop(); ok; ok = t.skip(1))
+      if (text::trim(t.text("sloup1")) == line) t.set("sloup", std::string(code));
+  }
   db::Table& returnLines() {
     if (db::Table* t = s.data().find("dphzdp")) return *t;
     const data::TableSpec& layout = *data::Catalogue::instance().find("DPHZDP11");

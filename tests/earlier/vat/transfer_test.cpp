@@ -16,6 +16,8 @@ TEST(Vat16Transfer, CopiesTheGridIntoTheRecordByRowCode) {
   f.preset("210", "danvy", Decimal(210));
   f.preset("260", "zakl", Decimal(700));  // line 7
   f.preset("240", "danvy", Decimal(84));  // line 10, the first row of its code
+  f.presetLine("12", "zakl", Decimal(10000));  // the second row of code 240
+  f.presetLine("13", "danvy", Decimal(150));   // the second row of code 245
   f.preset("340", "zakl", Decimal(300));  // line 42, basic rate
   f.preset("340", "danvskr", Decimal(6));
   f.preset("345", "zakl", Decimal(50));   // line 42, reduced rate: no code of this transfer
@@ -34,8 +36,8 @@ TEST(Vat16Transfer, CopiesTheGridIntoTheRecordByRowCode) {
       {"i1a", 1000}, {"i1b", 210},  {"i7a", 700},   {"i10b", 84},  {"i42a", 300},
       {"i42c", 6},   {"i47b", 12},  {"i22", 4100},  {"i33", 33},   {"i34", 0},
       {"i51b", 70},  {"i52a", 85},  {"i52b", 850},  {"i61", 15},   {"i65", 400},
-      // Row codes 270 and 275 are not in the grid: lines 12 and 13 are 0.
-      {"i12a", 0},   {"i13b", 0},   {"i47a", 9},
+      // Lines 12 and 13 by their line, not by the codes 240 and 245 of lines 10 and 11.
+      {"i10a", 0},   {"i12a", 10000}, {"i12b", 0}, {"i13b", 150}, {"i11b", 0}, {"i47a", 9},
   };
   for (const auto& [field, value] : expected) EXPECT_EQ(dph.number(field), value) << field;
 }

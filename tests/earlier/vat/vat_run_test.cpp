@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "earlier/vat/transfer.h"
 #include "earlier_vat_firm.h"
 #include "runtime/dialogs.h"
 #include "vat/records_lists.h"
+#include "vat/transfer.h"
 #include "vat/vat_run.h"
 
 namespace obr::earlier::vat {
@@ -185,6 +187,57 @@ TEST(Vat16Run, ExcludedAndEuBlankDocumentsStandWhereTheirSetsSay) {
   // The EU document is in B.2/B.3 by the sections' own rule; the excluded ones in no table.
   EXPECT_EQ(f.rows("khb3"), 1u);
   for (const char* table : {"kha1", "kha2", "kha4", "kha5", "khb1", "khb2"}) EXPECT_EQ(f.rows(table), 0u) << table;
+}
+
+TEST(Vat16Run, OtherSuppliesForTheRecipientAreDeclaredOnLines12And13) {
+  struct Case {
+    bool reverseCharge;  // a kind-368 document beside them
+    bool ownCodes;       // a grid whose lines 12 and 13 carry the codes 270 and 275
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "368 " << c.reverseCharge << ", own codes " << c.ownCodes);
+    Vat16Firm f;
+    if (c.ownCodes) {
+      f.recode("12", "270");
+      f.recode("13", "275");
+    }
+    std::vector<data::SeedRow> docs = {
+        {{"porci", 1}, {"dphrozli", "350"}, {"castka23", 10000}, {"cast23jcd", 2100}},
+        {{"porci", 2}, {"dphrozli", "350"}, {"castka5", 1000}, {"cast5jcd", 150}}};
+    if (c.reverseCharge) docs.push_back({{"porci", 3}, {"dphrozli", "368"}, {"castka23", 5000}, {"cast23jcd", 1050}});
+    for (data::SeedRow& d : docs) d["dic"] = std::string("11111111");
+    f.received(docs);
+    dph16p(f.s);
+    obr::vat::ReturnGrid g = f.grid();
+    auto line = [&g](const char* n) { return *g.line(n); };
+    const Decimal l10 = c.reverseCharge ? Decimal(5000) : Decimal(), t10 = c.reverseCharge ? Decimal(1050) : Decimal();
+    EXPECT_EQ(line("10").zakl, l10);
+    EXPECT_EQ(line("10").danvy, t10);
+    EXPECT_EQ(line("11").zakl, Decimal());
+    EXPECT_EQ(line("11").danvy, Decimal());
+    EXPECT_EQ(line("12").zakl, Decimal(10000));
+    EXPECT_EQ(line("12").danvy, Decimal(2100));
+    EXPECT_EQ(line("12").danc, Decimal(12100));
+    EXPECT_EQ(line("13").zakl, Decimal(1000));
+    EXPECT_EQ(line("13").danvy, Decimal(150));
+    EXPECT_EQ(line("43").danvs, Decimal(2100) + t10);
+    EXPECT_EQ(line("44").danvs, Decimal(150));
+    EXPECT_EQ(line("62").danvy, Decimal(2250) + t10);
+    EXPECT_EQ(line("63").danvs, Decimal(2250) + t10);
+    EXPECT_EQ(line("64").danvy, Decimal());
+    EXPECT_EQ(line("65").danvs, Decimal());
+
+    // The transfer the 2016 form runs, and this generation's own, take lines 12 and 13.
+    db::Table& dph = f.s.data().get("dph");
+    const std::vector<std::pair<const char*, Decimal>> expected = {
+        {"i10a", l10},  {"i10b", t10}, {"i11a", 0},  {"i11b", 0}, {"i12a", 10000},
+        {"i12b", 2100}, {"i13a", 1000}, {"i13b", 150}, {"i62", Decimal(2250) + t10}, {"i65", 0}};
+    obr::vat::transferReturnLines(f.returnLines(), dph);
+    for (const auto& [field, value] : expected) EXPECT_EQ(dph.number(field), value) << field;
+    for (const auto& [field, value] : expected) dph.set(field, Decimal(7));
+    transferByRowCode(f.returnLines(), dph);
+    for (const auto& [field, value] : expected) EXPECT_EQ(dph.number(field), value) << field << " by row code";
+  }
 }
 
 TEST(Vat16Run, ListsTakeThisGenerationsColumns) {
