@@ -1,6 +1,8 @@
 #include "earlier/vat/vat_run.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,9 +52,8 @@ LineSettings lineSettings(const Session& s) {
   return l;
 }
 
-}  // namespace
-
-void dph16p(Session& s) {
+// The run itself; dph16p closes what it leaves open when it fails.
+void run(Session& s) {
   SharedValues& v = s.values();
   // 1.
   const obr::vat::WaitNote wait(s);
@@ -105,6 +106,21 @@ void dph16p(Session& s) {
   v.set("qnazsest", obr::vat::kSalesHeading + v.text("qfirma"));
   for (const char* name : {"qcastkazb", "qcastkasl", "qcastkanezm", "qcastkamez"}) v.set(name, Decimal());
   s.data().select("dphzdp");
+}
+
+}  // namespace
+
+void dph16p(Session& s) {
+  const std::vector<std::string> before = s.data().aliases();
+  try {
+    run(s);
+  } catch (...) {
+    // A run given up leaves none of its tables open: the caller may end
+    // here, and a retry opens them afresh.
+    for (const std::string& alias : s.data().aliases())
+      if (std::find(before.begin(), before.end(), alias) == before.end()) s.data().close(alias);
+    throw;
+  }
 }
 
 }  // namespace obr::earlier::vat

@@ -16,7 +16,8 @@
 //
 // The control-statement tables are all taken for this program alone before
 // any is rebuilt: while another user holds one, the run throws db::DbError
-// (InUse) with every table as it was, for the caller to retry.
+// (InUse) with every table as it was, for the caller to retry. A run that
+// throws closes every table it opened that was not open before it.
 
 #include "runtime/session.h"
 

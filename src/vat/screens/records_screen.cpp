@@ -1,5 +1,6 @@
 #include "vat/screens/records_screen.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -566,7 +567,11 @@ void runVatLoop(Session& s, ScreenHost& host, const VatLinks& links) {
       s.data().open(data::tableFile(*layout, s.firmFolder()), "dphzdp", db::OpenMode{.buffered = false});
     }
     if (earlierGeneration(v) && links.has(screen::kComputation2016) && links.has(screen::kRecords2016)) {
-      links.open(screen::kComputation2016, s, host);
+      // Given up (a table another user holds, its retry declined): the loop ends here.
+      if (links.open(screen::kComputation2016, s, host) != QDialog::Accepted) {
+        s.data().close("dphzdp");
+        break;
+      }
       links.open(screen::kRecords2016, s, host);
     } else {
       dph17p(s);

@@ -10,7 +10,9 @@
 // left pending is offered for saving, and the lists are closed and erased.
 //
 // runVatLoop is the outputs menu's "Podklady pro DPH": the period dialog,
-// the computation and this screen, again while `OpakVyber` stays true.
+// the computation and this screen, again while `OpakVyber` stays true. A
+// 2016 computation given up (not Accepted) ends the loop at once, the grid
+// closed as at the loop's end and its records screen not opened.
 
 #include <filesystem>
 #include <functional>

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "earlier/vat/transfer.h"
 #include "earlier_vat_firm.h"
+#include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "vat/records_lists.h"
 #include "vat/transfer.h"
@@ -238,6 +240,23 @@ TEST(Vat16Run, OtherSuppliesForTheRecipientAreDeclaredOnLines12And13) {
     transferByRowCode(f.returnLines(), dph);
     for (const auto& [field, value] : expected) EXPECT_EQ(dph.number(field), value) << field << " by row code";
   }
+}
+
+TEST(Vat16Run, ARunGivenUpLeavesOpenOnlyWhatWasOpenBefore) {
+  Vat16Firm f;
+  f.issued({{{"dic", "11111111"}, {"castka23", 20000}}});
+  f.returnLines();
+  std::vector<std::string> before = f.s.data().aliases();
+  std::sort(before.begin(), before.end());
+  for (const char* alias : {"dofa", "odfa", "dphzdp"})
+    EXPECT_NE(std::find(before.begin(), before.end(), alias), before.end()) << alias;
+  db::Workspace other;
+  other.open(f.dir.path() / "KHA2.dbf", "jinde");
+  EXPECT_THROW(dph16p(f.s), db::DbError);
+  std::vector<std::string> after = f.s.data().aliases();
+  std::sort(after.begin(), after.end());
+  // The return record and the statement's tables it opened are closed again; the books stay.
+  EXPECT_EQ(after, before);
 }
 
 TEST(Vat16Run, ListsTakeThisGenerationsColumns) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "earlier/vat/vat_run.h"
+#include "earlier/vat/screens/period_run.h"
+#include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "runtime/screens/screen_host.h"
 #include "vat/records_screen.h"
@@ -238,6 +240,42 @@ TEST_F(RecordsForm16, TheLoopTakesTheGenerationOfTheRelease) {
     EXPECT_EQ(host.opened, earlier ? (std::vector<QString>{"eipddph17"}) : (std::vector<QString>{"eipddph17", "dph17f"}));
     EXPECT_TRUE(firm.dialogs.done());
   }
+}
+
+TEST_F(RecordsForm16, DecliningTheRetryOfAHeldTableEndsTheLoop) {
+  s.values().set("verze", std::string("16.0"));
+  s.data().close("dph");
+  const std::vector<std::string> before = s.data().aliases();
+  bool records = false;
+  VatLinks loopLinks;
+  loopLinks.add(screen::kComputation2016, earlier::vat::ui::open_dph16p);
+  loopLinks.add(screen::kRecords2016, [&](Session&, obr::ui::ScreenHost&) {
+    records = true;
+    return 1;
+  });
+  db::Workspace other;
+  other.open(firm.dir.path() / "KHA2.dbf", "jinde");
+  int asked = 0;
+  host.errorAction = [&](const std::exception&, const std::string& alias, bool) {
+    ++asked;
+    EXPECT_EQ(alias, "kha2");
+    return false;
+  };
+  host.script("eipddph17", [](formular& f) { static_cast<eipddph17&>(f).okButton()->click(); });
+  host.opened.clear();
+  runVatLoop(s, host, loopLinks);
+  host.errorAction = nullptr;
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(records) << "the records screen is not opened";
+  EXPECT_EQ(host.opened, (std::vector<QString>{"eipddph17"}));
+  // The grid is closed as at the loop's end, nothing of the given-up run is
+  // left open, and what was open before (the books among it) still is.
+  for (const std::string& alias : before) EXPECT_TRUE(s.data().isOpen(alias)) << alias;
+  for (const char* alias : {"dofa", "odfa"}) EXPECT_TRUE(s.data().isOpen(alias)) << alias;
+  for (const char* alias : {"dphzdp", "dph", "dphevd", "dphevd_e", "kha1", "kha2", "kha4", "kha5", "khb1", "khb2",
+                            "khb3", "soubor", "soubor1", "soubor2", "soubor3", "soubor4", "soubor5"})
+    EXPECT_FALSE(s.data().isOpen(alias)) << alias;
+  EXPECT_TRUE(firm.dialogs.done());
 }
 
 }  // namespace
