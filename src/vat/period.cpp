@@ -28,6 +28,8 @@ PeriodRange periodDates(PeriodKind kind, int number, int year) {
   return {Date::ymd(year, 1, 1), Date::ymd(year, 12, 31)};
 }
 
+int quarterOf(Date d) { return (d.month() + 2) / 3; }
+
 PeriodChoice openingChoice(Date today) {
   PeriodChoice c;
   const Date previous = today.firstOfMonth().addDays(-1);

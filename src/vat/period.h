@@ -21,6 +21,10 @@ struct PeriodRange {
 // that month; free range: the whole year.
 PeriodRange periodDates(PeriodKind kind, int number, int year);
 
+// The quarter that holds the date's month (months 1 to 3 give 1 ... 10 to 12
+// give 4): the quarter a period ending on the date is counted in.
+int quarterOf(Date d);
+
 // What the dialog shows: the kind, the number, the dates, the reference
 // date `qdatum`, the year in which it builds dates and the spinner's range.
 struct PeriodChoice {

@@ -5,6 +5,7 @@
 #include "runtime/db/workspace.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
+#include "vat/period.h"
 #include "vat/transfer.h"
 #include "vat/vat_run.h"
 
@@ -29,7 +30,7 @@ ReturnPeriod returnPeriod(Date from, Date to) {
     p.ctvrtleti = " ";
   } else {
     p.mesic = " ";
-    p.ctvrtleti = std::to_string(to.month() / 3);
+    p.ctvrtleti = std::to_string(quarterOf(to));
   }
   return p;
 }

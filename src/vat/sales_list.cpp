@@ -11,6 +11,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
 #include "runtime/tupdate.h"
+#include "vat/period.h"
 #include "vat/records_screen.h"
 #include "vat/vat_run.h"
 
@@ -158,7 +159,7 @@ SalesListOutcome computeSalesList(Session& s, const HeldTable& held, const Sales
   if (from.year() == to.year() && from.month() == to.month())
     headers.set("mesic", month);
   else
-    headers.set("ctvtleti", std::to_string(to.month() / 3));
+    headers.set("ctvtleti", std::to_string(quarterOf(to)));
   headers.set("obdobi", month);
   headers.set("rok", std::to_string(from.year()));
   headers.set("datum", s.today());
@@ -281,7 +282,7 @@ SalesPeriod showSalesPeriod(Date from, Date to, db::Table* header) {
     if (atRecord) header->set("mesic", std::to_string(from.month()));
     return {"měsíc", periodMonth(to)};
   }
-  const std::string quarter = std::to_string(to.month() / 3);
+  const std::string quarter = std::to_string(quarterOf(to));
   if (atRecord) {
     header->set("mesic", std::string(" "));
     header->set("ctvtleti", quarter);

@@ -91,6 +91,14 @@ TEST(VatPeriod, TypedStartBecomesTheReferenceAndTheYear) {
   EXPECT_EQ(p.to, Date::ymd(2023, 2, 28));
 }
 
+TEST(VatPeriod, AQuarterIsTheOneHoldingTheMonth) {
+  const int quarters[12] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+  for (int month = 1; month <= 12; ++month) {
+    EXPECT_EQ(quarterOf(Date::ymd(2024, month, 1)), quarters[month - 1]) << month;
+    EXPECT_EQ(quarterOf(Date::ymd(2024, month, Date::daysInMonth(2024, month))), quarters[month - 1]) << month;
+  }
+}
+
 TEST(VatPeriod, APeriodWithoutBothDatesOrBackwardsIsRefused) {
   PeriodChoice p = openingChoice(Date::ymd(2024, 4, 10));
   EXPECT_EQ(periodProblem(p), "");

@@ -10,6 +10,7 @@
 #include "runtime/support_scripts/readers.h"
 #include "vat/records_lists.h"
 #include "vat/records_sheet.h"
+#include "vat/sales_list.h"
 #include "vat/vat_reports.h"
 #include "vat_firm.h"
 
@@ -47,6 +48,20 @@ TEST(VatReturnPeriod, MonthOrQuarterFromThePeriod) {
     EXPECT_EQ(p.mesic, c.mesic) << c.obdobi;
     EXPECT_EQ(p.ctvrtleti, c.ctvrtleti) << c.obdobi;
     EXPECT_EQ(p.rok, "2024");
+  }
+}
+
+TEST(VatReturnPeriod, AFreeRangeIsCountedInTheQuarterOfItsLastMonth) {
+  // A range of two months ending in each month of the year: the return and
+  // the EC sales list show the quarter holding its end.
+  const char* const quarters[12] = {"1", "1", "1", "2", "2", "2", "3", "3", "3", "4", "4", "4"};
+  for (int month = 1; month <= 12; ++month) {
+    const Date to = Date::ymd(2024, month, Date::daysInMonth(2024, month));
+    const Date from = to.firstOfMonth().addDays(-1).firstOfMonth();
+    EXPECT_EQ(returnPeriod(from, to).ctvrtleti, quarters[month - 1]) << month;
+    const SalesPeriod shown = showSalesPeriod(from, to, nullptr);
+    EXPECT_EQ(shown.label, "čtvrtletí") << month;
+    EXPECT_EQ(shown.number, quarters[month - 1]) << month;
   }
 }
 

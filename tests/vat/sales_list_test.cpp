@@ -126,7 +126,8 @@ TEST_F(SalesList, ServicesOnlyStartAtTheFirstRowAndAQuarterStoresItsNumber) {
   ASSERT_EQ(computeSalesList(s), SalesListOutcome::Computed);
   EXPECT_EQ(rows(), (std::vector<Row>{{1, "DE", "123456789", "3", 1, Decimal(50)},
                                       {2, "SK", "2020123456", "3", 1, Decimal(100)}}));
-  EXPECT_EQ(text::trim(firm.table("u2sh2dph").text("ctvtleti")), "1");
+  // March to May is counted in the second quarter, which holds May.
+  EXPECT_EQ(text::trim(firm.table("u2sh2dph").text("ctvtleti")), "2");
 }
 
 TEST_F(SalesList, TheEightyFirstKeyLeavesTheRestOfItsSectionOut) {
