@@ -29,13 +29,29 @@ struct Band {
   Decimal base, vat;
 };
 // The first band with a base: exempt, standard, reduced; none of them is
-// an exempt item of nothing.
+// an exempt item of nothing. The test form's one item a row.
 Band bandOf(const db::Table& t) {
   if (!t.number("castka").isZero()) return {"none", t.number("castka"), Decimal(0)};
   if (!t.number("castka23").isZero()) return {"high", t.number("castka23"), t.number("dandph23")};
   if (!t.number("castka5").isZero()) return {"low", t.number("castka5"), t.number("dandph5")};
   return {"none", Decimal(0), Decimal(0)};
 }
+
+// Every band of an item that holds an amount and that the pack's version
+// 1.3 can name (exempt, standard, reduced), in that order: the pack has one
+// item for each. An item with no amount at all is one exempt item of nothing.
+std::vector<Band> namedBands(const db::Table& t) {
+  std::vector<Band> out;
+  const Band all[] = {{"none", t.number("castka"), Decimal(0)},
+                      {"high", t.number("castka23"), t.number("dandph23")},
+                      {"low", t.number("castka5"), t.number("dandph5")}};
+  for (const Band& b : all)
+    if (!b.base.isZero() || !b.vat.isZero()) out.push_back(b);
+  return out;
+}
+
+// The second reduced band, which version 1.3 has no rate for.
+bool unnamedAmount(const db::Table& t) { return !t.number("castkan").isZero() || !t.number("dandphn").isZero(); }
 
 // The partner of a header row, found by its number in the address book.
 struct Partner {
@@ -131,8 +147,7 @@ void writeHeader(PohodaWriter& w, const db::Table& h, const Partner& p, const Po
   w.close();
 }
 
-void writeItem(PohodaWriter& w, const db::Table& t, Form form) {
-  const Band b = bandOf(t);
+void writeItem(PohodaWriter& w, const db::Table& t, const Band& b, Form form) {
   const bool live = form == Form::Live;
   w.open("inv:invoiceItem");
   w.leaf("inv:text", live ? trimmed(t, "predmet") : std::string("Položka 1"));
@@ -155,8 +170,24 @@ void writeItem(PohodaWriter& w, const db::Table& t, Form form) {
   w.close();
 }
 
-PackOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Table& rows, db::Table& adresys, Form form) {
-  PackOutcome out;
+// The items of an item row: the test form's one sample item; the live
+// pack's one item a band, an amount of a band it cannot name told instead.
+void writeItems(PohodaWriter& w, const db::Table& t, Form form, const std::string& invoice, int item,
+                std::vector<UnwrittenAmount>& unwritten) {
+  if (form == Form::Test) {
+    writeItem(w, t, bandOf(t), form);
+    return;
+  }
+  const std::vector<Band> bands = namedBands(t);
+  const bool unnamed = unnamedAmount(t);
+  if (unnamed) unwritten.push_back({invoice, item, trimmed(t, "predmet")});
+  for (const Band& b : bands) writeItem(w, t, b, form);
+  if (bands.empty() && !unnamed) writeItem(w, t, {"none", Decimal(0), Decimal(0)}, form);
+}
+
+InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Table& rows, db::Table& adresys,
+                            Form form) {
+  InvoicesOutcome out;
   out.file = s.firmFolder() / kInvoicePackFile;
   PohodaWriter w("Windows-1250");
   startPack(w, "fa002", settings.importerIco, "Import FA", "inv", "invoice");
@@ -180,14 +211,17 @@ PackOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Table& r
     w.open("dat:dataPackItem", {{"id", form == Form::Live ? "001" : "00001"}, {"version", "1.0"}});
     w.open("inv:invoice", {{"version", "1.3"}});
     writeHeader(w, rows, p, settings, form);
+    const std::string invoice(text::trim(rows.text("vars")));
     w.open("inv:invoiceDetail");
-    for (rows.skip(1); kind(rows, kItemRow); rows.skip(1)) writeItem(w, rows, form);
+    int item = 0;
+    for (rows.skip(1); kind(rows, kItemRow); rows.skip(1)) writeItems(w, rows, form, invoice, ++item, out.unwritten);
     w.close();
     w.close();
     w.close();
   }
   writePack(out.file, w.finish());
-  s.dialogs().notice(closingMessage(" Vytvořen soubor " + kInvoicePackFile, "Nezapsáno faktur: ", out.left));
+  s.dialogs().notice(closingMessage(" Vytvořen soubor " + kInvoicePackFile, "Nezapsáno faktur: ", out.left) +
+                     unwrittenNote(out.unwritten));
   return out;
 }
 
@@ -294,6 +328,19 @@ InvoicePackOutcome run(Session& s, const PohodaSettings& settings, Form form) {
 }
 
 }  // namespace
+
+std::string unwrittenNote(const std::vector<UnwrittenAmount>& unwritten) {
+  if (unwritten.empty()) return {};
+  constexpr std::size_t kNamed = 10;
+  std::string note = "\n" + kUnwrittenHeading;
+  for (std::size_t i = 0; i < unwritten.size() && i < kNamed; ++i) {
+    const UnwrittenAmount& u = unwritten[i];
+    note += "\nfaktura " + u.invoice + ", položka " + std::to_string(u.item);
+    if (!u.text.empty()) note += " " + u.text;
+  }
+  if (unwritten.size() > kNamed) note += "\na dalších " + std::to_string(unwritten.size() - kNamed);
+  return note;
+}
 
 InvoicePackOutcome u2expohodfapr(Session& s, const PohodaSettings& settings) { return run(s, settings, Form::Live); }
 InvoicePackOutcome u2expohodfaps(Session& s, const PohodaSettings& settings) { return run(s, settings, Form::Test); }

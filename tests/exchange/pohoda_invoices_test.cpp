@@ -72,10 +72,12 @@ TEST_F(InvoicePack, HeadersItemsAndPartnersAsStaged) {
                                                                          {"version", "1.0"}, {"note", "Import FA"}}));
   // The first invoice's detail is empty: a header followed it.
   EXPECT_TRUE(children(pack, "inv:invoiceDetail").empty());
-  EXPECT_EQ(texts(pack, "inv:rateVAT"), (std::vector<std::string>{"none", "none"}));
-  EXPECT_EQ(texts(pack, "typ:price"), (std::vector<std::string>{"10.00", "0.00"}));
-  EXPECT_EQ(texts(pack, "typ:priceSum"), (std::vector<std::string>{"10.00", "0.00"}));
+  // An item of two bands is an item of each; the second reduced band's amount is left out and told.
+  EXPECT_EQ(texts(pack, "inv:rateVAT"), (std::vector<std::string>{"none", "high"}));
+  EXPECT_EQ(texts(pack, "typ:price"), (std::vector<std::string>{"10.00", "20.00"}));
+  EXPECT_EQ(texts(pack, "typ:priceSum"), (std::vector<std::string>{"10.00", "24.20"}));
   EXPECT_EQ(texts(pack, "inv:quantity"), (std::vector<std::string>{"2.000", "2.000"}));
+  EXPECT_EQ(out.invoices.unwritten, (std::vector<UnwrittenAmount>{{"2026001", 2, "Jen druhá snížená"}}));
   EXPECT_EQ(texts(pack, "inv:numberOrder"), (std::vector<std::string>(3, "OBJ-1234567890-")));
   EXPECT_TRUE(texts(pack, "inv:dateOrder").empty());
   EXPECT_EQ(texts(pack, "inv:date"), (std::vector<std::string>(3, "2026-03-01")));
@@ -108,7 +110,8 @@ TEST_F(InvoicePack, HeadersItemsAndPartnersAsStaged) {
   EXPECT_EQ(texts(partners, "adb:message"), (std::vector<std::string>(2, "Test message 1.")));
   EXPECT_EQ(texts(partners, "adb:email"), (std::vector<std::string>{"a@b.cz", ""}));
   EXPECT_EQ(firm.dialogs.notices.back(), " Vytvořen soubor ADRETE.XML - KONEC");
-  EXPECT_NE(std::find(firm.dialogs.notices.begin(), firm.dialogs.notices.end(), " Vytvořen soubor odfapr.XML"),
+  EXPECT_NE(std::find(firm.dialogs.notices.begin(), firm.dialogs.notices.end(),
+                      " Vytvořen soubor odfapr.XML\n" + kUnwrittenHeading + "\nfaktura 2026001, položka 2 Jen druhá snížená"),
             firm.dialogs.notices.end());
 
   // The open firm keeps its company number; the address book keeps the empty town.
@@ -117,6 +120,88 @@ TEST_F(InvoicePack, HeadersItemsAndPartnersAsStaged) {
   ASSERT_TRUE(book.locate([&](const db::Row& r) { return text::trim(r.text(r.structure().require("firma"))) == "Bez obce"; }));
   EXPECT_EQ(text::trim(book.text("obec")), "");
   EXPECT_FALSE(book.hasChanges());
+}
+
+// The sum of the items' prices with VAT of each invoice, by its variable symbol.
+std::map<std::string, Decimal> readBackTotals(const std::vector<PackElement>& pack) {
+  std::map<std::string, Decimal> out;
+  std::string invoice;
+  for (const PackElement& e : pack) {
+    if (e.name == "inv:symVar") invoice = std::string(text::trim(e.text));
+    if (e.name == "typ:priceSum") out[invoice] += *Decimal::parse(e.text);
+  }
+  return out;
+}
+
+TEST_F(InvoicePack, EveryInvoiceReadsBackToItsTotalOrIsNamed) {
+  struct Item {
+    Decimal exempt, standard, standardVat, reduced, reducedVat, second, secondVat;
+  };
+  struct Invoice {
+    const char* vars;
+    std::vector<Item> items;
+    std::vector<int> named;  // the items the closing message names
+  };
+  const std::vector<Invoice> invoices = {
+      // An exempt and a standard base on one item: 110.00 + 1 500.00 + 315.00, and a reduced item.
+      {"1001", {{m(11000), m(150000), m(31500)}, {Decimal(0), Decimal(0), Decimal(0), m(15000), m(1800)}}, {}},
+      // Three bands on one item.
+      {"1002", {{m(100), m(1000), m(210), m(2000), m(240)}}, {}},
+      // Only VAT in the standard band is still an amount.
+      {"1003", {{Decimal(0), Decimal(0), m(500)}}, {}},
+      // The second reduced band beside a standard base, and alone.
+      {"1004", {{Decimal(0), m(1000), m(210), Decimal(0), Decimal(0), m(3000), m(300)},
+                {Decimal(0), Decimal(0), Decimal(0), Decimal(0), Decimal(0), m(500), m(50)}}, {1, 2}},
+  };
+  std::vector<data::SeedRow> rows;
+  std::map<std::string, Decimal> totals;
+  std::vector<UnwrittenAmount> named;
+  for (const Invoice& inv : invoices) {
+    data::SeedRow h = header(std::string("K") + inv.vars, 1);
+    h["vars"] = std::string(inv.vars);
+    rows.push_back(h);
+    int n = 0;
+    for (const Item& it : inv.items) {
+      data::SeedRow r = item("Položka", it.exempt, it.standard, it.standardVat, it.second);
+      r["predmet"] = std::string("Položka ") + std::to_string(++n);
+      r["castka5"] = it.reduced;
+      r["dandph5"] = it.reducedVat;
+      r["dandphn"] = it.secondVat;
+      rows.push_back(r);
+      totals[inv.vars] += it.exempt + it.standard + it.standardVat + it.reduced + it.reducedVat + it.second + it.secondVat;
+    }
+    for (int i : inv.named) named.push_back({inv.vars, i, "Položka " + std::to_string(i)});
+  }
+  firm.add("odfapr", rows);
+  const InvoicePackOutcome out = u2expohodfapr(firm.s, settings);
+  expectSoundPack(out.invoices.file);
+  const std::vector<PackElement> pack = readPack(out.invoices.file);
+  const std::map<std::string, Decimal> read = readBackTotals(pack);
+  EXPECT_EQ(out.invoices.unwritten, named);
+  for (const Invoice& inv : invoices) {
+    if (inv.named.empty())
+      EXPECT_EQ(read.count(inv.vars) ? read.at(inv.vars) : Decimal(), totals[inv.vars]) << inv.vars;
+    else
+      EXPECT_LT(read.count(inv.vars) ? read.at(inv.vars) : Decimal(), totals[inv.vars]) << inv.vars;
+  }
+  // Invoice 1004 keeps only its standard band: no item with rate "none" and nothing.
+  EXPECT_EQ(read.at("1004"), m(1210));
+  EXPECT_EQ(texts(pack, "inv:rateVAT"),
+            (std::vector<std::string>{"none", "high", "low", "none", "high", "low", "high", "high"}));
+  EXPECT_EQ(texts(pack, "inv:text").size(), 4u + 8u);
+  std::string note = " Vytvořen soubor odfapr.XML\n" + kUnwrittenHeading;
+  for (const UnwrittenAmount& u : named) note += "\nfaktura " + u.invoice + ", položka " + std::to_string(u.item) + " " + u.text;
+  EXPECT_NE(std::find(firm.dialogs.notices.begin(), firm.dialogs.notices.end(), note), firm.dialogs.notices.end());
+}
+
+TEST(InvoicePackNote, NamesTenItemsAndCountsTheRest) {
+  std::vector<UnwrittenAmount> many;
+  for (int i = 1; i <= 12; ++i) many.push_back({"77", i, ""});
+  const std::string note = unwrittenNote(many);
+  EXPECT_NE(note.find("\nfaktura 77, položka 10"), std::string::npos);
+  EXPECT_EQ(note.find("položka 11"), std::string::npos);
+  EXPECT_TRUE(note.ends_with("\na dalších 2"));
+  EXPECT_EQ(unwrittenNote({}), "");
 }
 
 TEST_F(InvoicePack, InvoicesPastTheCapAreLeftOutAndTold) {
