@@ -305,7 +305,10 @@ void appendJournalRow(db::Table& journal, const TransferRow& r, const JournalRow
 JournalMerge::JournalMerge(db::Table& journal) : journal_(journal) {
   // The first row of each key, as the journal's order `vyhled` finds it.
   journal_.setOrder("");
-  for (bool ok = journal_.goTop(); ok; ok = journal_.skip(1)) stored_.try_emplace(linkKeyOf(journal_), journal_.recno());
+  for (bool ok = journal_.goTop(); ok; ok = journal_.skip(1)) {
+    stored_.try_emplace(linkKeyOf(journal_), journal_.recno());
+    if (std::string key = trimmed(journal_.text("vazkli")); !key.empty()) linkKeys_.insert(std::move(key));
+  }
 }
 
 bool JournalMerge::find(const std::string& key) {

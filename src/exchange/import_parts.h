@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/date.h"
@@ -184,11 +185,14 @@ class JournalMerge {
   void stored(const std::string& documentKey);
   // A new document: the rows pending for the last one are forgotten.
   void startDocument();
+  // The link keys of the journal's rows as the merge first read them.
+  const std::unordered_set<std::string>& linkKeys() const { return linkKeys_; }
 
  private:
   db::Table& journal_;
   std::unordered_map<std::string, std::int64_t> stored_;
   std::map<std::string, std::int64_t> pending_;
+  std::unordered_set<std::string> linkKeys_;
   int appended_ = 0;
 };
 
