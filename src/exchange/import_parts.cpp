@@ -9,6 +9,7 @@
 #include "runtime/conversions.h"
 #include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
+#include "runtime/db/os_file.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
 
@@ -79,6 +80,11 @@ TransferRow readRow(const db::Table& t) {
   r.dodal = t.number("dodal");
   r.plneni = t.number("plneni");
   return r;
+}
+
+std::string transferFileOf(const SharedValues& v, const char* name) {
+  const std::string file = trimmed(v.text(name));
+  return file.empty() ? file : db::resolveNoCase(file).string();
 }
 
 std::string showAndReturn(Session& s, const std::string& message) {

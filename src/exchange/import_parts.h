@@ -55,6 +55,11 @@ TransferRow readRow(const db::Table& t);
 // file without it; the second reduced band reads as nothing when missing.
 const std::vector<std::string>& readColumns();
 
+// The file a shared value of the transfer screen names (`cdos` ...), trimmed
+// and found without regard to letter case, as the screen's check finds it;
+// empty when the value is.
+std::string transferFileOf(const SharedValues& v, const char* name);
+
 // Closes the tables opened under the given aliases, however the import ends.
 struct OpenedHere {
   Session& s;

@@ -492,7 +492,6 @@ db::Table* openLinked(Session& s, const std::filesystem::path& file, const std::
   return &t;
 }
 
-std::string fileOf(const SharedValues& v, const char* name) { return trimmed(v.text(name)); }
 
 
 }  // namespace detail
@@ -562,7 +561,7 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
 
   // Preparation: the VAT account and the files, before anything is written.
   const std::string vatCredit = kindAccount(s, "FO", "pdaldph");
-  const std::string file = fileOf(v, "cdos");
+  const std::string file = transferFileOf(v, "cdos");
   const bool headersRead = customer == kCustomerVorn || customer == kCustomerIpra || customer == kCustomerLomdar;
   const bool linesRead = customer == kCustomerVorn || customer == kCustomerIpra;
   if (file.empty() || !std::filesystem::exists(file)) return stop("Převodní soubor " + file + " nebyl nalezen");
@@ -570,13 +569,13 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
   db::Table* lines = nullptr;
   try {
     if (headersRead) {
-      const std::string f = fileOf(v, "cdos2");
+      const std::string f = transferFileOf(v, "cdos2");
       if (f.empty() || !std::filesystem::exists(f))
         return stop("Soubor faktpr.dbf " + f + " nebyl nalezen, faktury nebyly zapsány");
       headers = openLinked(s, f, "faktpr", customer != kCustomerLomdar);
     }
     if (linesRead) {
-      const std::string f = fileOf(v, "cdos3");
+      const std::string f = transferFileOf(v, "cdos3");
       if (f.empty() || !std::filesystem::exists(f))
         return stop("Soubor fakt2pr.dbf " + f + " nebyl nalezen, faktury nebyly zapsány");
       lines = openLinked(s, f, "fakt2pr", true);

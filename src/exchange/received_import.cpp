@@ -287,7 +287,7 @@ IssuedImportResult importReceivedTransfer(Session& s, const IssuedImportSteps& s
   const std::string vatInput = kindAccount(s, "FD", "pmddph"), vatOutput = kindAccount(s, "FO", "pdaldph");
   db::Table& denik = data::firmTable(s, "denik");
   out.batch = receivedBatchNumber(denik);
-  const std::string file = trimmed(v.text("cdos"));
+  const std::string file = transferFileOf(v, "cdos");
   if (file.empty() || !std::filesystem::exists(file)) return stop("Převodní soubor " + file + " nebyl nalezen");
   LoadOptions load;
   load.take = [](const db::Table& t) {

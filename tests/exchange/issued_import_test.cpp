@@ -526,6 +526,21 @@ TEST_F(Customers, PrintableCopiesTakeTheReplacedKey) {
   EXPECT_EQ(book({"formau"})[0]["formau"], "převodem");
 }
 
+// The transfer set named in capitals: the transfer file and the printable
+// files are found and booked.
+TEST_F(Customers, AFileNamedInCapitalsImports) {
+  customer(kCustomerVorn);
+  printable("KV");
+  write({header(1, "1", kMarch15, m(100), m(21), "KV"), item(1, "1", kMarch15, m(100), m(21))});
+  for (TransferTable t : {TransferTable::Rows, TransferTable::Headers, TransferTable::Lines}) capitalize(t);
+  IssuedImportResult r = run();
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.documents, 1);
+  EXPECT_EQ(journal().size(), 2u);
+  EXPECT_EQ(rowsOf("faktury", {"vazkli"}).size(), 1u);
+  EXPECT_EQ(rowsOf("faktury2", {"vazkli"}).size(), 2u);
+}
+
 TEST_F(Customers, MissingPrintableFileIsNamedAndNothingBooked) {
   customer(kCustomerVorn);
   write({header(1, "1", kMarch15, m(100), m(21), "KV"), item(1, "1", kMarch15, m(100), m(21))});
@@ -591,6 +606,19 @@ TEST_F(Customers, KestapDirectImportTakesRowsAboveTheHighestNumber) {
   EXPECT_EQ(j[1].text, "1 -FO11 - DPH na výstupu");
   EXPECT_EQ(j[2].md + " " + j[2].dal, "211.00 602.00");
   EXPECT_EQ(j[0].key, b[1]["vazkli"]);
+}
+
+TEST_F(Customers, KestapDirectImportFindsAFileNamedInCapitals) {
+  customer(kCustomerKestap);
+  for (const char* n : {"qpohimp", "qvynimp", "qpokimp", "qdpvimp"}) s.values().set(n, std::string("311.00"));
+  write({{{"porci", Decimal(1)}, {"blok", std::string("1")}, {"zpupla", std::string("U")}, {"castka", m(100)},
+          {"datum", kMarch15}}});
+  capitalize(TransferTable::Rows);
+  expectQuestion(kDirectQuestion, kYes);
+  DirectImportResult r = importDirectTransfer(s);
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.documents, 1);
+  EXPECT_EQ(book({"porci"}).size(), 1u);
 }
 
 TEST_F(Customers, KestapDeclinedBooksNothing) {

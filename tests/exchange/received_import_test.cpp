@@ -273,6 +273,15 @@ TEST_F(ReceivedImport, ATransferFileAnotherUserHoldsIsReadWhenTriedAgain) {
   EXPECT_EQ(asked, 1);
 }
 
+TEST_F(ReceivedImport, AFileNamedInCapitalsImports) {
+  write({inHeader("1", m(100), m(21)), inItem("1", m(100), m(21))});
+  capitalize(TransferTable::Rows);
+  IssuedImportResult r = runReceived();
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.documents, 1);
+  EXPECT_EQ(journal().size(), 2u);
+}
+
 TEST_F(ReceivedImport, DeclinedPostingBooksNothingAndAFileBeforeTheAllowedPeriodWarns) {
   write({inHeader("1", m(100), m(21)), inItem("1", m(100), m(21))});
   EXPECT_TRUE(runReceived(false).completed);
