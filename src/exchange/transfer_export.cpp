@@ -91,11 +91,11 @@ TransferExport exportIssuedBook(Session& s, const std::string& folder,
     out.message = "Převodní soubor " + file + " nelze zapsat" + why + ". Export nebyl proveden.";
     return out;
   };
-  OpenedHere opened{s, {"odfaprex", "odfapraside", "odfaex"}};
   // The rows go into a new file beside the earlier one, which is held
   // meanwhile and replaced only by the whole new file: a failure leaves it
-  // as it was.
+  // as it was. The tables close before a new file left aside is removed.
   AsideTable aside(target);
+  OpenedHere opened{s, {"odfaprex", "odfapraside", "odfaex"}};
   if (aside.file().empty()) return failed(": chybí zdroj náhody");
   try {
     // An earlier file gives the new one its structure.
