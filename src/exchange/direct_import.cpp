@@ -14,6 +14,7 @@
 #include "runtime/conversions.h"
 #include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
+#include "runtime/db/os_file.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "runtime/link_key.h"
@@ -32,10 +33,10 @@ DirectImportResult importDirectTransfer(Session& s) {
     out.message = showAndReturn(s, message);
     return out;
   };
-  const std::string file = trimmed(v.text("cdos"));
-  std::string copy = trimmed(v.text("cdos1"));
+  const std::string file = transferFileOf(v, "cdos");
+  std::string copy = transferFileOf(v, "cdos1");
   if (file.empty() || !std::filesystem::exists(file)) return stop("Převodní soubor " + file + " nebyl nalezen");
-  if (copy.empty()) copy = (std::filesystem::path(file).parent_path() / "odfapr1.dbf").string();
+  if (copy.empty()) copy = db::findNoCase(std::filesystem::path(file).parent_path(), "odfapr1.dbf").string();
   db::Table& odfa = data::firmTable(s, "odfa");
   db::Table& denik = data::firmTable(s, "denik");
 

@@ -9,6 +9,7 @@
 #include "runtime/conversions.h"
 #include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
+#include "runtime/db/os_file.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
 
@@ -79,6 +80,11 @@ TransferRow readRow(const db::Table& t) {
   r.dodal = t.number("dodal");
   r.plneni = t.number("plneni");
   return r;
+}
+
+std::string transferFileOf(const SharedValues& v, const char* name) {
+  const std::string file = trimmed(v.text(name));
+  return file.empty() ? file : db::resolveNoCase(file).string();
 }
 
 std::string showAndReturn(Session& s, const std::string& message) {
@@ -305,7 +311,10 @@ void appendJournalRow(db::Table& journal, const TransferRow& r, const JournalRow
 JournalMerge::JournalMerge(db::Table& journal) : journal_(journal) {
   // The first row of each key, as the journal's order `vyhled` finds it.
   journal_.setOrder("");
-  for (bool ok = journal_.goTop(); ok; ok = journal_.skip(1)) stored_.try_emplace(linkKeyOf(journal_), journal_.recno());
+  for (bool ok = journal_.goTop(); ok; ok = journal_.skip(1)) {
+    stored_.try_emplace(linkKeyOf(journal_), journal_.recno());
+    if (std::string key = trimmed(journal_.text("vazkli")); !key.empty()) linkKeys_.insert(std::move(key));
+  }
 }
 
 bool JournalMerge::find(const std::string& key) {

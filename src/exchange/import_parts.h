@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/date.h"
@@ -53,6 +54,11 @@ TransferRow readRow(const db::Table& t);
 // The columns the imports read from a transfer row. `ciszak` is added to a
 // file without it; the second reduced band reads as nothing when missing.
 const std::vector<std::string>& readColumns();
+
+// The file a shared value of the transfer screen names (`cdos` ...), trimmed
+// and found without regard to letter case, as the screen's check finds it;
+// empty when the value is.
+std::string transferFileOf(const SharedValues& v, const char* name);
 
 // Closes the tables opened under the given aliases, however the import ends.
 struct OpenedHere {
@@ -184,11 +190,14 @@ class JournalMerge {
   void stored(const std::string& documentKey);
   // A new document: the rows pending for the last one are forgotten.
   void startDocument();
+  // The link keys of the journal's rows as the merge first read them.
+  const std::unordered_set<std::string>& linkKeys() const { return linkKeys_; }
 
  private:
   db::Table& journal_;
   std::unordered_map<std::string, std::int64_t> stored_;
   std::map<std::string, std::int64_t> pending_;
+  std::unordered_set<std::string> linkKeys_;
   int appended_ = 0;
 };
 

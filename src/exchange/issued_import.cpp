@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "data/catalogue.h"
 #include "data/open.h"
@@ -35,6 +36,7 @@ struct BookDocument {
   Date datum;
 };
 using BookIndex = std::map<std::string, BookDocument>;
+using LinkKeys = std::unordered_set<std::string>;
 std::string bookKey(std::string_view block, std::string_view vars, std::string_view kind) {
   return padded2(block) + "|" + trimmed(vars) + "|" + trimmed(kind);
 }
@@ -44,13 +46,15 @@ Decimal bookTotal(const db::Table& odfa) {
          odfa.number("castka") + odfa.number("castkan") + odfa.number("dandphn");
 }
 
-BookIndex bookIndex(db::Table& odfa) {
+// Also gathers the link keys the book's rows carry into `keys`.
+BookIndex bookIndex(db::Table& odfa, LinkKeys& keys) {
   BookIndex index;
   db::KeepPlace keep(odfa);
   odfa.clearFilter();
   odfa.clearKeyRange();
   odfa.setOrder("");
   for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
+    if (std::string key = trimmed(odfa.text("vazkli")); !key.empty()) keys.insert(std::move(key));
     const Date d = odfa.date("datum");
     if (d.isEmpty()) continue;
     index.try_emplace(bookKey(odfa.text("blok"), odfa.text("vars"), odfa.text("zpupla")),
@@ -103,7 +107,8 @@ class Posting {
     }
     if (customer_ == kCustomerLomdar || customer_ == kCustomerIvb) adresys_ = s.data().find("adresys");
     if (customer_ == kCustomerIvb) rozvrh_ = s.data().find("rozvrh");
-    index_ = bookIndex(odfa_);
+    index_ = bookIndex(odfa_, keys_);
+    keys_.insert(merge_.linkKeys().begin(), merge_.linkKeys().end());
   }
 
   // False when a document could not be stored; the run stops there.
@@ -139,6 +144,7 @@ class Posting {
     ++out_.documents;
     out_.journalRows += merge_.appendedCount();
     merge_.stored(doc_.key);
+    keys_.insert(doc_.key);
     if (!doc_.datum.isEmpty())
       index_.try_emplace(bookKey(doc_.block, doc_.vars, doc_.zpupla),
                          BookDocument{trimmed(doc_.block), doc_.vars, doc_.total, doc_.datum});
@@ -161,7 +167,6 @@ class Posting {
   void header(const TransferRow& r) {
     doc_ = {};
     doc_.started = true;
-    doc_.key = r.vazkli;
     doc_.number = documentNumber(r.porci);
     doc_.numberText = std::to_string(doc_.number);
     doc_.block = padded2(r.blok);
@@ -198,7 +203,16 @@ class Posting {
                  " blok=" + trimmed(r.blok) + " var.symbol=" + r.vars + " částka=" + money(r.total()) +
                  " dat.DPH=" + r.datum.format(),
              true);
+    doc_.key = ownKey(r);
     appendBookRow(r);
+  }
+
+  // The transferred key, unless it is empty or another document of the book
+  // or the journal carries it: the postings would then be added onto that
+  // document's journal rows. Such a document gets a key of its own.
+  std::string ownKey(const TransferRow& r) {
+    if (!r.vazkli.empty() && !keys_.count(r.vazkli)) return r.vazkli;
+    return VAZKLIC(s_, db::Value(trimmed(r.blok) + doc_.numberText));
   }
 
   std::optional<std::int64_t> partnerRow(const Decimal& number) {
@@ -266,14 +280,16 @@ class Posting {
       setText(odfa_, "ciszak", r.ciszak);
     else if (jobs_)
       setText(odfa_, "ciszak", job(r));
-    if (printable && headers_ && headers_->seek(db::Value(r.vazkli)))
+    // An empty transferred key ties the document to no printable rows.
+    if (printable && headers_ && !r.vazkli.empty() && headers_->seek(db::Value(r.vazkli)))
       setText(odfa_, "formau", headers_->text("formau"));
     doc_.bookRecno = odfa_.recno();
     doc_.written = true;
     doc_.total = r.total();
     doc_.vat = r.vat();
     if (rules && customer_ == kCustomerIvb) amountCheck(r);
-    if (rules && (customer_ == kCustomerVorn || customer_ == kCustomerIpra)) copyPrintable(r.vazkli);
+    if (rules && (customer_ == kCustomerVorn || customer_ == kCustomerIpra) && !r.vazkli.empty())
+      copyPrintable(r.vazkli);
   }
 
   // The document's job: created when missing, "Uzavřena" when closed.
@@ -459,6 +475,7 @@ class Posting {
   db::Table* rozvrh_ = nullptr;
   std::vector<std::string> aliases_;
   BookIndex index_;
+  LinkKeys keys_;  // carried by the book's and the journal's rows, and by the documents stored so far
   Document doc_;
   std::vector<std::pair<Decimal, Decimal>> errors_;
 };
@@ -475,7 +492,6 @@ db::Table* openLinked(Session& s, const std::filesystem::path& file, const std::
   return &t;
 }
 
-std::string fileOf(const SharedValues& v, const char* name) { return trimmed(v.text(name)); }
 
 
 }  // namespace detail
@@ -545,7 +561,7 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
 
   // Preparation: the VAT account and the files, before anything is written.
   const std::string vatCredit = kindAccount(s, "FO", "pdaldph");
-  const std::string file = fileOf(v, "cdos");
+  const std::string file = transferFileOf(v, "cdos");
   const bool headersRead = customer == kCustomerVorn || customer == kCustomerIpra || customer == kCustomerLomdar;
   const bool linesRead = customer == kCustomerVorn || customer == kCustomerIpra;
   if (file.empty() || !std::filesystem::exists(file)) return stop("Převodní soubor " + file + " nebyl nalezen");
@@ -553,13 +569,13 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
   db::Table* lines = nullptr;
   try {
     if (headersRead) {
-      const std::string f = fileOf(v, "cdos2");
+      const std::string f = transferFileOf(v, "cdos2");
       if (f.empty() || !std::filesystem::exists(f))
         return stop("Soubor faktpr.dbf " + f + " nebyl nalezen, faktury nebyly zapsány");
       headers = openLinked(s, f, "faktpr", customer != kCustomerLomdar);
     }
     if (linesRead) {
-      const std::string f = fileOf(v, "cdos3");
+      const std::string f = transferFileOf(v, "cdos3");
       if (f.empty() || !std::filesystem::exists(f))
         return stop("Soubor fakt2pr.dbf " + f + " nebyl nalezen, faktury nebyly zapsány");
       lines = openLinked(s, f, "fakt2pr", true);

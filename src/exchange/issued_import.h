@@ -4,7 +4,9 @@
 // copied into the firm's work copy `odfapr1`, the rows of the selection are
 // shown and may be printed, and on the user's word every header row becomes
 // a document of the issued book `odfa` and every posting row journal rows of
-// `denik` under the document's link key.
+// `denik` under the document's link key: the transferred one, unless it is
+// empty or another document of the book or the journal carries it, when the
+// document and its printable copies get one made from block and number.
 //
 //   IssuedImportSteps steps{.preview = [&](db::Table& work) { ... },
 //                           .print = [&](db::Table& work) { ... }};

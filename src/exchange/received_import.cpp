@@ -253,6 +253,11 @@ long long receivedBatchNumber(db::Table& denik) {
   return highest + 1;
 }
 
+std::string noReceivedRowsNote(const std::string& file) {
+  return "Převodní soubor " + file +
+         " neobsahuje žádné přijaté faktury (řádky druhu \"P\" s variabilním symbolem), přehled bude prázdný";
+}
+
 Decimal receivedCurrencyTotal(const Decimal& bases, const Decimal& rate) {
   if (rate.isZero() || rate == Decimal(1)) return Decimal();
   return Decimal::mulDiv(bases, Decimal(1), rate, 2);
@@ -287,7 +292,7 @@ IssuedImportResult importReceivedTransfer(Session& s, const IssuedImportSteps& s
   const std::string vatInput = kindAccount(s, "FD", "pmddph"), vatOutput = kindAccount(s, "FO", "pdaldph");
   db::Table& denik = data::firmTable(s, "denik");
   out.batch = receivedBatchNumber(denik);
-  const std::string file = trimmed(v.text("cdos"));
+  const std::string file = transferFileOf(v, "cdos");
   if (file.empty() || !std::filesystem::exists(file)) return stop("Převodní soubor " + file + " nebyl nalezen");
   LoadOptions load;
   load.take = [](const db::Table& t) {
@@ -300,6 +305,7 @@ IssuedImportResult importReceivedTransfer(Session& s, const IssuedImportSteps& s
   setFileDateRange(v, work, copy.bad);
   selectReceivedRows(s, work);
   if (const std::string m = unreadableMessage(copy.bad, file); !m.empty()) return stop(m);
+  if (work.recordCount() == 0) zprava(s, noReceivedRowsNote(file), true);
   if (!reviewed(s, work, steps.preview, steps.print)) {
     out.completed = true;
     return out;

@@ -29,6 +29,10 @@ namespace obr::exchange {
 inline const std::string kReceivedVatRowText = " - DPH na vstupu i výstupu";
 inline const std::string kReceivedBookBusy =
     "Kniha přijatých faktur je zamčena jiným uživatelem, nahrávání bylo ukončeno";
+// Shown before the empty preview of a file without a row the import reads
+// (no row of kind "P" with a variable symbol: an export of issued invoices).
+std::string noReceivedRowsNote(const std::string& file);
+
 // The constant symbol of an invoice whose partner gives none.
 inline const std::string kDefaultConstantSymbol = "0308";
 

@@ -9,7 +9,9 @@
 // A folder without the file gets one of the structure of the firm's work
 // copy `odfapr1`; a file already there keeps its structure and only its
 // rows are replaced, so one of another structure is filled in the columns
-// both have. The file is held exclusively while it is written.
+// both have. The new file is written beside the earlier one, which is held
+// exclusively meanwhile, and renamed over it only when whole: an export
+// that fails leaves the earlier file as it was.
 
 #include <exception>
 #include <functional>

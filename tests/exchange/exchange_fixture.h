@@ -113,6 +113,13 @@ class TransferFixture : public ::testing::Test {
     ASSERT_TRUE(t.commit().ok);
   }
 
+  // Gives a file of the transfer folder its name in capitals, as an MS-DOS
+  // program or a copy from another system leaves it.
+  void capitalize(TransferTable which) {
+    const std::filesystem::path file = transferPath(which, folder);
+    std::filesystem::rename(file, folder / text::upper(file.filename().string()));
+  }
+
   IssuedImportResult run(bool post = true) {
     firm.dialogs.expect(kPrintQuestion, Icon::Question, {kYes, kNo, kCancel}, kNo);
     firm.dialogs.expect(kPostQuestion, Icon::Question, {kYes, kNo, kCancel}, post ? kYes : kNo);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "exchange_fixture.h"
 
 namespace obr::exchange::tests {
@@ -135,11 +137,98 @@ TEST_F(Import, SecondImportBooksOnlyDocumentsWithoutVatDate) {
   EXPECT_EQ(second.duplicates, 2);
   EXPECT_EQ(book({"vars"}).size(), 4u);
   EXPECT_EQ(book({"vars"})[3]["vars"], "1002");
-  // Its posting, under the same link key, accounts and centre, is added to the row of the first run.
+  // The book carries its key already: booked again under a key of its own,
+  // its posting leaves the first run's row as it was.
+  const auto b = book({"vazkli"});
+  EXPECT_EQ(b[1].at("vazkli"), "KB");
+  EXPECT_NE(b[3].at("vazkli"), "KB");
   std::vector<JournalLine> j = journal();
-  ASSERT_EQ(j.size(), 5u);
+  ASSERT_EQ(j.size(), 6u);
   EXPECT_EQ(j[2].key, "KB");
-  EXPECT_EQ(j[2].amount, m(1000));
+  EXPECT_EQ(j[2].amount, m(500));
+  EXPECT_EQ(j[5].key, b[3].at("vazkli"));
+  EXPECT_EQ(j[5].amount, m(500));
+}
+
+// Twelve invoices whose header rows carry no link key: each is a document
+// of its own with its own base and VAT row, under a key made from its block
+// and number.
+TEST_F(Import, DocumentsWithoutALinkKeyGetOneEach) {
+  std::vector<Fields> rows;
+  for (long long n = 700001; n <= 700012; ++n) {
+    const std::string vars = std::to_string(n);
+    const Decimal base = m(1000 * (n - 700000)), vat = m(210 * (n - 700000));
+    rows.push_back(header(n, vars, kMarch15, base, vat, ""));
+    rows.push_back(item(n, vars, kMarch15, base, vat));
+  }
+  write(rows);
+  IssuedImportResult r = run();
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.documents, 12);
+  EXPECT_EQ(r.journalRows, 24);
+  const auto b = book({"porci", "vazkli"});
+  ASSERT_EQ(b.size(), 12u);
+  std::set<std::string> keys;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    EXPECT_EQ(b[i].at("porci"), std::to_string(700001 + i));
+    EXPECT_TRUE(b[i].at("vazkli").ends_with("1" + b[i].at("porci"))) << b[i].at("vazkli");
+    keys.insert(b[i].at("vazkli"));
+  }
+  EXPECT_EQ(keys.size(), 12u);
+  const std::vector<JournalLine> j = journal();
+  ASSERT_EQ(j.size(), 24u);
+  for (std::size_t i = 0; i < 12; ++i) {
+    const JournalLine& base = j[2 * i];
+    const JournalLine& vat = j[2 * i + 1];
+    const long long units = static_cast<long long>(i) + 1;
+    EXPECT_EQ(base.number, b[i].at("porci"));
+    EXPECT_EQ(base.key, b[i].at("vazkli"));
+    EXPECT_EQ(base.amount, m(1000 * units));
+    EXPECT_FALSE(base.vat);
+    EXPECT_EQ(vat.key, b[i].at("vazkli"));
+    EXPECT_EQ(vat.amount, m(210 * units));
+    EXPECT_TRUE(vat.vat);
+  }
+}
+
+// A transferred key that the journal, the book or an earlier document of
+// the file carries is replaced; one used nowhere is kept.
+TEST_F(Import, ALinkKeyInUseIsReplacedAndAFreeOneKept) {
+  firm.add("denik", {{{"vazkli", "VDENIKU"}, {"md", "311.00"}, {"dal", "602.00"}, {"stredisko", "S1"},
+                      {"castka", m(5000)}}});
+  firm.add("odfa", {{{"blok", "1"}, {"vars", "JINY"}, {"zpupla", "U"}, {"porci", 90}, {"vazkli", "VKNIZE"}}});
+  struct Case {
+    long long number;
+    std::string key;
+    bool kept;
+  } cases[] = {{1, "VDENIKU", false}, {2, "VKNIZE", false}, {3, "NOVY", true}, {4, "NOVY", false}};
+  std::vector<Fields> rows;
+  for (const Case& c : cases) {
+    const std::string vars = "20" + std::to_string(c.number);
+    rows.push_back(header(c.number, vars, kMarch15, m(10000), m(2100), c.key));
+    rows.push_back(item(c.number, vars, kMarch15, m(10000), m(2100)));
+  }
+  write(rows);
+  IssuedImportResult r = run();
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.documents, 4);
+  const auto b = book({"porci", "vazkli"});
+  ASSERT_EQ(b.size(), 5u);
+  const std::vector<JournalLine> j = journal();
+  ASSERT_EQ(j.size(), 9u);
+  EXPECT_EQ(j[0].amount, m(5000));  // the earlier row under its key is not added to
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string key = b[i + 1].at("vazkli");
+    if (c.kept)
+      EXPECT_EQ(key, c.key) << c.number;
+    else
+      EXPECT_TRUE(key != c.key && key.ends_with("1" + std::to_string(c.number))) << c.number << " " << key;
+    EXPECT_EQ(j[1 + 2 * i].key, key) << c.number;
+    EXPECT_EQ(j[1 + 2 * i].amount, m(10000)) << c.number;
+    EXPECT_EQ(j[2 + 2 * i].key, key) << c.number;
+    EXPECT_EQ(j[2 + 2 * i].amount, m(2100)) << c.number;
+  }
 }
 
 TEST_F(Import, DuplicateIsSkippedWithItsRowsAndTheNextIsBooked) {
@@ -416,6 +505,42 @@ TEST_F(Customers, VornCopiesThePrintableDocumentsUnderTheKey) {
   EXPECT_EQ(book({"formau"})[0]["formau"], "převodem");
 }
 
+// The journal carries the transferred key already: the document and its
+// printable copies take a key of their own.
+TEST_F(Customers, PrintableCopiesTakeTheReplacedKey) {
+  customer(kCustomerVorn);
+  printable("KV");
+  firm.add("denik", {{{"vazkli", "KV"}, {"md", "311.00"}, {"dal", "602.00"}, {"castka", m(700)}}});
+  write({header(1, "1", kMarch15, m(100), m(21), "KV"), item(1, "1", kMarch15, m(100), m(21))});
+  ASSERT_TRUE(run().completed);
+  const std::string key = book({"vazkli"})[0]["vazkli"];
+  EXPECT_NE(key, "KV");
+  EXPECT_TRUE(key.ends_with("11")) << key;
+  const auto headers = rowsOf("faktury", {"vazkli", "formau"});
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_EQ(headers[0].at("vazkli"), key);
+  EXPECT_EQ(headers[0].at("formau"), "převodem");
+  const auto lines = rowsOf("faktury2", {"vazkli", "text"});
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& l : lines) EXPECT_EQ(l.at("vazkli"), key) << l.at("text");
+  EXPECT_EQ(book({"formau"})[0]["formau"], "převodem");
+}
+
+// The transfer set named in capitals: the transfer file and the printable
+// files are found and booked.
+TEST_F(Customers, AFileNamedInCapitalsImports) {
+  customer(kCustomerVorn);
+  printable("KV");
+  write({header(1, "1", kMarch15, m(100), m(21), "KV"), item(1, "1", kMarch15, m(100), m(21))});
+  for (TransferTable t : {TransferTable::Rows, TransferTable::Headers, TransferTable::Lines}) capitalize(t);
+  IssuedImportResult r = run();
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.documents, 1);
+  EXPECT_EQ(journal().size(), 2u);
+  EXPECT_EQ(rowsOf("faktury", {"vazkli"}).size(), 1u);
+  EXPECT_EQ(rowsOf("faktury2", {"vazkli"}).size(), 2u);
+}
+
 TEST_F(Customers, MissingPrintableFileIsNamedAndNothingBooked) {
   customer(kCustomerVorn);
   write({header(1, "1", kMarch15, m(100), m(21), "KV"), item(1, "1", kMarch15, m(100), m(21))});
@@ -481,6 +606,19 @@ TEST_F(Customers, KestapDirectImportTakesRowsAboveTheHighestNumber) {
   EXPECT_EQ(j[1].text, "1 -FO11 - DPH na výstupu");
   EXPECT_EQ(j[2].md + " " + j[2].dal, "211.00 602.00");
   EXPECT_EQ(j[0].key, b[1]["vazkli"]);
+}
+
+TEST_F(Customers, KestapDirectImportFindsAFileNamedInCapitals) {
+  customer(kCustomerKestap);
+  for (const char* n : {"qpohimp", "qvynimp", "qpokimp", "qdpvimp"}) s.values().set(n, std::string("311.00"));
+  write({{{"porci", Decimal(1)}, {"blok", std::string("1")}, {"zpupla", std::string("U")}, {"castka", m(100)},
+          {"datum", kMarch15}}});
+  capitalize(TransferTable::Rows);
+  expectQuestion(kDirectQuestion, kYes);
+  DirectImportResult r = importDirectTransfer(s);
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.documents, 1);
+  EXPECT_EQ(book({"porci"}).size(), 1u);
 }
 
 TEST_F(Customers, KestapDeclinedBooksNothing) {

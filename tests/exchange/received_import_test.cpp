@@ -273,6 +273,33 @@ TEST_F(ReceivedImport, ATransferFileAnotherUserHoldsIsReadWhenTriedAgain) {
   EXPECT_EQ(asked, 1);
 }
 
+// This program's own export (issued invoices and cash documents, kinds "U"
+// and "H"): a note says so, then the empty preview and its questions.
+TEST_F(ReceivedImport, AFileWithoutReceivedInvoicesIsNotedBeforeTheEmptyPreview) {
+  Fields invoice = inHeader("1", m(100), m(21));
+  invoice["zpupla"] = std::string("U");
+  Fields cash = inHeader("2", m(100), m(21));
+  cash["zpupla"] = std::string("H");
+  Fields noVars = inHeader("", m(100), m(21));
+  write({invoice, cash, noVars});
+  expectMessage(noReceivedRowsNote(transferPath(TransferTable::Rows, folder).string()));
+  IssuedImportResult r = runReceived();
+  EXPECT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(previewed, 0);
+  EXPECT_EQ(r.documents, 0);
+  EXPECT_TRUE(received({"porci"}).empty());
+  EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(ReceivedImport, AFileNamedInCapitalsImports) {
+  write({inHeader("1", m(100), m(21)), inItem("1", m(100), m(21))});
+  capitalize(TransferTable::Rows);
+  IssuedImportResult r = runReceived();
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.documents, 1);
+  EXPECT_EQ(journal().size(), 2u);
+}
+
 TEST_F(ReceivedImport, DeclinedPostingBooksNothingAndAFileBeforeTheAllowedPeriodWarns) {
   write({inHeader("1", m(100), m(21)), inItem("1", m(100), m(21))});
   EXPECT_TRUE(runReceived(false).completed);

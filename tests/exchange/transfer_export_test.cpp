@@ -132,6 +132,53 @@ TEST_F(BookExport, AFileAnotherUserHoldsIsWrittenWhenTriedAgain) {
   EXPECT_EQ(r.rows, 2);
 }
 
+// The rows cannot be written, at whichever write the device fails or when a
+// book value does not fit the file's column: the earlier file stays as it
+// was, byte for byte, and nothing is left beside it.
+TEST_F(BookExport, AnExportThatCannotWriteItsRowsLeavesTheEarlierFile) {
+  bookRows();
+  const std::filesystem::path file = transferPath(TransferTable::Rows, folder);
+  auto earlierFile = [&](int porciWidth) {
+    std::filesystem::remove(file);
+    db::Workspace ws;
+    db::Table& t = ws.create(file, {{"porci", db::FieldType::Numeric, porciWidth}, {"vars", db::FieldType::Character, 10}},
+                             "w", db::OpenMode{.exclusive = true, .buffered = true});
+    for (const char* v : {"STARA1", "STARA2", "STARA3"}) {
+      t.appendBlank();
+      t.set("porci", Decimal(1));
+      t.set("vars", std::string(v));
+    }
+    ASSERT_TRUE(t.commit().ok);
+  };
+  // The writes into the folder of an export that succeeds.
+  int writes = 0, failing = 0;
+  firm.io = [&](db::IoPoint p, const std::string& path) {
+    if (p != db::IoPoint::Write || path.find(folder.string()) != 0) return;
+    if (++writes == failing) throw db::DbError(db::ErrorKind::Io, path, "Simulovaná chyba zápisu", EIO);
+  };
+  earlierFile(8);
+  ASSERT_TRUE(exportIssuedBook(s, folderText()).done);
+  const int total = writes;
+  ASSERT_GT(total, 0);
+  // Each of them failing, then a book number too wide for the file's column.
+  for (failing = 1; failing <= total + 1; ++failing) {
+    const bool tooWide = failing == total + 1;
+    SCOPED_TRACE(tooWide ? std::string("too wide") : "write " + std::to_string(failing) + " of " + std::to_string(total));
+    earlierFile(tooWide ? 1 : 8);
+    if (tooWide) firm.add("odfa", {{{"porci", 55}, {"blok", "1"}, {"zpupla", "U"}, {"vars", "SIROKA"}}});
+    const std::string before = bytesOf(file);
+    writes = 0;
+    const TransferExport r = exportIssuedBook(s, folderText());
+    EXPECT_FALSE(r.done);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(bytesOf(file), before);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"odfapr.dbf"});
+  }
+  firm.io = nullptr;
+}
+
 // ---- the folder, the paths and the selection defaults -------------------------------------
 
 TEST(TransferFolder, TheFieldsTextTrimmedWithASeparator) {

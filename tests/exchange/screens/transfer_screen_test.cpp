@@ -144,6 +144,19 @@ TEST_F(TransferScreen, TheSelectionConfirmedUnchangedTakesTodaysRows) {
   EXPECT_EQ(s.data().selected()->alias(), "odfa");
 }
 
+// The folder holds "ODFAPR.DBF": the screen finds it and the import books it.
+TEST_F(TransferScreen, ATransferFileNamedInCapitalsImports) {
+  write({header(1, "1", kMarch15, m(100), m(21), "K1"), item(1, "1", kMarch15, m(100), m(21))});
+  capitalize(TransferTable::Rows);
+  host.script("u2vybint", [&](formular& f) { dynamic_cast<ui::u2vybint&>(f).okButton()->click(); });
+  host.script("u2denahr", [&](formular& f) { f.release(); });
+  expectQuestion(kPrintQuestion, kNo);
+  expectQuestion(kPostQuestion, kYes);
+  open("odfa", false, folderText());
+  EXPECT_EQ(book({"porci"}).size(), 1u);
+  EXPECT_EQ(journal().size(), 2u);
+}
+
 TEST_F(TransferScreen, TheSelectionOfIpraAndIvbStartsWithoutADateAndDuplicatesOff) {
   write({header(1, "1", Date::ymd(2024, 1, 2), m(100), m(21), "K1")});
   for (int customer : {kCustomerIpra, kCustomerIvb}) {
