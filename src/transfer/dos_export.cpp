@@ -59,6 +59,12 @@ void exportExtras(const std::string& table, const db::Table& from, db::Table& to
     setIf(to, "doklad", text::padRight(text::left(from.text("druhdok"), 2), 2) + from.text("cisdokl"));
   } else if (table == "bloky") {
     setIf(to, "blok", std::string(text::trim(from.text("blok"))));
+  } else if (table == "faktury") {
+    // The MS-DOS header keeps the issue date in `datum` and the VAT date in
+    // `datpln`, as the import reads them back.
+    setIf(to, "datpln", from.get("datum"));
+    setIf(to, "datum", from.get("datvy"));
+    setIf(to, "forma", from.get("formau"));
   } else if (table == "faktury2") {
     setIf(to, "text", text::padRight(text::left(from.text("text"), 66), 66) + from.text("mj"));
   }
