@@ -48,8 +48,20 @@ fs::path firmTable(const fs::path& folder, const char* name) { return data::tabl
 
 using dos::setIf;
 
+// The block of each issued invoice by its link key, for the printable
+// documents tied to them.
+using BlocksByKey = std::map<std::string, std::string>;
+BlocksByKey blocksByKey(db::Table& odfa) {
+  BlocksByKey out;
+  for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
+    const std::string key(text::trim(odfa.text("vazkli")));
+    if (!key.empty()) out.emplace(key, std::string(text::trim(odfa.text("blok"))));
+  }
+  return out;
+}
+
 // What the export writes beyond the copy rule.
-void exportExtras(const std::string& table, const db::Table& from, db::Table& to) {
+void exportExtras(const std::string& table, const BlocksByKey& blocks, const db::Table& from, db::Table& to) {
   if (table == "cenik") {
     setIf(to, "cenabez", from.get("cenamjc"));
     setIf(to, "cenasdph", from.get("cenamjp"));
@@ -65,6 +77,10 @@ void exportExtras(const std::string& table, const db::Table& from, db::Table& to
     setIf(to, "datpln", from.get("datum"));
     setIf(to, "datum", from.get("datvy"));
     setIf(to, "forma", from.get("formau"));
+    // A document number repeats across blocks: an MS-DOS header that keeps
+    // a block is told its book row's, by which the import ties it again.
+    if (const auto it = blocks.find(std::string(text::trim(from.text("vazkli")))); it != blocks.end())
+      setIf(to, "blok", it->second);
   } else if (table == "faktury2") {
     setIf(to, "text", text::padRight(text::left(from.text("text"), 66), 66) + from.text("mj"));
   }
@@ -107,12 +123,13 @@ DosRun exportForDos(Session& s, const fs::path& firmFolder, const std::string& d
   dos::markAll(theirs, 895);
   std::unique_ptr<HeldTables> held = holdTables(s, theirs, true, retry);
   if (!held) return run;
+  const BlocksByKey blocks = blocksByKey(held->read(firmTable(firmFolder, "odfa")));
   for (std::size_t i = 0; i < std::size(kExport); ++i) {
     const std::string name = kExport[i].firm;
     zprava(s, readingNote(kExport[i].note));
     db::Table& from = held->read(own[i]);
     dos::replaceRows(from, (*held)[theirs[i]], false, nullptr,
-                     [&name](const db::Table& f, db::Table& t) { exportExtras(name, f, t); });
+                     [&](const db::Table& f, db::Table& t) { exportExtras(name, blocks, f, t); });
   }
   held.reset();
   if (anone(s, "Chceš nahrát adresář ?") == "A") exportAddressBook(s, dosFolder, retry);

@@ -183,22 +183,60 @@ std::string characters(const std::string& t, std::size_t from, std::size_t n) {
   return text::left(padded.substr(text::left(padded, from).size()), n);
 }
 
-void importDocuments(ImportRun& r) {
-  // The key of the first imported issued invoice of each paired number.
-  std::map<Decimal, std::string> keys;
-  db::Table& odfa = r.into("odfa");
-  for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
-    const Decimal n = odfa.number("porcifa");
-    if (!n.isZero()) keys.emplace(n, odfa.text("vazkli"));
+// The keys of the printable documents: an MS-DOS document ties to the first
+// imported issued invoice paired with its number (`porcifa`); failing that,
+// to the one issued invoice of that number (`porci`), in the document's
+// block when it names one; failing that, it keeps a key of its own.
+class DocumentKeys {
+ public:
+  explicit DocumentKeys(db::Table& odfa) {
+    for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
+      const Decimal paired = odfa.number("porcifa");
+      if (!paired.isZero()) paired_.emplace(paired, odfa.text("vazkli"));
+      numbered_.emplace(odfa.number("porci"), Numbered{std::string(text::trim(odfa.text("blok"))), odfa.text("vazkli")});
+    }
   }
-  auto keyOf = [&keys](const db::Table& from) {
+
+  std::string of(const db::Table& from) const {
     const Decimal n = from.structure().indexOf("porcislo") >= 0 ? from.number("porcislo") : Decimal(0);
-    const auto it = n.isZero() ? keys.end() : keys.find(n);
-    return it != keys.end() ? it->second : dos::rightAligned(from.recno() + 800000, 10);
+    if (!n.isZero()) {
+      if (const auto it = paired_.find(n); it != paired_.end()) return it->second;
+      const std::string block(text::trim(dos::textOr(from, "blok")));
+      const std::string* key = nullptr;
+      int found = 0;
+      const auto [first, last] = numbered_.equal_range(n);
+      for (auto it = first; it != last; ++it) {
+        if (!block.empty() && !text::equalNoCase(it->second.block, block)) continue;
+        key = &it->second.key;
+        ++found;
+      }
+      if (found == 1) return *key;
+    }
+    return dos::rightAligned(from.recno() + 800000, 10);
+  }
+
+ private:
+  struct Numbered {
+    std::string block, key;
   };
+  std::map<Decimal, std::string> paired_;
+  std::multimap<Decimal, Numbered> numbered_;
+};
+
+void importDocuments(ImportRun& r) {
+  const DocumentKeys keys(r.into("odfa"));
+  // The key each MS-DOS document key came to, for the lines that share it
+  // (an MS-DOS key that two documents carry names neither).
+  std::map<std::string, std::optional<std::string>> documents;
   const dos::Identity& id = r.id;
   dos::importTable(r, "FAKTURY.dbf", "faktury", "faktury", nullptr, [&](const db::Table& from, db::Table& to) {
-    setIf(to, "vazkli", keyOf(from));
+    const std::string key = keys.of(from);
+    setIf(to, "vazkli", key);
+    const std::string dosKey(text::trim(dos::textOr(from, "vazkli")));
+    if (!dosKey.empty()) {
+      const auto [it, added] = documents.emplace(dosKey, key);
+      if (!added) it->second.reset();
+    }
     const std::pair<const char*, const std::string*> own[] = {
         {"u_firma1", &id.firma}, {"u_firma2", &id.jmeno}, {"u_ico", &id.ico},     {"u_ulice", &id.ulice},
         {"u_obec", &id.obec},    {"u_dico", &id.dico},    {"u_psc", &id.psc},     {"u_bucty", &id.bucty},
@@ -209,7 +247,10 @@ void importDocuments(ImportRun& r) {
     if (from.structure().indexOf("datum") >= 0) setIf(to, "datvy", from.get("datum"));
   });
   dos::importTable(r, "FAKTURY2.dbf", "faktury2", "faktury2", nullptr, [&](const db::Table& from, db::Table& to) {
-    setIf(to, "vazkli", keyOf(from));
+    // A line lies in the document whose MS-DOS key it carries; the number
+    // of a line need not be its document's.
+    const auto header = documents.find(std::string(text::trim(dos::textOr(from, "vazkli"))));
+    setIf(to, "vazkli", header != documents.end() && header->second ? *header->second : keys.of(from));
     if (text::equalNoCase(text::trim(to.text("typ")), "P")) {
       const Decimal price = to.number("cena");
       to.set("cenaposl", price);

@@ -212,3 +212,61 @@ TEST_F(DosExport, ACarriedInvoicePaidInTheMsDosBookTakesItsPaymentWhenNumberAndT
 }
 
 }  // namespace
+
+namespace {
+
+class DosRoundTrip : public DosExport {
+ protected:
+  // The demo firm exported, then imported into the empty firm of the other installation.
+  void roundTrip() {
+    for (const std::string& code : column(firmFile("bpokl", demoFirm), "upok"))
+      if (!fs::exists(dosFirm / (code + "poklad.dbf")))
+        fs::copy_file(dosFirm / "01poklad.dbf", dosFirm / (code + "poklad.dbf"));
+    answerAddressBook(false);
+    const DosRun out = exportForDos(s, demoFirm, dosFolder());
+    ASSERT_TRUE(out.done) << out.message;
+    s.values().set("qroot", root.string() + "/");
+    s.values().set("qdirfir", std::string("P1"));
+    for (const char* q : {"Chceš nahrát adresu klienta ?", "Chceš nahrát adresář ?",
+                          "Chceš nahrát jen nezaplacené faktury ?", "Chceš nahrát soubor DOKLADY,DENIK ?",
+                          "Chceš nahrát soubor rozvrh ?"})
+      dialogs.expect(q, Icon::Question, {kYes, kNo, kCancel}, std::string(q).find("DENIK") != std::string::npos ? kYes : kNo);
+    const DosRun in = importFromDos(s, firm, dosFolder());
+    ASSERT_TRUE(in.done) << in.message;
+  }
+};
+
+// Each printable header by its number: its dates, payment form and the
+// book row its key names ("" when none).
+std::map<Decimal, std::tuple<Date, Date, std::string, std::string>> headers(const fs::path& folder) {
+  std::map<std::string, std::string> books;
+  for (const auto& row : test::DosFixture::rows(data::tableFile(catalogued("odfa"), folder)))
+    books[std::string(text::trim(row.at("vazkli").text()))] =
+        std::string(text::trim(row.at("blok").text())) + "/" + row.at("porci").number().toString();
+  std::map<Decimal, std::tuple<Date, Date, std::string, std::string>> out;
+  for (const auto& row : test::DosFixture::rows(data::tableFile(catalogued("faktury"), folder))) {
+    const auto book = books.find(std::string(text::trim(row.at("vazkli").text())));
+    out[row.at("porcislo").number()] = {row.at("datvy").date(), row.at("datum").date(),
+                                        std::string(text::trim(row.at("formau").text())),
+                                        book == books.end() ? std::string() : book->second};
+  }
+  return out;
+}
+
+TEST_F(DosRoundTrip, KeepsThePrintableInvoicesDatesPaymentFormsAndTies) {
+  {
+    // An invoice issued before its VAT date, so that the two dates cannot stand for each other.
+    db::Workspace ws;
+    db::Table& t = ws.open(firmFile("faktury", demoFirm), "t");
+    t.goTop();
+    t.set("datvy", t.date("datum").addDays(-3));
+    ASSERT_TRUE(t.commit().ok);
+  }
+  const auto before = headers(demoFirm);
+  ASSERT_GT(before.size(), 10u);
+  for (const auto& [number, header] : before) ASSERT_FALSE(std::get<3>(header).empty()) << number.toString();
+  roundTrip();
+  EXPECT_EQ(headers(firm), before);
+}
+
+}  // namespace

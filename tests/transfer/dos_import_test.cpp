@@ -148,6 +148,28 @@ TEST_F(DosImport, ItemLinesCashAndAssetCards) {
   EXPECT_TRUE(rows(firmFile("zakpro")).empty());
 }
 
+TEST_F(DosImport, PrintableDocumentsTieByPairingThenByTheOneInvoiceOfTheirNumberAndLinesFollowTheirDocument) {
+  addDos("odfa.dbf", {{{"porci", 1}, {"blok", "1"}, {"vazkli", "A1"}},
+                      {{"porci", 1}, {"blok", "U"}, {"vazkli", "U1"}},
+                      {{"porci", 2}, {"blok", "1"}, {"vazkli", "A2"}},
+                      {{"porci", 9}, {"porcifa", 3}, {"blok", "1"}, {"vazkli", "Z9"}},
+                      {{"porci", 3}, {"blok", "1"}, {"vazkli", "A3"}}});
+  addDos("FAKTURY.dbf", {{{"porcislo", 1}, {"blok", "1"}, {"vazkli", "D1"}},  // the number in its block
+                         {{"porcislo", 1}, {"vazkli", "D2"}},                 // two blocks have the number
+                         {{"porcislo", 2}, {"vazkli", "D3"}},                 // the one invoice of the number
+                         {{"porcislo", 3}, {"vazkli", "D4"}},                 // the pairing comes first
+                         {{"porcislo", 7}, {"vazkli", "D5"}},                 // no invoice
+                         {{"porcislo", 2}, {"blok", "U"}, {"vazkli", "D6"}}});  // not in that block
+  addDos("FAKTURY2.dbf", {{{"porcislo", 5}, {"vazkli", "D1"}, {"typ", "T"}},
+                          {{"porcislo", 1}, {"vazkli", "D4"}, {"typ", "T"}},
+                          {{"porcislo", 2}, {"vazkli", ""}, {"typ", "T"}},
+                          {{"porcislo", 8}, {"vazkli", "D9"}, {"typ", "T"}}});
+  ASSERT_TRUE(import({}).done);
+  EXPECT_EQ(firmColumn("faktury", "vazkli"), (std::vector<std::string>{"A1", "800002", "A2", "Z9", "800005", "800006"}));
+  EXPECT_EQ(rows(firmFile("faktury"))[1].at("vazkli").text().substr(0, 10), "    800002");
+  EXPECT_EQ(firmColumn("faktury2", "vazkli"), (std::vector<std::string>{"A1", "Z9", "A2", "800004"}));
+}
+
 TEST_F(DosImport, TheFirmsAddressAndTheAddressBookBesideTheTasksFolders) {
   add(dosRoot / "MN" / "U2" / "user.dbf",
       {{{"nazfir", "Jiná firma"}, {"dirfir", "\\MN\\U2\\P2"}, {"ico", "33333333"}},
