@@ -223,6 +223,9 @@ class DocumentKeys {
   std::multimap<Decimal, Numbered> numbered_;
 };
 
+// The MS-DOS text of an item line with its unit in characters 67 to 69.
+constexpr std::size_t kLineText = 66;
+
 void importDocuments(ImportRun& r) {
   const DocumentKeys keys(r.into("odfa"));
   // The key each MS-DOS document key came to, for the lines that share it
@@ -260,7 +263,11 @@ void importDocuments(ImportRun& r) {
       for (const char* f : {"cenaposl", "cena", "cenamj", "mnozstvi", "celkem", "sazba"})
         to.set(f, db::Value(Decimal(0)));
     }
-    setIf(to, "mj", characters(dos::textOr(from, "text"), 66, 3));
+    const std::string line = dos::textOr(from, "text");
+    const std::string unit = characters(line, kLineText, 3);
+    setIf(to, "mj", unit);
+    // The unit stands in the text only to be carried; it is not printed twice.
+    if (!text::trim(unit).empty()) setIf(to, "text", text::left(line, kLineText));
   });
 }
 

@@ -269,4 +269,18 @@ TEST_F(DosRoundTrip, KeepsThePrintableInvoicesDatesPaymentFormsAndTies) {
   EXPECT_EQ(headers(firm), before);
 }
 
+TEST_F(DosRoundTrip, KeepsTheItemTextsAndTheirUnits) {
+  // The MS-DOS line holds 66 characters of text before the unit.
+  auto lines = [this](const fs::path& folder, std::size_t width) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& row : rows(firmFile("faktury2", folder)))
+      out.emplace_back(text::trim(text::left(row.at("text").text(), width)), text::trim(row.at("mj").text()));
+    return out;
+  };
+  const auto before = lines(demoFirm, 66);
+  ASSERT_GT(before.size(), 20u);
+  roundTrip();
+  EXPECT_EQ(lines(firm, 90), before);
+}
+
 }  // namespace

@@ -124,6 +124,8 @@ TEST_F(DosImport, ItemLinesCashAndAssetCards) {
   EXPECT_EQ(lines[0].at("cenamj").number(), *Decimal::parse("33.33"));
   EXPECT_EQ(lines[0].at("cenaposl").number(), Decimal(100));
   EXPECT_EQ(text::trim(lines[0].at("mj").text()), "ks");
+  EXPECT_EQ(text::trim(lines[0].at("text").text()), std::string(66, 'a'));
+  EXPECT_EQ(text::trim(lines[1].at("text").text()), "Text řádku");
   for (const char* f : {"cenaposl", "cena", "cenamj", "mnozstvi", "celkem", "sazba"})
     EXPECT_EQ(lines[1].at(f).number(), Decimal(0)) << f;
   // Both lines and their document key: no issued invoice pairs them.
