@@ -6,6 +6,7 @@
 
 #include "data/catalogue.h"
 #include "data/tables.h"
+#include "runtime/dialog_service.h"
 #include "runtime/dialogs.h"
 #include "runtime/files.h"
 #include "runtime/text.h"
@@ -86,6 +87,39 @@ void exportExtras(const std::string& table, const BlocksByKey& blocks, const db:
   }
 }
 
+// The journal's document as a layout of `doklad` would have it whole: at
+// fixed places (kind in two characters, the number after them), or the
+// kind and number trimmed and joined.
+std::string wholeDocument(const db::Table& row, bool fixed) {
+  const std::string kind = row.text("druhdok"), number = row.text("cisdokl");
+  if (fixed) return text::padRight(text::trimRight(kind), 2) + std::string(text::trimRight(number));
+  return std::string(text::trim(kind)) + std::string(text::trim(number));
+}
+
+// The journal rows whose document does not fit the MS-DOS `doklad`, listed
+// (ten of them and their count) with the question whether to go on with
+// them cut. True to go on, also when every one fits.
+bool journalFits(Session& s, db::Table& journal, const db::Table& dos, bool fixed) {
+  const int field = dos.structure().indexOf("doklad");
+  if (field < 0) return true;
+  const auto width = static_cast<std::size_t>(dos.structure().field(field).width);
+  std::string list;
+  int count = 0;
+  for (bool ok = journal.goTop(); ok; ok = journal.skip(1)) {
+    const std::string whole(text::trimRight(wholeDocument(journal, fixed)));
+    if (text::length(whole) <= width) continue;
+    if (++count <= 10)
+      list += "řádek " + std::to_string(journal.recno()) + ": " + whole + " → " + text::left(whole, width) + "\n";
+  }
+  if (!count) return true;
+  if (count > 10) list += "…\n";
+  const std::string text = "Doklad těchto řádků deníku se nevejde do pole doklad deníku MS-DOS (" +
+                           std::to_string(width) + " znaků):\n" + list + "Celkem řádků: " + std::to_string(count) +
+                           "\n\nPřerušit převod, nebo pokračovat se zkrácenými doklady?";
+  const std::vector<std::string> buttons = {"Přerušit", "Pokračovat"};
+  return s.dialogs().ask(Question{text, "Doklad deníku", Icon::Warning, buttons, 0, 0}) == 1;
+}
+
 // This installation's address book into the MS-DOS installation's.
 void exportAddressBook(Session& s, const std::string& dosFolder, const Retry& retry) {
   const std::optional<dos::Installation> inst = dos::installationOf(dos::folderPath(dosFolder), "U2");
@@ -123,6 +157,8 @@ DosRun exportForDos(Session& s, const fs::path& firmFolder, const std::string& d
   dos::markAll(theirs, 895);
   std::unique_ptr<HeldTables> held = holdTables(s, theirs, true, retry);
   if (!held) return run;
+  if (!journalFits(s, held->read(firmTable(firmFolder, "denik")), (*held)[dos::tableIn(folder, "denik.dbf")], true))
+    return run;
   const BlocksByKey blocks = blocksByKey(held->read(firmTable(firmFolder, "odfa")));
   for (std::size_t i = 0; i < std::size(kExport); ++i) {
     const std::string name = kExport[i].firm;
@@ -150,6 +186,8 @@ DosRun copyForDos(Session& s, const fs::path& firmFolder, const std::string& tar
   if (run.message = dos::firstMissing(own, theirs); !run.message.empty()) return run;
   std::unique_ptr<HeldTables> held = holdTables(s, theirs, true, retry);
   if (!held) return run;
+  if (!journalFits(s, held->read(firmTable(firmFolder, "denik")), (*held)[dos::tableIn(folder, "denik.dbf")], false))
+    return run;
   for (std::size_t i = 0; i < std::size(kCopy); ++i) {
     const CopyTable& t = kCopy[i];
     db::Table& from = held->read(own[i]);

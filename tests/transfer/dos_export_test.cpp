@@ -170,6 +170,63 @@ TEST_F(DosExport, ARoundTripKeepsTheCzechTextsOfPartnersSubjectsAndTheJournal) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Příliš žluťoučký kůň"), texts.end());
 }
 
+// ---- journal documents longer than the MS-DOS `doklad` ---------------------------------
+
+class LongDocuments : public DosExport {
+ protected:
+  LongDocuments() {
+    std::vector<data::SeedRow> rows;
+    for (int i = 1; i <= 11; ++i) rows.push_back({{"druhdok", "FO"}, {"cisdokl", std::to_string(2025000 + i)}});
+    rows.push_back({{"druhdok", "F"}, {"cisdokl", "1234567"}});
+    add(firmFile("denik", demoFirm), rows);
+    first = static_cast<int>(test::DosFixture::rows(firmFile("denik", demoFirm)).size()) - 11;
+  }
+  // The question naming the rows that do not fit: the first ten and their count.
+  void expectQuestion(bool fixed, const std::string& answer) {
+    std::string text = "Doklad těchto řádků deníku se nevejde do pole doklad deníku MS-DOS (8 znaků):\n";
+    for (int i = 1; i <= 10; ++i) {
+      const std::string number = std::to_string(2025000 + i);
+      text += "řádek " + std::to_string(first + i - 1) + ": FO" + number + " → FO" + number.substr(0, 6) + "\n";
+    }
+    text += "…\nCelkem řádků: " + std::string(fixed ? "12" : "11") +
+            "\n\nPřerušit převod, nebo pokračovat se zkrácenými doklady?";
+    dialogs.expect(text, Icon::Warning, {"Přerušit", "Pokračovat"}, answer, "Doklad deníku");
+  }
+  int first = 0;  // the record of the first long row
+};
+
+TEST_F(LongDocuments, TheExportAndTheDirectCopyNameThemAndStopUnlessTheUserGoesOn) {
+  const fs::path copy = dir / "kopie";
+  fs::create_directories(copy);
+  for (const char* f : {"dofa.dbf", "odfa.dbf", "rozvrh.dbf", "denik.dbf", "bloky.dbf", "doklady.dbf"})
+    fs::copy_file(db::findNoCase(dosFirm, f), copy / f);
+  struct Case {
+    bool fixed;  // the export; otherwise the direct copy
+    fs::path folder;
+    const char* cut;  // what the too long "F" row becomes when the user goes on
+  };
+  for (const Case& c : {Case{true, dosFirm, "F 123456"}, Case{false, copy, "F1234567"}}) {
+    auto run = [&] { return c.fixed ? exportForDos(s, demoFirm, dosFolder()) : copyForDos(s, demoFirm, copy.string() + "/"); };
+    const auto before = files(c.folder);
+    expectQuestion(c.fixed, "Přerušit");
+    const DosRun stopped = run();
+    EXPECT_FALSE(stopped.done);
+    EXPECT_TRUE(stopped.message.empty()) << stopped.message;
+    // Nothing but the code-page marks.
+    for (const auto& [name, content] : files(c.folder)) {
+      ASSERT_EQ(content.size(), before.at(name).size()) << name;
+      EXPECT_EQ(content.substr(32), before.at(name).substr(32)) << name;
+    }
+    expectQuestion(c.fixed, "Pokračovat");
+    if (c.fixed) answerAddressBook(false);
+    const DosRun went = run();
+    ASSERT_TRUE(went.done) << went.message;
+    const std::vector<std::string> doklad = column(c.folder / "denik.dbf", "doklad");
+    EXPECT_NE(std::find(doklad.begin(), doklad.end(), "FO202500"), doklad.end());
+    EXPECT_NE(std::find(doklad.begin(), doklad.end(), c.cut), doklad.end()) << c.cut;
+  }
+}
+
 // ---- the direct copy and the payments -------------------------------------------------
 
 TEST_F(DosExport, TheDirectCopyLeavesUnnumberedInvoicesOutAndJoinsKindAndNumber) {
