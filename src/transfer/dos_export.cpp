@@ -134,8 +134,8 @@ void exportAddressBook(Session& s, const std::string& dosFolder, const Retry& re
   if (!held) return;
   zprava(s, readingNote("adrete"));
   db::Table& from = held->read(own);
-  dos::replaceRows(from, (*held)[book], false,
-                   [](const db::Table& r) { return !text::trim(r.text("firma")).empty(); });
+  dos::replaceAside(s.data().options(), from, book,
+                    [](const db::Table& r) { return !text::trim(r.text("firma")).empty(); });
 }
 
 }  // namespace
@@ -164,8 +164,9 @@ DosRun exportForDos(Session& s, const fs::path& firmFolder, const std::string& d
     const std::string name = kExport[i].firm;
     zprava(s, readingNote(kExport[i].note));
     db::Table& from = held->read(own[i]);
-    dos::replaceRows(from, (*held)[theirs[i]], false, nullptr,
-                     [&](const db::Table& f, db::Table& t) { exportExtras(name, blocks, f, t); });
+    // Held meanwhile, so that nobody opens the table being replaced.
+    dos::replaceAside(s.data().options(), from, theirs[i], nullptr,
+                      [&](const db::Table& f, db::Table& t) { exportExtras(name, blocks, f, t); });
   }
   held.reset();
   if (anone(s, "Chceš nahrát adresář ?") == "A") exportAddressBook(s, dosFolder, retry);

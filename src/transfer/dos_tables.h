@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/db/table.h"
+#include "runtime/db/workspace.h"
 #include "runtime/session.h"
 
 namespace obr::transfer::dos {
@@ -35,6 +36,16 @@ using RowChange = std::function<void(const db::Table& from, db::Table& to)>;
 // copy; the rows are stored at the end. Returns the number of rows written.
 int replaceRows(db::Table& from, db::Table& to, bool memos = false, const RowCheck& keep = nullptr,
                 const RowChange& change = nullptr);
+
+// Replaces the MS-DOS table `file` by a table of its own header (its
+// fields, version and code-page mark) holding the rows of `from` that
+// `keep` lets through, copied as replaceRows copies them (no memo texts):
+// the new table is written aside and renamed into place, its memo file
+// after it, so that a run killed midway leaves either the old table or the
+// new one. Throws db::DbError when it cannot be written (the table is then
+// as it was). Returns the number of rows written.
+int replaceAside(const db::WorkspaceOptions& options, db::Table& from, const std::filesystem::path& file,
+                 const RowCheck& keep = nullptr, const RowChange& change = nullptr);
 
 // Sets a field if the table has it; a text cut to the field's width.
 void setIf(db::Table& t, std::string_view field, const db::Value& v);
