@@ -72,10 +72,13 @@ struct FoundFirm {
   dos::Identity id;
   std::string ucet, dic;
 };
-std::optional<FoundFirm> findInFirmList(Session& s, const fs::path& folder) {
+// A firm list that cannot be read gives nothing and the message naming it.
+std::optional<FoundFirm> findInFirmList(Session& s, const fs::path& folder, std::string& unreadable) {
   const std::optional<dos::Installation> inst = dos::installationOf(folder, "U2");
   std::error_code ec;
   if (!inst || !fs::is_regular_file(inst->firmList, ec)) return std::nullopt;
+  if (unreadable = dos::firstUnreadable(s.data().options(), {inst->firmList}); !unreadable.empty())
+    return std::nullopt;
   db::Workspace ws(s.data().options());
   db::Table& list = ws.open(inst->firmList, "olduser", db::OpenMode{.readOnly = true});
   list.setOrder("");
@@ -274,7 +277,7 @@ void importDocuments(ImportRun& r) {
 void importCash(ImportRun& r, const std::vector<std::pair<fs::path, std::string>>& books) {
   dos::importTable(r, "bpokl.dbf", "bpokl", "bpokl");
   db::Table& cash = r.into("POKLAD");
-  cash.zap();
+  dos::deleteAll(cash);
   for (const auto& [file, code] : books) {
     db::Table& from = r.held->read(file);
     const FieldCopy copy(from.structure(), cash.structure(), false);
@@ -293,7 +296,7 @@ void importCash(ImportRun& r, const std::vector<std::pair<fs::path, std::string>
       setIf(cash, "oznaceni", code);
     }
   }
-  storeTable(cash);
+  dos::storeAndPack(cash);
 }
 
 // The target firm's payment orders leave VPRIKAZ; other firms' stay.
@@ -336,6 +339,22 @@ std::unique_ptr<HeldTables> markAndHold(ImportRun& r, const ImportFiles& f, cons
   return holdTables(r.s, f.targets, true, retry);
 }
 
+// Every table the run reads, read whole before the first change (those of
+// steps behind a question too), the MS-DOS ones through their marks: the
+// message naming one that cannot be read.
+std::string readAll(ImportRun& r, const ImportFiles& f, const std::vector<fs::path>& cashBooks) {
+  dos::markAll(f.marked, 895);
+  dos::markAll(cashBooks, 895);
+  std::vector<fs::path> files = f.sources;
+  files.insert(files.end(), cashBooks.begin(), cashBooks.end());
+  std::error_code ec;
+  if (const fs::path accounts = r.theirs("bucty.dbf"); fs::is_regular_file(accounts, ec)) files.push_back(accounts);
+  // The target side's tables the steps read: the rates of the assets, the chart of the kinds.
+  files.push_back(r.own("zpodpis"));
+  files.push_back(r.own("rozvrh"));
+  return dos::firstUnreadable(r.s.data().options(), files);
+}
+
 std::string registerMissing(const std::vector<std::pair<fs::path, std::string>>& books) {
   for (const auto& [file, code] : books)
     if (file.empty())
@@ -359,7 +378,10 @@ DosRun importFromDos(Session& s, const fs::path& target, const std::string& dosF
 
   // The questions that choose tables outside the firm come first.
   std::optional<FoundFirm> found;
-  if (yes(s, "Chceš nahrát adresu klienta ?")) found = findInFirmList(s, folder);
+  if (yes(s, "Chceš nahrát adresu klienta ?")) {
+    found = findInFirmList(s, folder, run.message);
+    if (!run.message.empty()) return run;
+  }
   const bool book = yes(s, "Chceš nahrát adresář ?");
   fs::path bookFile;
   if (book) {
@@ -377,9 +399,14 @@ DosRun importFromDos(Session& s, const fs::path& target, const std::string& dosF
                                     bookFile);
   if (run.message = dos::firstMissing(files.sources, files.targets, {r.own("zpodpis")}); !run.message.empty())
     return run;
+  if (run.message = dos::firstUnreadable(s.data().options(), {r.theirs("bpokl.dbf")}); !run.message.empty())
+    return run;
   const auto books = dos::cashBooks(s, folder);
   if (run.message = registerMissing(books); !run.message.empty()) return run;
   for (const auto& b : books) Q_CPDBF(b.first, 895);
+  std::vector<fs::path> cash;
+  for (const auto& b : books) cash.push_back(b.first);
+  if (run.message = readAll(r, files, cash); !run.message.empty()) return run;
   std::unique_ptr<HeldTables> held = markAndHold(r, files, retry);
   if (!held) return run;
   r.held = held.get();
@@ -448,6 +475,7 @@ DosRun importSingleEntryFirm(Session& s, const fs::path& target, const std::stri
               {"rozvrh", "odfa", "dofa", "ucinvkn", "CENIK", "ezakpro", "zakpro", "bloky", "HRTIPU", "BUCTY"}, bookFile);
   if (run.message = dos::firstMissing(files.sources, files.targets, {r.own("zpodpis")}); !run.message.empty())
     return run;
+  if (run.message = readAll(r, files, {}); !run.message.empty()) return run;
   std::unique_ptr<HeldTables> held = markAndHold(r, files, retry);
   if (!held) return run;
   r.held = held.get();
@@ -456,14 +484,14 @@ DosRun importSingleEntryFirm(Session& s, const fs::path& target, const std::stri
   {
     zprava(s, readingNote("rozvrh"));
     db::Table& chart = r.into("rozvrh");
-    chart.zap();
+    dos::deleteAll(chart);
     chart.appendBlank();
     chart.set("ucet", std::string("211.00"));
     chart.set("nazev", std::string("Pokladna"));
     chart.set("vyslrozv", std::string("R"));
     chart.set("druh", std::string("A"));
     chart.set("stranazu", std::string("M"));
-    storeTable(chart);
+    dos::storeAndPack(chart);
   }
   dos::importInvoices(r, "odfa", "ODFA", dos::InvoiceKeys::Numbered, false);
   dos::importInvoices(r, "dofa", "DOFA", dos::InvoiceKeys::Numbered, false);

@@ -78,8 +78,8 @@ void importAssets(ImportRun& r) {
   // The plans belong to the cards being replaced; the register draws the
   // new cards' plans.
   db::Table& plans = r.into("zakpro");
-  plans.zap();
-  storeTable(plans);
+  deleteAll(plans);
+  storeAndPack(plans);
   const Date today = r.s.today();
   replaceRows(r.source("zakpro.dbf"), r.into("ezakpro"), false, nullptr, [&](const db::Table&, db::Table& card) {
     const std::string method = card.logical("zpusob") ? "Z" : "R";

@@ -25,6 +25,26 @@ std::string firstMissing(const std::vector<fs::path>& files, const std::vector<f
   return std::string();
 }
 
+std::string firstUnreadable(const db::WorkspaceOptions& options, const std::vector<fs::path>& files) {
+  for (const fs::path& f : files) {
+    try {
+      db::Workspace ws(options);
+      db::Table& t = ws.open(f, "check", db::OpenMode{.readOnly = true});
+      t.setOrder("");
+      const db::Structure& layout = t.structure();
+      for (bool ok = t.goTop(); ok; ok = t.skip(1))
+        for (int i = 0; i < layout.fieldCount(); ++i) {
+          const db::Field& field = layout.field(i);
+          if (!field.system && field.type != db::FieldType::Memo && field.type != db::FieldType::General)
+            (void)t.get(i);
+        }
+    } catch (const std::exception& e) {
+      return "Soubor " + f.string() + " nelze přečíst (" + e.what() + "), převod nebyl proveden";
+    }
+  }
+  return std::string();
+}
+
 std::string ownFolderRefusal(const fs::path& dosFolder, const fs::path& firmFolder) {
   std::error_code ec;
   if (!fs::equivalent(dosFolder, firmFolder, ec)) return std::string();
@@ -35,8 +55,17 @@ void markAll(const std::vector<fs::path>& files, int codePage) {
   for (const fs::path& f : files) Q_CPDBF(f, codePage);
 }
 
+void deleteAll(db::Table& t) {
+  for (bool ok = t.goTop(); ok; ok = t.skip(1)) t.deleteRow();
+}
+
+void storeAndPack(db::Table& t) {
+  storeTable(t);
+  t.pack();
+}
+
 int replaceRows(db::Table& source, db::Table& to, bool memos, const RowCheck& keep, const RowChange& change) {
-  to.zap();
+  deleteAll(to);
   const FieldCopy copy(source.structure(), to.structure(), memos);
   int n = 0;
   for (bool ok = source.goTop(); ok; ok = source.skip(1)) {
@@ -46,7 +75,7 @@ int replaceRows(db::Table& source, db::Table& to, bool memos, const RowCheck& ke
     if (change) change(source, to);
     ++n;
   }
-  storeTable(to);
+  storeAndPack(to);
   return n;
 }
 

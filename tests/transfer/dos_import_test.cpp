@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <functional>
+
 #include "dos_fixture.h"
+#include "runtime/db/error.h"
 #include "transfer/year_transfer.h"
 
 using namespace obr;
@@ -236,6 +241,110 @@ TEST_F(DosImport, ARegisterCodeThatWouldLeaveTheFolderIsRefused) {
   EXPECT_FALSE(refused.done);
   EXPECT_EQ(refused.message, "Pokladna /x nemá platné označení, převod nebyl proveden");
   EXPECT_TRUE(files(root) == rootBefore);
+}
+
+// ---- unreadable tables and failed writes ---------------------------------------------
+
+// The header of a table file claiming more rows than it holds.
+void claimRows(const fs::path& file, std::uint32_t n) {
+  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(4);
+  const char count[4] = {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF), 0, 0};
+  f.write(count, 4);
+}
+// Bytes written over a table file at an offset from its end.
+void overwriteFromEnd(const fs::path& file, std::size_t back, const std::string& bytes) {
+  const auto size = fs::file_size(file);
+  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>(size - back));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(DosImport, AnUnreadableMsDosTableIsNamedBeforeAnythingChangesEvenBehindAQuestion) {
+  addDos("odfa.dbf", {{{"porci", 1}, {"predmet", "Nová"}}});
+  addDos("denik.dbf", {{{"doklad", "ID000001"}, {"castka", Decimal(5)}, {"vazkli", "J"}}});
+  addDos("rozvrh.dbf", {{{"ucet", "211.00"}}});
+  addDos("FAKTURY2.dbf", {{{"typ", "P"}, {"cena", Decimal(7)}, {"vazkli", "F"}}});
+  addFirm("odfa", {{{"porci", 5}, {"predmet", "Zůstane"}}});
+  addFirm("denik", {{{"popis", "Zůstane"}}});
+  const fs::path kept = dir / "dos-kept";
+  fs::copy(dosRoot, kept, fs::copy_options::recursive);
+  struct Case {
+    const char* table;
+    std::function<void(const fs::path&)> spoil;
+  };
+  const Case cases[] = {
+      {"rozvrh.dbf", [](const fs::path& f) { fs::resize_file(f, 20); }},  // the chart, asked for last
+      {"denik.dbf", [](const fs::path& f) { overwriteFromEnd(f, 60, "x?"); }},  // a journal amount, behind a question
+      {"FAKTURY2.dbf", [](const fs::path& f) { claimRows(f, 300); }},
+      {"01poklad.dbf", [](const fs::path& f) { claimRows(f, 2); }},
+      {"bpokl.dbf", [](const fs::path& f) { fs::resize_file(f, 40); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    fs::remove_all(dosRoot);
+    fs::copy(kept, dosRoot, fs::copy_options::recursive);
+    const fs::path file = db::findNoCase(dosFirm, c.table);
+    c.spoil(file);
+    const auto before = files(root);
+    const DosRun r = import({}, false);
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(r.message.starts_with("Soubor " + file.string() + " nelze přečíst (")) << r.message;
+    EXPECT_TRUE(r.message.ends_with("), převod nebyl proveden")) << r.message;
+    EXPECT_TRUE(files(root) == before);
+  }
+  // The MS-DOS firm list, read for the first question.
+  fs::remove_all(dosRoot);
+  fs::copy(kept, dosRoot, fs::copy_options::recursive);
+  claimRows(dosRoot / "MN" / "U2" / "user.dbf", 9);
+  const auto before = files(root);
+  expect("Chceš nahrát adresu klienta ?", true);
+  const DosRun r = importFromDos(s, firm, dosFolder());
+  EXPECT_FALSE(r.done);
+  EXPECT_TRUE(r.message.starts_with("Soubor " + (dosRoot / "MN" / "U2" / "user.dbf").string())) << r.message;
+  EXPECT_TRUE(files(root) == before);
+}
+
+TEST_F(DosImport, AFailedWriteLeavesTheTableItFailsInWhole) {
+  addDos("odfa.dbf", {{{"porci", 1}, {"predmet", "Nová"}}});
+  addDos("denik.dbf", {{{"doklad", "ID000001"}, {"popis", "Nový"}}, {{"doklad", "ID000002"}, {"popis", "Nový"}}});
+  const fs::path journal = firmFile("denik");
+  const std::vector<data::SeedRow> old = {{{"popis", "Starý"}}};
+  replace("denik", old);
+  const test::DosRows before = rows(journal);
+  // The journal's n-th write once its step has begun fails, as a full disk would refuse it.
+  int failAt = 0, writes = 0;
+  Session run{{.clock = &clock, .dialogs = &dialogs, .data = {.hook = [&](db::IoPoint p, const std::string& path) {
+                 const bool step = !dialogs.statuses.empty() && dialogs.statuses.back() == readingNote("denik");
+                 if (step && p == db::IoPoint::Write && fs::path(path) == journal && ++writes == failAt)
+                   throw db::DbError(db::ErrorKind::Io, path, "Simulovaná chyba zápisu", EIO);
+               }}}};
+  for (const char* v : {"qroot", "qdirfir", "qpuloha", "qico"}) run.values().set(v, s.values().text(v));
+  auto questions = [this] {
+    dialogs.statuses.clear();
+    expect("Chceš nahrát adresu klienta ?", false);
+    expect("Chceš nahrát adresář ?", false);
+    expect("Chceš nahrát jen nezaplacené faktury ?", false);
+    expect("Chceš nahrát soubor DOKLADY,DENIK ?", true);
+  };
+  questions();
+  expect("Chceš nahrát soubor rozvrh ?", false);
+  ASSERT_TRUE(importFromDos(run, firm, dosFolder()).done);
+  const test::DosRows after = rows(journal);
+  ASSERT_EQ(after.size(), 2u);
+  const int total = writes;
+  ASSERT_GT(total, 1);
+  for (failAt = 1; failAt <= total; ++failAt) {
+    SCOPED_TRACE("failed at write " + std::to_string(failAt) + " of " + std::to_string(total));
+    replace("denik", old);
+    writes = 0;
+    questions();
+    EXPECT_THROW(importFromDos(run, firm, dosFolder()), db::DbError);
+    const test::DosRows now = rows(journal);
+    EXPECT_TRUE(now == before || now == after) << now.size() << " rows";
+    // The books before it are replaced whole.
+    EXPECT_EQ(firmColumn("odfa", "predmet"), std::vector<std::string>{"Nová"});
+  }
 }
 
 // ---- the single-entry firm ----------------------------------------------------------
