@@ -243,6 +243,55 @@ TEST_F(DosImport, ARegisterCodeThatWouldLeaveTheFolderIsRefused) {
   EXPECT_TRUE(files(root) == rootBefore);
 }
 
+TEST_F(DosImport, AFirmWithoutACompanyNumberSharesTheBankAccountsWithoutOneAndAddsNoneTwice) {
+  using Account = std::vector<std::string>;  // company number, bank, account, branch
+  auto accounts = [this] {
+    std::vector<Account> out;
+    for (const auto& row : rows(firmFile("BUCTY")))
+      out.push_back({std::string(text::trim(row.at("ico").text())), std::string(text::trim(row.at("ubanka").text())),
+                     std::string(text::trim(row.at("ubucet").text())), std::string(text::trim(row.at("upoboc").text()))});
+    return out;
+  };
+  addFirm("BUCTY", {{{"ico", ""}, {"ubanka", "KB"}, {"ubucet", "1-2/0100"}, {"upoboc", "Praha"}},
+                    {{"ico", "22222222"}, {"ubanka", "KB"}, {"ubucet", "1-2/0100"}, {"upoboc", "Praha"}}});
+  const std::vector<Account> shared = accounts();
+  s.values().set("qico", std::string());
+  // The firm's own account, when the MS-DOS folder has no accounts of its own.
+  s.values().set("qbucty", std::string("5-6/0600"));
+  s.values().set("qbanka", std::string("GE"));
+  s.values().set("qpoboc", std::string("Kolín"));
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(import({}).done);
+  std::vector<Account> expected = shared;
+  expected.push_back({"", "GE", "5-6/0600", "Kolín"});
+  EXPECT_EQ(accounts(), expected);
+
+  // The MS-DOS accounts: the one held already is not added again.
+  {
+    db::Workspace ws;
+    db::Table& t = ws.create(dosFirm / "bucty.dbf", {{"ubanka", db::FieldType::Character, 16},
+                                                     {"upoboc", db::FieldType::Character, 14},
+                                                     {"ubucet", db::FieldType::Character, 22}});
+    for (const auto& [bank, number, branch] : {std::tuple{"KB", "1-2/0100", "Praha"}, std::tuple{"ČSOB", "3-4/0300", "Brno"}}) {
+      t.appendBlank();
+      t.set("ubanka", std::string(bank));
+      t.set("ubucet", std::string(number));
+      t.set("upoboc", std::string(branch));
+    }
+    ASSERT_TRUE(t.commit().ok);
+  }
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(import({}).done);
+  expected.push_back({"", "ČSOB", "3-4/0300", "Brno"});
+  EXPECT_EQ(accounts(), expected);
+
+  // A firm with a number replaces its own rows and keeps the shared ones.
+  s.values().set("qico", std::string("22222222"));
+  ASSERT_TRUE(import({}).done);
+  expected.erase(expected.begin() + 1);
+  expected.push_back({"22222222", "KB", "1-2/0100", "Praha"});
+  expected.push_back({"22222222", "ČSOB", "3-4/0300", "Brno"});
+  EXPECT_EQ(accounts(), expected);
+}
+
 // ---- unreadable tables and failed writes ---------------------------------------------
 
 // The header of a table file claiming more rows than it holds.
