@@ -340,4 +340,18 @@ TEST_F(DosRoundTrip, KeepsTheItemTextsAndTheirUnits) {
   EXPECT_EQ(lines(firm, 90), before);
 }
 
+TEST_F(DosRoundTrip, KeepsEveryJournalDocument) {
+  auto documents = [this](const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& row : rows(firmFile("denik", folder)))
+      out.push_back(std::string(text::trim(row.at("druhdok").text())) + "/" +
+                    std::string(text::trim(row.at("cisdokl").text())));
+    return out;
+  };
+  const auto before = documents(demoFirm);
+  ASSERT_GT(before.size(), 100u);
+  roundTrip();
+  EXPECT_EQ(documents(firm), before);
+}
+
 }  // namespace
