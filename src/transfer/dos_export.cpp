@@ -6,6 +6,7 @@
 
 #include "data/catalogue.h"
 #include "data/tables.h"
+#include "runtime/dialog_service.h"
 #include "runtime/dialogs.h"
 #include "runtime/files.h"
 #include "runtime/text.h"
@@ -48,8 +49,20 @@ fs::path firmTable(const fs::path& folder, const char* name) { return data::tabl
 
 using dos::setIf;
 
+// The block of each issued invoice by its link key, for the printable
+// documents tied to them.
+using BlocksByKey = std::map<std::string, std::string>;
+BlocksByKey blocksByKey(db::Table& odfa) {
+  BlocksByKey out;
+  for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
+    const std::string key(text::trim(odfa.text("vazkli")));
+    if (!key.empty()) out.emplace(key, std::string(text::trim(odfa.text("blok"))));
+  }
+  return out;
+}
+
 // What the export writes beyond the copy rule.
-void exportExtras(const std::string& table, const db::Table& from, db::Table& to) {
+void exportExtras(const std::string& table, const BlocksByKey& blocks, const db::Table& from, db::Table& to) {
   if (table == "cenik") {
     setIf(to, "cenabez", from.get("cenamjc"));
     setIf(to, "cenasdph", from.get("cenamjp"));
@@ -59,9 +72,52 @@ void exportExtras(const std::string& table, const db::Table& from, db::Table& to
     setIf(to, "doklad", text::padRight(text::left(from.text("druhdok"), 2), 2) + from.text("cisdokl"));
   } else if (table == "bloky") {
     setIf(to, "blok", std::string(text::trim(from.text("blok"))));
+  } else if (table == "faktury") {
+    // The MS-DOS header keeps the issue date in `datum` and the VAT date in
+    // `datpln`, as the import reads them back.
+    setIf(to, "datpln", from.get("datum"));
+    setIf(to, "datum", from.get("datvy"));
+    setIf(to, "forma", from.get("formau"));
+    // A document number repeats across blocks: an MS-DOS header that keeps
+    // a block is told its book row's, by which the import ties it again.
+    if (const auto it = blocks.find(std::string(text::trim(from.text("vazkli")))); it != blocks.end())
+      setIf(to, "blok", it->second);
   } else if (table == "faktury2") {
     setIf(to, "text", text::padRight(text::left(from.text("text"), 66), 66) + from.text("mj"));
   }
+}
+
+// The journal's document as a layout of `doklad` would have it whole: at
+// fixed places (kind in two characters, the number after them), or the
+// kind and number trimmed and joined.
+std::string wholeDocument(const db::Table& row, bool fixed) {
+  const std::string kind = row.text("druhdok"), number = row.text("cisdokl");
+  if (fixed) return text::padRight(text::trimRight(kind), 2) + std::string(text::trimRight(number));
+  return std::string(text::trim(kind)) + std::string(text::trim(number));
+}
+
+// The journal rows whose document does not fit the MS-DOS `doklad`, listed
+// (ten of them and their count) with the question whether to go on with
+// them cut. True to go on, also when every one fits.
+bool journalFits(Session& s, db::Table& journal, const db::Table& dos, bool fixed) {
+  const int field = dos.structure().indexOf("doklad");
+  if (field < 0) return true;
+  const auto width = static_cast<std::size_t>(dos.structure().field(field).width);
+  std::string list;
+  int count = 0;
+  for (bool ok = journal.goTop(); ok; ok = journal.skip(1)) {
+    const std::string whole(text::trimRight(wholeDocument(journal, fixed)));
+    if (text::length(whole) <= width) continue;
+    if (++count <= 10)
+      list += "řádek " + std::to_string(journal.recno()) + ": " + whole + " → " + text::left(whole, width) + "\n";
+  }
+  if (!count) return true;
+  if (count > 10) list += "…\n";
+  const std::string text = "Doklad těchto řádků deníku se nevejde do pole doklad deníku MS-DOS (" +
+                           std::to_string(width) + " znaků):\n" + list + "Celkem řádků: " + std::to_string(count) +
+                           "\n\nPřerušit převod, nebo pokračovat se zkrácenými doklady?";
+  const std::vector<std::string> buttons = {"Přerušit", "Pokračovat"};
+  return s.dialogs().ask(Question{text, "Doklad deníku", Icon::Warning, buttons, 0, 0}) == 1;
 }
 
 // This installation's address book into the MS-DOS installation's.
@@ -78,8 +134,8 @@ void exportAddressBook(Session& s, const std::string& dosFolder, const Retry& re
   if (!held) return;
   zprava(s, readingNote("adrete"));
   db::Table& from = held->read(own);
-  dos::replaceRows(from, (*held)[book], false,
-                   [](const db::Table& r) { return !text::trim(r.text("firma")).empty(); });
+  dos::replaceAside(s.data().options(), from, book,
+                    [](const db::Table& r) { return !text::trim(r.text("firma")).empty(); });
 }
 
 }  // namespace
@@ -101,12 +157,16 @@ DosRun exportForDos(Session& s, const fs::path& firmFolder, const std::string& d
   dos::markAll(theirs, 895);
   std::unique_ptr<HeldTables> held = holdTables(s, theirs, true, retry);
   if (!held) return run;
+  if (!journalFits(s, held->read(firmTable(firmFolder, "denik")), (*held)[dos::tableIn(folder, "denik.dbf")], true))
+    return run;
+  const BlocksByKey blocks = blocksByKey(held->read(firmTable(firmFolder, "odfa")));
   for (std::size_t i = 0; i < std::size(kExport); ++i) {
     const std::string name = kExport[i].firm;
     zprava(s, readingNote(kExport[i].note));
     db::Table& from = held->read(own[i]);
-    dos::replaceRows(from, (*held)[theirs[i]], false, nullptr,
-                     [&name](const db::Table& f, db::Table& t) { exportExtras(name, f, t); });
+    // Held meanwhile, so that nobody opens the table being replaced.
+    dos::replaceAside(s.data().options(), from, theirs[i], nullptr,
+                      [&](const db::Table& f, db::Table& t) { exportExtras(name, blocks, f, t); });
   }
   held.reset();
   if (anone(s, "Chceš nahrát adresář ?") == "A") exportAddressBook(s, dosFolder, retry);
@@ -127,6 +187,8 @@ DosRun copyForDos(Session& s, const fs::path& firmFolder, const std::string& tar
   if (run.message = dos::firstMissing(own, theirs); !run.message.empty()) return run;
   std::unique_ptr<HeldTables> held = holdTables(s, theirs, true, retry);
   if (!held) return run;
+  if (!journalFits(s, held->read(firmTable(firmFolder, "denik")), (*held)[dos::tableIn(folder, "denik.dbf")], false))
+    return run;
   for (std::size_t i = 0; i < std::size(kCopy); ++i) {
     const CopyTable& t = kCopy[i];
     db::Table& from = held->read(own[i]);

@@ -32,13 +32,16 @@ std::string readingNote(const std::string& name);
 // emptied first, texts converted into code page 895; then "Chceš nahrát
 // adresář ?" and on yes this installation's address book into the MS-DOS
 // installation's (MN/TS/adrete.dbf), rows without a name left out. An empty
-// MS-DOS folder changes nothing.
+// MS-DOS folder changes nothing. Journal rows whose kind and number do not
+// fit the MS-DOS `doklad` are listed first, and the export stops unless the
+// user goes on with them cut.
 DosRun exportForDos(Session& s, const std::filesystem::path& firmFolder, const std::string& dosFolder,
                     const Retry& retry = nullptr);
 
 // `vybcest4`: six tables of the firm folder into the tables of the same
 // names in `folder`, without conversion; invoices without a number (`porci`
-// 0) are left out.
+// 0) are left out. Journal documents too long for the target's `doklad`
+// are asked about as by the export.
 DosRun copyForDos(Session& s, const std::filesystem::path& firmFolder, const std::string& folder,
                   const Retry& retry = nullptr);
 

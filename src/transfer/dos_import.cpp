@@ -72,10 +72,13 @@ struct FoundFirm {
   dos::Identity id;
   std::string ucet, dic;
 };
-std::optional<FoundFirm> findInFirmList(Session& s, const fs::path& folder) {
+// A firm list that cannot be read gives nothing and the message naming it.
+std::optional<FoundFirm> findInFirmList(Session& s, const fs::path& folder, std::string& unreadable) {
   const std::optional<dos::Installation> inst = dos::installationOf(folder, "U2");
   std::error_code ec;
   if (!inst || !fs::is_regular_file(inst->firmList, ec)) return std::nullopt;
+  if (unreadable = dos::firstUnreadable(s.data().options(), {inst->firmList}); !unreadable.empty())
+    return std::nullopt;
   db::Workspace ws(s.data().options());
   db::Table& list = ws.open(inst->firmList, "olduser", db::OpenMode{.readOnly = true});
   list.setOrder("");
@@ -183,22 +186,63 @@ std::string characters(const std::string& t, std::size_t from, std::size_t n) {
   return text::left(padded.substr(text::left(padded, from).size()), n);
 }
 
-void importDocuments(ImportRun& r) {
-  // The key of the first imported issued invoice of each paired number.
-  std::map<Decimal, std::string> keys;
-  db::Table& odfa = r.into("odfa");
-  for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
-    const Decimal n = odfa.number("porcifa");
-    if (!n.isZero()) keys.emplace(n, odfa.text("vazkli"));
+// The keys of the printable documents: an MS-DOS document ties to the first
+// imported issued invoice paired with its number (`porcifa`); failing that,
+// to the one issued invoice of that number (`porci`), in the document's
+// block when it names one; failing that, it keeps a key of its own.
+class DocumentKeys {
+ public:
+  explicit DocumentKeys(db::Table& odfa) {
+    for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
+      const Decimal paired = odfa.number("porcifa");
+      if (!paired.isZero()) paired_.emplace(paired, odfa.text("vazkli"));
+      numbered_.emplace(odfa.number("porci"), Numbered{std::string(text::trim(odfa.text("blok"))), odfa.text("vazkli")});
+    }
   }
-  auto keyOf = [&keys](const db::Table& from) {
+
+  std::string of(const db::Table& from) const {
     const Decimal n = from.structure().indexOf("porcislo") >= 0 ? from.number("porcislo") : Decimal(0);
-    const auto it = n.isZero() ? keys.end() : keys.find(n);
-    return it != keys.end() ? it->second : dos::rightAligned(from.recno() + 800000, 10);
+    if (!n.isZero()) {
+      if (const auto it = paired_.find(n); it != paired_.end()) return it->second;
+      const std::string block(text::trim(dos::textOr(from, "blok")));
+      const std::string* key = nullptr;
+      int found = 0;
+      const auto [first, last] = numbered_.equal_range(n);
+      for (auto it = first; it != last; ++it) {
+        if (!block.empty() && !text::equalNoCase(it->second.block, block)) continue;
+        key = &it->second.key;
+        ++found;
+      }
+      if (found == 1) return *key;
+    }
+    return dos::rightAligned(from.recno() + 800000, 10);
+  }
+
+ private:
+  struct Numbered {
+    std::string block, key;
   };
+  std::map<Decimal, std::string> paired_;
+  std::multimap<Decimal, Numbered> numbered_;
+};
+
+// The MS-DOS text of an item line with its unit in characters 67 to 69.
+constexpr std::size_t kLineText = 66;
+
+void importDocuments(ImportRun& r) {
+  const DocumentKeys keys(r.into("odfa"));
+  // The key each MS-DOS document key came to, for the lines that share it
+  // (an MS-DOS key that two documents carry names neither).
+  std::map<std::string, std::optional<std::string>> documents;
   const dos::Identity& id = r.id;
   dos::importTable(r, "FAKTURY.dbf", "faktury", "faktury", nullptr, [&](const db::Table& from, db::Table& to) {
-    setIf(to, "vazkli", keyOf(from));
+    const std::string key = keys.of(from);
+    setIf(to, "vazkli", key);
+    const std::string dosKey(text::trim(dos::textOr(from, "vazkli")));
+    if (!dosKey.empty()) {
+      const auto [it, added] = documents.emplace(dosKey, key);
+      if (!added) it->second.reset();
+    }
     const std::pair<const char*, const std::string*> own[] = {
         {"u_firma1", &id.firma}, {"u_firma2", &id.jmeno}, {"u_ico", &id.ico},     {"u_ulice", &id.ulice},
         {"u_obec", &id.obec},    {"u_dico", &id.dico},    {"u_psc", &id.psc},     {"u_bucty", &id.bucty},
@@ -209,7 +253,10 @@ void importDocuments(ImportRun& r) {
     if (from.structure().indexOf("datum") >= 0) setIf(to, "datvy", from.get("datum"));
   });
   dos::importTable(r, "FAKTURY2.dbf", "faktury2", "faktury2", nullptr, [&](const db::Table& from, db::Table& to) {
-    setIf(to, "vazkli", keyOf(from));
+    // A line lies in the document whose MS-DOS key it carries; the number
+    // of a line need not be its document's.
+    const auto header = documents.find(std::string(text::trim(dos::textOr(from, "vazkli"))));
+    setIf(to, "vazkli", header != documents.end() && header->second ? *header->second : keys.of(from));
     if (text::equalNoCase(text::trim(to.text("typ")), "P")) {
       const Decimal price = to.number("cena");
       to.set("cenaposl", price);
@@ -219,14 +266,18 @@ void importDocuments(ImportRun& r) {
       for (const char* f : {"cenaposl", "cena", "cenamj", "mnozstvi", "celkem", "sazba"})
         to.set(f, db::Value(Decimal(0)));
     }
-    setIf(to, "mj", characters(dos::textOr(from, "text"), 66, 3));
+    const std::string line = dos::textOr(from, "text");
+    const std::string unit = characters(line, kLineText, 3);
+    setIf(to, "mj", unit);
+    // The unit stands in the text only to be carried; it is not printed twice.
+    if (!text::trim(unit).empty()) setIf(to, "text", text::left(line, kLineText));
   });
 }
 
 void importCash(ImportRun& r, const std::vector<std::pair<fs::path, std::string>>& books) {
   dos::importTable(r, "bpokl.dbf", "bpokl", "bpokl");
   db::Table& cash = r.into("POKLAD");
-  cash.zap();
+  dos::deleteAll(cash);
   for (const auto& [file, code] : books) {
     db::Table& from = r.held->read(file);
     const FieldCopy copy(from.structure(), cash.structure(), false);
@@ -245,7 +296,7 @@ void importCash(ImportRun& r, const std::vector<std::pair<fs::path, std::string>
       setIf(cash, "oznaceni", code);
     }
   }
-  storeTable(cash);
+  dos::storeAndPack(cash);
 }
 
 // The target firm's payment orders leave VPRIKAZ; other firms' stay.
@@ -288,6 +339,22 @@ std::unique_ptr<HeldTables> markAndHold(ImportRun& r, const ImportFiles& f, cons
   return holdTables(r.s, f.targets, true, retry);
 }
 
+// Every table the run reads, read whole before the first change (those of
+// steps behind a question too), the MS-DOS ones through their marks: the
+// message naming one that cannot be read.
+std::string readAll(ImportRun& r, const ImportFiles& f, const std::vector<fs::path>& cashBooks) {
+  dos::markAll(f.marked, 895);
+  dos::markAll(cashBooks, 895);
+  std::vector<fs::path> files = f.sources;
+  files.insert(files.end(), cashBooks.begin(), cashBooks.end());
+  std::error_code ec;
+  if (const fs::path accounts = r.theirs("bucty.dbf"); fs::is_regular_file(accounts, ec)) files.push_back(accounts);
+  // The target side's tables the steps read: the rates of the assets, the chart of the kinds.
+  files.push_back(r.own("zpodpis"));
+  files.push_back(r.own("rozvrh"));
+  return dos::firstUnreadable(r.s.data().options(), files);
+}
+
 std::string registerMissing(const std::vector<std::pair<fs::path, std::string>>& books) {
   for (const auto& [file, code] : books)
     if (file.empty())
@@ -311,7 +378,10 @@ DosRun importFromDos(Session& s, const fs::path& target, const std::string& dosF
 
   // The questions that choose tables outside the firm come first.
   std::optional<FoundFirm> found;
-  if (yes(s, "Chceš nahrát adresu klienta ?")) found = findInFirmList(s, folder);
+  if (yes(s, "Chceš nahrát adresu klienta ?")) {
+    found = findInFirmList(s, folder, run.message);
+    if (!run.message.empty()) return run;
+  }
   const bool book = yes(s, "Chceš nahrát adresář ?");
   fs::path bookFile;
   if (book) {
@@ -329,9 +399,14 @@ DosRun importFromDos(Session& s, const fs::path& target, const std::string& dosF
                                     bookFile);
   if (run.message = dos::firstMissing(files.sources, files.targets, {r.own("zpodpis")}); !run.message.empty())
     return run;
+  if (run.message = dos::firstUnreadable(s.data().options(), {r.theirs("bpokl.dbf")}); !run.message.empty())
+    return run;
   const auto books = dos::cashBooks(s, folder);
   if (run.message = registerMissing(books); !run.message.empty()) return run;
   for (const auto& b : books) Q_CPDBF(b.first, 895);
+  std::vector<fs::path> cash;
+  for (const auto& b : books) cash.push_back(b.first);
+  if (run.message = readAll(r, files, cash); !run.message.empty()) return run;
   std::unique_ptr<HeldTables> held = markAndHold(r, files, retry);
   if (!held) return run;
   r.held = held.get();
@@ -400,6 +475,7 @@ DosRun importSingleEntryFirm(Session& s, const fs::path& target, const std::stri
               {"rozvrh", "odfa", "dofa", "ucinvkn", "CENIK", "ezakpro", "zakpro", "bloky", "HRTIPU", "BUCTY"}, bookFile);
   if (run.message = dos::firstMissing(files.sources, files.targets, {r.own("zpodpis")}); !run.message.empty())
     return run;
+  if (run.message = readAll(r, files, {}); !run.message.empty()) return run;
   std::unique_ptr<HeldTables> held = markAndHold(r, files, retry);
   if (!held) return run;
   r.held = held.get();
@@ -408,14 +484,14 @@ DosRun importSingleEntryFirm(Session& s, const fs::path& target, const std::stri
   {
     zprava(s, readingNote("rozvrh"));
     db::Table& chart = r.into("rozvrh");
-    chart.zap();
+    dos::deleteAll(chart);
     chart.appendBlank();
     chart.set("ucet", std::string("211.00"));
     chart.set("nazev", std::string("Pokladna"));
     chart.set("vyslrozv", std::string("R"));
     chart.set("druh", std::string("A"));
     chart.set("stranazu", std::string("M"));
-    storeTable(chart);
+    dos::storeAndPack(chart);
   }
   dos::importInvoices(r, "odfa", "ODFA", dos::InvoiceKeys::Numbered, false);
   dos::importInvoices(r, "dofa", "DOFA", dos::InvoiceKeys::Numbered, false);

@@ -6,10 +6,13 @@
 //
 // Before the first change every table the run reads or writes is found (the
 // register cash books and, when it is wanted, the MS-DOS address book
-// included) and every target table is taken for exclusive use: a missing one
-// is named and nothing is changed; a held one is offered to `retry` (the
-// program's error handler), and giving up changes nothing. After that the
-// tables are filled one after another and nothing is rolled back.
+// included), every table it reads is read whole (those of steps behind a
+// question too) and every target table is taken for exclusive use: a
+// missing or unreadable one is named and nothing is changed; a held one is
+// offered to `retry` (the program's error handler), and giving up changes
+// nothing. After that the tables are filled one after another, each in one
+// commit, so a failure leaves the table it struck as it was; the tables
+// filled before it are not rolled back.
 
 #include <filesystem>
 #include <string>

@@ -1,5 +1,8 @@
 #include "transfer/dos_import_steps.h"
 
+#include <set>
+#include <tuple>
+
 #include "data/catalogue.h"
 #include "data/tables.h"
 #include "runtime/db/workspace.h"
@@ -78,8 +81,8 @@ void importAssets(ImportRun& r) {
   // The plans belong to the cards being replaced; the register draws the
   // new cards' plans.
   db::Table& plans = r.into("zakpro");
-  plans.zap();
-  storeTable(plans);
+  deleteAll(plans);
+  storeAndPack(plans);
   const Date today = r.s.today();
   replaceRows(r.source("zakpro.dbf"), r.into("ezakpro"), false, nullptr, [&](const db::Table&, db::Table& card) {
     const std::string method = card.logical("zpusob") ? "Z" : "R";
@@ -113,22 +116,42 @@ void importBankAccounts(ImportRun& r) {
   zprava(r.s, readingNote("bucty"));
   db::Table& accounts = r.into("BUCTY");
   const std::string ico(text::trim(r.id.ico));
-  for (bool ok = accounts.goTop(); ok; ok = accounts.skip(1))
-    if (!ico.empty() && text::trim(accounts.text("ico")) == ico) accounts.deleteRow();
-  int added = 0;
+  // Rows without a company number belong to every firm without one: such
+  // a firm keeps them and adds no account they hold already.
+  using Account = std::tuple<std::string, std::string, std::string>;
+  // As BUCTY holds them: cut to its fields' widths.
+  auto held = [&accounts](const char* field, const std::string& value) {
+    const int i = accounts.structure().indexOf(field);
+    const auto width = static_cast<std::size_t>(accounts.structure().field(i).width);
+    return std::string(text::trim(text::padRight(value, width)));
+  };
+  auto account = [&](const std::string& bank, const std::string& number, const std::string& branch) {
+    return Account{held("ubanka", bank), held("ubucet", number), held("upoboc", branch)};
+  };
+  std::set<Account> shared;
+  for (bool ok = accounts.goTop(); ok; ok = accounts.skip(1)) {
+    const std::string owner(text::trim(accounts.text("ico")));
+    if (owner.empty())
+      shared.insert(account(accounts.text("ubanka"), accounts.text("ubucet"), accounts.text("upoboc")));
+    else if (owner == ico)
+      accounts.deleteRow();
+  }
+  auto isNew = [&](const Account& a) { return !ico.empty() || shared.insert(a).second; };
+  int read = 0;
   const fs::path file = r.theirs("bucty.dbf");
   std::error_code ec;
   if (fs::is_regular_file(file, ec)) {
     db::Table& from = r.held->read(file);
     const FieldCopy copy(from.structure(), accounts.structure(), false);
     for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
+      ++read;
+      if (!isNew(account(textOr(from, "ubanka"), textOr(from, "ubucet"), textOr(from, "upoboc")))) continue;
       accounts.appendBlank();
       copy(from, accounts);
       accounts.set("ico", ico);
-      ++added;
     }
   }
-  if (!added && !text::trim(r.id.bucty).empty()) {
+  if (!read && !text::trim(r.id.bucty).empty() && isNew(account(r.id.banka, r.id.bucty, r.id.poboc))) {
     accounts.appendBlank();
     setIf(accounts, "ubanka", r.id.banka);
     setIf(accounts, "ubucet", r.id.bucty);

@@ -64,6 +64,9 @@ void importBlocks(ImportRun& r);
 
 // The target firm's bank accounts in the installation's BUCTY: its rows
 // replaced by those of the MS-DOS "bucty.dbf", or by the identity's account.
+// Rows without a company number, which every firm without one shares, are
+// never removed; such a firm adds no account (bank, number, branch) they
+// already hold.
 void importBankAccounts(ImportRun& r);
 
 // The register cash books of the MS-DOS registers (bpokl.dbf) in record

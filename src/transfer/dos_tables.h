@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/db/table.h"
+#include "runtime/db/workspace.h"
 #include "runtime/session.h"
 
 namespace obr::transfer::dos {
@@ -18,6 +19,11 @@ namespace obr::transfer::dos {
 std::string firstMissing(const std::vector<std::filesystem::path>& files,
                          const std::vector<std::filesystem::path>& more = {},
                          const std::vector<std::filesystem::path>& last = {});
+
+// The message naming the first file of the list that cannot be opened and
+// read whole (every value of every row, memo texts aside, which the runs do
+// not carry); empty when all can.
+std::string firstUnreadable(const db::WorkspaceOptions& options, const std::vector<std::filesystem::path>& files);
 
 // The refusal of an MS-DOS folder that is the firm's own folder: its tables
 // of the same names would be emptied under the run. Empty when they differ.
@@ -29,12 +35,32 @@ void markAll(const std::vector<std::filesystem::path>& files, int codePage);
 using RowCheck = std::function<bool(const db::Table&)>;
 using RowChange = std::function<void(const db::Table& from, db::Table& to)>;
 
-// Empties `to`, then appends every row of `from` that `keep` lets through
-// (all without it) in record order, by the copy rule (fields of the same
-// name but `recid`, memo texts only with `memos`), with `change` after each
-// copy; the rows are stored at the end. Returns the number of rows written.
+// Marks every row of a buffered table deleted, pending with what follows,
+// so that the rows that replace them are stored in the same commit.
+void deleteAll(db::Table& t);
+
+// Stores a buffered table's pending changes in one commit (a failure takes
+// them all back), then packs it.
+void storeAndPack(db::Table& t);
+
+// Replaces the rows of the buffered table `to` by every row of `from` that
+// `keep` lets through (all without it) in record order, by the copy rule
+// (fields of the same name but `recid`, memo texts only with `memos`), with
+// `change` after each copy. The old rows go in the commit that stores the
+// new ones, so a failure leaves the table as it was. Returns the number of
+// rows written.
 int replaceRows(db::Table& from, db::Table& to, bool memos = false, const RowCheck& keep = nullptr,
                 const RowChange& change = nullptr);
+
+// Replaces the MS-DOS table `file` by a table of its own header (its
+// fields, version and code-page mark) holding the rows of `from` that
+// `keep` lets through, copied as replaceRows copies them (no memo texts):
+// the new table is written aside and renamed into place, its memo file
+// after it, so that a run killed midway leaves either the old table or the
+// new one. Throws db::DbError when it cannot be written (the table is then
+// as it was). Returns the number of rows written.
+int replaceAside(const db::WorkspaceOptions& options, db::Table& from, const std::filesystem::path& file,
+                 const RowCheck& keep = nullptr, const RowChange& change = nullptr);
 
 // Sets a field if the table has it; a text cut to the field's width.
 void setIf(db::Table& t, std::string_view field, const db::Value& v);

@@ -170,6 +170,63 @@ TEST_F(DosExport, ARoundTripKeepsTheCzechTextsOfPartnersSubjectsAndTheJournal) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Příliš žluťoučký kůň"), texts.end());
 }
 
+// ---- journal documents longer than the MS-DOS `doklad` ---------------------------------
+
+class LongDocuments : public DosExport {
+ protected:
+  LongDocuments() {
+    std::vector<data::SeedRow> rows;
+    for (int i = 1; i <= 11; ++i) rows.push_back({{"druhdok", "FO"}, {"cisdokl", std::to_string(2025000 + i)}});
+    rows.push_back({{"druhdok", "F"}, {"cisdokl", "1234567"}});
+    add(firmFile("denik", demoFirm), rows);
+    first = static_cast<int>(test::DosFixture::rows(firmFile("denik", demoFirm)).size()) - 11;
+  }
+  // The question naming the rows that do not fit: the first ten and their count.
+  void expectQuestion(bool fixed, const std::string& answer) {
+    std::string text = "Doklad těchto řádků deníku se nevejde do pole doklad deníku MS-DOS (8 znaků):\n";
+    for (int i = 1; i <= 10; ++i) {
+      const std::string number = std::to_string(2025000 + i);
+      text += "řádek " + std::to_string(first + i - 1) + ": FO" + number + " → FO" + number.substr(0, 6) + "\n";
+    }
+    text += "…\nCelkem řádků: " + std::string(fixed ? "12" : "11") +
+            "\n\nPřerušit převod, nebo pokračovat se zkrácenými doklady?";
+    dialogs.expect(text, Icon::Warning, {"Přerušit", "Pokračovat"}, answer, "Doklad deníku");
+  }
+  int first = 0;  // the record of the first long row
+};
+
+TEST_F(LongDocuments, TheExportAndTheDirectCopyNameThemAndStopUnlessTheUserGoesOn) {
+  const fs::path copy = dir / "kopie";
+  fs::create_directories(copy);
+  for (const char* f : {"dofa.dbf", "odfa.dbf", "rozvrh.dbf", "denik.dbf", "bloky.dbf", "doklady.dbf"})
+    fs::copy_file(db::findNoCase(dosFirm, f), copy / f);
+  struct Case {
+    bool fixed;  // the export; otherwise the direct copy
+    fs::path folder;
+    const char* cut;  // what the too long "F" row becomes when the user goes on
+  };
+  for (const Case& c : {Case{true, dosFirm, "F 123456"}, Case{false, copy, "F1234567"}}) {
+    auto run = [&] { return c.fixed ? exportForDos(s, demoFirm, dosFolder()) : copyForDos(s, demoFirm, copy.string() + "/"); };
+    const auto before = files(c.folder);
+    expectQuestion(c.fixed, "Přerušit");
+    const DosRun stopped = run();
+    EXPECT_FALSE(stopped.done);
+    EXPECT_TRUE(stopped.message.empty()) << stopped.message;
+    // Nothing but the code-page marks.
+    for (const auto& [name, content] : files(c.folder)) {
+      ASSERT_EQ(content.size(), before.at(name).size()) << name;
+      EXPECT_EQ(content.substr(32), before.at(name).substr(32)) << name;
+    }
+    expectQuestion(c.fixed, "Pokračovat");
+    if (c.fixed) answerAddressBook(false);
+    const DosRun went = run();
+    ASSERT_TRUE(went.done) << went.message;
+    const std::vector<std::string> doklad = column(c.folder / "denik.dbf", "doklad");
+    EXPECT_NE(std::find(doklad.begin(), doklad.end(), "FO202500"), doklad.end());
+    EXPECT_NE(std::find(doklad.begin(), doklad.end(), c.cut), doklad.end()) << c.cut;
+  }
+}
+
 // ---- the direct copy and the payments -------------------------------------------------
 
 TEST_F(DosExport, TheDirectCopyLeavesUnnumberedInvoicesOutAndJoinsKindAndNumber) {
@@ -209,6 +266,92 @@ TEST_F(DosExport, ACarriedInvoicePaidInTheMsDosBookTakesItsPaymentWhenNumberAndT
       paid[row.at("porci").number()] = {row.at("datzapl").date(), row.at("jizuhr").number()};
   EXPECT_EQ(paid[Decimal(901)], std::pair(Date::ymd(2025, 2, 3), Decimal(1210)));
   EXPECT_TRUE(paid[Decimal(902)].first.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+class DosRoundTrip : public DosExport {
+ protected:
+  // The demo firm exported, then imported into the empty firm of the other installation.
+  void roundTrip() {
+    for (const std::string& code : column(firmFile("bpokl", demoFirm), "upok"))
+      if (!fs::exists(dosFirm / (code + "poklad.dbf")))
+        fs::copy_file(dosFirm / "01poklad.dbf", dosFirm / (code + "poklad.dbf"));
+    answerAddressBook(false);
+    const DosRun out = exportForDos(s, demoFirm, dosFolder());
+    ASSERT_TRUE(out.done) << out.message;
+    s.values().set("qroot", root.string() + "/");
+    s.values().set("qdirfir", std::string("P1"));
+    for (const char* q : {"Chceš nahrát adresu klienta ?", "Chceš nahrát adresář ?",
+                          "Chceš nahrát jen nezaplacené faktury ?", "Chceš nahrát soubor DOKLADY,DENIK ?",
+                          "Chceš nahrát soubor rozvrh ?"})
+      dialogs.expect(q, Icon::Question, {kYes, kNo, kCancel}, std::string(q).find("DENIK") != std::string::npos ? kYes : kNo);
+    const DosRun in = importFromDos(s, firm, dosFolder());
+    ASSERT_TRUE(in.done) << in.message;
+  }
+};
+
+// Each printable header by its number: its dates, payment form and the
+// book row its key names ("" when none).
+std::map<Decimal, std::tuple<Date, Date, std::string, std::string>> headers(const fs::path& folder) {
+  std::map<std::string, std::string> books;
+  for (const auto& row : test::DosFixture::rows(data::tableFile(catalogued("odfa"), folder)))
+    books[std::string(text::trim(row.at("vazkli").text()))] =
+        std::string(text::trim(row.at("blok").text())) + "/" + row.at("porci").number().toString();
+  std::map<Decimal, std::tuple<Date, Date, std::string, std::string>> out;
+  for (const auto& row : test::DosFixture::rows(data::tableFile(catalogued("faktury"), folder))) {
+    const auto book = books.find(std::string(text::trim(row.at("vazkli").text())));
+    out[row.at("porcislo").number()] = {row.at("datvy").date(), row.at("datum").date(),
+                                        std::string(text::trim(row.at("formau").text())),
+                                        book == books.end() ? std::string() : book->second};
+  }
+  return out;
+}
+
+TEST_F(DosRoundTrip, KeepsThePrintableInvoicesDatesPaymentFormsAndTies) {
+  {
+    // An invoice issued before its VAT date, so that the two dates cannot stand for each other.
+    db::Workspace ws;
+    db::Table& t = ws.open(firmFile("faktury", demoFirm), "t");
+    t.goTop();
+    t.set("datvy", t.date("datum").addDays(-3));
+    ASSERT_TRUE(t.commit().ok);
+  }
+  const auto before = headers(demoFirm);
+  ASSERT_GT(before.size(), 10u);
+  for (const auto& [number, header] : before) ASSERT_FALSE(std::get<3>(header).empty()) << number.toString();
+  roundTrip();
+  EXPECT_EQ(headers(firm), before);
+}
+
+TEST_F(DosRoundTrip, KeepsTheItemTextsAndTheirUnits) {
+  // The MS-DOS line holds 66 characters of text before the unit.
+  auto lines = [this](const fs::path& folder, std::size_t width) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& row : rows(firmFile("faktury2", folder)))
+      out.emplace_back(text::trim(text::left(row.at("text").text(), width)), text::trim(row.at("mj").text()));
+    return out;
+  };
+  const auto before = lines(demoFirm, 66);
+  ASSERT_GT(before.size(), 20u);
+  roundTrip();
+  EXPECT_EQ(lines(firm, 90), before);
+}
+
+TEST_F(DosRoundTrip, KeepsEveryJournalDocument) {
+  auto documents = [this](const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& row : rows(firmFile("denik", folder)))
+      out.push_back(std::string(text::trim(row.at("druhdok").text())) + "/" +
+                    std::string(text::trim(row.at("cisdokl").text())));
+    return out;
+  };
+  const auto before = documents(demoFirm);
+  ASSERT_GT(before.size(), 100u);
+  roundTrip();
+  EXPECT_EQ(documents(firm), before);
 }
 
 }  // namespace

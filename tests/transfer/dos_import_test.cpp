@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <functional>
+
 #include "dos_fixture.h"
+#include "runtime/db/error.h"
 #include "transfer/year_transfer.h"
 
 using namespace obr;
@@ -124,6 +129,8 @@ TEST_F(DosImport, ItemLinesCashAndAssetCards) {
   EXPECT_EQ(lines[0].at("cenamj").number(), *Decimal::parse("33.33"));
   EXPECT_EQ(lines[0].at("cenaposl").number(), Decimal(100));
   EXPECT_EQ(text::trim(lines[0].at("mj").text()), "ks");
+  EXPECT_EQ(text::trim(lines[0].at("text").text()), std::string(66, 'a'));
+  EXPECT_EQ(text::trim(lines[1].at("text").text()), "Text řádku");
   for (const char* f : {"cenaposl", "cena", "cenamj", "mnozstvi", "celkem", "sazba"})
     EXPECT_EQ(lines[1].at(f).number(), Decimal(0)) << f;
   // Both lines and their document key: no issued invoice pairs them.
@@ -146,6 +153,28 @@ TEST_F(DosImport, ItemLinesCashAndAssetCards) {
   EXPECT_EQ(cards[1].at("cisloodp").number(), Decimal(0));
   EXPECT_EQ(cards[1].at("dataktiv").date(), Date::ymd(2020, 1, 5));
   EXPECT_TRUE(rows(firmFile("zakpro")).empty());
+}
+
+TEST_F(DosImport, PrintableDocumentsTieByPairingThenByTheOneInvoiceOfTheirNumberAndLinesFollowTheirDocument) {
+  addDos("odfa.dbf", {{{"porci", 1}, {"blok", "1"}, {"vazkli", "A1"}},
+                      {{"porci", 1}, {"blok", "U"}, {"vazkli", "U1"}},
+                      {{"porci", 2}, {"blok", "1"}, {"vazkli", "A2"}},
+                      {{"porci", 9}, {"porcifa", 3}, {"blok", "1"}, {"vazkli", "Z9"}},
+                      {{"porci", 3}, {"blok", "1"}, {"vazkli", "A3"}}});
+  addDos("FAKTURY.dbf", {{{"porcislo", 1}, {"blok", "1"}, {"vazkli", "D1"}},  // the number in its block
+                         {{"porcislo", 1}, {"vazkli", "D2"}},                 // two blocks have the number
+                         {{"porcislo", 2}, {"vazkli", "D3"}},                 // the one invoice of the number
+                         {{"porcislo", 3}, {"vazkli", "D4"}},                 // the pairing comes first
+                         {{"porcislo", 7}, {"vazkli", "D5"}},                 // no invoice
+                         {{"porcislo", 2}, {"blok", "U"}, {"vazkli", "D6"}}});  // not in that block
+  addDos("FAKTURY2.dbf", {{{"porcislo", 5}, {"vazkli", "D1"}, {"typ", "T"}},
+                          {{"porcislo", 1}, {"vazkli", "D4"}, {"typ", "T"}},
+                          {{"porcislo", 2}, {"vazkli", ""}, {"typ", "T"}},
+                          {{"porcislo", 8}, {"vazkli", "D9"}, {"typ", "T"}}});
+  ASSERT_TRUE(import({}).done);
+  EXPECT_EQ(firmColumn("faktury", "vazkli"), (std::vector<std::string>{"A1", "800002", "A2", "Z9", "800005", "800006"}));
+  EXPECT_EQ(rows(firmFile("faktury"))[1].at("vazkli").text().substr(0, 10), "    800002");
+  EXPECT_EQ(firmColumn("faktury2", "vazkli"), (std::vector<std::string>{"A1", "Z9", "A2", "800004"}));
 }
 
 TEST_F(DosImport, TheFirmsAddressAndTheAddressBookBesideTheTasksFolders) {
@@ -212,6 +241,159 @@ TEST_F(DosImport, ARegisterCodeThatWouldLeaveTheFolderIsRefused) {
   EXPECT_FALSE(refused.done);
   EXPECT_EQ(refused.message, "Pokladna /x nemá platné označení, převod nebyl proveden");
   EXPECT_TRUE(files(root) == rootBefore);
+}
+
+TEST_F(DosImport, AFirmWithoutACompanyNumberSharesTheBankAccountsWithoutOneAndAddsNoneTwice) {
+  using Account = std::vector<std::string>;  // company number, bank, account, branch
+  auto accounts = [this] {
+    std::vector<Account> out;
+    for (const auto& row : rows(firmFile("BUCTY")))
+      out.push_back({std::string(text::trim(row.at("ico").text())), std::string(text::trim(row.at("ubanka").text())),
+                     std::string(text::trim(row.at("ubucet").text())), std::string(text::trim(row.at("upoboc").text()))});
+    return out;
+  };
+  addFirm("BUCTY", {{{"ico", ""}, {"ubanka", "KB"}, {"ubucet", "1-2/0100"}, {"upoboc", "Praha"}},
+                    {{"ico", "22222222"}, {"ubanka", "KB"}, {"ubucet", "1-2/0100"}, {"upoboc", "Praha"}}});
+  const std::vector<Account> shared = accounts();
+  s.values().set("qico", std::string());
+  // The firm's own account, when the MS-DOS folder has no accounts of its own.
+  s.values().set("qbucty", std::string("5-6/0600"));
+  s.values().set("qbanka", std::string("GE"));
+  s.values().set("qpoboc", std::string("Kolín"));
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(import({}).done);
+  std::vector<Account> expected = shared;
+  expected.push_back({"", "GE", "5-6/0600", "Kolín"});
+  EXPECT_EQ(accounts(), expected);
+
+  // The MS-DOS accounts: the one held already is not added again.
+  {
+    db::Workspace ws;
+    db::Table& t = ws.create(dosFirm / "bucty.dbf", {{"ubanka", db::FieldType::Character, 16},
+                                                     {"upoboc", db::FieldType::Character, 14},
+                                                     {"ubucet", db::FieldType::Character, 22}});
+    for (const auto& [bank, number, branch] : {std::tuple{"KB", "1-2/0100", "Praha"}, std::tuple{"ČSOB", "3-4/0300", "Brno"}}) {
+      t.appendBlank();
+      t.set("ubanka", std::string(bank));
+      t.set("ubucet", std::string(number));
+      t.set("upoboc", std::string(branch));
+    }
+    ASSERT_TRUE(t.commit().ok);
+  }
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(import({}).done);
+  expected.push_back({"", "ČSOB", "3-4/0300", "Brno"});
+  EXPECT_EQ(accounts(), expected);
+
+  // A firm with a number replaces its own rows and keeps the shared ones.
+  s.values().set("qico", std::string("22222222"));
+  ASSERT_TRUE(import({}).done);
+  expected.erase(expected.begin() + 1);
+  expected.push_back({"22222222", "KB", "1-2/0100", "Praha"});
+  expected.push_back({"22222222", "ČSOB", "3-4/0300", "Brno"});
+  EXPECT_EQ(accounts(), expected);
+}
+
+// ---- unreadable tables and failed writes ---------------------------------------------
+
+// The header of a table file claiming more rows than it holds.
+void claimRows(const fs::path& file, std::uint32_t n) {
+  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(4);
+  const char count[4] = {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF), 0, 0};
+  f.write(count, 4);
+}
+// Bytes written over a table file at an offset from its end.
+void overwriteFromEnd(const fs::path& file, std::size_t back, const std::string& bytes) {
+  const auto size = fs::file_size(file);
+  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>(size - back));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(DosImport, AnUnreadableMsDosTableIsNamedBeforeAnythingChangesEvenBehindAQuestion) {
+  addDos("odfa.dbf", {{{"porci", 1}, {"predmet", "Nová"}}});
+  addDos("denik.dbf", {{{"doklad", "ID000001"}, {"castka", Decimal(5)}, {"vazkli", "J"}}});
+  addDos("rozvrh.dbf", {{{"ucet", "211.00"}}});
+  addDos("FAKTURY2.dbf", {{{"typ", "P"}, {"cena", Decimal(7)}, {"vazkli", "F"}}});
+  addFirm("odfa", {{{"porci", 5}, {"predmet", "Zůstane"}}});
+  addFirm("denik", {{{"popis", "Zůstane"}}});
+  const fs::path kept = dir / "dos-kept";
+  fs::copy(dosRoot, kept, fs::copy_options::recursive);
+  struct Case {
+    const char* table;
+    std::function<void(const fs::path&)> spoil;
+  };
+  const Case cases[] = {
+      {"rozvrh.dbf", [](const fs::path& f) { fs::resize_file(f, 20); }},  // the chart, asked for last
+      {"denik.dbf", [](const fs::path& f) { overwriteFromEnd(f, 60, "x?"); }},  // a journal amount, behind a question
+      {"FAKTURY2.dbf", [](const fs::path& f) { claimRows(f, 300); }},
+      {"01poklad.dbf", [](const fs::path& f) { claimRows(f, 2); }},
+      {"bpokl.dbf", [](const fs::path& f) { fs::resize_file(f, 40); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    fs::remove_all(dosRoot);
+    fs::copy(kept, dosRoot, fs::copy_options::recursive);
+    const fs::path file = db::findNoCase(dosFirm, c.table);
+    c.spoil(file);
+    const auto before = files(root);
+    const DosRun r = import({}, false);
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(r.message.starts_with("Soubor " + file.string() + " nelze přečíst (")) << r.message;
+    EXPECT_TRUE(r.message.ends_with("), převod nebyl proveden")) << r.message;
+    EXPECT_TRUE(files(root) == before);
+  }
+  // The MS-DOS firm list, read for the first question.
+  fs::remove_all(dosRoot);
+  fs::copy(kept, dosRoot, fs::copy_options::recursive);
+  claimRows(dosRoot / "MN" / "U2" / "user.dbf", 9);
+  const auto before = files(root);
+  expect("Chceš nahrát adresu klienta ?", true);
+  const DosRun r = importFromDos(s, firm, dosFolder());
+  EXPECT_FALSE(r.done);
+  EXPECT_TRUE(r.message.starts_with("Soubor " + (dosRoot / "MN" / "U2" / "user.dbf").string())) << r.message;
+  EXPECT_TRUE(files(root) == before);
+}
+
+TEST_F(DosImport, AFailedWriteLeavesTheTableItFailsInWhole) {
+  addDos("odfa.dbf", {{{"porci", 1}, {"predmet", "Nová"}}});
+  addDos("denik.dbf", {{{"doklad", "ID000001"}, {"popis", "Nový"}}, {{"doklad", "ID000002"}, {"popis", "Nový"}}});
+  const fs::path journal = firmFile("denik");
+  const std::vector<data::SeedRow> old = {{{"popis", "Starý"}}};
+  replace("denik", old);
+  const test::DosRows before = rows(journal);
+  // The journal's n-th write once its step has begun fails, as a full disk would refuse it.
+  int failAt = 0, writes = 0;
+  Session run{{.clock = &clock, .dialogs = &dialogs, .data = {.hook = [&](db::IoPoint p, const std::string& path) {
+                 const bool step = !dialogs.statuses.empty() && dialogs.statuses.back() == readingNote("denik");
+                 if (step && p == db::IoPoint::Write && fs::path(path) == journal && ++writes == failAt)
+                   throw db::DbError(db::ErrorKind::Io, path, "Simulovaná chyba zápisu", EIO);
+               }}}};
+  for (const char* v : {"qroot", "qdirfir", "qpuloha", "qico"}) run.values().set(v, s.values().text(v));
+  auto questions = [this] {
+    dialogs.statuses.clear();
+    expect("Chceš nahrát adresu klienta ?", false);
+    expect("Chceš nahrát adresář ?", false);
+    expect("Chceš nahrát jen nezaplacené faktury ?", false);
+    expect("Chceš nahrát soubor DOKLADY,DENIK ?", true);
+  };
+  questions();
+  expect("Chceš nahrát soubor rozvrh ?", false);
+  ASSERT_TRUE(importFromDos(run, firm, dosFolder()).done);
+  const test::DosRows after = rows(journal);
+  ASSERT_EQ(after.size(), 2u);
+  const int total = writes;
+  ASSERT_GT(total, 1);
+  for (failAt = 1; failAt <= total; ++failAt) {
+    SCOPED_TRACE("failed at write " + std::to_string(failAt) + " of " + std::to_string(total));
+    replace("denik", old);
+    writes = 0;
+    questions();
+    EXPECT_THROW(importFromDos(run, firm, dosFolder()), db::DbError);
+    const test::DosRows now = rows(journal);
+    EXPECT_TRUE(now == before || now == after) << now.size() << " rows";
+    // The books before it are replaced whole.
+    EXPECT_EQ(firmColumn("odfa", "predmet"), std::vector<std::string>{"Nová"});
+  }
 }
 
 // ---- the single-entry firm ----------------------------------------------------------

@@ -32,7 +32,7 @@ FIRM = {
     'denik.dbf': ('DOKLAD C(8); POPIS C(30); DATUM D; CASTKA N(14,2); MD C(10); DAL C(10); STREDISKO C(4); '
                   'BLOK C(2); VARS C(10); VAZKLI C(20)'),
     'bloky.dbf': 'BLOK C(2); NAZBLOK C(30); STREDISKO C(4)',
-    'FAKTURY.dbf': 'PORCISLO N(10,0); VAZKLI C(10); FORMA C(12); DATUM D; DATPLN D; DATSPL D',
+    'FAKTURY.dbf': 'PORCISLO N(10,0); BLOK C(2); VAZKLI C(10); FORMA C(12); DATUM D; DATPLN D; DATSPL D',
     'FAKTURY2.dbf': ('PORCISLO N(10,0); VAZKLI C(10); TEXT C(69); MNOZSTVI N(10,3); CENA N(12,2); '
                      'CENAMJ N(12,2); CELKEM N(12,2); SAZBA N(5,2); TYP C(1)'),
     'bpokl.dbf': 'UPOK C(2); UNAZEV C(30); UCET C(10)',
