@@ -7,10 +7,11 @@
 // folder records what the commit will overwrite: each table's header, the
 // records it rewrites in place and where the table and memo files end. It is
 // flushed, and the folder with it. Then every table is marked in its header
-// with the journal's number (the first write to any of them), written, and
-// flushed. Removing the journal (clearing the first bytes of one kept for
-// the opening's next commits, see KeptJournal) is the moment the commit
-// takes effect; the marks are cleared after it.
+// with the journal's number (the first write to any of them), the marks of
+// the tables that rewrite rows in place are flushed, and the tables are
+// written and flushed. Removing the journal (clearing one kept for the
+// opening's next commits, see KeptJournal) is the moment the commit takes
+// effect; the marks are cleared after it.
 //
 // The committing opening holds a lock on its journal file throughout. An
 // opening that finds a table marked looks for the journal of that number:
@@ -221,6 +222,9 @@ class JournalledFile {
   // The first write of the commit: the header bears the journal's number;
   // appends and header updates keep it and are not flushed until flush().
   virtual void mark(std::uint32_t id) = 0;
+  // Puts the mark on the device (the journal is there already), before any
+  // row of the table is overwritten in place.
+  virtual void flushMark() = 0;
   // With `indexFileFollows` the table takes the time it keeps now, so that
   // its index file written next records it; otherwise as unmark() clears the mark.
   virtual void flush(bool indexFileFollows) = 0;

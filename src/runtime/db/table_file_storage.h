@@ -99,6 +99,7 @@ class FileStorage final : public Storage, public JournalledFile {
   Entry enter(std::chrono::milliseconds timeout, bool memos) override;
   TableImage image(const std::vector<std::uint32_t>& records, const std::vector<std::string_view>& befores) override;
   void mark(std::uint32_t id) override;
+  void flushMark() override;
   void flush(bool indexFileFollows) override;
   bool recordInOnePage(std::uint32_t recno) const override;
   bool flushWaitsForDevice() const override { return onDevice_; }
