@@ -281,8 +281,10 @@ CommitResult CommitGroup::commitTables(bool force, const std::vector<std::int64_
         // journal behind it, which leaves its rows as written; cut off by
         // a power failure before the table's flush, the table either still
         // bears the mark and is rolled back by whichever journal the device
-        // kept, or stands as written.
-        j->remove(false);
+        // kept, or stands as written. A commit that replaces a secret has
+        // its clearing flushed as well (after the locks are let go), so that
+        // no image of the secret comes back with the journal.
+        j->remove(file(0)->replacesSecret());
         file(0)->unmark();
         file(0)->flush(false);
       } else {

@@ -97,7 +97,7 @@ std::optional<DecodedJournal> decodeJournal(std::string_view bytes);
 // next, for the commits whose journal lies beside it and has no pointers:
 // written over in place, a commit costs one flush of data where a new file
 // costs its making, its name, a flush of its folder and its removal.
-// Between commits it holds no journal (its first bytes are cleared) and its
+// Between commits it holds no journal (it is cleared whole) and its
 // lock is let go: an opening that waited for the commit goes on, finding the
 // mark gone. Removed when the opening closes (or by a sweep meanwhile, when
 // the next commit makes it anew).
@@ -138,8 +138,8 @@ class Journal {
                        KeptJournal* kept = nullptr);
   std::uint32_t id() const { return id_; }
   // The commit took effect: the journal goes, then its pointers (a kept
-  // journal's file is cleared instead). Throws DbError(Io) when the journal
-  // itself cannot be removed or cleared. Their folders (a kept file) are
+  // journal's file is cleared whole instead). Throws DbError(Io) when the
+  // journal itself cannot be removed or cleared. Their folders (a kept file) are
   // flushed by settle(), which the committer calls once it has let the
   // tables' locks go, so that other openings' commits need not wait for
   // that flush too (the destructor settles what is left). Without
@@ -167,6 +167,7 @@ class Journal {
   KeptJournal* kept_ = nullptr;  // the kept file holding this journal
   bool keptLive_ = false;        // ... and the journal is not yet cleared
   bool keptToFlush_ = false;     // ... cleared, not yet flushed
+  std::size_t keptBytes_ = 0;    // ... the length written into it
   std::vector<std::filesystem::path> removedFrom_;  // folders whose removal is not yet flushed
   std::vector<OsFile> removedFiles_;                // removed, still open
   IoHook hook_;
@@ -225,6 +226,9 @@ class JournalledFile {
   // Puts the mark on the device (the journal is there already), before any
   // row of the table is overwritten in place.
   virtual void flushMark() = 0;
+  // Whether the commit replaces a secret (Storage::forgetPastImages): the
+  // journal's images of the rows as they were are then wiped durably.
+  virtual bool replacesSecret() const = 0;
   // With `indexFileFollows` the table takes the time it keeps now, so that
   // its index file written next records it; otherwise as unmark() clears the mark.
   virtual void flush(bool indexFileFollows) = 0;
