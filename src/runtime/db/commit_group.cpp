@@ -263,7 +263,8 @@ CommitResult CommitGroup::commitTables(bool force, const std::vector<std::int64_
       std::vector<std::size_t> inPlace, all;
       for (std::size_t i = 0; i < guarded; ++i) {
         all.push_back(i);
-        if (std::any_of(images[i].ranges.begin(), images[i].ranges.end(), [](const TableImage::Range& r) { return r.recno > 0; }))
+        const auto& ranges = images[i].ranges;
+        if (std::any_of(ranges.begin(), ranges.end(), [](const TableImage::Range& r) { return r.recno > 0; }))
           inPlace.push_back(i);
       }
       flushAll(inPlace, file, [&](std::size_t i) { file(i)->flushMark(); }, failing);

@@ -13,7 +13,6 @@
 #include <map>
 #include <random>
 #include <set>
-#include <sstream>
 
 #include "runtime/db/commit_group.h"
 #include "runtime/db/workspace.h"
