@@ -8,6 +8,7 @@
 
 #include "cash/cash_firm.h"
 #include "runtime/db/workspace.h"
+#include "support/child_process.h"
 #include "support/files_holding.h"
 #include "runtime/password_hash.h"
 
@@ -102,6 +103,54 @@ TEST_F(Registers, AClearPasswordOfEarlierDataStaysInNoFileOnceItIsADigest) {
     EXPECT_EQ(text::trim(again.text("unazev")), "Hlavní pokladna");
     EXPECT_TRUE(isPasswordHash(std::string(text::trim(again.text("kody")))));
   }
+}
+
+// A register whose row lies across a 4 KiB page boundary is rewritten
+// under the rollback journal, one inside a page without it. Either way the
+// former password (clear in earlier data) is in no file once the step that
+// replaces it is stored: the program going on, or killed right after it.
+TEST(RegisterPasswords, TheFormerPasswordStaysInNoFileWhereverTheRowLiesAndHoweverTheProgramEnds) {
+  for (const bool across : {false, true})
+    for (const bool opened : {true, false})  // made a digest as the register opens; changed to another
+      for (const bool killed : {false, true}) {
+        SCOPED_TRACE(std::string(across ? "across pages" : "inside a page") + (opened ? ", opened" : ", changed") +
+                     (killed ? ", killed after the commit" : ""));
+        test::CashFirm firm;
+        db::Table& bpokl = firm.table("bpokl");
+        const std::filesystem::path file = data::tableFile(*data::Catalogue::instance().find("bpokl"), firm.dir.path());
+        auto password = [](int i) { return "Heslo-Pokladny-" + std::to_string(4700 + i); };
+        for (int i = 1; i <= 40; ++i)
+          firm.addRegister(std::string{static_cast<char>('A' + i / 10), static_cast<char>('0' + i % 10)}, "Pokladna",
+                           Decimal(0), password(i));
+        int r = 20;
+        while (test::recordAcrossPages(file, r) != across) ++r;
+        ASSERT_LE(r, 40);
+        const std::string former = password(r);
+        // The row changed in place since, as the other openings learn of it.
+        ASSERT_TRUE(bpokl.go(r));
+        bpokl.set("unazev", std::string("Hlavní pokladna"));
+        ASSERT_TRUE(bpokl.commit().ok);
+        ASSERT_FALSE(test::filesHolding(firm.dir.path(), former).empty());
+
+        auto step = [&] {
+          if (!bpokl.go(r)) return false;
+          if (opened) return checkPassword(firm.s, bpokl, former);
+          return changePassword(bpokl, "nove-heslo") && bpokl.commit().ok;
+        };
+        if (killed) {
+          test::ChildProcess child([&] { return step() ? 0 : 1; });
+          const std::optional<int> status = child.wait(std::chrono::seconds(60));
+          ASSERT_TRUE(test::ChildProcess::exitedWith(status, 0)) << test::ChildProcess::describe(status);
+        } else {
+          ASSERT_TRUE(step());
+        }
+        EXPECT_EQ(test::filesHolding(firm.dir.path(), former), std::vector<std::string>{});
+        db::Workspace other;
+        db::Table& again = other.open(file, "bpokl");
+        ASSERT_TRUE(again.go(r));
+        EXPECT_TRUE(isPasswordHash(std::string(text::trim(again.text("kody")))));
+        EXPECT_EQ(text::trim(again.text("unazev")), "Hlavní pokladna");
+      }
 }
 
 TEST_F(Registers, OpeningNarrowsTheBookAndTheTextsToTheRegister) {

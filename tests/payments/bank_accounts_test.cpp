@@ -13,6 +13,7 @@
 
 #include "payments/payment_firm.h"
 #include "runtime/db/workspace.h"
+#include "support/child_process.h"
 #include "support/files_holding.h"
 #include "support/temp_dir.h"
 
@@ -158,6 +159,60 @@ TEST(BankKey, AReplacedKeyStaysInNoFileOfTheFolder) {
   ASSERT_TRUE(t.commit());
   EXPECT_EQ(revealBankKey(text::trimRight(t.diskValue("klics").text()), key), "Z1X2C3");
   EXPECT_EQ(test::filesHolding(dir.path(), former), std::vector<std::string>{});
+}
+
+// A key replaced in a row across a 4 KiB page boundary (rewritten under the
+// rollback journal) or inside a page: the former cipher text is in no file,
+// the program going on or killed right after the commit.
+TEST(BankKey, TheFormerKeyStaysInNoFileWhereverTheRowLiesAndHoweverTheProgramEnds) {
+  const std::string key = "0123456789abcdef0123456789abcdef";
+  for (const bool across : {false, true})
+    for (const bool killed : {false, true}) {
+      SCOPED_TRACE(std::string(across ? "across pages" : "inside a page") + (killed ? ", killed after the commit" : ""));
+      test::TempDir dir;
+      const fs::path file = dir / "BUCTY.DBF";
+      {
+        db::Workspace made;
+        db::Table& t = made.create(file, {{"ubucet", db::FieldType::Character, 30}, {"klics", db::FieldType::Character, 6}});
+        for (int i = 1; i <= 240; ++i) {
+          t.appendBlank();
+          t.set("ubucet", "19-" + std::to_string(100000 + i) + "/0100");
+          setBankKey(t, "K" + std::to_string(10000 + i), key);
+        }
+        ASSERT_TRUE(t.commit());
+      }
+      const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+      db::Workspace ws;
+      db::Table& t = ws.open(file);
+      int r = 120;
+      while (test::recordAcrossPages(file, r) != across) ++r;
+      ASSERT_LE(r, 240);
+      // The row changed in place since, as other openings learn of it.
+      ASSERT_TRUE(t.go(r));
+      t.set("ubucet", "19-123456789/0300");
+      ASSERT_TRUE(t.commit());
+      const std::string former = text::fromUtf8(text::trimRight(t.text("klics")));  // as the file holds it
+      ASSERT_FALSE(test::filesHolding(dir.path(), former).empty());
+      auto step = [&] {
+        if (!t.go(r)) return false;
+        setBankKey(t, "Z1X2C3", key);
+        return bool(t.commit());
+      };
+      if (killed) {
+        test::ChildProcess child([&] { return step() ? 0 : 1; });
+        const std::optional<int> status = child.wait(std::chrono::seconds(60));
+        ASSERT_TRUE(test::ChildProcess::exitedWith(status, 0)) << test::ChildProcess::describe(status);
+      } else {
+        ASSERT_TRUE(step());
+      }
+      EXPECT_EQ(test::filesHolding(dir.path(), former), std::vector<std::string>{});
+      db::Workspace other;
+      db::Table& again = other.open(file);
+      ASSERT_TRUE(again.go(r));
+      EXPECT_EQ(revealBankKey(text::trimRight(again.text("klics")), key), "Z1X2C3");
+      EXPECT_EQ(text::trimRight(again.text("ubucet")), "19-123456789/0300");
+    }
 }
 
 // An older firm folder with its own account table and banking settings.

@@ -4,6 +4,7 @@
 #include "installation_fixture.h"
 #include "shell/login.h"
 #include "shell/personal_data.h"
+#include "support/child_process.h"
 #include "support/files_holding.h"
 
 using namespace obr;
@@ -68,6 +69,44 @@ TEST_F(AdministrationTest, AReplacedPasswordsHashStaysInNoFileOfTheInstallation)
   ASSERT_EQ(resetPassword(s(), *users, "ucetni", "nove-heslo-1"), "");
   EXPECT_EQ(test::filesHolding(root, former), std::vector<std::string>{});
   EXPECT_EQ(checkLogin(*users, "ucetni", "nove-heslo-1").status, LoginStatus::Accepted);
+}
+
+// A user whose row lies across a 4 KiB page boundary (rewritten under the
+// rollback journal) or inside a page: the former password's hash is in no
+// file once the reset is stored, the program going on or killed right after.
+TEST_F(AdministrationTest, AReplacedHashStaysInNoFileWhereverTheRowLiesAndHoweverTheProgramEnds) {
+  as("SPRAVCE");
+  const std::filesystem::path file = data::tableFile(*data::Catalogue::instance().find("tag1"), root);
+  auto count = [&] {
+    db::Workspace ws;
+    return static_cast<std::int64_t>(ws.open(file, "t").recordCount());
+  };
+  int n = 0;
+  for (const bool across : {false, true})
+    for (const bool killed : {false, true}) {
+      SCOPED_TRACE(std::string(across ? "across pages" : "inside a page") + (killed ? ", killed after the commit" : ""));
+      // Rows of other users before it, until its row lies as wanted.
+      while (test::recordAcrossPages(file, count() + 1) != across)
+        addRow("tag1", {{"jmeno", db::Value("vypln" + std::to_string(++n))}});
+      const std::string login = "uzivatel" + std::to_string(++n);
+      ASSERT_EQ(users->add({login, "heslo-" + login, parseRights("01000").value(), ""}), "");
+      // The row changed in place since, as other openings learn of it.
+      ASSERT_EQ(setUserRights(s(), *users, login, parseRights("02000").value()), "");
+      const std::string former = users->find(login)->passwordHash;
+      ASSERT_FALSE(test::filesHolding(dir.path(), former).empty());
+      auto step = [&] { return resetPassword(s(), *users, login, "nove-heslo-" + login).empty(); };
+      if (killed) {
+        test::ChildProcess child([&] { return step() ? 0 : 1; });
+        const std::optional<int> status = child.wait(std::chrono::seconds(60));
+        ASSERT_TRUE(test::ChildProcess::exitedWith(status, 0)) << test::ChildProcess::describe(status);
+      } else {
+        ASSERT_TRUE(step());
+      }
+      EXPECT_EQ(test::filesHolding(dir.path(), former), std::vector<std::string>{});
+      const std::unique_ptr<Session> program = makeSession();
+      UserTable again(*program, settings);
+      EXPECT_EQ(checkLogin(again, login, "nove-heslo-" + login).status, LoginStatus::Accepted);
+    }
 }
 
 TEST_F(AdministrationTest, TheAdministratorsListNeverEmptiesAndFollowsTheFile) {

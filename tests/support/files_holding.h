@@ -4,6 +4,7 @@
 // engine's hidden files (change logs, journals) included.
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,17 @@ inline std::vector<std::string> filesHolding(const std::filesystem::path& folder
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// Whether record `recno` of the table file crosses a 4 KiB page boundary
+// (its rewrite in place then goes through the rollback journal).
+inline bool recordAcrossPages(const std::filesystem::path& table, std::int64_t recno) {
+  std::ifstream in(table, std::ios::binary);
+  unsigned char h[12] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  const std::uint64_t headerLength = h[8] | (h[9] << 8), recordLength = h[10] | (h[11] << 8);
+  const std::uint64_t at = headerLength + static_cast<std::uint64_t>(recno - 1) * recordLength;
+  return at / 4096 != (at + recordLength - 1) / 4096;
 }
 
 }  // namespace obr::test

@@ -46,26 +46,31 @@ std::vector<Ordered> lockOrder(const std::vector<Table*>& tables) {
   return out;
 }
 
-// Flushes the first `n` tables of the commit. Tables on a device are
-// flushed at once (runTogether), so that the file system writes them out
-// together instead of one device wait after another (not while a test's
-// fault hook watches the order of the writes). On a failure `failing`
-// names the first table in the order that failed.
-template <typename FileOf, typename IndexFileOf>
-void flushAll(std::size_t n, FileOf file, IndexFileOf indexFile, std::size_t& failing) {
-  bool together = n > 1;
-  for (std::size_t i = 0; together && i < n; ++i) together = file(i)->flushWaitsForDevice() && !file(i)->hook();
+// Flushes the tables `which` of the commit (`flush(i)` for each). Tables
+// on a device are flushed at once (runTogether), so that the file system
+// writes them out together instead of one device wait after another (not
+// while a test's fault hook watches the order of the writes). On a failure
+// `failing` names the first table in the order that failed.
+template <typename FileOf, typename Flush>
+void flushAll(const std::vector<std::size_t>& which, FileOf file, Flush flush, std::size_t& failing) {
+  bool together = which.size() > 1;
+  for (std::size_t i : which) together = together && file(i)->flushWaitsForDevice() && !file(i)->hook();
   if (!together) {
-    for (failing = 0; failing < n; ++failing) file(failing)->flush(indexFile(failing));
+    for (std::size_t i : which) {
+      failing = i;
+      flush(i);
+    }
     return;
   }
   std::vector<std::function<void()>> flushes;
-  flushes.reserve(n);
-  for (std::size_t i = 0; i < n; ++i)
-    flushes.emplace_back([&file, &indexFile, i] { file(i)->flush(indexFile(i)); });
+  flushes.reserve(which.size());
+  for (std::size_t i : which) flushes.emplace_back([&flush, i] { flush(i); });
   const std::vector<std::exception_ptr> errors = runTogether(flushes);
-  for (failing = 0; failing < n; ++failing)
-    if (errors[failing]) std::rethrow_exception(errors[failing]);
+  for (std::size_t k = 0; k < which.size(); ++k)
+    if (errors[k]) {
+      failing = which[k];
+      std::rethrow_exception(errors[k]);
+    }
 }
 
 }  // namespace
@@ -247,8 +252,24 @@ CommitResult CommitGroup::commitTables(bool force, const std::vector<std::int64_
         ++marked;
       }
       marking = false;
+      // The marks of the tables that rewrite rows in place are on the
+      // device before any of those rows is overwritten: pages written and
+      // not flushed reach the device in any order, and a power failure
+      // during the tables' flush could otherwise keep rows without the
+      // header page whose mark sends the next opening to the journal. A
+      // table that only appends needs no wait of its own: its rows lie past
+      // the count its header page holds, and that page carries the mark
+      // and the new count together.
+      std::vector<std::size_t> inPlace, all;
+      for (std::size_t i = 0; i < guarded; ++i) {
+        all.push_back(i);
+        const auto& ranges = images[i].ranges;
+        if (std::any_of(ranges.begin(), ranges.end(), [](const TableImage::Range& r) { return r.recno > 0; }))
+          inPlace.push_back(i);
+      }
+      flushAll(inPlace, file, [&](std::size_t i) { file(i)->flushMark(); }, failing);
       for (failing = 0; failing < guarded; ++failing) order[failing].table->writePlan(plans[failing], true);
-      flushAll(guarded, file, [&](std::size_t i) { return order[i].table->keepsIndexFile(); }, failing);
+      flushAll(all, file, [&](std::size_t i) { file(i)->flush(order[i].table->keepsIndexFile()); }, failing);
       // The index files follow the tables inside the commit: a failure
       // rolls the tables back, and an index file whose new version stands
       // over a table rolled back tells by its state that it is out of step.
@@ -261,8 +282,10 @@ CommitResult CommitGroup::commitTables(bool force, const std::vector<std::int64_
         // journal behind it, which leaves its rows as written; cut off by
         // a power failure before the table's flush, the table either still
         // bears the mark and is rolled back by whichever journal the device
-        // kept, or stands as written.
-        j->remove(false);
+        // kept, or stands as written. A commit that replaces a secret has
+        // its clearing flushed as well (after the locks are let go), so that
+        // no image of the secret comes back with the journal.
+        j->remove(file(0)->replacesSecret());
         file(0)->unmark();
         file(0)->flush(false);
       } else {

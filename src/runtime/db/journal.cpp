@@ -254,6 +254,7 @@ Journal::Journal(Journal&& o) noexcept
       kept_(std::exchange(o.kept_, nullptr)),
       keptLive_(std::exchange(o.keptLive_, false)),
       keptToFlush_(std::exchange(o.keptToFlush_, false)),
+      keptBytes_(std::exchange(o.keptBytes_, 0)),
       removedFrom_(std::move(o.removedFrom_)),
       removedFiles_(std::move(o.removedFiles_)),
       hook_(std::move(o.hook_)),
@@ -271,6 +272,7 @@ Journal& Journal::operator=(Journal&& o) noexcept {
     kept_ = std::exchange(o.kept_, nullptr);
     keptLive_ = std::exchange(o.keptLive_, false);
     keptToFlush_ = std::exchange(o.keptToFlush_, false);
+    keptBytes_ = std::exchange(o.keptBytes_, 0);
     removedFrom_ = std::move(o.removedFrom_);
     removedFiles_ = std::move(o.removedFiles_);
     hook_ = std::move(o.hook_);
@@ -313,6 +315,7 @@ Journal Journal::write(const std::filesystem::path& dir, const std::vector<Table
       j.id_ = kept->id_;
       j.kept_ = kept;
       j.keptLive_ = true;
+      j.keptBytes_ = bytes.size();
       kept->file_.setHook(hook);
       try {
         kept->file_.writeAt(0, bytes.data(), bytes.size());
@@ -340,6 +343,7 @@ Journal Journal::write(const std::filesystem::path& dir, const std::vector<Table
     try {
       std::string bytes = encodeJournal(main);
       if (kept && otherFolders.empty()) bytes.resize(static_cast<std::size_t>(keptLength(bytes.size())), '\0');
+      j.keptBytes_ = bytes.size();
       j.files_.push_back({OsFile(), dir / name});
       taken = !makeJournalFile(j.files_.back().file, dir / name, bytes, hook);
       for (std::size_t i = 0; !taken && i < otherFolders.size(); ++i) {
@@ -375,9 +379,13 @@ Journal Journal::write(const std::filesystem::path& dir, const std::vector<Table
 
 void Journal::remove(bool durable) {
   if (kept_ && keptLive_) {
-    // Its magic cleared, the file holds no journal: the document is stored.
-    static constexpr char kCleared[8] = {};
-    kept_->file_.writeAt(0, kCleared, sizeof kCleared);
+    // Cleared, the file holds no journal: the document is stored. Cleared
+    // whole, it keeps no image of a row as it was past the commit (a secret
+    // the commit replaced among them). A kill cuts the write short only
+    // between pages, the first page first: cleared at all, the journal no
+    // longer reads back whole.
+    const std::string cleared(keptBytes_, '\0');
+    kept_->file_.writeAt(0, cleared.data(), cleared.size());
     keptLive_ = false;
     keptToFlush_ = durable;
     return;

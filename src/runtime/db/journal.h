@@ -7,10 +7,11 @@
 // folder records what the commit will overwrite: each table's header, the
 // records it rewrites in place and where the table and memo files end. It is
 // flushed, and the folder with it. Then every table is marked in its header
-// with the journal's number (the first write to any of them), written, and
-// flushed. Removing the journal (clearing the first bytes of one kept for
-// the opening's next commits, see KeptJournal) is the moment the commit
-// takes effect; the marks are cleared after it.
+// with the journal's number (the first write to any of them), the marks of
+// the tables that rewrite rows in place are flushed, and the tables are
+// written and flushed. Removing the journal (clearing one kept for the
+// opening's next commits, see KeptJournal) is the moment the commit takes
+// effect; the marks are cleared after it.
 //
 // The committing opening holds a lock on its journal file throughout. An
 // opening that finds a table marked looks for the journal of that number:
@@ -96,7 +97,7 @@ std::optional<DecodedJournal> decodeJournal(std::string_view bytes);
 // next, for the commits whose journal lies beside it and has no pointers:
 // written over in place, a commit costs one flush of data where a new file
 // costs its making, its name, a flush of its folder and its removal.
-// Between commits it holds no journal (its first bytes are cleared) and its
+// Between commits it holds no journal (it is cleared whole) and its
 // lock is let go: an opening that waited for the commit goes on, finding the
 // mark gone. Removed when the opening closes (or by a sweep meanwhile, when
 // the next commit makes it anew).
@@ -137,8 +138,8 @@ class Journal {
                        KeptJournal* kept = nullptr);
   std::uint32_t id() const { return id_; }
   // The commit took effect: the journal goes, then its pointers (a kept
-  // journal's file is cleared instead). Throws DbError(Io) when the journal
-  // itself cannot be removed or cleared. Their folders (a kept file) are
+  // journal's file is cleared whole instead). Throws DbError(Io) when the
+  // journal itself cannot be removed or cleared. Their folders (a kept file) are
   // flushed by settle(), which the committer calls once it has let the
   // tables' locks go, so that other openings' commits need not wait for
   // that flush too (the destructor settles what is left). Without
@@ -166,6 +167,7 @@ class Journal {
   KeptJournal* kept_ = nullptr;  // the kept file holding this journal
   bool keptLive_ = false;        // ... and the journal is not yet cleared
   bool keptToFlush_ = false;     // ... cleared, not yet flushed
+  std::size_t keptBytes_ = 0;    // ... the length written into it
   std::vector<std::filesystem::path> removedFrom_;  // folders whose removal is not yet flushed
   std::vector<OsFile> removedFiles_;                // removed, still open
   IoHook hook_;
@@ -221,6 +223,12 @@ class JournalledFile {
   // The first write of the commit: the header bears the journal's number;
   // appends and header updates keep it and are not flushed until flush().
   virtual void mark(std::uint32_t id) = 0;
+  // Puts the mark on the device (the journal is there already), before any
+  // row of the table is overwritten in place.
+  virtual void flushMark() = 0;
+  // Whether the commit replaces a secret (Storage::forgetPastImages): the
+  // journal's images of the rows as they were are then wiped durably.
+  virtual bool replacesSecret() const = 0;
   // With `indexFileFollows` the table takes the time it keeps now, so that
   // its index file written next records it; otherwise as unmark() clears the mark.
   virtual void flush(bool indexFileFollows) = 0;

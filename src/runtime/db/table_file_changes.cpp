@@ -154,6 +154,7 @@ void FileStorage::forgetPastImages() {
 void FileStorage::beginStep(bool known) {
   logRows_.clear();
   logged_.clear();
+  secretStep_ = forgetImages_;
   if (forgetImages_) {
     // The step replaces a secret: what the log took in since it started
     // anew goes too, and the step itself is not logged.

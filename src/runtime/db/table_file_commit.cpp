@@ -98,6 +98,8 @@ void FileStorage::mark(std::uint32_t id) {
   writeOwnHeader();
 }
 
+void FileStorage::flushMark() { file_.sync(); }
+
 void FileStorage::flush(bool indexFileFollows) {
   if (memo_ && memoDirty_) {
     // The memo file and the table are waited for at once.

@@ -99,6 +99,8 @@ class FileStorage final : public Storage, public JournalledFile {
   Entry enter(std::chrono::milliseconds timeout, bool memos) override;
   TableImage image(const std::vector<std::uint32_t>& records, const std::vector<std::string_view>& befores) override;
   void mark(std::uint32_t id) override;
+  void flushMark() override;
+  bool replacesSecret() const override { return secretStep_; }
   void flush(bool indexFileFollows) override;
   bool recordInOnePage(std::uint32_t recno) const override;
   bool flushWaitsForDevice() const override { return onDevice_; }
@@ -236,6 +238,7 @@ class FileStorage final : public Storage, public JournalledFile {
   bool memoDirty_ = false;
   OsFile::Stamp stamp_;           // the table file as this opening last knew it
   bool forgetImages_ = false;  // the next step logs nothing and starts the log anew (forgetPastImages)
+  bool secretStep_ = false;    // the step begun last is one of those
   bool doubtful_ = false;         // stamp_ taken within a tick of the file's last modification
   std::int64_t tickNs_ = 2'000'000'000;  // the file system's tick of files' times
   bool givenTick_ = false;        // given by the options: stamps are taken to it

@@ -290,7 +290,8 @@ TEST_F(OtherUsersCommits, AReplacedSecretLeavesNoImageOfTheRowAsItWas) {
   lines.set("kod", "R1");
   ASSERT_TRUE((CommitGroup{*theirs, lines}.commit()));
   expectTakenInRowByRow();
-  ASSERT_EQ(test::filesHolding(dir.path(), "TAJNE-01").size(), 3u) << "the table, its change log and the kept journal";
+  // The journal file the opening keeps is cleared whole after each commit.
+  ASSERT_EQ(test::filesHolding(dir.path(), "TAJNE-01").size(), 2u) << "the table and its change log";
 
   const std::uint64_t before = mine->storage().changes();
   theirs->storage().forgetPastImages();
