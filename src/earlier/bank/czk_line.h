@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bank/statement_line.h"
+#include "data/editions.h"
 #include "runtime/session.h"
 
 namespace obr::earlier::bank {
@@ -28,7 +29,8 @@ enum class Variant {
   KeptLine,  // u2vuzap6
 };
 
-inline constexpr int kCustomerVorn = 433;
+// The maker's own installation; customer 433 is another one (statement_routes.h).
+inline constexpr int kCustomerVorn = data::customer::maker;
 
 inline const obr::bank::LineRules kEarlierRules{
     .taxRecords = false, .invoiceBlock = true, .currencyCopyBothBooks = true};

@@ -105,15 +105,18 @@ TEST_F(EarlierStatementScreen, EachPaymentOpensItsForm) {
   EXPECT_EQ(opened, (std::vector<std::string>{"u2vuzapk", "u2vuzap2", "u2vuzap4", "u2vuzap2"}));
 }
 
-TEST_F(EarlierStatementScreen, AtLomdarEveryLineOfPage3StartsFromTheSequencesKindAndNumber) {
+TEST_F(EarlierStatementScreen, AtLomdarAndTheMakerEveryLineOfPage3StartsFromTheSequencesKindAndNumber) {
   struct Case {
     int qmain;
     const char* form;
     std::vector<std::string> kinds;  // shown to the three lines
     const char* numberAfter;         // `qcisdokl` after the sequence
   };
+  // 99 is the maker's installation; 433 another one, which carries on as any other.
   const Case cases[] = {{obr::bank::kCustomerLomdar, "u2vuzap6", {"VU", "VU", "VU"}, "5"},
-                        {0, "u2vuzap2", {"VU", "VUB", "VUB"}, "8"}};
+                        {99, "u2vuzap6", {"VU", "VU", "VU"}, "5"},
+                        {0, "u2vuzap2", {"VU", "VUB", "VUB"}, "108"},
+                        {433, "u2vuzap2", {"VU", "VUB", "VUB"}, "108"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.qmain);
     s.values().set("qmain", c.qmain);
