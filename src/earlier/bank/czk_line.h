@@ -40,7 +40,10 @@ inline const obr::bank::LineRules kEarlierRules{
 bool keptLineExists(const SharedValues& v);
 
 // Opens the line for the purpose the caller states (the invoice book
-// standing on the invoice). Nothing when an invoice payment finds no invoice.
+// standing on the invoice). A line without invoice proposes the highest
+// number of its kind among the journal rows its filter lets through, that
+// is the rows the caller's page of other payments lists, rather than over
+// the whole journal. Nothing when an invoice payment finds no invoice.
 std::optional<OpenedLine> openEarlierLine(Session& s, Purpose purpose, Variant variant);
 
 // The group codes an account of the chart gives at ivb when the debit
