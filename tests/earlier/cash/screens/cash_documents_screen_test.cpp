@@ -449,5 +449,23 @@ TEST_F(EarlierCashScreen, VouchersOfARangeOverTheBlocksAndOfTheCurrentDocumentIn
   EXPECT_NE(files[0], files[1]);
 }
 
+// The cover-sheet button of both pages, at the two installations that print it.
+TEST_F(EarlierCashScreen, TheCoverSheetButtonOfBothPagesWithItsTooltip) {
+  for (const int customer : {14, 99, 0}) {
+    SCOPED_TRACE(customer);
+    s.values().set("qmain", customer);
+    withScreen([&](au2hoto& frame) {
+      for (const auto& [p, name] : {std::pair{CashPage::Received, "Buttonkosilka1"}, {CashPage::Issued, "Buttonkosilka2"}}) {
+        frame.showPage(p);
+        QPushButton* jacket = frame.page(p)->buttonNamed(name);
+        ASSERT_NE(jacket, nullptr);
+        EXPECT_EQ(jacket->text(), QStringLiteral("tisk &Košilky"));
+        EXPECT_EQ(jacket->toolTip(), QStringLiteral("Tisk všech vybraných záznamů"));
+        EXPECT_EQ(jacket->isVisibleTo(&frame), customer != 0);
+      }
+    });
+  }
+}
+
 }  // namespace
 }  // namespace obr::earlier::cash::ui
