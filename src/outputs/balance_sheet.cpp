@@ -38,7 +38,8 @@ BalanceSheet computeBalanceSheet(Session& s, db::Table& rozvrh, const ProfitLoss
   const ProfitLossOptions resultOptions = balanceResultOptions(options);
   prepareResultAccount(rozvrh, resultOptions);
   const Decimal result = listProfitLoss(rozvrh, resultOptions).result();
-  storeResult(rozvrh, result, resultOptions);
+  // The balance sheet goes on whatever the save's outcome; the rows stay pending.
+  (void)storeResult(rozvrh, result, resultOptions);
 
   BalanceSheet b = listBalanceSheet(rozvrh, options);
   b.result = result;

@@ -52,6 +52,8 @@ LoopPieces loopPieces(OutputLoop loop, int qmain) {
   return {};
 }
 
+void presetEarlierProfitLoss(SharedValues& v) { blanks(v, "qtext", 40); }
+
 void clearLedgerSums(SharedValues& v) {
   for (const char* name : {"cnezapl", "cnzapl", "cdluzi", "ckednesku", "cke31", "cke60", "cke90", "cke361",
                            "cpres361", "cnjizuhr"})

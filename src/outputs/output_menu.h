@@ -38,6 +38,10 @@ void presetLoop(SharedValues& v, OutputLoop loop, int qmain, Date today);
 // `qprivy` "P" or "V" for the cash documents.
 void presetPass(SharedValues& v, OutputLoop loop, int qmain, const std::string& qprivy = "P");
 
+// Before the earlier menu's profit and loss: `qtext` 40 blanks, so that no
+// text another output left there narrows it.
+void presetEarlierProfitLoss(SharedValues& v);
+
 // The ten sums of the ledgers, set to 0.
 void clearLedgerSums(SharedValues& v);
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "outputs/account_sides.h"
+#include "runtime/db/error.h"
 #include "runtime/db/workspace.h"
 #include "runtime/dialogs.h"
 #include "runtime/text.h"
@@ -239,7 +240,7 @@ void prepareResultAccount(db::Table& rozvrh, const ProfitLossOptions& o) {
     if (!text::trim(rozvrh.text(f)).empty()) rozvrh.set(f, db::Value(std::string()));
 }
 
-void storeResult(db::Table& rozvrh, const Decimal& result, const ProfitLossOptions& o) {
+db::CommitResult storeResult(db::Table& rozvrh, const Decimal& result, const ProfitLossOptions& o) {
   const std::string account = resultAccount(rozvrh, o.qmain);
   {
     ChartWalk keep(rozvrh);
@@ -248,14 +249,18 @@ void storeResult(db::Table& rozvrh, const Decimal& result, const ProfitLossOptio
     if (o.qmain == kCustomerIvb) rozvrh.set("pzustatek", db::Value(result));
   }
   // One save of every buffered chart row, forcing nothing over other users.
-  (void)rozvrh.commit();
+  return rozvrh.commit();
 }
 
 ProfitLoss computeProfitLoss(Session& s, db::Table& rozvrh, const ProfitLossOptions& o, const fs::path& folder) {
   zprava(s, " Provádím výpočet výsledovky. Prosím, čekejte... ");
   prepareResultAccount(rozvrh, o);
   ProfitLoss pl = listProfitLoss(rozvrh, o);
-  storeResult(rozvrh, pl.result(), o);
+  // A failed store reaches the error handler with the chart it concerns
+  // selected, its rows still pending.
+  s.data().select(rozvrh.alias());
+  if (const db::CommitResult r = storeResult(rozvrh, pl.result(), o); !r.ok)
+    throw db::DbError(r.error, rozvrh.fileName(), r.message, r.sysErrno);
   const int width = rozvrh.structure().field(rozvrh.field("ucet")).width;
   writeProfitLossTable(s, folder, pl, width, o.qmain == kCustomerIvb);
   return pl;
@@ -296,7 +301,10 @@ db::Table& consolidateByGroupCodes(Session& s, db::Table& rozvrh, db::Table& qpr
         groups[h][code] += amount;
       }
     }
-    if (codesStored) (void)qpraso.commit();
+    if (codesStored) {
+      const db::CommitResult r = qpraso.commit();
+      if (!r.ok) throw db::DbError(r.error, qpraso.fileName(), r.message, r.sysErrno);
+    }
   }
 
   db::Workspace& ws = s.data();

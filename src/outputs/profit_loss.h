@@ -65,15 +65,16 @@ std::string resultAccount(const db::Table& rozvrh, int qmain);
 // enters the lists of profit and loss or of the balance sheet.
 void prepareResultAccount(db::Table& rozvrh, const ProfitLossOptions& options);
 // The result in the result account's `dal` (at ivb also `pzustatek`), and
-// every changed chart row saved in one commit that forces nothing.
-void storeResult(db::Table& rozvrh, const Decimal& result, const ProfitLossOptions& options);
+// every changed chart row saved in one commit that forces nothing; its
+// outcome (a failed one leaves the rows pending).
+[[nodiscard]] db::CommitResult storeResult(db::Table& rozvrh, const Decimal& result, const ProfitLossOptions& options);
 
 // The whole computation: the result account made when missing (blank kind,
 // tax flag and side, named for the language), the lists, the result in the
 // result account's `dal` (at ivb also its `pzustatek`), every changed chart
-// row saved in one commit that forces nothing (its outcome is not reported:
-// a row another user saved meanwhile stays in this user's buffer), and the
-// work table written and left open and current under the alias `qpraso`
+// row saved in one commit that forces nothing (one that fails, a row another
+// user saved meanwhile say, throws db::DbError with the chart selected, its
+// rows still in this user's buffer), and the work table written and left open and current under the alias `qpraso`
 // (its file name in the shared value `qpraso`), with `qnakl`, `qvyko`,
 // `ccelkem` and `qnadpzis` set.
 ProfitLoss computeProfitLoss(Session& s, db::Table& rozvrh, const ProfitLossOptions& options,
@@ -99,7 +100,8 @@ db::Table& writeProfitLossTable(Session& s, const std::filesystem::path& folder,
 // code order with its sum, side by side in a new work table left open under
 // the alias `qpraso1` (name in `qpraso1`); `qnakl`, `qvyko`, `ccelkem` its
 // totals (`qakti`, `qpasi` for the balance sheet) and `qnadp` "Dle účtů
-// Velmont - konsolidace".
+// Velmont - konsolidace". The codes written into `qpraso` are stored; a
+// commit that fails throws db::DbError.
 struct ConsolidationTotals {
   std::string left = "qnakl", right = "qvyko", difference = "ccelkem";  // difference: none when empty
 };

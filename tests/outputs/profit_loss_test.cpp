@@ -86,7 +86,10 @@ TEST(ProfitLoss, ALossIsStoredOnTheResultAccountItCreates) {
   EXPECT_EQ(f.stored("710.00", "dal"), Decimal(0));
 }
 
-TEST(ProfitLoss, AChartRowSavedMeanwhileByAnotherUserIsNotReported) {
+// The chart's turnovers and result that cannot be stored (a row another
+// user saved meanwhile) go to the error handler, the chart selected and its
+// rows still pending in this user's buffer; nothing is forced over the other.
+TEST(ProfitLoss, AChartRowSavedMeanwhileByAnotherUserIsReported) {
   ProfitLossFirm f;
   f.account("501.00", "N");
   f.account("602.00", "V");
@@ -101,9 +104,39 @@ TEST(ProfitLoss, AChartRowSavedMeanwhileByAnotherUserIsNotReported) {
     ASSERT_TRUE(t.commit().ok);
   }
   // The dialogs fail the test on any question or waiting message.
-  const ProfitLoss pl = computeProfitLoss(f.s, chart, analyticToDate(), f.dir.path());
-  EXPECT_EQ(pl.result(), Decimal(0));
+  EXPECT_THROW(computeProfitLoss(f.s, chart, analyticToDate(), f.dir.path()), db::DbError);
+  EXPECT_EQ(f.s.data().selected(), &chart);
+  EXPECT_TRUE(chart.hasChanges());
+  EXPECT_EQ(f.stored("501.00", "md"), Decimal(99));
+  EXPECT_FALSE(f.storedExists("710.00"));
+  // Once the chart can be stored, the same store keeps everything.
+  chart.revert();
+  ASSERT_EQ(sumJournal(f.s, chart, f.table("denik"), untilYearEnd()), SumOutcome::Done);
+  EXPECT_EQ(computeProfitLoss(f.s, chart, analyticToDate(), f.dir.path()).result(), Decimal(0));
+  EXPECT_EQ(f.stored("501.00", "md"), Decimal(5));
   EXPECT_TRUE(f.s.data().isOpen("qpraso"));
+}
+
+// The parent-group codes that cannot be stored in the work table are reported.
+TEST(ProfitLoss, GroupCodesThatCannotBeStoredAreReported) {
+  ProfitLossFirm f;
+  f.account("501.00", "N", {}, {}, "D", "V501");
+  f.account("602.00", "V", {}, {}, "D", "V602");
+  f.posting(Decimal(10), "501.00", "602.00");
+  db::Table& chart = f.table("rozvrh");
+  ASSERT_EQ(sumJournal(f.s, chart, f.table("denik"), untilYearEnd()), SumOutcome::Done);
+  ProfitLossOptions o = analyticToDate();
+  o.qmain = kCustomerIvb;  // its work table carries the group codes
+  computeProfitLoss(f.s, chart, o, f.dir.path());
+  db::Table& qpraso = f.s.data().get("qpraso");
+  ASSERT_TRUE(qpraso.structure().has("uctns"));
+  const std::string file = qpraso.fileName();
+  f.io = [file](db::IoPoint p, const std::string& path) {
+    if (p == db::IoPoint::Write && path == file) throw db::DbError(db::ErrorKind::Io, path, "Zápis selhal", EIO);
+  };
+  EXPECT_THROW(consolidateByGroupCodes(f.s, chart, qpraso, f.dir.path()), db::DbError);
+  f.io = nullptr;
+  EXPECT_TRUE(qpraso.hasChanges());
 }
 
 TEST(ProfitLoss, CostsAndRevenuesSideBySideInTheWorkTable) {

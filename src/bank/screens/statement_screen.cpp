@@ -367,7 +367,7 @@ void u17vypuc::showPage(Page p) {
   }
   if (p == Page::Other) {
     session().data().select("denik");
-    otherCondition(true);
+    if (conditionOnEntry()) otherCondition(true);
     refreshForm();
     buttonNamed("cmdPlatbaO")->setFocus();
     return;

@@ -101,6 +101,9 @@ class u17vypuc : public obr::ui::formular {
   virtual int openInvoiceLine(Page p, Payment payment, bool advanceBlock);
   // The line of another payment in CZK; the form's result.
   virtual int openOtherLine();
+  // Whether entering the page of other payments sets its own account
+  // condition again (false: the list keeps the condition it was left with).
+  virtual bool conditionOnEntry() const { return true; }
   // The page's book.
   db::Table& pageBook(Page p) const { return book(p); }
 

@@ -1,6 +1,7 @@
 #include "earlier/bank/czk_line.h"
 
 #include "data/open.h"
+#include "runtime/conversions.h"
 #include "runtime/field_text.h"
 #include "runtime/text.h"
 
@@ -44,6 +45,21 @@ bool linkedRow(db::Table& denik, const std::string& key, const char* side, std::
   });
 }
 
+// The number a line without invoice proposes: the highest numeric `cisdokl`
+// of its kind among the rows the journal's filter lets through as the line
+// opens, which are the rows the caller's page of other payments lists, the
+// number handed in counted; the line's own row does not count.
+std::string listedNumber(db::Table& denik, std::string_view kind, std::string_view handedIn, std::int64_t own) {
+  const std::string wanted = trimmed(kind);
+  const int druhdok = denik.field("druhdok"), cisdokl = denik.field("cisdokl");
+  Decimal highest = numericValue(text::trim(handedIn));
+  denik.eachVisible([&](const db::Row& r, std::int64_t recno) {
+    if (recno == own || r.deleted() || trimmed(r.text(druhdok)) != wanted) return;
+    if (const Decimal n = numericValue(text::trim(r.raw(cisdokl))); n > highest) highest = n;
+  });
+  return trimmed(numberText(highest.round(0), 10, 0));
+}
+
 constexpr const char* kKept[][2] = {{"ymd", "md"},         {"ydal", "dal"},           {"ydruh", "druhdok"},
                                     {"ydatum", "datum"},   {"ycisdokl", "cisdokl"},   {"yucel", "popis"},
                                     {"ycastka", "castka"}, {"ystredisko", "stredisko"}, {"yvars", "vars"},
@@ -66,6 +82,11 @@ std::optional<OpenedLine> openEarlierLine(Session& s, Purpose purpose, Variant v
   if (!line) return line;
   db::Table& denik = data::firmTable(s, "denik");
   db::Table* book = obr::bank::invoiceBook(s, purpose);
+  if (purpose == Purpose::Other) {
+    line->proposal.number = listedNumber(denik, line->proposal.kind, handedIn, line->row);
+    setText(denik, "cisdokl", line->proposal.number);
+    v.set("qcisdokl", line->proposal.number);
+  }
   // ivb keeps the number it was given; the highest is proposed only without one.
   if (data::customerNumber(s) == obr::bank::kCustomerIvb && !handedIn.empty()) {
     line->proposal.number = handedIn;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bank/statement_line.h"
+#include "data/editions.h"
 #include "runtime/session.h"
 
 namespace obr::earlier::bank {
@@ -28,7 +29,8 @@ enum class Variant {
   KeptLine,  // u2vuzap6
 };
 
-inline constexpr int kCustomerVorn = 433;
+// The maker's own installation; customer 433 is another one (statement_routes.h).
+inline constexpr int kCustomerVorn = data::customer::maker;
 
 inline const obr::bank::LineRules kEarlierRules{
     .taxRecords = false, .invoiceBlock = true, .currencyCopyBothBooks = true};
@@ -38,7 +40,10 @@ inline const obr::bank::LineRules kEarlierRules{
 bool keptLineExists(const SharedValues& v);
 
 // Opens the line for the purpose the caller states (the invoice book
-// standing on the invoice). Nothing when an invoice payment finds no invoice.
+// standing on the invoice). A line without invoice proposes the highest
+// number of its kind among the journal rows its filter lets through, that
+// is the rows the caller's page of other payments lists, rather than over
+// the whole journal. Nothing when an invoice payment finds no invoice.
 std::optional<OpenedLine> openEarlierLine(Session& s, Purpose purpose, Variant variant);
 
 // The group codes an account of the chart gives at ivb when the debit

@@ -6,6 +6,7 @@
 #include "ledger/book_table.h"
 #include "runtime/collation.h"
 #include "runtime/dialogs.h"
+#include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/text.h"
 
@@ -374,7 +375,8 @@ db::Table& eivyfa(Session& s, std::string_view kind, const fs::path& folder) {
       out.set("menc", l.menc);
     }
   }
-  (void)out.commit();
+  if (const db::CommitResult stored = out.commit(); !stored.ok)
+    throw db::DbError(stored.error, out.fileName(), stored.message, stored.sysErrno);
   // The received book keeps a list's filter; the issued one is left without.
   if (issued)
     book.clearFilter();

@@ -90,6 +90,7 @@ EarlierBookResult computeEarlierBook(const EarlierBookConditions& c, const std::
 // The whole computation for the kind ("P" or "1" the received book, any
 // other the issued one) over the book open in the session: the work table
 // `soubor` in `folder`, open, current and positioned, and the shared values.
+// Rows that cannot be stored in the work table throw db::DbError.
 db::Table& eivyfa(Session& s, std::string_view kind, const std::filesystem::path& folder);
 
 }  // namespace obr::earlier::outputs

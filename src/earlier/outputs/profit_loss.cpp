@@ -2,6 +2,7 @@
 
 #include "data/open.h"
 #include "outputs/customers.h"
+#include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/dialogs.h"
 #include "runtime/field_text.h"
@@ -19,6 +20,12 @@ JournalSelection everyRow() {
   JournalSelection all;
   all.noDateLimit = true;
   return all;
+}
+
+// A commit that fails is an error for the error handler, not a silent loss.
+void storeOrThrow(db::Table& t) {
+  const db::CommitResult r = t.commit();
+  if (!r.ok) throw db::DbError(r.error, t.fileName(), r.message, r.sysErrno);
 }
 
 bool isCost(std::string_view kind) {
@@ -89,9 +96,10 @@ SumOutcome u2sumdeb(Session& s, db::Table& rozvrh, db::Table& denik, const SumCo
     denik.clearFilter();
     outcome = obr::outputs::sumJournal(s, rozvrh, denik, c.journal.value_or(everyRow()));
   }
-  // The turnovers are stored only whole.
-  if (outcome == SumOutcome::Done) (void)rozvrh.commit();
+  // The turnovers are stored only whole; turnovers that cannot be stored go
+  // to the error handler with the chart selected, still pending.
   s.data().select(rozvrh.alias());
+  if (outcome == SumOutcome::Done) storeOrThrow(rozvrh);
   return outcome;
 }
 
@@ -193,7 +201,7 @@ db::Table& u2vypovb(Session& s, db::Table& rozvrh, const ProfitLossConditions& c
   add("5=", "CELKEM NÁKLADY", costTotal);
   add("6=", "CELKEM VÝNOSY", revenueTotal);
   add("=6+5", "ZTRÁTA - ZISK", costTotal + revenueTotal);
-  (void)t.commit();
+  storeOrThrow(t);
   ws.select("qpraso");
   return t;
 }

@@ -42,7 +42,8 @@ struct SumConditions {
 // two texts, over every date); a central firm sums the journals of its group
 // (a folder of the firm list outside the root is named and passed over);
 // otherwise the rows `qfil` selects. Cancel at the question about a missing
-// account stores nothing.
+// account stores nothing; sums that cannot be stored throw db::DbError, the
+// chart selected and its rows still pending.
 SumOutcome u2sumdeb(Session& s, db::Table& rozvrh, db::Table& denik, const SumConditions& c);
 
 struct ProfitLossConditions {
@@ -77,7 +78,8 @@ std::vector<Element> profitLossElements(db::Table& rozvrh, const ProfitLossCondi
 // in the chart; the cost rows, the revenue rows with the sign turned and the
 // rows "5=", "6=", "=6+5" appended to the work table `qpraso` (a new one in
 // `folder` when the shared value is blank or names no open table), each
-// tagged with the centre. The work table stays open under its alias.
+// tagged with the centre. The work table stays open under its alias; rows
+// that cannot be stored in it throw db::DbError.
 db::Table& u2vypovb(Session& s, db::Table& rozvrh, const ProfitLossConditions& c, const std::filesystem::path& folder);
 
 // The dialog's wildcard mask: for a text of two characters with one "*",

@@ -308,9 +308,11 @@ bool prepareEarlierIssuing(Session& s) {
     t.setFilter(filter);
     return found;
   };
-  if (!byKey(s.data().get("faktury"))) return false;
   db::Table& odfa = s.data().get("odfa");
   if (!byKey(odfa)) return false;
+  // A document without a header (a cash document added rather than issued)
+  // opens on no header row; the form's closing then stores nothing and says so.
+  byKey(s.data().get("faktury"));
   v.set("Qvazkli", odfa.text("vazkli"));
   v.set("Qblok", trimmed(odfa.text("blok")));
   v.set("QBEZD", trimmed(odfa.text("dphrozli")).substr(0, 3) == "428");

@@ -84,9 +84,11 @@ Preparation copySelectedInvoice(Session& s);
 // register sets before the current form and the outputs do not, so nothing
 // is read as an earlier screen left it: `Qblok` the document's block,
 // `bloky` on its row, `QBEZD` for the reverse charge, `Qvazkli` the
-// document's own key, the print-language row. False, with no value set,
-// when no header `faktury` or no book row carries the key: such a document
-// is not opened.
+// document's own key, the print-language row. `faktury` stands on the
+// document's header, or on no row when it has none (a cash document added
+// rather than issued: the form opens on it and its closing stores nothing).
+// False, with no value set, when no book row carries the key: such a
+// document is not opened.
 bool prepareEarlierIssuing(Session& s);
 
 // After the issuing form: `fsoub` closed and its file erased.

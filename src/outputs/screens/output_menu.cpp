@@ -108,7 +108,11 @@ e17menu::e17menu(Session& session, obr::ui::ScreenHost& host, ScreenLinks links,
   addCommand(mainGroup, "cmdDph", "&Podklady pro DPH", "Date for VAT", "výpočet DPH včetně výpisu do formuláře",
              [this] { vat(); }, {link::kVatLoop});
   addCommand(mainGroup, "cmdVysledovka", "&Výsledovka", "Profit and loss", "Výsledovka k datumu nebo od do",
-             [this] { hidden([this] { open(link::kProfitLoss); }); }, {link::kProfitLoss});
+             [this, earlier] {
+               if (earlier) presetEarlierProfitLoss(this->session().values());
+               hidden([this] { open(link::kProfitLoss); });
+             },
+             {link::kProfitLoss});
   addCommand(mainGroup, "cmdRozvaha", "&Rozvaha", "Balance", "Rozvaha k datumu nebo od do",
              [this] { hidden([this] { open(link::kBalanceSheet); }); }, {link::kBalanceSheet});
   addCommand(mainGroup, "cmdVykazy", earlier ? "Vý&kazy" : "Výkazy pro účetní &závěrku",

@@ -174,6 +174,58 @@ TEST_F(EarlierCzkLine, AtIvbTheGroupCodesComeFromTheInvoicesJournalRow) {
   EXPECT_EQ(text::trim(v.text("qdc8")), "77");
 }
 
+// A line without invoice is numbered over the rows the page of other
+// payments lists (the journal's filter as the line opens); an invoice line
+// over the whole journal.
+TEST_F(EarlierCzkLine, ALineWithoutInvoiceIsNumberedOverTheListedRows) {
+  f.addInvoice("dofa", {.number = 1});
+  f.add("denik", {{{"druhdok", "VU"}, {"cisdokl", "7"}, {"md", "221.10"}, {"dal", "518.00"}},
+                  {{"druhdok", "VU"}, {"cisdokl", "12"}, {"md", "518.00"}, {"dal", "311.00"}},
+                  {{"druhdok", "VUB"}, {"cisdokl", "30"}, {"md", "221.10"}, {"dal", "518.00"}}});
+  db::Table& denik = f.table("denik");
+  const db::Predicate bank = [md = denik.field("md"), dal = denik.field("dal")](const db::Row& r) {
+    return r.raw(md).substr(0, 3) == "221" || r.raw(dal).substr(0, 3) == "221";
+  };
+  struct Case {
+    const char* what;
+    Purpose purpose;
+    Variant variant;
+    bool filtered;
+    const char* handedIn;
+    const char* number;
+  };
+  const Case cases[] = {
+      {"the whole journal listed", Purpose::Other, Variant::Plain, false, "", "12"},
+      {"the 221 rows listed", Purpose::Other, Variant::Plain, true, "", "7"},
+      {"a higher number handed in stays", Purpose::Other, Variant::Plain, true, "9", "9"},
+      {"u2vuzap6 alike", Purpose::Other, Variant::KeptLine, true, "", "7"},
+      {"an invoice line counts the whole journal", Purpose::Received, Variant::Plain, true, "", "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.filtered) {
+      denik.setFilter(bank);
+    } else {
+      denik.clearFilter();
+    }
+    v.set("qcisdokl", std::string(c.handedIn));
+    v.set("qdruhdokl", std::string("VU  "));
+    f.table("dofa").goTop();
+    if (c.purpose == Purpose::Received) {
+      obr::bank::publishHandOff(v, obr::bank::invoiceHandOff(f.table("dofa"), Book::Received, Payment::Czk),
+                                Payment::Czk);
+    } else {
+      v.set("qpopis", std::string(30, ' '));
+    }
+    std::optional<OpenedLine> l = openEarlierLine(f.s, c.purpose, c.variant);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->proposal.number, c.number);
+    EXPECT_EQ(text::trim(v.text("qcisdokl")), c.number);
+    EXPECT_EQ(text::trim(obr::bank::currentLine(f.s, *l).number), c.number);
+    obr::bank::cancelLine(f.s, *l);
+  }
+}
+
 TEST_F(EarlierCzkLine, U2vuzap6WithTheKeepFlagRepeatsTheLineSavedBefore) {
   v.set("textucel", 1);
   v.set("qpopis", std::string("Poplatek za vedení účtu"));

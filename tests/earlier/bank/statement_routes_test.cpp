@@ -86,9 +86,25 @@ TEST(EarlierStatementRoutes, TheHandOffsTextAndAmount) {
   h = earlierHandOff(odfa, Book::Issued, InvoiceAction::WithAdvance);
   EXPECT_EQ(h.text, "FO15-Nákup");
   EXPECT_EQ(h.amount, money(120000));
-  EXPECT_TRUE(keepsSequence(obr::bank::kCustomerLomdar));
-  EXPECT_TRUE(keepsSequence(kCustomerVorn));
-  EXPECT_FALSE(keepsSequence(obr::bank::kCustomerDravoten));
+}
+
+// The page of other payments: the maker's installation (99) and lomdar (91)
+// keep the kind and number a sequence began with; 433 is another
+// installation, whose lines carry on from the line saved before.
+TEST(EarlierStatementRoutes, TheInstallationsThatKeepTheSequence) {
+  struct Case {
+    int qmain;
+    bool keeps;
+  };
+  const Case cases[] = {{99, true}, {91, true}, {433, false}, {316, false}, {440, false}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.qmain);
+    EXPECT_EQ(keepsSequence(c.qmain), c.keeps);
+  }
+  EXPECT_EQ(kCustomerVorn, 99);
+  // 433 is still one of the installations whose foreign invoices go to the currency line.
+  EXPECT_EQ(routeInvoicePayment(Book::Received, InvoiceAction::Czk, false, false, 433), LineFormName::Currency);
+  EXPECT_EQ(routeInvoicePayment(Book::Received, InvoiceAction::Czk, false, false, 99), LineFormName::Czk);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "support/firm_folder.h"
 
 using namespace obr;
@@ -185,6 +188,35 @@ TEST(EarlierInvoiceBook, TheBooksFiltersAndThePositionPastTheLastRow) {
   ASSERT_FALSE(issued.eof());
   EXPECT_EQ(issued.number("porci"), Decimal(2));  // the first reaching the amount
   EXPECT_EQ(firm.s.data().selected(), &issued);
+}
+
+// Book rows the work table cannot store are reported (thrown to the error
+// handler), not shown as an empty or partial book.
+TEST(EarlierInvoiceBook, RowsThatCannotBeStoredAreReported) {
+  test::FirmFolder firm;
+  SharedValues& v = firm.s.values();
+  v.set("datod", Date::ymd(2024, 1, 1));
+  v.set("datdo", kEnd);
+  v.set("qdrblok", 1);
+  v.set("qstredi", std::string("    "));
+  v.set("qcastka", Decimal(0));
+  firm.add("dofa", {{{"blok", "1"}, {"porci", 1}, {"zpupla", "U"}, {"castka", Decimal(100)},
+                     {"datvy", Date::ymd(2024, 5, 1)}, {"datspl", Date::ymd(2024, 6, 1)}}});
+  const std::filesystem::path work = firm.dir.path() / "prace";
+  std::filesystem::create_directory(work);
+  // Writes into a work table that is already whole (its end-of-file mark
+  // written), that is its rows, fail; making it does not.
+  firm.io = [work](db::IoPoint p, const std::string& path) {
+    if (p != db::IoPoint::Write || std::filesystem::path(path).parent_path() != work) return;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return;
+    in.seekg(-1, std::ios::end);
+    if (in.get() == 0x1A) throw db::DbError(db::ErrorKind::Io, path, "Zápis selhal", EIO);
+  };
+  EXPECT_THROW(eivyfa(firm.s, "P", work), db::DbError);
+  firm.io = nullptr;
+  db::Table& book = eivyfa(firm.s, "P", work);
+  EXPECT_EQ(book.recordCount(), 1u);
 }
 
 }  // namespace

@@ -104,6 +104,35 @@ TEST_F(EarlierProfitLoss, AMissingAccountIsAskedAboutAndCancelStoresNothing) {
   EXPECT_EQ(f.stored("501.00", "md"), Decimal(50));
 }
 
+// Turnovers the chart cannot store, and rows the work table cannot store,
+// are reported (thrown to the error handler); the turnovers stay pending in
+// the chart, its stored file as it was.
+TEST_F(EarlierProfitLoss, SumsOrRowsThatCannotBeStoredAreReported) {
+  f.posting(Decimal(800), "518.00", "311.00");
+  const std::string before = bytes(f.dir / "rozvrh.dbf");
+  const std::string chartFile = chart().fileName();
+  std::string failing = chartFile;
+  f.io = [&failing](db::IoPoint p, const std::string& path) {
+    if (p == db::IoPoint::Write && path == failing) throw db::DbError(db::ErrorKind::Io, path, "Zápis selhal", EIO);
+  };
+  EXPECT_THROW(sum(), db::DbError);
+  EXPECT_EQ(f.s.data().selected(), &chart());
+  EXPECT_EQ(bytes(f.dir / "rozvrh.dbf"), before);
+  EXPECT_EQ(chartValue("518.00", "md"), Decimal(800));  // still pending, not lost
+  failing.clear();
+  ASSERT_TRUE(chart().commit().ok);
+  EXPECT_EQ(f.stored("518.00", "md"), Decimal(800));
+
+  // A second run adds to the work table still open; its rows cannot be stored.
+  db::Table& t = compute({.analytic = true, .period = true});
+  const std::size_t rowsBefore = t.recordCount();
+  failing = t.fileName();
+  EXPECT_THROW(compute({.analytic = true, .period = true}), db::DbError);
+  failing.clear();
+  EXPECT_TRUE(t.hasChanges());
+  EXPECT_GT(t.recordCount(), rowsBefore);
+}
+
 TEST_F(EarlierProfitLoss, AccountByAccountLeavesOutZerosTheGroupsListThemAndAPeriodAddsNoOpening) {
   f.posting(Decimal(30), "501.10", "311.00");
   ASSERT_EQ(sum(), SumOutcome::Done);

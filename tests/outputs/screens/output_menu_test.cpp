@@ -310,3 +310,37 @@ TEST_F(OutputMenu, TheEarlierMenuRunsTheOlderStatementsAndOffersTheTaxReturnsWit
 
 }  // namespace
 }  // namespace obr::outputs::ui
+
+namespace obr::outputs::ui {
+namespace {
+
+// "Výsledovka" of the earlier menu starts its output with `qtext` blank, so a
+// text another screen left there filters nothing; the current menu leaves it.
+TEST_F(OutputMenu, TheEarlierProfitAndLossStartsWithoutTheTextAnotherScreenLeft) {
+  std::vector<std::string> texts;
+  ScreenLinks links;
+  links.add(link::kProfitLoss, standIn("eixv", [&](Session& s) { texts.push_back(s.values().text("qtext")); }));
+  struct Case {
+    const char* name;
+    std::function<int()> open;
+    std::string text;
+  };
+  const Case cases[] = {{"vystupy", [&] { return open_eimenuu(f.s, host, links); }, std::string(40, ' ')},
+                        {"e17menu", [&] { return open_e17menu(f.s, host, links); }, "C:\\FIRMA\\VYKAZ.XLS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    texts.clear();
+    f.s.values().set("qtext", std::string("C:\\FIRMA\\VYKAZ.XLS"));
+    host.script(c.name, [&](formular& form) {
+      menu = &dynamic_cast<e17menu&>(form);
+      menu->command("cmdVysledovka")->click();
+      menu->command("cmdKonec")->click();
+    });
+    c.open();
+    menu = nullptr;
+    EXPECT_EQ(texts, std::vector<std::string>{c.text});
+  }
+}
+
+}  // namespace
+}  // namespace obr::outputs::ui

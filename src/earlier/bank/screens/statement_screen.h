@@ -23,6 +23,9 @@ class u2vypuc : public obr::bank::ui::u17vypuc {
   void publishInvoiceHandOff(Page p, obr::bank::Payment payment) override;
   int openInvoiceLine(Page p, obr::bank::Payment payment, bool advanceBlock) override;
   int openOtherLine() override;
+  // Page 3 keeps the journal's condition as it was left: the whole journal
+  // at dravoten and 433 until the page is left once, the "221" rows after.
+  bool conditionOnEntry() const override { return false; }
 
  private:
   InvoiceAction actionOf(obr::bank::Payment payment) const;

@@ -1,5 +1,7 @@
 #include "earlier/cash/screens/cash_documents_screen.h"
 
+#include <QPushButton>
+
 #include "data/open.h"
 #include "earlier/cash/earlier_cash.h"
 #include "runtime/db/row.h"
@@ -13,7 +15,16 @@ using obr::cash::CashPage;
 
 au2hoto::au2hoto(Session& session, obr::ui::ScreenHost& host, obr::ui::ScreenLinks links, QWidget* parent)
     : a17hoto(session, host, std::move(links), kCashDocuments,
-              obr::cash::ui::CashScreens{kReceivedEntry, kIssuedEntry, kIssuing}, parent) {}
+              obr::cash::ui::CashScreens{kReceivedEntry, kIssuedEntry, kIssuing}, parent) {
+  // This edition's cover-sheet button has its access key and a tooltip.
+  for (const CashPage p : {CashPage::Received, CashPage::Issued}) {
+    const QString n = p == CashPage::Received ? QStringLiteral("1") : QStringLiteral("2");
+    if (QPushButton* jacket = page(p)->buttonNamed("Buttonkosilka" + n)) {
+      jacket->setText(QStringLiteral("tisk &Košilky"));
+      jacket->setToolTip(QStringLiteral("Tisk všech vybraných záznamů"));
+    }
+  }
+}
 
 db::Predicate au2hoto::listCondition(SharedValues& v, const db::Structure& book) {
   return obr::cash::liveCashList(v, book);

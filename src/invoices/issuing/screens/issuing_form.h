@@ -41,7 +41,8 @@
 // the defaults with a later, unrelated store of that row. Its opener
 // (`open_u2vystfa`) takes the document's block, block row, reverse charge
 // and link key first (invoices/issued/printable.h prepareEarlierIssuing) and
-// does not open a document without a header.
+// does not open a document the book does not hold; one without a header
+// opens on no header row.
 
 #include <QGroupBox>
 #include <QString>

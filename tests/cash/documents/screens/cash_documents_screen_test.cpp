@@ -321,6 +321,9 @@ TEST_F(CashDocumentsScreen, TheJacketPrintsTheDocumentsJournalRowsForItsInstalla
     frame.showPage(CashPage::Issued);
     QPushButton* jacket = frame.page(CashPage::Issued)->buttonNamed("Buttonkosilka2");
     EXPECT_TRUE(jacket->isVisibleTo(&frame));
+    // This screen's caption, without an access key or a tooltip.
+    EXPECT_EQ(jacket->text(), QStringLiteral("tisk košilky"));
+    EXPECT_TRUE(jacket->toolTip().isEmpty());
     ASSERT_TRUE(firm.table("odfa").goTop());
     jacket->click();
   });

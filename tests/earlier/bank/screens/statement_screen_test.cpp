@@ -105,15 +105,18 @@ TEST_F(EarlierStatementScreen, EachPaymentOpensItsForm) {
   EXPECT_EQ(opened, (std::vector<std::string>{"u2vuzapk", "u2vuzap2", "u2vuzap4", "u2vuzap2"}));
 }
 
-TEST_F(EarlierStatementScreen, AtLomdarEveryLineOfPage3StartsFromTheSequencesKindAndNumber) {
+TEST_F(EarlierStatementScreen, AtLomdarAndTheMakerEveryLineOfPage3StartsFromTheSequencesKindAndNumber) {
   struct Case {
     int qmain;
     const char* form;
     std::vector<std::string> kinds;  // shown to the three lines
     const char* numberAfter;         // `qcisdokl` after the sequence
   };
+  // 99 is the maker's installation; 433 another one, which carries on as any other.
   const Case cases[] = {{obr::bank::kCustomerLomdar, "u2vuzap6", {"VU", "VU", "VU"}, "5"},
-                        {0, "u2vuzap2", {"VU", "VUB", "VUB"}, "8"}};
+                        {99, "u2vuzap6", {"VU", "VU", "VU"}, "5"},
+                        {0, "u2vuzap2", {"VU", "VUB", "VUB"}, "108"},
+                        {433, "u2vuzap2", {"VU", "VUB", "VUB"}, "108"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.qmain);
     s.values().set("qmain", c.qmain);
@@ -138,11 +141,51 @@ TEST_F(EarlierStatementScreen, AtLomdarEveryLineOfPage3StartsFromTheSequencesKin
       for (int i = 0; i < 3; ++i) screen.payOther();
     });
     EXPECT_EQ(kinds, c.kinds);
-    if (c.qmain != 0) {
-      EXPECT_EQ(text::trim(s.values().text("qcisdokl")), c.numberAfter);
-    } else {
-      EXPECT_EQ(text::trim(s.values().text("qcisdokl")), "108");  // the line saved last
+    // The sequence's own number, or that of the line saved last.
+    EXPECT_EQ(text::trim(s.values().text("qcisdokl")), c.numberAfter);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line of page 3 is numbered over the rows page 3 lists as it stands: the
+// whole journal at dravoten and 433 until page 3 has been left once, the
+// "221" rows after that and at every other installation.
+TEST_F(EarlierStatementScreen, Page3NumbersItsLineOverTheRowsItLists) {
+  firm.add("denik", {{{"druhdok", "VU"}, {"cisdokl", "7"}, {"md", "221.10"}, {"dal", "518.00"}},
+                     {{"druhdok", "VU"}, {"cisdokl", "12"}, {"md", "518.00"}, {"dal", "311.00"}}});
+  struct Case {
+    int qmain;
+    const char* first;  // before page 3 has been left
+    const char* again;  // after it was left once
+  };
+  const Case cases[] = {{316, "12", "7"}, {433, "12", "7"}, {0, "7", "7"}, {99, "7", "7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.qmain);
+    s.values().set("qmain", c.qmain);
+    std::vector<std::string> numbers;
+    const std::function<void(formular&)> line = [&](formular& f) {
+      auto& form = static_cast<EarlierLineForm&>(f);
+      numbers.push_back(form.numberField()->text().toStdString());
+      form.cancelButton()->click();
+    };
+    const char* form = c.qmain == 99 ? "u2vuzap6" : "u2vuzap2";
+    for (const bool leftOnce : {false, true}) {
+      // No number carried in from an earlier line.
+      s.values().set("qcisdokl", std::string(6, ' '));
+      host.script(form, line);
+      run([&](u2vypuc& screen) {
+        screen.showPage(Page::Other);
+        if (leftOnce) {
+          screen.showPage(Page::Received);
+          screen.showPage(Page::Other);
+        }
+        screen.payOther();
+      });
     }
+    EXPECT_EQ(numbers, (std::vector<std::string>{c.first, c.again}));
   }
 }
 

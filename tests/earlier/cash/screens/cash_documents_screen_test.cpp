@@ -6,10 +6,12 @@
 
 #include <QAbstractButton>
 #include <cstdio>
+#include <fstream>
 
 #include "cash/cash_reports.h"
 #include "cash/documents/documents_firm.h"
 #include "data/tables.h"
+#include "invoices/issuing/closing.h"
 #include "invoices/issuing/screens/issuing_form.h"
 #include "journal/journal_reports.h"
 #include "runtime/dialogs.h"
@@ -335,6 +337,53 @@ TEST_F(EarlierCashScreen, IssuingHandsTheStoredDocumentToTheEarlierIssuingForm) 
   EXPECT_EQ(std::count(host.opened.begin(), host.opened.end(), QStringLiteral("U2VYSTFA")), 2);
 }
 
+// "Oprava dokladu" on a document added through "Přidat", which has no
+// printable header: the issuing form opens on no header row, and its "Konec"
+// with Yes says so and stores nothing.
+TEST_F(EarlierCashScreen, ACorrectionOfADocumentWithoutHeaderOpensTheFormAndStoresNothing) {
+  data::createMissingTables(data::Folder::Root, firm.dir.path(), &firm.clock);
+  for (const char* t : {"bucty", "kurz", "adresys", "zkmem", "cenik", "rozvrh", "adreprov", "faktury", "faktury2"})
+    firm.table(t);
+  firm.add("faparam", {{{"jazyk", "C"}}});
+  firm.addDocuments("odfa", {{.number = 4, .key = "K00000004 1"}});
+  auto bytes = [&](const char* name) {
+    std::ifstream in(firm.dir.path() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::vector<std::string> before{bytes("odfa.dbf"), bytes("faktury.dbf"), bytes("faktury2.dbf"),
+                                        bytes("denik.dbf")};
+  const MoreLinks issuing = [](obr::ui::ScreenLinks& l) {
+    l.add(kIssuing, [](Session& session, obr::ui::ScreenHost& h) {
+      return invoices::ui::open_u2vystfa(session, h, obr::ui::ScreenLinks{});
+    });
+  };
+  bool opened = false;
+  host.script("U2VYSTFA", [&](formular& f) {
+    auto& form = static_cast<invoices::ui::u18vystfa&>(f);
+    opened = true;
+    EXPECT_FALSE(form.newDocument());
+    EXPECT_TRUE(firm.table("faktury").eof());  // no header row
+    EXPECT_EQ(trimmed(firm.table("odfa").text("vazkli")), "K00000004 1");
+    firm.dialogs.expect(" Chceš zapsat opravenou hot.fakturu? ", Icon::Question, {kYes, kNo, kCancel}, kYes);
+    firm.dialogs.expect(invoices::kNoHeader, Icon::Information, {kOk}, kOk);
+    form.finish();
+    EXPECT_FALSE(form.released());  // the user may leave or try again
+    EXPECT_TRUE(firm.dialogs.done());
+    form.cancelKey();
+  });
+  withScreen(
+      [&](au2hoto& frame) {
+        frame.showPage(CashPage::Issued);
+        ASSERT_TRUE(firm.table("odfa").goTop());
+        frame.page(CashPage::Issued)->buttonNamed("Buttonopravdokl")->click();
+      },
+      issuing);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ((std::vector<std::string>{bytes("odfa.dbf"), bytes("faktury.dbf"), bytes("faktury2.dbf"),
+                                      bytes("denik.dbf")}),
+            before);
+}
+
 TEST_F(EarlierCashScreen, VouchersOfARangeOverTheBlocksAndOfTheCurrentDocumentInWorkTablesOfTheirOwn) {
   ASSERT_EQ(obr::ui::loadReportFont(), "");
   s.values().set("Qhotdokpv", true);
@@ -398,6 +447,24 @@ TEST_F(EarlierCashScreen, VouchersOfARangeOverTheBlocksAndOfTheCurrentDocumentIn
     EXPECT_FALSE(std::filesystem::exists(f)) << f;
   }
   EXPECT_NE(files[0], files[1]);
+}
+
+// The cover-sheet button of both pages, at the two installations that print it.
+TEST_F(EarlierCashScreen, TheCoverSheetButtonOfBothPagesWithItsTooltip) {
+  for (const int customer : {14, 99, 0}) {
+    SCOPED_TRACE(customer);
+    s.values().set("qmain", customer);
+    withScreen([&](au2hoto& frame) {
+      for (const auto& [p, name] : {std::pair{CashPage::Received, "Buttonkosilka1"}, {CashPage::Issued, "Buttonkosilka2"}}) {
+        frame.showPage(p);
+        QPushButton* jacket = frame.page(p)->buttonNamed(name);
+        ASSERT_NE(jacket, nullptr);
+        EXPECT_EQ(jacket->text(), QStringLiteral("tisk &Košilky"));
+        EXPECT_EQ(jacket->toolTip(), QStringLiteral("Tisk všech vybraných záznamů"));
+        EXPECT_EQ(jacket->isVisibleTo(&frame), customer != 0);
+      }
+    });
+  }
 }
 
 }  // namespace

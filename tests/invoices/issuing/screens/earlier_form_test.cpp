@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "invoices/issuing/closing.h"
 #include "invoices/issuing/issuing_firm.h"
 #include "invoices/issuing/screens/issuing_form.h"
 #include "runtime/db/workspace.h"
@@ -89,7 +90,7 @@ class EarlierForm : public ::testing::Test {
   obr::ui::ScriptedScreenHost host;
 };
 
-TEST_F(EarlierForm, TheOpenerTakesTheDocumentsBlockAndRefusesADocumentWithoutHeader) {
+TEST_F(EarlierForm, TheOpenerTakesTheDocumentsBlockAndRefusesADocumentTheBookDoesNotHold) {
   // What an earlier screen left: the foreign block, no VAT.
   v.set("Qblok", std::string("2"));
   v.set("QBEZD", true);
@@ -121,7 +122,7 @@ TEST_F(EarlierForm, TheOpenerTakesTheDocumentsBlockAndRefusesADocumentWithoutHea
   run([&](u18vystfa& f) { EXPECT_FALSE(f.vatBox()->isChecked()); });
   EXPECT_TRUE(v.logical("QBEZD"));
 
-  // No header carries the key: nothing opens and nothing is set.
+  // No book row carries the key: nothing opens and nothing is set.
   host.opened.clear();
   v.set("Qvazkli", std::string("K00000009 9"));
   v.set("Qblok", std::string("2"));
@@ -209,6 +210,36 @@ TEST_F(EarlierForm, KonecConfirmedStoresTheChangedLinesAndHandsOverToTheCorrecti
   db::Table& book = ws.open(firm.dir.path() / "odfa.dbf", "odfa");
   ASSERT_TRUE(book.goTop());
   EXPECT_EQ(book.number("castka23"), money(5000));
+}
+
+// A document of the book without a header (a cash document added rather
+// than issued) opens on no header row; "Konec" with Yes says so, stores
+// nothing and leaves the form open to be left.
+TEST_F(EarlierForm, ADocumentWithoutHeaderOpensOnNoHeaderRowAndStoresNothing) {
+  firm.table("faktury2");
+  firm.header().set("vazkli", "K00000009 9");
+  ASSERT_TRUE(firm.header().commit().ok);
+  const auto stored = [&](const char* file) {
+    db::Workspace ws;
+    db::Table& t = ws.open(firm.dir.path() / file, "t");
+    std::vector<std::string> rows;
+    t.scan([&](db::Table& r) { rows.emplace_back(text::trim(r.text("vazkli"))); });
+    return rows;
+  };
+  const std::vector<std::string> lines = stored("faktury2.dbf");
+  firm.dialogs.expect(" Chceš zapsat opravenou fakturu? ", Icon::Question, {kYes, kNo, kCancel}, kYes);
+  firm.dialogs.expect(invoices::kNoHeader, Icon::Information, {kOk}, kOk);
+  EXPECT_EQ(run([&](u18vystfa& f) {
+              EXPECT_TRUE(firm.header().eof());
+              EXPECT_EQ(text::trim(v.text("Qvazkli")), kKey);
+              f.buttonNamed("cmdKonec")->click();
+              EXPECT_FALSE(f.released());
+            }),
+            QDialog::Rejected);
+  EXPECT_TRUE(firm.dialogs.done());
+  EXPECT_EQ(stored("faktury2.dbf"), lines);
+  EXPECT_EQ(stored("faktury.dbf"), std::vector<std::string>{"K00000009 9"});
+  EXPECT_EQ(firm.book().diskValue("castka23").number(), Decimal());
 }
 
 }  // namespace
