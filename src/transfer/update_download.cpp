@@ -130,12 +130,17 @@ bool DownUpd(Session& s, const std::string& url, const DownloadSettings& setting
       c.mcFilename.clear();
       c.setURL(std::string(text::trim(t.text("url"))));
       c.mcfilepath = *folder;
-      const bool fetched = c.DownloadFile();
+      // The body is checked while it lies aside, so one that is not what was
+      // published never replaces a file fetched before.
       bool digestOk = true;
-      if (fetched && !c.mcoutputfile().empty() && !expected.empty()) {
-        const std::optional<std::string> got = FileMD5Sum(c.mcoutputfile());
+      c.acceptBody = [&](const fs::path& body) {
+        if (expected.empty()) return true;
+        const std::optional<std::string> got = FileMD5Sum(body);
         digestOk = !got || text::upper(*got) == text::upper(expected);
-      }
+        return digestOk;
+      };
+      const bool fetched = c.DownloadFile();
+      c.acceptBody = nullptr;
       if (fetched && !c.mcoutputfile().empty() && digestOk) {
         if (!findUpdate(*updinfo, ident)) {
           updinfo->appendBlank();
@@ -152,9 +157,6 @@ bool DownUpd(Session& s, const std::string& url, const DownloadSettings& setting
         setText(*updinfo, "locpath", "");
       }
       if (fetched && !digestOk) {
-        // Not what was published: it is not kept as if it had been fetched.
-        std::error_code ec;
-        fs::remove(c.mcoutputfile(), ec);
         failures.push_back(std::string(text::trim(t.text("ident"))) + kDigestMismatch);
       } else {
         std::string line = std::string(text::trim(t.text("ident"))) + "  " + std::to_string(c.mnhttpstatus());

@@ -224,6 +224,67 @@ TEST_F(UpdateDownload, FetchedUpdatesAreCheckedRecordedAndOnlyStored) {
   EXPECT_EQ(after.size(), before.size());
 }
 
+TEST_F(UpdateDownload, AFailedDigestNeverTouchesAFileFetchedBefore) {
+  fs::create_directories(www / "new");
+  writeFile(www / "new" / "u.cab", "update U, July");
+  writeFile(www / "x.cab", "update X");
+  const std::string goodX = *FileMD5Sum(www / "x.cab");
+  writeFile(www / "u.cab", "update U, July, other");
+  const std::string wrong = *FileMD5Sum(www / "u.cab");
+  fs::remove(www / "u.cab");
+  writeFile(www / "u.cab", "update X");  // X's body under the name that U's list row fails on
+  const Date june = Date::ymd(2026, 6, 1), july = Date::ymd(2026, 7, 1);
+  struct Case {
+    std::string name;
+    std::vector<Update> list;
+    std::map<std::string, Recorded> earlier;  // UPDINFO before, the file Update/u.cab with `held`
+    std::string held;
+    std::map<std::string, Recorded> after;
+  };
+  const std::string u = (updates() / "u.cab").string();
+  const Case cases[] = {
+      {"a newer U over its own earlier good file",
+       {{"U", july, "http://" + address("/files/new/u.cab"), wrong}},
+       {{"U", {june, "AB12", u}}},
+       "update U, June",
+       {{"U", {Date(), "", ""}}}},
+      {"one list: X stores u.cab, then U fails under the same name",
+       {{"X", july, "http://" + address("/files/u.cab"), goodX},
+        {"U", july, "http://" + address("/files/new/u.cab"), wrong}},
+       {},
+       "",
+       {{"X", {july, goodX, u}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(updates());
+    fs::create_directories(updates());
+    db::Table& info = firm.s.data().get("updinfo");
+    info.scan([](db::Table& t) { t.deleteRow(); });
+    for (const auto& [ident, r] : c.earlier) {
+      info.appendBlank();
+      info.set("ident", ident);
+      info.set("datdown", r.datdown);
+      info.set("md5sum", r.md5);
+      info.set("locpath", r.path);
+    }
+    ASSERT_TRUE(info.commit());
+    if (!c.held.empty()) writeFile(updates() / "u.cab", c.held);
+    publishList("list.dbf", c.list);
+    firm.dialogs.expect("Nepodařilo se stáhnout následující aktualizace\n\n- U" + kDigestMismatch + "\n",
+                        Icon::Information, {kOk}, kOk);
+    EXPECT_TRUE(DownUpd(firm.s, "http://" + address("/files/list.dbf"), settings(), [](db::Table&) { return true; }));
+    EXPECT_EQ(updinfo(), c.after);
+    EXPECT_EQ(readFile(updates() / "u.cab"), c.held.empty() ? "update X" : c.held) << "byte for byte";
+    std::set<std::string> stored;
+    for (const auto& e : fs::directory_iterator(updates())) stored.insert(e.path().filename().string());
+    EXPECT_EQ(stored, std::set<std::string>{"u.cab"}) << "nothing of the refused body left aside";
+    for (const auto& [ident, r] : c.after)
+      if (!r.path.empty()) EXPECT_EQ(FileMD5Sum(r.path), r.md5) << ident << "'s row finds its own file";
+    fs::remove(www / "list.dbf");
+  }
+}
+
 TEST_F(UpdateDownload, ElevenFailuresShowTenLinesAndTheCount) {
   std::vector<Update> rows;
   for (int i = 1; i <= 11; ++i)
