@@ -43,6 +43,17 @@ bool findUpdate(db::Table& updinfo, const std::string& ident) {
   return updinfo.locate([&](const db::Row& r) { return !r.deleted() && trimmedUpper(r.text(f)) == ident; });
 }
 
+// Whether another update's row of UPDINFO names the file.
+bool namedByAnother(db::Table& updinfo, const std::string& ident, const fs::path& file) {
+  const int id = updinfo.field("ident"), path = updinfo.field("locpath");
+  const fs::path wanted = file.lexically_normal();
+  return updinfo.locate([&](const db::Row& r) {
+    const std::string held(text::trim(r.text(path)));
+    return !r.deleted() && !held.empty() && trimmedUpper(r.text(id)) != ident &&
+           fs::path(held).lexically_normal() == wanted;
+  });
+}
+
 // Deletes the files of the fetched update list.
 void removeList(Session& s, const std::string& folder, const fs::path& list) {
   if (list.empty()) return;
@@ -130,6 +141,11 @@ bool DownUpd(Session& s, const std::string& url, const DownloadSettings& setting
       c.mcFilename.clear();
       c.setURL(std::string(text::trim(t.text("url"))));
       c.mcfilepath = *folder;
+      // A name that the list or another update holds is taken: this update
+      // goes to the stem with "-01" (then "-02" ...), never over that file.
+      const std::string name(text::trim(c.nameFromAddress().empty() ? c.mcemptyfilename : c.nameFromAddress()));
+      c.mloverwritefile =
+          name != listFile.filename().string() && !namedByAnother(*updinfo, ident, fs::path(*folder) / name);
       // The body is checked while it lies aside, so one that is not what was
       // published never replaces a file fetched before.
       bool digestOk = true;

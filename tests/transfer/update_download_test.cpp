@@ -285,6 +285,39 @@ TEST_F(UpdateDownload, AFailedDigestNeverTouchesAFileFetchedBefore) {
   }
 }
 
+TEST_F(UpdateDownload, UpdatesOfOneNameAreEachStoredUnderTheirOwn) {
+  for (const char* dir : {"p", "q", "r"}) {
+    fs::create_directories(www / dir);
+    writeFile(www / dir / "u.cab", std::string("update ") + dir);
+  }
+  const std::string p = *FileMD5Sum(www / "p/u.cab"), q = *FileMD5Sum(www / "q/u.cab"), r = *FileMD5Sum(www / "r/u.cab");
+  const Date day = Date::ymd(2026, 6, 1);
+  // R was fetched before into u-01.cab, which it keeps; its list row is not newer.
+  fs::create_directories(updates());
+  writeFile(updates() / "u-01.cab", "update r");
+  {
+    db::Table& info = firm.s.data().get("updinfo");
+    info.appendBlank();
+    info.set("ident", std::string("R"));
+    info.set("datinst", day);
+    info.set("datdown", day);
+    info.set("md5sum", r);
+    info.set("locpath", (updates() / "u-01.cab").string());
+    ASSERT_TRUE(info.commit());
+  }
+  publishList("list.dbf", {{"P", day, "http://" + address("/files/p/u.cab"), p},
+                           {"Q", day, "http://" + address("/files/q/u.cab"), q},
+                           {"R", day, "http://" + address("/files/r/u.cab"), r}});
+  EXPECT_TRUE(DownUpd(firm.s, "http://" + address("/files/list.dbf"), settings(), [](db::Table&) { return true; }));
+  const std::map<std::string, Recorded> expected{
+      {"P", {day, p, (updates() / "u.cab").string()}},
+      {"Q", {day, q, (updates() / "u-02.cab").string()}},
+      {"R", {day, r, (updates() / "u-01.cab").string()}},
+  };
+  EXPECT_EQ(updinfo(), expected);
+  for (const auto& [ident, rec] : expected) EXPECT_EQ(FileMD5Sum(rec.path), rec.md5) << ident;
+}
+
 TEST_F(UpdateDownload, ElevenFailuresShowTenLinesAndTheCount) {
   std::vector<Update> rows;
   for (int i = 1; i <= 11; ++i)
