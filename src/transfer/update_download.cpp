@@ -54,6 +54,12 @@ bool namedByAnother(db::Table& updinfo, const std::string& ident, const fs::path
   });
 }
 
+// Whether the proxy host is blank ("http://" aside).
+bool blankHost(std::string host) {
+  for (std::size_t at; (at = text::lower(host).find("http://")) != std::string::npos;) host.erase(at, 7);
+  return text::trim(host).empty();
+}
+
 // Deletes the files of the fetched update list.
 void removeList(Session& s, const std::string& folder, const fs::path& list) {
   if (list.empty()) return;
@@ -196,9 +202,11 @@ bool stahni(Session& s, const std::string& name, const DownloadSettings& setting
   loadProxySettings(s, c, settings.cipherKey);
   c.setURL(settings.serverAddress + std::string(text::trim(name)));
   c.mcfilepath = s.root().string();
+  // Through the proxy of the kept settings with the installation's login
+  // when a proxy is set (a host, or the system's proxy); else directly.
   HTTPClass::Proxy p = c.proxy();
-  p.mlUseProxy = true;
-  p.mlUseProxyAuth = true;
+  p.mlUseProxy = !blankHost(p.mcProxy) || (p.mlUseProxy && p.mlIEProxy);
+  p.mlUseProxyAuth = p.mlUseProxy;
   p.mcProxyUser = settings.proxyUser;
   p.mcProxyPass = settings.proxyPassword;
   c.setProxy(p);

@@ -346,4 +346,16 @@ TEST_F(UpdateDownload, TheSingleFileGoesIntoTheRootThroughTheProxyWithTheInstall
   EXPECT_NE(log.find("/files/cti.txt Basic bm92YWs6aGVzbG8="), std::string::npos) << log;  // novak:heslo
 }
 
+TEST_F(UpdateDownload, TheSingleFileWithoutAProxyIsAskedOfTheServerDirectly) {
+  writeFile(www / "cti.txt", "čti mě");
+  ASSERT_TRUE(saveProxySettings(firm.s, {.mlUseProxy = true, .mlUseProxyAuth = true, .mcProxyUser = "x"}, kKey));
+  DownloadSettings set = settings();
+  set.serverAddress = "http://" + address("/files/");
+  set.proxyUser = "novak";
+  set.proxyPassword = "heslo";
+  ASSERT_TRUE(stahni(firm.s, "cti.txt", set));
+  EXPECT_EQ(readFile(firm.dir / "cti.txt"), "čti mě");
+  EXPECT_EQ(readFile(www / "requests.log"), "/files/cti.txt -\n") << "no proxy login sent";
+}
+
 }  // namespace
