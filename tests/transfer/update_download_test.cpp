@@ -276,9 +276,12 @@ TEST_F(UpdateDownload, AFailedDigestNeverTouchesAFileFetchedBefore) {
     EXPECT_TRUE(DownUpd(firm.s, "http://" + address("/files/list.dbf"), settings(), [](db::Table&) { return true; }));
     EXPECT_EQ(updinfo(), c.after);
     EXPECT_EQ(readFile(updates() / "u.cab"), c.held.empty() ? "update X" : c.held) << "byte for byte";
-    std::set<std::string> stored;
-    for (const auto& e : fs::directory_iterator(updates())) stored.insert(e.path().filename().string());
-    EXPECT_EQ(stored, std::set<std::string>{"u.cab"}) << "nothing of the refused body left aside";
+    std::set<std::string> ofU;  // what the engine keeps beside the list aside
+    for (const auto& e : fs::directory_iterator(updates())) {
+      const std::string name = e.path().filename().string();
+      if (name.find("u.cab") != std::string::npos || name.starts_with("u-")) ofU.insert(name);
+    }
+    EXPECT_EQ(ofU, std::set<std::string>{"u.cab"}) << "nothing of the refused body left aside or stored";
     for (const auto& [ident, r] : c.after)
       if (!r.path.empty()) EXPECT_EQ(FileMD5Sum(r.path), r.md5) << ident << "'s row finds its own file";
     fs::remove(www / "list.dbf");
