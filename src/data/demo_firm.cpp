@@ -6,6 +6,9 @@
 // account pairs they used and the link-key counter), the firm listed last.
 #include "data/demo_firm.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -133,9 +136,13 @@ void advanceLinkKeyCounter(const std::filesystem::path& root, std::int64_t last)
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
       }) && stored >= ours)
     return;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << ours;
-  if (!out) throw DemoError("Nelze zapsat čítač vazebních klíčů " + file.string());
+  // Written in place, as the program keeps it open and writes it so; a
+  // symbolic link at its name in the shared root is refused, never followed.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  bool written = fd >= 0 && ::ftruncate(fd, 0) == 0 &&
+                 ::write(fd, ours.data(), ours.size()) == static_cast<ssize_t>(ours.size());
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written) throw DemoError("Nelze zapsat čítač vazebních klíčů " + file.string());
 }
 
 void makeFolder(const std::filesystem::path& folder) {

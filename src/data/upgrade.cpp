@@ -104,7 +104,8 @@ void upgrade(const Item& item, int qmain) {
 }
 
 void appendLine(const fs::path& file, const std::string& line) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // A symbolic link planted at the name in the shared root is refused.
+  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return;
   std::size_t done = 0;
   while (done < line.size()) {

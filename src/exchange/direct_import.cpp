@@ -6,11 +6,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "data/tables.h"
 #include "exchange/transfer_set.h"
+#include "runtime/aside_file.h"
 #include "runtime/conversions.h"
 #include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
@@ -53,11 +55,17 @@ DirectImportResult importDirectTransfer(Session& s) {
   try {
     openWorkCopy(s);
     s.data().close("odfapr1");
-    if (std::filesystem::absolute(copy) != std::filesystem::absolute(file))
-      std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
     db::OpenMode mode;
     mode.exclusive = true;
     mode.buffered = true;
+    if (std::filesystem::absolute(copy) != std::filesystem::absolute(file)) {
+      // The work copy lies at a known name in a folder others write to: it
+      // is made new beside that name and renamed over it, and opened only
+      // as the file itself, so nothing planted there is written through.
+      const std::string failed = copyAside(file, copy);
+      if (!failed.empty()) throw std::runtime_error(failed);
+      mode.noFollow = true;
+    }
     rows = &s.data().open(copy, "odfapr1k", mode);
   } catch (const std::exception& e) {
     return stop("Převodní soubor " + file + " nelze nahrát: " + e.what());

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "logbook/logbook_tables.h"
@@ -46,14 +47,27 @@ db::Table* openSource(db::Workspace& ws, const fs::path& file, const std::string
   return &t;
 }
 
+// The source row's value of a field; nothing when the stored bytes are no
+// value of the field's type (a "-" in a number field).
+std::optional<db::Value> readable(const db::Table& source, int field) {
+  try {
+    return source.get(field);
+  } catch (const db::DbError&) {
+    return std::nullopt;
+  }
+}
+
 // Copies the fields the source row shares with the target by name (not
-// `recid`); a value the target field cannot hold stays empty.
+// `recid`); a value that cannot be read, or that the target field cannot
+// hold, stays empty.
 void copyByName(const db::Table& source, db::Table& target) {
   const db::Structure& from = source.structure();
   for (int i = 0; i < from.fieldCount(); ++i) {
     const db::Field& f = from.field(i);
     if (f.system || text::equalNoCase(f.name, "recid") || !target.structure().has(f.name)) continue;
-    const db::Value v = source.get(i);
+    const std::optional<db::Value> read = readable(source, i);
+    if (!read) continue;
+    const db::Value& v = *read;
     try {
       if (v.isNumber())
         target.setFitted(f.name, v.number());
@@ -142,6 +156,48 @@ std::optional<std::string> properKind(std::string_view kind) {
   return std::nullopt;
 }
 
+// Appends the vehicles, the trips and the rates, and stores the three
+// together; a failed store takes the appended rows back.
+void appendAndStore(Session& s, Sources& src, db::Table& vehicles, db::Table& trips, db::Table& rates) {
+  keyAppended(vehicles, appendAll(*src.vehicles, vehicles));
+  if (src.trips) {
+    const std::vector<std::int64_t> rows = appendAll(*src.trips, trips);
+    for (std::int64_t r : rows) {
+      trips.go(r);
+      trips.set("misto1", db::Value(std::string()));
+    }
+    keyAppended(trips, rows);
+  }
+  if (src.rates) {
+    const int kind = 0, day = 1, rate = 2;
+    for (bool ok = src.rates->goTop(); ok && !src.rates->eof(); ok = src.rates->skip(1)) {
+      rates.appendBlank();
+      for (auto [from, to] : {std::pair{kind, "nahrada"}, std::pair{day, "datum"}, std::pair{rate, "nova_cena"}}) {
+        const std::optional<db::Value> read = readable(*src.rates, from);
+        if (!read) continue;
+        const db::Value& v = *read;
+        try {
+          if (v.isNumber())
+            rates.setFitted(to, v.number());
+          else
+            rates.set(to, v);
+        } catch (const db::DbError&) {
+        }
+      }
+    }
+    for (std::int64_t r : storedRows(rates, [](db::Table&) { return true; })) {
+      rates.go(r);
+      if (auto proper = properKind(rates.text("nahrada"))) rates.set("nahrada", db::Value(*proper));
+    }
+    for (std::int64_t r : rates.pendingRows()) {
+      if (r > 0 || !rates.go(r)) continue;
+      if (auto proper = properKind(rates.text("nahrada"))) rates.set("nahrada", db::Value(*proper));
+    }
+  }
+  if (!saveTogether(s, {kVehicles, kTrips, kRates}))
+    for (db::Table* t : {&vehicles, &trips, &rates}) t->revert();
+}
+
 }  // namespace
 
 bool kjimprt(Session& s) {
@@ -181,47 +237,23 @@ bool kjimprt(Session& s) {
 
   db::KeepSelection keepSelected(s.data());
   SaveSession keepVehicles(s, kVehicles, true), keepTrips(s, kTrips, true), keepRates(s, kRates, true);
-  // Under the file locks no other user stores a key meanwhile.
-  std::vector<db::Table*> locked;
+  // Under the file locks no other user stores a key meanwhile. They are
+  // given back however the import ends.
+  struct Locks {
+    std::vector<db::Table*> held;
+    ~Locks() {
+      for (db::Table* t : held) t->unlockFile();
+    }
+  } locked;
   for (db::Table* t : {&vehicles, &trips})
-    if (!t->fileLocked() && t->lockFile()) locked.push_back(t);
-  keyAppended(vehicles, appendAll(*src.vehicles, vehicles));
-  if (src.trips) {
-    const std::vector<std::int64_t> rows = appendAll(*src.trips, trips);
-    for (std::int64_t r : rows) {
-      trips.go(r);
-      trips.set("misto1", db::Value(std::string()));
-    }
-    keyAppended(trips, rows);
-  }
-  if (src.rates) {
-    const int kind = 0, day = 1, rate = 2;
-    for (bool ok = src.rates->goTop(); ok && !src.rates->eof(); ok = src.rates->skip(1)) {
-      rates.appendBlank();
-      for (auto [from, to] : {std::pair{kind, "nahrada"}, std::pair{day, "datum"}, std::pair{rate, "nova_cena"}}) {
-        const db::Value v = src.rates->get(from);
-        try {
-          if (v.isNumber())
-            rates.setFitted(to, v.number());
-          else
-            rates.set(to, v);
-        } catch (const db::DbError&) {
-        }
-      }
-    }
-    for (std::int64_t r : storedRows(rates, [](db::Table&) { return true; })) {
-      rates.go(r);
-      if (auto proper = properKind(rates.text("nahrada"))) rates.set("nahrada", db::Value(*proper));
-    }
-    for (std::int64_t r : rates.pendingRows()) {
-      if (r > 0 || !rates.go(r)) continue;
-      if (auto proper = properKind(rates.text("nahrada"))) rates.set("nahrada", db::Value(*proper));
-    }
-  }
-  const bool stored = saveTogether(s, {kVehicles, kTrips, kRates});
-  if (!stored)
+    if (!t->fileLocked() && t->lockFile()) locked.held.push_back(t);
+  try {
+    appendAndStore(s, src, vehicles, trips, rates);
+  } catch (...) {
+    // Nothing of a half-made import may wait for the next store.
     for (db::Table* t : {&vehicles, &trips, &rates}) t->revert();
-  for (db::Table* t : locked) t->unlockFile();
+    throw;
+  }
   return true;
 }
 

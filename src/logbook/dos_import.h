@@ -3,8 +3,10 @@
 // and rates of a folder the user picks ("auta.dbf", "jizdy.dbf",
 // "ceny.dbf"), read in code page 895 when a table has no code-page mark or
 // that one, appended to `auta`, `jizdy` and `ceny` and stored as one unit,
-// so that a failure on the way leaves all three as they were. A plate that
-// is there already refuses the whole import.
+// so that a failure on the way leaves all three as they were (and no row of
+// the import waiting for a later store, whatever was thrown). A source value
+// that cannot be read arrives empty. A plate that is there already refuses
+// the whole import.
 
 #include <string>
 

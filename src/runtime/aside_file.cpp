@@ -214,4 +214,10 @@ std::string writeAside(const fs::path& target, std::string_view bytes, AsideFile
   return out.error();
 }
 
+std::string copyAside(const fs::path& source, const fs::path& target, AsideFile::Access access) {
+  AsideFile out(target, access);
+  if (out.copyFrom(source) && out.place()) return {};
+  return out.error();
+}
+
 }  // namespace obr

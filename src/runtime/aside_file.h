@@ -95,5 +95,9 @@ std::filesystem::path asideName(const std::filesystem::path& target);
 // system's reason of the failure (the target is then as it was).
 std::string writeAside(const std::filesystem::path& target, std::string_view bytes,
                        AsideFile::Access access = AsideFile::Access::Shared);
+// The content of the file `source` written aside and placed over `target`,
+// the same way.
+std::string copyAside(const std::filesystem::path& source, const std::filesystem::path& target,
+                      AsideFile::Access access = AsideFile::Access::Shared);
 
 }  // namespace obr

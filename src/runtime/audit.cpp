@@ -25,7 +25,9 @@ bool PROTOKOL(Session& s, std::string_view text) {
   try {
     const std::string line = auditLine(s.now(), text);
     const std::filesystem::path file = auditFile(s);
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // A symbolic link planted at the name in the shared root is refused,
+    // never appended through.
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     // O_APPEND puts the whole write at the end of the file at once; a regular
     // file takes a write of this size whole, so the loop only finishes a write

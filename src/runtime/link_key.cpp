@@ -78,9 +78,12 @@ db::OsFile* counterFile(const std::filesystem::path& root) {
   const pid_t pid = ::getpid();
   if (gCounter && gCounter->path == path && gCounter->owner == pid) return &gCounter->file;
   gCounter.reset();
+  // Written in place in the shared root: a symbolic link planted at its
+  // name is refused (the keys are then made without the file), never
+  // written through.
   db::OsFile f;
   try {
-    f = db::OsFile::open(path, db::OsFile::Mode::ReadWrite);
+    f = db::OsFile::open(path, db::OsFile::Mode::ReadWrite, false);
   } catch (const db::DbError& e) {
     if (e.kind() != db::ErrorKind::NotFound) return nullptr;
     try {
@@ -88,7 +91,7 @@ db::OsFile* counterFile(const std::filesystem::path& root) {
     } catch (const db::DbError&) {
       // Another program may have made it in the meantime.
       try {
-        f = db::OsFile::open(path, db::OsFile::Mode::ReadWrite);
+        f = db::OsFile::open(path, db::OsFile::Mode::ReadWrite, false);
       } catch (const db::DbError&) {
         return nullptr;
       }

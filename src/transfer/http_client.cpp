@@ -377,6 +377,13 @@ bool HTTPClass::HttpGetFile() {
     return fail("Nesouhlasí délka staženého souboru s velikostí udávanou serverem", static_cast<int>(t.result));
   if (t.result != CURLE_OK) return fail("Nezdařilo se čtení dostupných dat ze serveru - HttpGetFile", t.result);
   if (!t.out) t.out = std::make_unique<AsideFile>(t.target);  // an empty body
+  if (acceptBody) {
+    if (!t.out->finish()) return fail("Stažený soubor nelze uložit: " + t.out->error(), t.out->errorNumber());
+    if (!acceptBody(t.out->temporary())) {
+      transfer_.reset();  // the body goes, the file of the output name was never touched
+      return true;
+    }
+  }
   // Only a whole body takes the output name; the part of a failed one is gone.
   if (!t.out->place()) return fail("Stažený soubor nelze uložit: " + t.out->error(), t.out->errorNumber());
   outputFile_ = t.target.string();

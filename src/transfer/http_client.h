@@ -11,8 +11,8 @@
 //
 // A download never leaves a part of a file under the output name: the body
 // goes into a temporary file beside it, which takes the output name only
-// when the whole body has come (an older file of that name is replaced only
-// then). Fetched files are stored, never run: they get the rights of a
+// when the whole body has come and the caller's check (acceptBody) took it
+// (an older file of that name is replaced only then). Fetched files are stored, never run: they get the rights of a
 // plain data file.
 //
 //   HTTPClass c;
@@ -62,6 +62,11 @@ class HTTPClass {
   const Proxy& proxy() const { return proxy_; }
   void setProxy(const Proxy& p);
 
+  // Asked, when one is set, about a whole body before it takes the output
+  // name, with the file that holds it meanwhile: false drops the body, an
+  // earlier file of that name stays as it was, and the download ends
+  // without an error and without an output file.
+  std::function<bool(const std::filesystem::path& body)> acceptBody;
   // Called between chunks of the body: true when the user pressed Esc.
   std::function<bool()> interrupted;
   // Shows a progress text (the transient window); empty clears it.

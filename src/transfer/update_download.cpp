@@ -43,6 +43,23 @@ bool findUpdate(db::Table& updinfo, const std::string& ident) {
   return updinfo.locate([&](const db::Row& r) { return !r.deleted() && trimmedUpper(r.text(f)) == ident; });
 }
 
+// Whether another update's row of UPDINFO names the file.
+bool namedByAnother(db::Table& updinfo, const std::string& ident, const fs::path& file) {
+  const int id = updinfo.field("ident"), path = updinfo.field("locpath");
+  const fs::path wanted = file.lexically_normal();
+  return updinfo.locate([&](const db::Row& r) {
+    const std::string held(text::trim(r.text(path)));
+    return !r.deleted() && !held.empty() && trimmedUpper(r.text(id)) != ident &&
+           fs::path(held).lexically_normal() == wanted;
+  });
+}
+
+// Whether the proxy host is blank ("http://" aside).
+bool blankHost(std::string host) {
+  for (std::size_t at; (at = text::lower(host).find("http://")) != std::string::npos;) host.erase(at, 7);
+  return text::trim(host).empty();
+}
+
 // Deletes the files of the fetched update list.
 void removeList(Session& s, const std::string& folder, const fs::path& list) {
   if (list.empty()) return;
@@ -130,12 +147,22 @@ bool DownUpd(Session& s, const std::string& url, const DownloadSettings& setting
       c.mcFilename.clear();
       c.setURL(std::string(text::trim(t.text("url"))));
       c.mcfilepath = *folder;
-      const bool fetched = c.DownloadFile();
+      // A name that the list or another update holds is taken: this update
+      // goes to the stem with "-01" (then "-02" ...), never over that file.
+      const std::string name(text::trim(c.nameFromAddress().empty() ? c.mcemptyfilename : c.nameFromAddress()));
+      c.mloverwritefile =
+          name != listFile.filename().string() && !namedByAnother(*updinfo, ident, fs::path(*folder) / name);
+      // The body is checked while it lies aside, so one that is not what was
+      // published never replaces a file fetched before.
       bool digestOk = true;
-      if (fetched && !c.mcoutputfile().empty() && !expected.empty()) {
-        const std::optional<std::string> got = FileMD5Sum(c.mcoutputfile());
+      c.acceptBody = [&](const fs::path& body) {
+        if (expected.empty()) return true;
+        const std::optional<std::string> got = FileMD5Sum(body);
         digestOk = !got || text::upper(*got) == text::upper(expected);
-      }
+        return digestOk;
+      };
+      const bool fetched = c.DownloadFile();
+      c.acceptBody = nullptr;
       if (fetched && !c.mcoutputfile().empty() && digestOk) {
         if (!findUpdate(*updinfo, ident)) {
           updinfo->appendBlank();
@@ -152,9 +179,6 @@ bool DownUpd(Session& s, const std::string& url, const DownloadSettings& setting
         setText(*updinfo, "locpath", "");
       }
       if (fetched && !digestOk) {
-        // Not what was published: it is not kept as if it had been fetched.
-        std::error_code ec;
-        fs::remove(c.mcoutputfile(), ec);
         failures.push_back(std::string(text::trim(t.text("ident"))) + kDigestMismatch);
       } else {
         std::string line = std::string(text::trim(t.text("ident"))) + "  " + std::to_string(c.mnhttpstatus());
@@ -178,9 +202,11 @@ bool stahni(Session& s, const std::string& name, const DownloadSettings& setting
   loadProxySettings(s, c, settings.cipherKey);
   c.setURL(settings.serverAddress + std::string(text::trim(name)));
   c.mcfilepath = s.root().string();
+  // Through the proxy of the kept settings with the installation's login
+  // when a proxy is set (a host, or the system's proxy); else directly.
   HTTPClass::Proxy p = c.proxy();
-  p.mlUseProxy = true;
-  p.mlUseProxyAuth = true;
+  p.mlUseProxy = !blankHost(p.mcProxy) || (p.mlUseProxy && p.mlIEProxy);
+  p.mlUseProxyAuth = p.mlUseProxy;
   p.mcProxyUser = settings.proxyUser;
   p.mcProxyPass = settings.proxyPassword;
   c.setProxy(p);

@@ -54,7 +54,8 @@ bool DownUpd(Session& s, const std::string& url, const DownloadSettings& setting
 
 // The file `name` from the update server into the installation root,
 // through the proxy of the kept settings with the installation's proxy
-// login. False when the download failed.
+// login when a proxy is set there, else directly. False when the download
+// failed.
 bool stahni(Session& s, const std::string& name, const DownloadSettings& settings, const DownloadWatch& watch = {});
 
 // The message of the failed updates: the first ten lines, and the count

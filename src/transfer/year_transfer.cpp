@@ -5,6 +5,7 @@
 #include "data/catalogue.h"
 #include "data/editions.h"
 #include "data/tables.h"
+#include "runtime/aside_file.h"
 #include "runtime/db/error.h"
 #include "runtime/db/os_file.h"
 #include "runtime/dialogs.h"
@@ -194,8 +195,9 @@ void copyPictures(const YearFolders& f, std::string_view prefix = {}) {
     const std::string name = it->path().filename().string();
     if (!it->is_regular_file() || name.size() < 4 || !text::equalNoCase(name.substr(name.size() - 4), ".jpg")) continue;
     if (name.size() < prefix.size() || !text::equalNoCase(name.substr(0, prefix.size()), prefix)) continue;
-    std::error_code cec;
-    fs::copy_file(it->path(), f.folder / name, fs::copy_options::overwrite_existing, cec);
+    // Written aside and renamed into place: a link planted at the name in
+    // the shared folder is replaced, never written through.
+    copyAside(it->path(), f.folder / name);
   }
 }
 
@@ -245,7 +247,13 @@ void runStepTables(Session& s, const YearFolders& f, const YearStep& step) {
       case StepId::AddressBook:
         if (t.name == "MAXID") {
           const fs::path from = tableIn(f.previousRoot, "MAXID");
-          if (isFile(from)) fs::copy_file(from, tableIn(f.root, "MAXID"), fs::copy_options::overwrite_existing);
+          if (isFile(from)) {
+            const fs::path to = tableIn(f.root, "MAXID");
+            AsideFile copy(to);
+            if (!copy.copyFrom(from) || !copy.place())
+              throw fs::filesystem_error("Soubor nelze zkopírovat", from, to,
+                                         std::error_code(copy.errorNumber(), std::generic_category()));
+          }
         } else if (t.name == "ADRETE") {
           copyTable(s, f, t, [](const db::Table& r) { return !text::trim(r.text("firma")).empty(); });
         } else if (t.name == "ADREKON") {

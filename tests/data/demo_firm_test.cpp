@@ -13,6 +13,7 @@
 #include "data/catalogue.h"
 #include "data/tables.h"
 #include "runtime/db/workspace.h"
+#include "runtime/link_key.h"
 #include "runtime/text.h"
 #include "runtime/vat.h"
 #include "support/temp_dir.h"
@@ -831,6 +832,21 @@ TEST(DemoFolders, ASecondFirmJoinsTheInstallationAndATakenFolderIsRefused) {
   for (const Row& r : rowsOf(dir.path(), "KURZ"))
     EXPECT_TRUE(rates.insert({trimmed(r.at("mena")), r.at("datum").date().julianDay()}).second);
   EXPECT_EQ(second.rates, 0);
+}
+
+TEST(DemoFolders, ALinkPlantedAtTheLinkKeyCounterIsNeverWrittenThrough) {
+  test::TempDir dir, outside;
+  const std::filesystem::path victim = outside / "cizi.txt";
+  std::ofstream(victim, std::ios::binary) << "cizí soubor";
+  std::filesystem::create_symlink(victim, dir / kLinkKeyFile);
+  DemoOptions o;
+  o.journalRows = 20;
+  o.months = 1;
+  o.partners = 20;
+  EXPECT_THROW(makeDemoInstallation(dir.path(), o), DemoError);
+  std::ifstream in(victim, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "cizí soubor");
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir / kLinkKeyFile)));
 }
 
 struct BadOptions {

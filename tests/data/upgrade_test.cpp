@@ -435,4 +435,13 @@ TEST_F(Counter, FollowsTheHighestPartnerNumberDeletedOnesIncluded) {
   }
 }
 
+TEST_F(Counter, ALinkPlantedAtTheRepairLogsNameIsNeverAppendedThrough) {
+  test::TempDir outside;
+  std::ofstream(outside / "cizi.txt", std::ios::binary) << "cizí soubor";
+  fs::create_symlink(outside / "cizi.txt", root / kRepairLog);
+  EXPECT_TRUE(resync({3, 7}, 4));
+  EXPECT_EQ(counterValue(), 7);
+  EXPECT_EQ(slurp(outside / "cizi.txt"), "cizí soubor");
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -28,6 +30,37 @@ const std::string kFox = "Příliš žluťoučký kůň";
 std::string bytesOf(const fs::path& f) {
   std::ifstream in(f, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Overwrites what a row of a table file holds in a field with `bytes`
+// (right-aligned, as a number is stored), as a foreign writer leaves it.
+void spoil(const fs::path& file, int row, const std::string& field, const std::string& bytes) {
+  std::string b = bytesOf(file);
+  ASSERT_GT(b.size(), 32u);
+  auto byte = [&](std::size_t at) { return static_cast<unsigned char>(b[at]); };
+  const std::size_t header = byte(8) | byte(9) << 8, record = byte(10) | byte(11) << 8;
+  std::size_t offset = 1;  // the deletion mark
+  for (std::size_t at = 32; at + 32 <= header && b[at] != '\r'; at += 32) {
+    const std::string name(b.data() + at, strnlen(b.data() + at, 11));
+    const std::size_t width = byte(at + 16);
+    if (text::equalNoCase(name, field)) {
+      ASSERT_LE(bytes.size(), width);
+      b.replace(header + row * record + offset, width, std::string(width - bytes.size(), ' ') + bytes);
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << b;
+      return;
+    }
+    offset += width;
+  }
+  FAIL() << field << " is no field of " << file;
+}
+
+// A field of every live row of a table file as the file stores it.
+std::vector<std::string> rawValues(const fs::path& file, const std::string& field) {
+  db::Workspace ws;
+  db::Table& t = ws.open(file, "r");
+  std::vector<std::string> out;
+  for (bool ok = t.goTop(); ok; ok = t.skip(1)) out.emplace_back(t.row().raw(t.field(field)));
+  return out;
 }
 
 class LogbookDosImport : public ::testing::Test {
@@ -56,6 +89,49 @@ class LogbookDosImport : public ::testing::Test {
       out.push_back(std::move(bytes));
     }
     return out;
+  }
+  // The MS-DOS tables as plain tables of this program: two vehicles, two
+  // trips (the first with `tripKey`, the second without a key), one rate.
+  void writePlainSource(long long tripKey) {
+    using db::FieldType;
+    db::Workspace ws;
+    db::Table& a = ws.create(source / "auta.dbf", {{"spz", FieldType::Character, 9}, {"spotreba", FieldType::Numeric, 5, 2}});
+    for (const char* plate : {"1AB2345", "2CD3456"}) {
+      a.appendBlank();
+      a.set("spz", db::Value(std::string(plate)));
+      a.set("spotreba", db::Value(Decimal::parse("6.5").value()));
+    }
+    db::Table& j = ws.create(source / "jizdy.dbf", {{"spz", FieldType::Character, 9},
+                                                   {"misto", FieldType::Character, 57},
+                                                   {"ujeto", FieldType::Numeric, 10},
+                                                   {"uniklic", FieldType::Numeric, 10}});
+    for (auto [route, key] : {std::pair{"Brno - Praha", tripKey}, std::pair{"Praha - Brno", 0LL}}) {
+      j.appendBlank();
+      j.set("spz", db::Value(std::string("1AB2345")));
+      j.set("misto", db::Value(std::string(route)));
+      j.set("ujeto", db::Value(Decimal(200)));
+      j.set("uniklic", db::Value(Decimal(key)));
+    }
+    db::Table& c = ws.create(source / "ceny.dbf", {{"palivo", FieldType::Character, 10},
+                                                  {"datum", FieldType::Date},
+                                                  {"nova_cena", FieldType::Numeric, 10, 2}});
+    c.appendBlank();
+    c.set("palivo", db::Value(std::string("OSOBNI")));
+    c.set("datum", db::Value(Date::ymd(1999, 1, 1)));
+    c.set("nova_cena", db::Value(Decimal::parse("3.80").value()));
+    for (db::Table* t : {&a, &j, &c}) ASSERT_TRUE(t->commit().ok);
+  }
+  // Nothing of the import waits in the open tables, and another user may
+  // lock each file.
+  void expectNothingHeld() {
+    for (const char* alias : {"auta", "jizdy", "ceny"}) {
+      SCOPED_TRACE(alias);
+      EXPECT_FALSE(firm.t(alias).hasChanges());
+      EXPECT_FALSE(firm.t(alias).fileLocked());
+      db::Workspace other;
+      other.setLockTimeout(std::chrono::milliseconds(0));
+      EXPECT_TRUE(other.open(firm.file(alias), "other").lockFile());
+    }
   }
   void expectError(const std::string& text) {
     firm.dialogs.expect(text, Icon::Warning, {kOk}, kOk, kImportErrorTitle);
@@ -178,6 +254,42 @@ TEST_F(LogbookDosImport, AFailedWriteOfTheTripsLeavesAllThreeAndTheFolderImports
   EXPECT_EQ(firm.stored("auta", "spz").size(), 2u);
   EXPECT_EQ(firm.stored("jizdy", "misto").size(), 2u);
   EXPECT_EQ(firm.stored("ceny", "nahrada").size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LogbookDosImport, AValueThatCannotBeReadArrivesEmpty) {
+  writePlainSource(0);
+  spoil(source / "jizdy.dbf", 0, "ujeto", "-");
+  spoil(source / "auta.dbf", 1, "spotreba", "x.5");
+  spoil(source / "ceny.dbf", 0, "nova_cena", "-");
+  EXPECT_TRUE(import());
+  EXPECT_EQ(firm.stored("jizdy", "misto"), (std::vector<std::string>{"Brno - Praha", "Praha - Brno"}));
+  EXPECT_EQ(firm.stored("jizdy", "ujeto"), (std::vector<std::string>{"0", "200"}));
+  EXPECT_EQ(firm.stored("auta", "spotreba"), (std::vector<std::string>{"6.5", "0"}));
+  EXPECT_EQ(firm.stored("ceny", "nahrada"), (std::vector<std::string>{"Osobní"}));
+  EXPECT_EQ(firm.stored("ceny", "nova_cena"), (std::vector<std::string>{"0"}));
+  // Empty as a field the source does not have.
+  EXPECT_EQ(rawValues(firm.file("jizdy"), "ujeto")[0], rawValues(firm.file("jizdy"), "tach_po")[0]);
+  EXPECT_EQ(rawValues(firm.file("auta"), "spotreba")[1], rawValues(firm.file("auta"), "nahrada")[1]);
+  expectNothingHeld();
+}
+
+TEST_F(LogbookDosImport, AFailureBetweenTheAppendsAndTheStoreLeavesAllThreeAndNoLock) {
+  firm.add("auta", {{"spz", "9ZZ9999"}, {"uniklic", 1}});
+  firm.add("jizdy", {{"spz", "9ZZ9999"}, {"misto", "Brno"}, {"uniklic", 1}});
+  firm.add("ceny", {{"nahrada", "Osobní"}, {"datum", Date::ymd(1998, 1, 1)}});
+  // The keyless trip would get the key after the highest one, which no key field holds.
+  writePlainSource(2147483647);
+  const auto before = targets();
+  EXPECT_THROW(import(), db::DbError);
+  EXPECT_EQ(targets(), before);
+  expectNothingHeld();
+  // A later store of the tables writes nothing of it.
+  for (const char* alias : {"auta", "jizdy", "ceny"}) EXPECT_TRUE(firm.t(alias).commit().ok);
+  EXPECT_EQ(targets(), before);
 }
 
 }  // namespace

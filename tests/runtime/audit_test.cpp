@@ -57,6 +57,14 @@ TEST_F(AuditTest, AppendsDatedLinesInWindows1250WithCrLf) {
   EXPECT_EQ(auditLine(clock.now(), "x"), "31.12.2024 23:59:58  x\r\n");
 }
 
+TEST_F(AuditTest, ALinkPlantedAtItsNameIsNeverAppendedThrough) {
+  test::TempDir outside;
+  spill(outside / "cizi.txt", "cizí soubor");
+  fs::create_symlink(outside / "cizi.txt", root / "PROTOKOL.TXT");
+  EXPECT_FALSE(PROTOKOL(s, "Není možné uložit větu 3"));
+  EXPECT_EQ(slurp(outside / "cizi.txt"), "cizí soubor");
+}
+
 TEST_F(AuditTest, UsesTheFileOfAnyCaseOrCreatesOne) {
   struct Case {
     std::string existing;  // file already there, "" for none

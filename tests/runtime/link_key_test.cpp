@@ -168,6 +168,22 @@ TEST(LinkKey, WithoutACounterFileKeysStillDiffer) {
   EXPECT_FALSE(fs::exists(dir / "neni"));
 }
 
+TEST(LinkKey, ALinkPlantedAtTheCountersNameIsNeverWrittenThrough) {
+  test::TempDir root, outside;
+  std::ofstream(outside / "cizi.txt", std::ios::binary) << "cizí soubor";
+  fs::create_symlink(outside / "cizi.txt", root / kLinkKeyFile);
+  Program p(root.path());
+  std::set<std::string> keys;
+  for (int i = 0; i < 3; ++i) {
+    const std::string k = VAZKLIC(p.s);
+    EXPECT_TRUE(wellFormed(k) && k[0] >= 'U') << k;  // made without the file
+    keys.insert(k);
+  }
+  EXPECT_EQ(keys.size(), 3u);
+  EXPECT_EQ(readFile(outside / "cizi.txt"), "cizí soubor");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(root / kLinkKeyFile)));
+}
+
 TEST(LinkKey, AReadOnlyRootFallsBackWithoutTheFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
   test::TempDir root;

@@ -224,6 +224,103 @@ TEST_F(UpdateDownload, FetchedUpdatesAreCheckedRecordedAndOnlyStored) {
   EXPECT_EQ(after.size(), before.size());
 }
 
+TEST_F(UpdateDownload, AFailedDigestNeverTouchesAFileFetchedBefore) {
+  fs::create_directories(www / "new");
+  writeFile(www / "new" / "u.cab", "update U, July");
+  writeFile(www / "x.cab", "update X");
+  const std::string goodX = *FileMD5Sum(www / "x.cab");
+  writeFile(www / "u.cab", "update U, July, other");
+  const std::string wrong = *FileMD5Sum(www / "u.cab");
+  fs::remove(www / "u.cab");
+  writeFile(www / "u.cab", "update X");  // X's body under the name that U's list row fails on
+  const Date june = Date::ymd(2026, 6, 1), july = Date::ymd(2026, 7, 1);
+  struct Case {
+    std::string name;
+    std::vector<Update> list;
+    std::map<std::string, Recorded> earlier;  // UPDINFO before, the file Update/u.cab with `held`
+    std::string held;
+    std::map<std::string, Recorded> after;
+  };
+  const std::string u = (updates() / "u.cab").string();
+  const Case cases[] = {
+      {"a newer U over its own earlier good file",
+       {{"U", july, "http://" + address("/files/new/u.cab"), wrong}},
+       {{"U", {june, "AB12", u}}},
+       "update U, June",
+       {{"U", {Date(), "", ""}}}},
+      {"one list: X stores u.cab, then U fails under the same name",
+       {{"X", july, "http://" + address("/files/u.cab"), goodX},
+        {"U", july, "http://" + address("/files/new/u.cab"), wrong}},
+       {},
+       "",
+       {{"X", {july, goodX, u}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(updates());
+    fs::create_directories(updates());
+    db::Table& info = firm.s.data().get("updinfo");
+    info.scan([](db::Table& t) { t.deleteRow(); });
+    for (const auto& [ident, r] : c.earlier) {
+      info.appendBlank();
+      info.set("ident", ident);
+      info.set("datdown", r.datdown);
+      info.set("md5sum", r.md5);
+      info.set("locpath", r.path);
+    }
+    ASSERT_TRUE(info.commit());
+    if (!c.held.empty()) writeFile(updates() / "u.cab", c.held);
+    publishList("list.dbf", c.list);
+    firm.dialogs.expect("Nepodařilo se stáhnout následující aktualizace\n\n- U" + kDigestMismatch + "\n",
+                        Icon::Information, {kOk}, kOk);
+    EXPECT_TRUE(DownUpd(firm.s, "http://" + address("/files/list.dbf"), settings(), [](db::Table&) { return true; }));
+    EXPECT_EQ(updinfo(), c.after);
+    EXPECT_EQ(readFile(updates() / "u.cab"), c.held.empty() ? "update X" : c.held) << "byte for byte";
+    std::set<std::string> ofU;  // what the engine keeps beside the list aside
+    for (const auto& e : fs::directory_iterator(updates())) {
+      const std::string name = e.path().filename().string();
+      if (name.find("u.cab") != std::string::npos || name.starts_with("u-")) ofU.insert(name);
+    }
+    EXPECT_EQ(ofU, std::set<std::string>{"u.cab"}) << "nothing of the refused body left aside or stored";
+    for (const auto& [ident, r] : c.after)
+      if (!r.path.empty()) EXPECT_EQ(FileMD5Sum(r.path), r.md5) << ident << "'s row finds its own file";
+    fs::remove(www / "list.dbf");
+  }
+}
+
+TEST_F(UpdateDownload, UpdatesOfOneNameAreEachStoredUnderTheirOwn) {
+  for (const char* dir : {"p", "q", "r"}) {
+    fs::create_directories(www / dir);
+    writeFile(www / dir / "u.cab", std::string("update ") + dir);
+  }
+  const std::string p = *FileMD5Sum(www / "p/u.cab"), q = *FileMD5Sum(www / "q/u.cab"), r = *FileMD5Sum(www / "r/u.cab");
+  const Date day = Date::ymd(2026, 6, 1);
+  // R was fetched before into u-01.cab, which it keeps; its list row is not newer.
+  fs::create_directories(updates());
+  writeFile(updates() / "u-01.cab", "update r");
+  {
+    db::Table& info = firm.s.data().get("updinfo");
+    info.appendBlank();
+    info.set("ident", std::string("R"));
+    info.set("datinst", day);
+    info.set("datdown", day);
+    info.set("md5sum", r);
+    info.set("locpath", (updates() / "u-01.cab").string());
+    ASSERT_TRUE(info.commit());
+  }
+  publishList("list.dbf", {{"P", day, "http://" + address("/files/p/u.cab"), p},
+                           {"Q", day, "http://" + address("/files/q/u.cab"), q},
+                           {"R", day, "http://" + address("/files/r/u.cab"), r}});
+  EXPECT_TRUE(DownUpd(firm.s, "http://" + address("/files/list.dbf"), settings(), [](db::Table&) { return true; }));
+  const std::map<std::string, Recorded> expected{
+      {"P", {day, p, (updates() / "u.cab").string()}},
+      {"Q", {day, q, (updates() / "u-02.cab").string()}},
+      {"R", {day, r, (updates() / "u-01.cab").string()}},
+  };
+  EXPECT_EQ(updinfo(), expected);
+  for (const auto& [ident, rec] : expected) EXPECT_EQ(FileMD5Sum(rec.path), rec.md5) << ident;
+}
+
 TEST_F(UpdateDownload, ElevenFailuresShowTenLinesAndTheCount) {
   std::vector<Update> rows;
   for (int i = 1; i <= 11; ++i)
@@ -250,6 +347,18 @@ TEST_F(UpdateDownload, TheSingleFileGoesIntoTheRootThroughTheProxyWithTheInstall
   EXPECT_EQ(firm.dialogs.notices.back(), (firm.dir / "cti.txt").string());
   const std::string log = readFile(www / "requests.log");
   EXPECT_NE(log.find("/files/cti.txt Basic bm92YWs6aGVzbG8="), std::string::npos) << log;  // novak:heslo
+}
+
+TEST_F(UpdateDownload, TheSingleFileWithoutAProxyIsAskedOfTheServerDirectly) {
+  writeFile(www / "cti.txt", "čti mě");
+  ASSERT_TRUE(saveProxySettings(firm.s, {.mlUseProxy = true, .mlUseProxyAuth = true, .mcProxyUser = "x"}, kKey));
+  DownloadSettings set = settings();
+  set.serverAddress = "http://" + address("/files/");
+  set.proxyUser = "novak";
+  set.proxyPassword = "heslo";
+  ASSERT_TRUE(stahni(firm.s, "cti.txt", set));
+  EXPECT_EQ(readFile(firm.dir / "cti.txt"), "čti mě");
+  EXPECT_EQ(readFile(www / "requests.log"), "/files/cti.txt -\n") << "no proxy login sent";
 }
 
 }  // namespace

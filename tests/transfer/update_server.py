@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """An HTTP server on loopback for the tests of the update downloader.
 
-  /files/NAME      the file NAME of --root, with its length
+  /files/NAME      the file NAME of --root (or of a subfolder of it: DIR/NAME),
+                   with its length
   /status/CODE     an empty answer with that status
   /short/NAME      the file NAME, announcing ten bytes more than it sends,
                    then closing
@@ -34,7 +35,11 @@ def main():
             pass
 
         def body(self, name):
-            path = os.path.join(a.root, os.path.basename(name))
+            # NAME may lie in a subfolder of --root, never above it.
+            parts = [p for p in name.split("/") if p not in ("", ".", "..")]
+            if not parts:
+                return None
+            path = os.path.join(a.root, *parts)
             if not os.path.isfile(path):
                 return None
             with open(path, "rb") as f:

@@ -8,6 +8,7 @@
 
 #include "runtime/db/error.h"
 #include "runtime/db/os_file.h"
+#include "support/temp_dir.h"
 #include "transfer_folders.h"
 
 namespace obr::transfer {
@@ -131,6 +132,37 @@ TEST_F(CompleteTransfer, LeavesTheBooksEmptyTheBalancesZeroAndCarriesWhatTheRule
   EXPECT_EQ(read(db::findNoCase(f.nextRoot, "MAXID.dbf")), counters);
   ASSERT_FALSE(f.dialogs.statuses.empty());
   EXPECT_EQ(f.dialogs.statuses.back(), kTransferDone);
+}
+
+TEST_F(CompleteTransfer, CopiesReplaceALinkPlantedAtTheirNameAndNeverWriteThroughIt) {
+  f.add(f.previousRoot, "MAXID", {{{"promenna", "faktura"}, {"hodnota", 41}}});
+  const std::string counters = read(db::findNoCase(f.previousRoot, "MAXID.dbf"));
+  std::ofstream(f.previous / "logo.jpg", std::ios::binary) << "loňské logo";
+  test::TempDir outside;
+  // Each link points at a file of another place that holds what the name held.
+  struct Planted {
+    fs::path link, victim;
+    std::string content;
+  };
+  std::vector<Planted> planted;
+  for (const fs::path& at : {db::findNoCase(f.nextRoot, "MAXID.dbf"), f.next / "logo.jpg"}) {
+    std::error_code ec;
+    const std::string content = fs::exists(at, ec) ? read(at) : std::string("cizí soubor");
+    fs::remove(at, ec);
+    const fs::path victim = outside / (at.filename().string() + ".cizi");
+    std::ofstream(victim, std::ios::binary) << content;
+    fs::create_symlink(victim, at);
+    planted.push_back({at, victim, content});
+  }
+  ASSERT_FALSE(planted[0].content == counters);
+  run(chosenSteps(YearOptions{}));
+  for (const Planted& p : planted) {
+    SCOPED_TRACE(p.link.filename().string());
+    EXPECT_TRUE(read(p.victim) == p.content);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(p.link)));
+  }
+  EXPECT_EQ(read(planted[0].link), counters);
+  EXPECT_EQ(read(planted[1].link), "loňské logo");
 }
 
 TEST_F(CompleteTransfer, AnEmptyVatFilerTableGetsThePreviousFilerAsPeriod00) {

@@ -45,10 +45,10 @@ OsFile& OsFile::operator=(OsFile&& o) noexcept {
   return *this;
 }
 
-OsFile OsFile::open(const std::filesystem::path& path, Mode mode) {
+OsFile OsFile::open(const std::filesystem::path& path, Mode mode, bool followLink) {
   OsFile f;
   f.path_ = path.string();
-  int flags = O_CLOEXEC;
+  int flags = O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
   switch (mode) {
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::ReadOnly: flags |= O_RDONLY; break;
@@ -56,13 +56,14 @@ OsFile OsFile::open(const std::filesystem::path& path, Mode mode) {
   }
   f.fd_ = ::open(f.path_.c_str(), flags, 0666);
   if (f.fd_ < 0 && mode == Mode::ReadWrite && (errno == EACCES || errno == EROFS)) {
-    f.fd_ = ::open(f.path_.c_str(), O_RDONLY | O_CLOEXEC);
+    f.fd_ = ::open(f.path_.c_str(), O_RDONLY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     f.readOnly_ = true;
   }
   if (f.fd_ < 0) {
     int e = errno;
     if (e == ENOENT) throw DbError(ErrorKind::NotFound, f.path_, "Soubor neexistuje", e);
     if (e == EEXIST) throw DbError(ErrorKind::Io, f.path_, "Soubor již existuje", e);
+    if (e == ELOOP && !followLink) throw DbError(ErrorKind::Io, f.path_, "Soubor je odkazem jinam, neotevře se", e);
     throw DbError(ErrorKind::Io, f.path_, "Soubor nelze otevřít: " + sysText(e), e);
   }
   if (mode == Mode::ReadOnly) f.readOnly_ = true;

@@ -29,8 +29,9 @@ class OsFile {
   OsFile& operator=(const OsFile&) = delete;
 
   enum class Mode { ReadWrite, ReadOnly, CreateNew };
-  // Throws DbError(NotFound) or DbError(Io).
-  static OsFile open(const std::filesystem::path& path, Mode mode);
+  // Throws DbError(NotFound) or DbError(Io). With `followLink` false a
+  // symbolic link at the name is not opened (DbError(Io)), never followed.
+  static OsFile open(const std::filesystem::path& path, Mode mode, bool followLink = true);
 
   // A file without a name in the folder of `path`, seen by nobody until
   // linkAs gives it one (messages name it `path` meanwhile); a process

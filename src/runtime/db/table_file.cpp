@@ -96,7 +96,7 @@ void FileStorage::openFiles() {
   log_.forgetEnd();
   std::string p = path_.string();
   name_ = p;
-  file_ = OsFile::open(path_, opt_.readOnly ? OsFile::Mode::ReadOnly : OsFile::Mode::ReadWrite);
+  file_ = OsFile::open(path_, opt_.readOnly ? OsFile::Mode::ReadOnly : OsFile::Mode::ReadWrite, !opt_.noFollow);
   if (opt_.hook) file_.setHook(opt_.hook);
   if (opt_.exclusive) {
     if (!file_.tryLock(kModeByte, 1, true))

@@ -52,6 +52,9 @@ struct FileOptions {
   // device: what a crash would lose is thrown away anyway, and a table of a
   // million rows is written without waiting for the disk.
   bool scratch = false;
+  // A symbolic link at the table's name is refused, never followed (a work
+  // copy at a known name in a folder that others write to).
+  bool noFollow = false;
   // The tick in which the file system moves files' times, where the
   // engine cannot find it (unset: found from the file system). Given, the
   // file's times are also taken to that tick, as such a file system keeps them.

@@ -39,6 +39,7 @@ static FileOptions fileOptions(const WorkspaceOptions& w, const OpenMode& m) {
   o.exclusive = m.exclusive;
   o.readOnly = m.readOnly;
   o.codePage = m.codePage;
+  o.noFollow = m.noFollow;
   o.lockTimeout = w.lockTimeout;
   o.clock = w.clock;
   o.hook = w.hook;

@@ -31,6 +31,7 @@ struct OpenMode {
   // Buffering of changes; unset: on for shared tables, off for exclusive ones.
   std::optional<bool> buffered;
   std::optional<text::CodePage> codePage;  // for tables without a code-page mark
+  bool noFollow = false;                   // a symbolic link at the name is refused, not followed
 };
 
 class Workspace {
