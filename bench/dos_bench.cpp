@@ -271,13 +271,19 @@ SizeFigures exportAgainstReference(int journalRows) {
   });
   if (!out.reference.ok) return out.error = "the plain pass failed", out;
   if (!out.project.ok) return out.error = "the export failed", out;
-  for (const auto& [name, file] : tables)
-    if (std::string d = difference(dos / "MN" / "U2" / "P1" / file, ref / "MN" / "U2" / "P1" / file); !d.empty())
-      return out.error = "the plain pass wrote otherwise: " + d, out;
-  if (std::string d = difference(dos / "MN" / "TS" / "adrete.dbf", book.second); !d.empty())
-    return out.error = "the plain pass wrote otherwise: " + d, out;
-  if (rowsOf(dos / "MN" / "U2" / "P1" / "denik.dbf") != static_cast<std::uint32_t>(journalRows))
-    return out.error = "the journal did not go across", out;
+  // Compared in a process of its own too, so that this one stays as small
+  // as it was for the next size's runs.
+  const ChildFigures same = inChild([&] {
+    std::string d;
+    for (const auto& [name, file] : tables)
+      if (d.empty()) d = difference(dos / "MN" / "U2" / "P1" / file, ref / "MN" / "U2" / "P1" / file);
+    if (d.empty()) d = difference(dos / "MN" / "TS" / "adrete.dbf", book.second);
+    if (d.empty() && rowsOf(dos / "MN" / "U2" / "P1" / "denik.dbf") != static_cast<std::uint32_t>(journalRows))
+      d = "the journal did not go across";
+    if (!d.empty()) std::fprintf(stderr, "%s\n", d.c_str());
+    return d.empty();
+  });
+  if (!same.ok) return out.error = "the plain pass wrote otherwise (see above)", out;
   return out;
 }
 
