@@ -3,7 +3,8 @@
 // received) with a printable document and two lines each, written into the
 // tables of an MS-DOS folder in code page 895 and read back from them, every
 // table found and held first. The MS-DOS tables have the firm's layouts, so
-// every field goes across.
+// every field goes across. The export is also measured against a plain pass
+// doing the same work, at two sizes (BM_ExportForDosAgainstPlainPass).
 
 #include <benchmark/benchmark.h>
 
