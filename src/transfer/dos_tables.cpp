@@ -149,7 +149,9 @@ class AsideCopy {
       if (j < 0 || src.field(j).system) continue;
       const db::FieldType type = src.field(j).type;
       if (type == db::FieldType::Memo || type == db::FieldType::General) continue;
-      pairs_.push_back({j, i, type == db::FieldType::Character && f.type == db::FieldType::Character, false, {}, {}});
+      const bool text = type == db::FieldType::Character && f.type == db::FieldType::Character &&
+                        src.field(j).width <= kTextBytes && f.width <= kTextBytes;
+      pairs_.push_back({j, i, text, false, {}, {}});
     }
     for (int b = 0; b < 256 && bytewise_; ++b) {
       std::string utf8 = text::toUtf8(std::string(1, static_cast<char>(b)), from.storage().codePage());
@@ -165,8 +167,8 @@ class AsideCopy {
     for (Pair& p : pairs_) {
       const std::string_view raw = row.raw(p.from);
       if (p.text && bytewise_) {
-        char buffer[256];
-        const std::size_t n = std::min(raw.size(), sizeof buffer);
+        char buffer[kTextBytes];
+        const std::size_t n = raw.size();
         for (std::size_t k = 0; k < n; ++k) buffer[k] = bytes_[static_cast<unsigned char>(raw[k])];
         to.setRaw(p.to, std::string_view(buffer, n));
         continue;
@@ -195,9 +197,10 @@ class AsideCopy {
   }
 
  private:
+  static constexpr int kTextBytes = 256;
   struct Pair {
     int from, to;
-    bool text;  // a text field into a text field
+    bool text;  // a text field into a text field, neither wider than kTextBytes
     bool known = false;
     std::string lastRaw, lastOut;
   };
@@ -214,8 +217,8 @@ constexpr std::size_t kBatchBytes = 1 << 20;
 int replaceAside(const db::WorkspaceOptions& options, db::Table& from, const fs::path& file, const RowCheck& keep,
                  const AsideChange& change) {
   AsideFile out(file);
-  // Kept open until the table is in place: its flush then makes everything
-  // the table aside took durable at once.
+  // Kept open until the table is in place: its flush before the rename
+  // covers every write the table aside took.
   if (!out.write(emptyHeader(file) + '\x1A'))
     throw db::DbError(db::ErrorKind::Io, file.string(), "Tabulku nelze zapsat: " + out.error(), out.errorNumber());
   // A memo file beside the table goes with it: an empty one of the same
