@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/catalogue.h"
@@ -49,49 +50,101 @@ fs::path firmTable(const fs::path& folder, const char* name) { return data::tabl
 
 using dos::setIf;
 
+// A field of the table read, found once for a pass over its rows. Read by
+// its name where the table lacks it, so that the read fails as it would.
+class Source {
+ public:
+  Source(const db::Table& t, std::string_view name) : index_(t.structure().indexOf(name)), name_(name) {}
+  db::Value get(const db::Table& t) const { return index_ >= 0 ? t.get(index_) : t.get(name_); }
+  std::string text(const db::Table& t) const { return get(t).text(); }
+
+ private:
+  int index_;
+  std::string_view name_;
+};
+
 // The block of each issued invoice by its link key, for the printable
 // documents tied to them.
 using BlocksByKey = std::map<std::string, std::string>;
 BlocksByKey blocksByKey(db::Table& odfa) {
   BlocksByKey out;
+  const Source link(odfa, "vazkli"), block(odfa, "blok");
   for (bool ok = odfa.goTop(); ok; ok = odfa.skip(1)) {
-    const std::string key(text::trim(odfa.text("vazkli")));
-    if (!key.empty()) out.emplace(key, std::string(text::trim(odfa.text("blok"))));
+    const std::string key(text::trim(link.text(odfa)));
+    if (!key.empty()) out.emplace(key, std::string(text::trim(block.text(odfa))));
   }
   return out;
 }
 
-// What the export writes beyond the copy rule.
-void exportExtras(const std::string& table, const BlocksByKey& blocks, const db::Table& from, db::Table& to) {
-  if (table == "cenik") {
-    setIf(to, "cenabez", from.get("cenamjc"));
-    setIf(to, "cenasdph", from.get("cenamjp"));
-    setIf(to, "dph", from.get("sazba"));
-  } else if (table == "denik") {
-    // Fixed places: the kind in the first two characters, the number from the third.
-    setIf(to, "doklad", text::padRight(text::left(from.text("druhdok"), 2), 2) + from.text("cisdokl"));
-  } else if (table == "bloky") {
-    setIf(to, "blok", std::string(text::trim(from.text("blok"))));
-  } else if (table == "faktury") {
-    // The MS-DOS header keeps the issue date in `datum` and the VAT date in
-    // `datpln`, as the import reads them back.
-    setIf(to, "datpln", from.get("datum"));
-    setIf(to, "datum", from.get("datvy"));
-    setIf(to, "forma", from.get("formau"));
-    // A document number repeats across blocks: an MS-DOS header that keeps
-    // a block is told its book row's, by which the import ties it again.
-    if (const auto it = blocks.find(std::string(text::trim(from.text("vazkli")))); it != blocks.end())
-      setIf(to, "blok", it->second);
-  } else if (table == "faktury2") {
-    setIf(to, "text", text::padRight(text::left(from.text("text"), 66), 66) + from.text("mj"));
+// A field of the MS-DOS table written, found once, by its first row: set
+// as dos::setIf sets it (left out when the table lacks it, a text cut to
+// the field's width).
+class Target {
+ public:
+  explicit Target(std::string_view name) : name_(name) {}
+  void set(dos::NewRow& r, const db::Value& v) const {
+    if (!index_) index_ = r.structure().indexOf(name_);
+    const int i = *index_;
+    if (i < 0) return;
+    if (v.isText())
+      r.set(i, db::Value(text::padRight(v.text(), static_cast<std::size_t>(r.structure().field(i).width))));
+    else
+      r.set(i, v);
   }
-}
+
+ private:
+  std::string_view name_;
+  mutable std::optional<int> index_;
+};
+
+// What the export writes beyond the copy rule, its fields found once for
+// the table.
+class Extras {
+ public:
+  Extras(std::string table, const BlocksByKey& blocks, const db::Table& from)
+      : table_(std::move(table)), blocks_(blocks), cenamjc_(from, "cenamjc"), cenamjp_(from, "cenamjp"),
+        sazba_(from, "sazba"), druhdok_(from, "druhdok"), cisdokl_(from, "cisdokl"), blok_(from, "blok"),
+        datum_(from, "datum"), datvy_(from, "datvy"), formau_(from, "formau"), vazkli_(from, "vazkli"),
+        text_(from, "text"), mj_(from, "mj"), cenabez_("cenabez"), cenasdph_("cenasdph"), dph_("dph"),
+        doklad_("doklad"), toBlok_("blok"), datpln_("datpln"), toDatum_("datum"), forma_("forma"),
+        toText_("text") {}
+
+  void operator()(const db::Table& from, dos::NewRow& to) const {
+    if (table_ == "cenik") {
+      cenabez_.set(to, cenamjc_.get(from));
+      cenasdph_.set(to, cenamjp_.get(from));
+      dph_.set(to, sazba_.get(from));
+    } else if (table_ == "denik") {
+      // Fixed places: the kind in the first two characters, the number from the third.
+      doklad_.set(to, text::padRight(text::left(druhdok_.text(from), 2), 2) + cisdokl_.text(from));
+    } else if (table_ == "bloky") {
+      toBlok_.set(to, std::string(text::trim(blok_.text(from))));
+    } else if (table_ == "faktury") {
+      // The MS-DOS header keeps the issue date in `datum` and the VAT date in
+      // `datpln`, as the import reads them back.
+      datpln_.set(to, datum_.get(from));
+      toDatum_.set(to, datvy_.get(from));
+      forma_.set(to, formau_.get(from));
+      // A document number repeats across blocks: an MS-DOS header that keeps
+      // a block is told its book row's, by which the import ties it again.
+      if (const auto it = blocks_.find(std::string(text::trim(vazkli_.text(from)))); it != blocks_.end())
+        toBlok_.set(to, it->second);
+    } else if (table_ == "faktury2") {
+      toText_.set(to, text::padRight(text::left(text_.text(from), 66), 66) + mj_.text(from));
+    }
+  }
+
+ private:
+  std::string table_;
+  const BlocksByKey& blocks_;
+  Source cenamjc_, cenamjp_, sazba_, druhdok_, cisdokl_, blok_, datum_, datvy_, formau_, vazkli_, text_, mj_;
+  Target cenabez_, cenasdph_, dph_, doklad_, toBlok_, datpln_, toDatum_, forma_, toText_;
+};
 
 // The journal's document as a layout of `doklad` would have it whole: at
 // fixed places (kind in two characters, the number after them), or the
 // kind and number trimmed and joined.
-std::string wholeDocument(const db::Table& row, bool fixed) {
-  const std::string kind = row.text("druhdok"), number = row.text("cisdokl");
+std::string wholeDocument(const std::string& kind, const std::string& number, bool fixed) {
   if (fixed) return text::padRight(text::trimRight(kind), 2) + std::string(text::trimRight(number));
   return std::string(text::trim(kind)) + std::string(text::trim(number));
 }
@@ -103,10 +156,11 @@ bool journalFits(Session& s, db::Table& journal, const db::Table& dos, bool fixe
   const int field = dos.structure().indexOf("doklad");
   if (field < 0) return true;
   const auto width = static_cast<std::size_t>(dos.structure().field(field).width);
+  const Source kind(journal, "druhdok"), number(journal, "cisdokl");
   std::string list;
   int count = 0;
   for (bool ok = journal.goTop(); ok; ok = journal.skip(1)) {
-    const std::string whole(text::trimRight(wholeDocument(journal, fixed)));
+    const std::string whole(text::trimRight(wholeDocument(kind.text(journal), number.text(journal), fixed)));
     if (text::length(whole) <= width) continue;
     if (++count <= 10)
       list += "řádek " + std::to_string(journal.recno()) + ": " + whole + " → " + text::left(whole, width) + "\n";
@@ -134,8 +188,9 @@ void exportAddressBook(Session& s, const std::string& dosFolder, const Retry& re
   if (!held) return;
   zprava(s, readingNote("adrete"));
   db::Table& from = held->read(own);
+  const Source name(from, "firma");
   dos::replaceAside(s.data().options(), from, book,
-                    [](const db::Table& r) { return !text::trim(r.text("firma")).empty(); });
+                    [&](const db::Table& r) { return !text::trim(name.text(r)).empty(); });
 }
 
 }  // namespace
@@ -165,8 +220,9 @@ DosRun exportForDos(Session& s, const fs::path& firmFolder, const std::string& d
     zprava(s, readingNote(kExport[i].note));
     db::Table& from = held->read(own[i]);
     // Held meanwhile, so that nobody opens the table being replaced.
+    const Extras extras(name, blocks, from);
     dos::replaceAside(s.data().options(), from, theirs[i], nullptr,
-                      [&](const db::Table& f, db::Table& t) { exportExtras(name, blocks, f, t); });
+                      [&](const db::Table& f, dos::NewRow& t) { extras(f, t); });
   }
   held.reset();
   if (anone(s, "Chceš nahrát adresář ?") == "A") exportAddressBook(s, dosFolder, retry);

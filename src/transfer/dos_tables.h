@@ -11,6 +11,7 @@
 #include "runtime/db/table.h"
 #include "runtime/db/workspace.h"
 #include "runtime/session.h"
+#include "runtime/text.h"
 
 namespace obr::transfer::dos {
 
@@ -52,18 +53,49 @@ void storeAndPack(db::Table& t);
 int replaceRows(db::Table& from, db::Table& to, bool memos = false, const RowCheck& keep = nullptr,
                 const RowChange& change = nullptr);
 
+// A row of a table being written aside, built as its record image: each
+// field encoded as setting it in a row of that table encodes it (texts in
+// the table's code page, cut to the field's width).
+class NewRow {
+ public:
+  NewRow(const db::Structure& s, text::CodePage codePage, std::string file);
+  const db::Structure& structure() const { return *structure_; }
+  text::CodePage codePage() const { return codePage_; }
+  // Throws db::DbError(BadValue) when the value does not fit; the field is then unchanged.
+  void set(int field, const db::Value& v);
+  void set(std::string_view field, const db::Value& v) { set(structure_->require(field, file_), v); }
+  // The field's bytes as given, already in the table's code page and of its width.
+  void setRaw(int field, std::string_view bytes);
+  // Back to a blank row.
+  void clear() { image_ = blank_; }
+  const std::string& image() const { return image_; }
+
+ private:
+  const db::Structure* structure_;
+  text::CodePage codePage_;
+  std::string file_;
+  std::string blank_, image_;
+};
+
+using AsideChange = std::function<void(const db::Table& from, NewRow& to)>;
+
 // Replaces the MS-DOS table `file` by a table of its own header (its
 // fields, version and code-page mark) holding the rows of `from` that
-// `keep` lets through, copied as replaceRows copies them (no memo texts):
-// the new table is written aside and renamed into place, its memo file
-// after it, so that a run killed midway leaves either the old table or the
-// new one. Throws db::DbError when it cannot be written (the table is then
-// as it was). Returns the number of rows written.
+// `keep` lets through, copied as replaceRows copies them (no memo texts),
+// with `change` after each copy: the new table is written aside and
+// renamed into place, its memo file after it, so that a run killed midway
+// leaves either the old table or the new one. The rows go into the table
+// aside in batches, each stored whole, and the table is flushed once
+// before it takes the MS-DOS table's place, so that a table of any length
+// is written without holding its rows. Throws db::DbError when it cannot
+// be written (the table is then as it was). Returns the number of rows
+// written.
 int replaceAside(const db::WorkspaceOptions& options, db::Table& from, const std::filesystem::path& file,
-                 const RowCheck& keep = nullptr, const RowChange& change = nullptr);
+                 const RowCheck& keep = nullptr, const AsideChange& change = nullptr);
 
 // Sets a field if the table has it; a text cut to the field's width.
 void setIf(db::Table& t, std::string_view field, const db::Value& v);
+void setIf(NewRow& r, std::string_view field, const db::Value& v);
 
 // The text of a field of a table that may lack it ("" then).
 std::string textOr(const db::Table& t, std::string_view field);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "data/demo_firm.h"
 #include "runtime/db/error.h"
 #include "dos_fixture.h"
@@ -138,6 +140,58 @@ TEST_F(DosExport, TheAddressBookGoesIntoTheMsDosInstallationsBook) {
   EXPECT_FALSE(own.empty());
   EXPECT_EQ(column(dosRoot / "MN" / "TS" / "adrete.dbf", "firma"), own);
   EXPECT_NE(readAll(dosRoot / "MN" / "TS").find("adrete.dbf 0x68 " + std::to_string(own.size())), std::string::npos);
+}
+
+TEST_F(DosExport, ALongJournalGoesAsideInWholeBatchesAndEveryRowAcross) {
+  // More rows than a few batches of the table written aside hold.
+  std::size_t length = 0;
+  {
+    db::Workspace ws;
+    length = static_cast<std::size_t>(
+        ws.open(dosFirm / "denik.dbf", "t", db::OpenMode{.readOnly = true}).structure().recordLength());
+  }
+  const std::size_t count = 3 * (std::size_t{1} << 20) / length + 7;
+  std::vector<data::SeedRow> added;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < count; ++i) {
+    expected.push_back("Řádek " + std::to_string(i));
+    added.push_back({{"druhdok", "ID"}, {"cisdokl", std::to_string(i)}, {"popis", expected.back()}});
+  }
+  add(firmFile("denik", demoFirm), added);
+
+  // At each of its writes and flushes the journal aside holds every row its
+  // header counts, whole; its count grows batch by batch.
+  std::set<std::uint32_t> counts;
+  bool whole = true;
+  const db::IoHook look = [&](db::IoPoint, const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    if (!name.starts_with(".denik.dbf.") || !name.ends_with(".tmp")) return;
+    const std::string b = bytes(path);
+    if (b.size() < 32) return;
+    auto le = [&](std::size_t at, int n) {
+      std::uint32_t v = 0;
+      for (int k = n - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
+      return v;
+    };
+    const std::uint32_t rowsCounted = le(4, 4);
+    if (b.size() < le(8, 2) + static_cast<std::size_t>(rowsCounted) * length) whole = false;
+    counts.insert(rowsCounted);
+  };
+  answerAddressBook(false);
+  Session run{{.clock = &clock, .dialogs = &dialogs, .data = {.hook = look}}};
+  run.values().set("qroot", demoRoot.string() + "/");
+  const DosRun r = exportForDos(run, demoFirm, dosFolder());
+  ASSERT_TRUE(r.done) << r.message;
+  EXPECT_TRUE(whole);
+  counts.erase(0);
+  EXPECT_GE(counts.size(), 3u);
+
+  // Every row across once, in record order.
+  const std::vector<std::string> texts = column(dosFirm / "denik.dbf", "popis");
+  EXPECT_EQ(texts.size(), liveRows(firmFile("denik", demoFirm)));
+  ASSERT_GE(texts.size(), count);
+  EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<std::ptrdiff_t>(count), texts.end()), expected);
+  EXPECT_EQ(*counts.rbegin(), texts.size());
 }
 
 TEST_F(DosExport, ARoundTripKeepsTheCzechTextsOfPartnersSubjectsAndTheJournal) {
