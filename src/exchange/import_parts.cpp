@@ -329,21 +329,21 @@ void JournalMerge::appended(const std::string& key) {
   ++appended_;
 }
 
-void JournalMerge::stored(const std::string& documentKey) {
+void JournalMerge::stored(const std::unordered_set<std::string>& documentKeys) {
   // The rows just stored under their record numbers, from the end of the journal back.
   int left = appended_;
   for (bool ok = appended_ > 0 && journal_.goBottom(); ok && left > 0; ok = journal_.skip(-1) && !journal_.bof()) {
-    if (trimmed(journal_.text("vazkli")) != documentKey) continue;
+    if (!documentKeys.count(trimmed(journal_.text("vazkli")))) continue;
     const std::string k = linkKeyOf(journal_);
     if (!pending_.count(k)) continue;
     auto [it, added] = stored_.try_emplace(k, journal_.recno());
     if (!added && it->second > journal_.recno()) it->second = journal_.recno();
     --left;
   }
-  startDocument();
+  dropped();
 }
 
-void JournalMerge::startDocument() {
+void JournalMerge::dropped() {
   pending_.clear();
   appended_ = 0;
 }

@@ -172,10 +172,17 @@ struct JournalRow {
 // variable symbol) to the journal.
 void appendJournalRow(db::Table& journal, const TransferRow& r, const JournalRow& row);
 
+// The documents of an import are stored a group at a time, as the pairing
+// of a statement stores its pairs: each document's rows wait in their
+// tables' buffers until the group is full, and the whole group goes in one
+// commit of all the tables, all of it or none. A kill or a failed commit
+// loses at most the open group, and only whole documents.
+inline constexpr std::size_t kImportGroupDocuments = 64;
+
 // The search-and-add rule of the posting: a journal row is found by its
-// `vyhled` key among the rows of the document being written and among the
-// rows stored before (the first of each key, read once and kept up as
-// documents are stored).
+// `vyhled` key among the rows of the documents waiting in the group and
+// among the rows stored before (the first of each key, read once and kept
+// up as groups are stored).
 class JournalMerge {
  public:
   explicit JournalMerge(db::Table& journal);
@@ -183,13 +190,13 @@ class JournalMerge {
   // Positions the journal on the row with the key; false when there is none
   // (a stored row another user has changed or deleted meanwhile no longer counts).
   bool find(const std::string& key);
-  // The row just appended under the key belongs to the document being written.
+  // The row just appended under the key belongs to the group being written.
   void appended(const std::string& key);
   int appendedCount() const { return appended_; }
-  // The document's rows (under its link key) are stored: later documents find them.
-  void stored(const std::string& documentKey);
-  // A new document: the rows pending for the last one are forgotten.
-  void startDocument();
+  // The group's rows (under its documents' link keys) are stored: later documents find them.
+  void stored(const std::unordered_set<std::string>& documentKeys);
+  // The group's rows were dropped: they are forgotten.
+  void dropped();
   // The link keys of the journal's rows as the merge first read them.
   const std::unordered_set<std::string>& linkKeys() const { return linkKeys_; }
 

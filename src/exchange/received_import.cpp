@@ -1,6 +1,8 @@
 #include "exchange/received_import.h"
 
 #include <algorithm>
+#include <chrono>
+#include <unordered_set>
 #include <optional>
 
 #include "data/open.h"
@@ -68,7 +70,7 @@ PartnerPayment partnerPayment(db::Table* adresys, const Decimal& number) {
 }
 
 // The posting of one run: the document being written, its number drawn and
-// held under the book's lock until it is stored.
+// held under the book's lock until its group is stored.
 class ReceivedPosting {
  public:
   ReceivedPosting(Session& s, long long batch, std::string vatInput, std::string vatOutput, IssuedImportResult& out)
@@ -95,27 +97,44 @@ class ReceivedPosting {
     return true;
   }
 
+  // The document being written joins the group, which is stored once full
+  // or once it has held the book's lock for kGroupAge.
   bool store() {
-    if (!doc_.started || doc_.duplicate) {
-      doc_ = {};
-      merge_.startDocument();
+    if (doc_.started && !doc_.duplicate) {
+      if (group_.empty()) since_ = std::chrono::steady_clock::now();
+      group_.push_back({doc_.numberText, doc_.block, doc_.key});
+    }
+    doc_ = {};
+    const bool full =
+        group_.size() >= kImportGroupDocuments || (!group_.empty() && std::chrono::steady_clock::now() - since_ >= kGroupAge);
+    return !full || storeGroup();
+  }
+
+  // Stores the documents of the group in one commit and gives the book's
+  // lock back. False (every pending row dropped, the message shown) when
+  // the commit failed.
+  bool storeGroup() {
+    if (group_.empty()) {
+      unlock();
       return true;
     }
     const bool saved = saveTogether(s_, {"dofa", kPostingJournal});
     if (!saved) {
       dofa_.revert();
       denik_.revert();
-      out_.message = "Doklad " + doc_.numberText + " bloku " + trimmed(doc_.block) +
+      out_.message = "Doklad " + group_.front().number + " bloku " + trimmed(group_.front().block) +
                      " nebylo možné uložit, nahrávání bylo ukončeno";
       zprava(s_, out_.message, true);
+      merge_.dropped();
     } else {
-      ++out_.documents;
+      out_.documents += static_cast<int>(group_.size());
       out_.journalRows += merge_.appendedCount();
-      merge_.stored(doc_.key);
+      std::unordered_set<std::string> keys;
+      for (const Grouped& g : group_) keys.insert(g.key);
+      merge_.stored(keys);
     }
     unlock();
-    doc_ = {};
-    merge_.startDocument();
+    group_.clear();
     return saved;
   }
 
@@ -125,6 +144,12 @@ class ReceivedPosting {
     std::string key, block, numberText;
     std::int64_t bookRecno = 0;
   };
+  // A document waiting in the group.
+  struct Grouped {
+    std::string number, block, key;
+  };
+  // The group holds the book's lock: other users drawing numbers wait no longer than this.
+  static constexpr std::chrono::milliseconds kGroupAge{20};
 
   void unlock() {
     if (locked_) dofa_.unlockFile();
@@ -137,14 +162,17 @@ class ReceivedPosting {
     doc_.block = padded2(r.blok);
     // The warning waits for the user: it comes before the book is locked.
     if (scanBook(dofa_, importBlock_, r).duplicate) return duplicate();
-    if (!r.datum.isEmpty() && r.datum < v_.date("QdphKONOD"))
+    if (!r.datum.isEmpty() && r.datum < v_.date("QdphKONOD")) {
+      // The group waiting is stored and the book's lock given back before the warning waits.
+      if (!storeGroup()) return false;
       zprava(s_,
              "DAT.DPH MIMO POVOLENÝ ROZSAH " + v_.date("QdphKONOD").format() + "-" + v_.date("QdphKONDO").format() +
                  " blok=" + trimmed(r.blok) + " var.symbol=" + r.vars + " částka=" + money(r.total()) +
                  " dat.DPH=" + r.datum.format(),
              true);
-    // The number is drawn under the lock, which stays until the invoice is stored.
-    if (!dofa_.lockFile()) {
+    }
+    // The number is drawn under the lock, which stays until the invoice's group is stored.
+    if (!locked_ && !dofa_.lockFile()) {
       out_.message = kReceivedBookBusy;
       zprava(s_, out_.message, true);
       doc_ = {};
@@ -153,7 +181,7 @@ class ReceivedPosting {
     locked_ = true;
     const BookScan book = scanBook(dofa_, importBlock_, r);
     if (book.duplicate) {
-      unlock();
+      if (group_.empty()) unlock();
       return duplicate();
     }
     const long long number = book.highest + 1;
@@ -239,6 +267,8 @@ class ReceivedPosting {
   db::Table* adresys_;
   std::string importBlock_;
   Document doc_;
+  std::vector<Grouped> group_;
+  std::chrono::steady_clock::time_point since_;
   bool locked_ = false;
 };
 
@@ -324,7 +354,7 @@ IssuedImportResult importReceivedTransfer(Session& s, const IssuedImportSteps& s
     ReceivedPosting posting(s, out.batch, vatInput, vatOutput, out);
     for (const TransferRow& r : *rows)
       if (!posting.row(r)) return out;
-    if (!posting.store()) return out;
+    if (!posting.store() || !posting.storeGroup()) return out;
   } catch (const db::DbError& e) {
     for (const std::string& a : {std::string("dofa"), kPostingJournal})
       if (db::Table* t = s.data().find(a)) t->revert();
