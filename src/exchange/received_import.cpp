@@ -4,6 +4,8 @@
 #include <chrono>
 #include <unordered_set>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include "data/open.h"
 #include "exchange/import_parts.h"
@@ -24,27 +26,33 @@ namespace {
 
 bool euBlock(std::string_view block) { return trimmed(block) == "U"; }
 
-// What the received book holds for a header row: the highest number of the
-// import's block and whether the invoice is booked already (kind "U" with a
-// VAT date and the same block, variable symbol and partner).
+// What the received book holds: the highest number of the import's block
+// and the invoices booked already (kind "U" with a VAT date), each by its
+// block, variable symbol and partner.
 struct BookScan {
   long long highest = 0;
-  bool duplicate = false;
+  std::set<std::tuple<std::string, std::string, Decimal>> booked;
+
+  bool holds(const TransferRow& r) const { return booked.count({padded2(r.blok), r.vars, r.dodal}) > 0; }
+  // The invoice just appended under `number`, as a scan would find it.
+  void add(const TransferRow& r, long long number, const std::string& importBlock) {
+    if (r.datum.isEmpty()) return;
+    booked.emplace(padded2(r.blok), r.vars, r.dodal);
+    if (trimmed(r.blok).starts_with(importBlock)) highest = std::max(highest, number);
+  }
 };
 
-BookScan scanBook(db::Table& dofa, const std::string& importBlock, const TransferRow& r) {
+BookScan scanBook(db::Table& dofa, const std::string& importBlock) {
   BookScan out;
   db::KeepPlace keep(dofa);
   keep.whole();
   const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci"),
             datum = dofa.field("datum"), vars = dofa.field("vars"), dodal = dofa.field("dodal");
-  const std::string block2 = padded2(r.blok);
   dofa.locate([&](const db::Row& row) {
     if (trimmed(row.raw(zpupla)) != "U" || row.date(datum).isEmpty()) return false;
     const std::string b = trimmed(row.raw(blok));
     if (b.starts_with(importBlock)) out.highest = std::max(out.highest, row.number(porci).toInt64().value_or(0));
-    if (padded2(b) == block2 && trimmed(row.raw(vars)) == r.vars && row.number(dodal) == r.dodal)
-      out.duplicate = true;
+    out.booked.emplace(padded2(b), trimmed(row.raw(vars)), row.number(dodal));
     return false;
   });
   return out;
@@ -154,6 +162,7 @@ class ReceivedPosting {
   void unlock() {
     if (locked_) dofa_.unlockFile();
     locked_ = false;
+    held_ = {};
   }
 
   bool header(const TransferRow& r) {
@@ -161,7 +170,9 @@ class ReceivedPosting {
     doc_.started = true;
     doc_.block = padded2(r.blok);
     // The warning waits for the user: it comes before the book is locked.
-    if (scanBook(dofa_, importBlock_, r).duplicate) return duplicate();
+    // While the group holds the lock nobody else writes the book, and what
+    // the scan under the lock found is kept up as invoices join the group.
+    if (locked_ ? held_.holds(r) : scanBook(dofa_, importBlock_).holds(r)) return duplicate();
     if (!r.datum.isEmpty() && r.datum < v_.date("QdphKONOD")) {
       // The group waiting is stored and the book's lock given back before the warning waits.
       if (!storeGroup()) return false;
@@ -178,16 +189,19 @@ class ReceivedPosting {
       doc_ = {};
       return false;
     }
-    locked_ = true;
-    const BookScan book = scanBook(dofa_, importBlock_, r);
-    if (book.duplicate) {
-      if (group_.empty()) unlock();
-      return duplicate();
+    if (!locked_) {
+      locked_ = true;
+      held_ = scanBook(dofa_, importBlock_);
+      if (held_.holds(r)) {
+        unlock();
+        return duplicate();
+      }
     }
-    const long long number = book.highest + 1;
+    const long long number = held_.highest + 1;
     doc_.numberText = std::to_string(number);
     doc_.key = VAZKLIC(s_, db::Value(trimmed(r.blok) + doc_.numberText));
     appendBookRow(r, number);
+    held_.add(r, number, importBlock_);
     return true;
   }
 
@@ -270,6 +284,7 @@ class ReceivedPosting {
   std::vector<Grouped> group_;
   std::chrono::steady_clock::time_point since_;
   bool locked_ = false;
+  BookScan held_;  // the book as the scan under the lock found it, kept up since
 };
 
 }  // namespace
