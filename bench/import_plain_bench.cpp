@@ -4,7 +4,8 @@
 // another, and their VAT merged into one row) booked into a firm whose
 // journal holds 10 000 rows. The plain C++ reference does the same work
 // with none of the engine: it reads the journal (its merge keys and the
-// highest batch), the book (its documents), and the transfer file, converts
+// highest batch), the book (its documents), and the transfer file, writes
+// the transfer rows into the work copy and flushes it, converts
 // every text between the tables' code page and UTF-8, makes the same book
 // row and journal rows of each document, merges the journal rows by key,
 // and appends the records to the book and the journal, writing the new
@@ -209,6 +210,33 @@ void plainImport(const fs::path& folder, const std::string& transfer, bool recei
     }
   }
   const plain::Dbf rows(transfer);
+  // The work copy the preview shows: the transfer rows copied in by column name, flushed.
+  {
+    const std::string workFile = tableFile(folder, "odfapr1").string();
+    const plain::Dbf work(workFile);
+    std::vector<std::pair<const plain::Dbf::Field*, const plain::Dbf::Field*>> pairs;  // from, to
+    for (const std::string& name : work.order)
+      if (name != "recid")
+        if (const auto f = rows.fields.find(name); f != rows.fields.end()) pairs.emplace_back(&f->second, &work.field(name));
+    std::string out(work.bytes, 0, work.headerLength);
+    std::string record(work.recordLength, ' ');
+    for (std::uint32_t r = 0; r < rows.count; ++r) {
+      std::fill(record.begin(), record.end(), ' ');
+      for (const auto& [from, to] : pairs) {
+        std::string value(rows.raw(r, *from));
+        if (from->type == 'C') value = cp.fromUtf8(cp.toUtf8(value));
+        value.resize(static_cast<std::size_t>(to->width), ' ');
+        std::memcpy(&record[static_cast<std::size_t>(to->offset)], value.data(), value.size());
+      }
+      out += record;
+    }
+    out += '\x1A';
+    plain::putLe32(&out[4], rows.count);
+    const int fd = ::open(workFile.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0 || ::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()) || ::fdatasync(fd) != 0)
+      std::abort();
+    ::close(fd);
+  }
   auto text = [&](std::uint32_t r, const char* f) { return cp.toUtf8(rows.raw(r, rows.field(f))); };
   auto trimmed = [&](std::uint32_t r, const char* f) { return std::string(plain::trim(text(r, f))); };
   auto amount = [&](std::uint32_t r, const char* f) { return plain::cents(rows.raw(r, rows.field(f))); };
