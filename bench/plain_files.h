@@ -39,9 +39,15 @@ inline void putLe32(char* p, std::uint32_t v) {
 }
 
 inline std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw std::runtime_error("cannot read " + path);
+  std::fseek(f, 0, SEEK_END);
+  std::string out(static_cast<std::size_t>(std::ftell(f)), '\0');
+  std::fseek(f, 0, SEEK_SET);
+  const std::size_t got = std::fread(out.data(), 1, out.size(), f);
+  std::fclose(f);
+  out.resize(got);
+  return out;
 }
 
 // A dBase table read whole: its records and where each field lies in one.
@@ -111,29 +117,56 @@ inline std::string money(long long c) {
   return out;
 }
 
-// The tables' code page and UTF-8, both ways.
+// The tables' code page and UTF-8, both ways, by tables iconv fills once.
 class CodePage {
  public:
-  CodePage() : in_(iconv_open("UTF-8", "CP1250")), out_(iconv_open("CP1250", "UTF-8")) {}
-  ~CodePage() {
-    iconv_close(in_);
-    iconv_close(out_);
+  CodePage() : reverse_(0x10000, -1) {
+    iconv_t cd = iconv_open("UTF-8", "CP1250");
+    for (int b = 0; b < 256; ++b) {
+      char in = static_cast<char>(b), out[8];
+      char* from = &in;
+      char* to = out;
+      std::size_t left = 1, room = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &from, &left, &to, &room) == static_cast<std::size_t>(-1)) continue;
+      utf8_[b].assign(out, static_cast<std::size_t>(to - out));
+      const std::string_view u = utf8_[b];
+      std::size_t at = 0;
+      const std::uint32_t code = decode(u, at);
+      if (code < reverse_.size()) reverse_[code] = b;
+    }
+    iconv_close(cd);
   }
-  std::string toUtf8(std::string_view s) const { return convert(in_, s); }
-  std::string fromUtf8(std::string_view s) const { return convert(out_, s); }
-
- private:
-  static std::string convert(iconv_t cd, std::string_view s) {
-    std::string out(s.size() * 3 + 4, '\0');
-    char* in = const_cast<char*>(s.data());
-    std::size_t left = s.size(), room = out.size();
-    char* to = out.data();
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &in, &left, &to, &room) == static_cast<std::size_t>(-1)) throw std::runtime_error("iconv");
-    out.resize(out.size() - room);
+  void appendUtf8(std::string& out, std::string_view s) const {
+    for (char c : s) out += utf8_[static_cast<std::uint8_t>(c)];
+  }
+  void appendCodePage(std::string& out, std::string_view s) const {
+    for (std::size_t at = 0; at < s.size();) {
+      const std::uint32_t code = decode(s, at);
+      out += code < reverse_.size() && reverse_[code] >= 0 ? static_cast<char>(reverse_[code]) : '?';
+    }
+  }
+  std::string toUtf8(std::string_view s) const {
+    std::string out;
+    appendUtf8(out, s);
     return out;
   }
-  iconv_t in_, out_;
+  std::string fromUtf8(std::string_view s) const {
+    std::string out;
+    appendCodePage(out, s);
+    return out;
+  }
+
+ private:
+  static std::uint32_t decode(std::string_view s, std::size_t& at) {
+    const auto c = static_cast<std::uint8_t>(s[at++]);
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    std::uint32_t code = more == 3 ? c & 0x07 : more == 2 ? c & 0x0F : more == 1 ? c & 0x1F : c;
+    for (; more > 0 && at < s.size(); --more) code = code << 6 | (static_cast<std::uint8_t>(s[at++]) & 0x3F);
+    return code;
+  }
+  std::string utf8_[256];
+  std::vector<int> reverse_;
 };
 
 // The bytes written into a new file beside `target`, flushed, then renamed over it.
