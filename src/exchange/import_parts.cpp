@@ -1,12 +1,14 @@
 #include "exchange/import_parts.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "data/tables.h"
 #include "exchange/issued_import.h"
 #include "runtime/conversions.h"
+#include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/db/os_file.h"
@@ -117,6 +119,35 @@ std::string safeText(const db::Table& t, std::string_view f) {
   }
 }
 
+RecordBatch::RecordBatch(db::Table& table)
+    : table_(table), blank_(db::blankRecord(table.structure())), codePage_(table.storage().codePage()) {}
+
+void RecordBatch::add() { records_ += blank_; }
+
+void RecordBatch::set(int field, const db::Value& v) {
+  const db::Field& f = table_.structure().field(field);
+  char* record = records_.data() + records_.size() - blank_.size();
+  try {
+    db::encodeField(f, v, record, codePage_, table_.fileName());
+  } catch (const db::DbError&) {
+    std::memcpy(record + f.offset, blank_.data() + f.offset, static_cast<std::size_t>(f.width));
+    throw;
+  }
+}
+
+void RecordBatch::store() {
+  table_.appendImages(records_);
+  records_.clear();
+}
+
+bool copiesMemo(const db::Table& to, const std::vector<std::pair<int, int>>& pairs) {
+  for (const auto& [from, i] : pairs) {
+    const FieldType type = to.structure().field(i).type;
+    if (type == FieldType::Memo || type == FieldType::General) return true;
+  }
+  return false;
+}
+
 std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work, const RowTest& take) {
   std::map<std::int64_t, Unreadable> bad;
   std::vector<std::pair<int, int>> pairs;
@@ -126,22 +157,34 @@ std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work, co
     const int j = from.structure().indexOf(name);
     if (j >= 0) pairs.emplace_back(j, i);
   }
+  // The work copy is the run's own: its rows go in as whole records, a
+  // batch at a time, unless a memo is copied.
+  std::optional<RecordBatch> records;
+  if (!copiesMemo(work, pairs)) records.emplace(work);
   std::int64_t n = 0;
   from.setOrder("");
   for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
     if (take && !take(from)) continue;
     ++n;
-    work.appendBlank();
+    if (records)
+      records->add();
+    else
+      work.appendBlank();
     for (const auto& [j, i] : pairs) {
       try {
-        work.set(i, from.get(j));
+        if (records)
+          records->set(i, from.get(j));
+        else
+          work.set(i, from.get(j));
       } catch (const db::DbError&) {
         if (!bad.count(n))
           bad[n] = {from.structure().field(j).name, safeText(from, "porci"), safeText(from, "blok"),
                     safeText(from, "vars")};
       }
     }
+    if (records && records->size() == kRecordBatch) records->store();
   }
+  if (records) records->store();
   return bad;
 }
 

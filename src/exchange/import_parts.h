@@ -20,6 +20,7 @@
 #include "runtime/db/workspace.h"
 #include "runtime/decimal.h"
 #include "runtime/session.h"
+#include "runtime/text.h"
 
 namespace obr::exchange::detail {
 
@@ -89,6 +90,32 @@ using RowTest = std::function<bool(const db::Table&)>;
 // is empty) into the work copy by column name, `recid` aside; a value that
 // cannot be read is noted for its row.
 Unreadables copyRows(db::Table& from, db::Table& work, const RowTest& take = {});
+
+// Rows appended to a table as whole records, encoded here and stored a
+// batch at a time (Table::appendImages) rather than buffered row by row:
+// for filling a table that nobody else writes (a work copy, a file written
+// aside). A table whose copied columns include a memo keeps to buffered rows.
+inline constexpr std::size_t kRecordBatch = 4096;
+class RecordBatch {
+ public:
+  explicit RecordBatch(db::Table& table);
+  // A blank record at the end of the batch.
+  void add();
+  // The value into the field of the last record, as Table::set encodes it;
+  // a value that does not fit throws DbError and leaves the field blank.
+  void set(int field, const db::Value& v);
+  std::size_t size() const { return records_.size() / blank_.size(); }
+  // Appends the records and empties the batch; throws DbError.
+  void store();
+
+ private:
+  db::Table& table_;
+  std::string blank_, records_;
+  text::CodePage codePage_;
+};
+
+// Whether any of the columns `pairs` names in `to` (the second of each) is a memo.
+bool copiesMemo(const db::Table& to, const std::vector<std::pair<int, int>>& pairs);
 
 // Asked when another user holds a file the run needs for itself: true to try again.
 using HeldAgain = std::function<bool(const db::DbError&)>;

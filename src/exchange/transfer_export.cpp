@@ -1,6 +1,7 @@
 #include "exchange/transfer_export.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "data/catalogue.h"
 #include "data/open.h"
@@ -9,7 +10,6 @@
 #include "exchange/transfer_set.h"
 #include "runtime/aside_file.h"
 #include "runtime/conversions.h"
-#include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
 #include "runtime/db/os_file.h"
 #include "runtime/db/table_file.h"
@@ -139,20 +139,13 @@ TransferExport exportIssuedBook(Session& s, const std::string& folder,
     // copied, a batch of buffered rows stored. The file is renamed into
     // place only when whole, so a batch that fails still leaves the
     // earlier file as it was.
-    bool records = true;
-    for (const auto& [j, i] : pairs) {
-      const db::FieldType type = t.structure().field(i).type;
-      if (type == db::FieldType::Memo || type == db::FieldType::General) records = false;
-    }
-    const std::string blank = db::blankRecord(t.structure());
-    const text::CodePage codePage = t.storage().codePage();
-    std::string batch;
+    std::optional<RecordBatch> records;
+    if (!copiesMemo(t, pairs)) records.emplace(t);
     int inBatch = 0;
     auto storeBatch = [&] {
       inBatch = 0;
       if (records) {
-        t.appendImages(batch);
-        batch.clear();
+        records->store();
         return true;
       }
       if (t.commit().ok) return true;
@@ -162,14 +155,13 @@ TransferExport exportIssuedBook(Session& s, const std::string& folder,
     for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
       if (book.isDeleted() || !(book.number(book.structure().field(porci).name) > Decimal())) continue;
       if (records)
-        batch += blank;
+        records->add();
       else
         t.appendBlank();
       for (const auto& [j, i] : pairs) {
         try {
           if (records)
-            db::encodeField(t.structure().field(i), book.get(j), batch.data() + batch.size() - blank.size(), codePage,
-                            t.fileName());
+            records->set(i, book.get(j));
           else
             t.set(i, book.get(j));
         } catch (const db::DbError&) {
