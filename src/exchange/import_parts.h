@@ -50,7 +50,24 @@ struct TransferRow {
   Decimal total() const { return bases() + vat(); }
 };
 
+// Where the columns of a transfer row lie in a structure, found once for
+// reading many rows.
+struct TransferColumns {
+  enum {
+    porci, blok, zpupla, druhvyd, vars, predmet, mena, stredisko, vazkli, dphrozli, dphroz3, md, dal, dic, ciszak,
+    datum, datvy, datspl, datzapl, castka, castka5, castka23, castkan, dandph5, dandph23, dandphn, kurz, mencastka,
+    dodal, plneni, kCount
+  };
+  static constexpr const char* kNames[kCount] = {
+      "porci",   "blok",   "zpupla",  "druhvyd",  "vars",    "predmet",  "mena",    "stredisko", "vazkli", "dphrozli",
+      "dphroz3", "md",     "dal",     "dic",      "ciszak",  "datum",    "datvy",   "datspl",    "datzapl", "castka",
+      "castka5", "castka23", "castkan", "dandph5", "dandph23", "dandphn", "kurz",   "mencastka", "dodal",  "plneni"};
+  explicit TransferColumns(const db::Structure& s);
+  int at[kCount];  // -1 for a column the structure lacks
+};
+
 TransferRow readRow(const db::Table& t);
+TransferRow readRow(const db::Table& t, const TransferColumns& columns);
 
 // The columns the imports read from a transfer row. `ciszak` is added to a
 // file without it; the second reduced band reads as nothing when missing.
