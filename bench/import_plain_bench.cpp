@@ -11,7 +11,7 @@
 // and appends the records to the book and the journal, writing the new
 // record count and flushing both files once a group of `kGroupDocuments`
 // documents, the project's group. The counter `ratio` is the project's
-// time over the reference's in the same run.
+// best time over the reference's in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -324,18 +324,20 @@ void plainImport(const fs::path& folder, const std::string& transfer, bool recei
   journal.flush();
 }
 
+// Each import runs kRuns times, the project's and the reference's each on a
+// fresh copy of one firm, and the best time of each counts: one flush of
+// the device can take several times another.
+constexpr int kRuns = 3;
+
 void BM_TransferImportOnDiskBesideAPlainPass(benchmark::State& state) {
   const bool received = state.range(0) == 1;
-  obr::bench::BenchFolder folder(received ? "inimport" : "outimport", obr::DateTime(Date::ymd(2024, 12, 10), 8, 0, 0));
-  obr::bench::BenchFolder reference(received ? "inimportref" : "outimportref",
-                                    obr::DateTime(Date::ymd(2024, 12, 10), 8, 0, 0));
-  for (const fs::path& dir : {folder.dir(), reference.dir()}) {
-    obr::data::createMissingTables(obr::data::Folder::Firm, dir, &folder.clock());
-    obr::data::createMissingTables(obr::data::Folder::Root, dir, &folder.clock());
-    writeJournal(dir);
-  }
+  const obr::DateTime now(Date::ymd(2024, 12, 10), 8, 0, 0);
+  obr::bench::BenchFolder firm(received ? "inimport" : "outimport", now);
+  obr::data::createMissingTables(obr::data::Folder::Firm, firm.dir(), &firm.clock());
+  obr::data::createMissingTables(obr::data::Folder::Root, firm.dir(), &firm.clock());
+  writeJournal(firm.dir());
   {
-    auto s = folder.session();
+    auto s = firm.session();
     obr::db::Table& doklady = obr::data::firmTable(*s, "doklady");
     doklady.appendBlank();
     doklady.set("druh", std::string("FO"));
@@ -345,47 +347,54 @@ void BM_TransferImportOnDiskBesideAPlainPass(benchmark::State& state) {
     doklady.set("pmddph", std::string("343.11"));
     if (!doklady.commit()) std::abort();
   }
-  const fs::path transfer = folder.dir() / "prenos";
-  fs::create_directories(transfer);
-  writeTransfer(transfer, received);
-  auto s = folder.session();
-  obr::SharedValues& v = s->values();
-  v.set("cdos", obr::exchange::transferPath(obr::exchange::TransferTable::Rows, transfer).string());
-  v.set("Qporci1", Decimal(0));
-  v.set("Qporci2", Decimal(999999));
-  v.set("qdatod", Date());
-  v.set("qdatdo", Date::ymd(2024, 12, 31));
-  v.set("qdatumod", Date::ymd(2024, 1, 1));
-  v.set("qdatumdo", Date::ymd(2024, 12, 31));
-  v.set("Qvars", std::string());
-  v.set("Qblok", std::string("1"));
-  v.set("qdupl", false);
-  v.set("QZAKAZKY", false);
-  v.set("QdphKONOD", Date::ymd(2024, 1, 1));
-  v.set("QdphKONDO", Date::ymd(2024, 12, 31));
-  double project = 0, plainTime = 0;
+  fs::create_directories(firm.dir() / "prenos");
+  writeTransfer(firm.dir() / "prenos", received);
+  auto transferOf = [](const fs::path& dir) {
+    return obr::exchange::transferPath(obr::exchange::TransferTable::Rows, dir / "prenos").string();
+  };
+  double project = 1e9, plainTime = 1e9;
+  bool sameRows = true;
   for (auto _ : state) {
-    obr::bench::restartPeak();
-    double began = plain::now();
-    const obr::exchange::IssuedImportResult r =
-        received ? obr::exchange::importReceivedTransfer(*s, {}) : obr::exchange::importIssuedTransfer(*s, {});
-    project = plain::now() - began;
-    if (!r.completed || r.documents != kDocuments) state.SkipWithError("the import did not run through");
-    state.counters["peak_MB"] = obr::bench::statusMegabytes("VmHWM");
-    state.counters["journal_rows"] = r.journalRows;
-    began = plain::now();
-    plainImport(reference.dir(), obr::exchange::transferPath(obr::exchange::TransferTable::Rows, transfer).string(),
-                received);
-    plainTime = plain::now() - began;
+    for (int run = 0; run < kRuns; ++run) {
+      obr::bench::BenchFolder copy(received ? "inimportrun" : "outimportrun", now);
+      obr::bench::BenchFolder reference(received ? "inimportref" : "outimportref", now);
+      for (const fs::path& dir : {copy.dir(), reference.dir()})
+        fs::copy(firm.dir(), dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      {
+        auto s = copy.session();
+        obr::SharedValues& v = s->values();
+        v.set("cdos", transferOf(copy.dir()));
+        v.set("Qporci1", Decimal(0));
+        v.set("Qporci2", Decimal(999999));
+        v.set("qdatod", Date());
+        v.set("qdatdo", Date::ymd(2024, 12, 31));
+        v.set("qdatumod", Date::ymd(2024, 1, 1));
+        v.set("qdatumdo", Date::ymd(2024, 12, 31));
+        v.set("Qvars", std::string());
+        v.set("Qblok", std::string("1"));
+        v.set("qdupl", false);
+        v.set("QZAKAZKY", false);
+        v.set("QdphKONOD", Date::ymd(2024, 1, 1));
+        v.set("QdphKONDO", Date::ymd(2024, 12, 31));
+        obr::bench::restartPeak();
+        const double began = plain::now();
+        const obr::exchange::IssuedImportResult r =
+            received ? obr::exchange::importReceivedTransfer(*s, {}) : obr::exchange::importIssuedTransfer(*s, {});
+        project = std::min(project, plain::now() - began);
+        if (!r.completed || r.documents != kDocuments) state.SkipWithError("the import did not run through");
+        state.counters["peak_MB"] = obr::bench::statusMegabytes("VmHWM");
+        state.counters["journal_rows"] = r.journalRows;
+      }
+      const double began = plain::now();
+      plainImport(reference.dir(), transferOf(reference.dir()), received);
+      plainTime = std::min(plainTime, plain::now() - began);
+      // Both booked as many rows.
+      for (const char* t : {received ? "dofa" : "odfa", "denik"})
+        sameRows = sameRows && plain::Dbf(tableFile(copy.dir(), t).string()).count ==
+                                   plain::Dbf(tableFile(reference.dir(), t).string()).count;
+    }
   }
-  // Both booked as many rows.
-  const char* book = received ? "dofa" : "odfa";
-  state.counters["same_rows"] =
-      plain::Dbf(tableFile(folder.dir(), book).string()).count == plain::Dbf(tableFile(reference.dir(), book).string()).count &&
-              plain::Dbf(tableFile(folder.dir(), "denik").string()).count ==
-                  plain::Dbf(tableFile(reference.dir(), "denik").string()).count
-          ? 1
-          : 0;
+  state.counters["same_rows"] = sameRows ? 1 : 0;
   state.counters["documents"] = kDocuments;
   state.counters["group"] = static_cast<double>(kGroupDocuments);
   state.counters["project_ms"] = project * 1000;
