@@ -6,7 +6,7 @@
 // files, writes both packs (converted to the tables' code page, written
 // aside, flushed and renamed) and stores the same marks into the printable
 // headers' file in one flushed write. The counter `ratio` is the project's
-// time over the reference's in the same run; `same_bytes` says whether
+// best time over the reference's in the same run; `same_bytes` says whether
 // both wrote the same invoice pack.
 
 #include <benchmark/benchmark.h>
@@ -419,34 +419,47 @@ struct PlainReference {
   }
 };
 
+// The pack runs kRuns times, the project's and the reference's each on a
+// fresh copy of one firm, and the best time of each counts: one flush of
+// the device can take several times another.
+constexpr int kRuns = 3;
+
 void BM_InvoicePackBesideAPlainPass(benchmark::State& state) {
-  obr::bench::BenchFolder folder("pohoda", obr::DateTime(Date::ymd(2026, 3, 31), 8, 0, 0));
-  obr::data::createMissingTables(obr::data::Folder::Firm, folder.dir(), &folder.clock());
-  obr::data::createMissingTables(obr::data::Folder::Root, folder.dir(), &folder.clock());
-  writeFirm(folder.dir());
+  const obr::DateTime now(Date::ymd(2026, 3, 31), 8, 0, 0);
+  obr::bench::BenchFolder firm("pohoda", now);
+  obr::data::createMissingTables(obr::data::Folder::Firm, firm.dir(), &firm.clock());
+  obr::data::createMissingTables(obr::data::Folder::Root, firm.dir(), &firm.clock());
+  writeFirm(firm.dir());
   obr::exchange::PohodaSettings settings;
   settings.importerIco = "87654321";
   settings.centre = "STR1";
-  double project = 0, reference = 0;
+  double project = 1e9, reference = 1e9;
   std::size_t written = 0;
+  bool sameBytes = true;
   for (auto _ : state) {
-    auto s = folder.session();
-    obr::bench::restartPeak();
-    const double began = plain::now();
-    const obr::exchange::InvoicePackOutcome out = obr::exchange::u2expohodfapr(*s, settings);
-    project = plain::now() - began;
-    written = out.invoices.written;
-    state.counters["peak_MB"] = obr::bench::statusMegabytes("VmHWM");
-    s.reset();
-    const std::string projectPack = plain::readAll((folder.dir() / obr::exchange::kInvoicePackFile).string());
-    PlainReference ref(folder.dir());
-    const double refBegan = plain::now();
-    ref.run(settings.importerIco, settings.centre);
-    reference = plain::now() - refBegan;
-    state.counters["same_bytes"] =
-        projectPack == plain::readAll((folder.dir() / obr::exchange::kInvoicePackFile).string()) ? 1 : 0;
+    for (int run = 0; run < kRuns; ++run) {
+      obr::bench::BenchFolder copy("pohodarun", now), plainCopy("pohodaref", now);
+      for (const fs::path& dir : {copy.dir(), plainCopy.dir()})
+        fs::copy(firm.dir(), dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      {
+        auto s = copy.session();
+        obr::bench::restartPeak();
+        const double began = plain::now();
+        const obr::exchange::InvoicePackOutcome out = obr::exchange::u2expohodfapr(*s, settings);
+        project = std::min(project, plain::now() - began);
+        written = out.invoices.written;
+        state.counters["peak_MB"] = obr::bench::statusMegabytes("VmHWM");
+      }
+      PlainReference ref(plainCopy.dir());
+      const double began = plain::now();
+      ref.run(settings.importerIco, settings.centre);
+      reference = std::min(reference, plain::now() - began);
+      sameBytes = sameBytes && plain::readAll((copy.dir() / obr::exchange::kInvoicePackFile).string()) ==
+                                   plain::readAll((plainCopy.dir() / obr::exchange::kInvoicePackFile).string());
+    }
   }
   if (written != obr::exchange::kInvoicePackCap) state.SkipWithError("the pack did not take its cap");
+  state.counters["same_bytes"] = sameBytes ? 1 : 0;
   state.counters["project_ms"] = project * 1000;
   state.counters["reference_ms"] = reference * 1000;
   state.counters["ratio"] = reference > 0 ? project / reference : 0;

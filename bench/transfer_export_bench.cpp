@@ -4,7 +4,7 @@
 // its columns by name into records of the transfer file's layout (the texts
 // through the same code-page conversion), writes them into a new file
 // beside the earlier one, flushes it and renames it into place. The counter
-// `ratio` is the project's time over the reference's in the same run,
+// `ratio` is the project's best time over the reference's in the same run,
 // `same_records` says whether both wrote the same records, and
 // `peak_growth_MB` how far the export took the process's resident memory
 // above what it held before it began.
@@ -114,25 +114,32 @@ void BM_TransferExportBesideAPlainPass(benchmark::State& state) {
   fs::create_directories(transfer);
   fs::create_directories(plainFolder);
   auto s = folder.session();
-  double project = 0, reference = 0, processTime = 0;
+  // Each runs kRuns times and the best time counts: one flush of the device
+  // can take several times another.
+  constexpr int kRuns = 3;
+  double project = 1e9, reference = 1e9, processTime = 1e9, peakGrowth = 0;
   int rows = 0;
   for (auto _ : state) {
-    fs::remove(obr::exchange::transferPath(obr::exchange::TransferTable::Rows, transfer));
-    const double rssBefore = obr::bench::statusMegabytes("VmRSS");
-    obr::bench::restartPeak();
-    const double cpu = obr::bench::processSeconds();
-    double began = plain::now();
-    const obr::exchange::TransferExport r = obr::exchange::exportIssuedBook(*s, transfer.string() + "/");
-    project = plain::now() - began;
-    processTime = obr::bench::processSeconds() - cpu;
-    state.counters["peak_growth_MB"] = obr::bench::statusMegabytes("VmHWM") - rssBefore;
-    if (!r.done) state.SkipWithError(r.message.c_str());
-    rows = r.rows;
-    began = plain::now();
-    plainExport(tableFile(folder.dir(), "odfa"), tableFile(folder.dir(), "odfapr1"),
-                obr::exchange::transferPath(obr::exchange::TransferTable::Rows, plainFolder));
-    reference = plain::now() - began;
+    for (int run = 0; run < kRuns; ++run) {
+      fs::remove(obr::exchange::transferPath(obr::exchange::TransferTable::Rows, transfer));
+      fs::remove(obr::exchange::transferPath(obr::exchange::TransferTable::Rows, plainFolder));
+      const double rssBefore = obr::bench::statusMegabytes("VmRSS");
+      obr::bench::restartPeak();
+      const double cpu = obr::bench::processSeconds();
+      double began = plain::now();
+      const obr::exchange::TransferExport r = obr::exchange::exportIssuedBook(*s, transfer.string() + "/");
+      project = std::min(project, plain::now() - began);
+      processTime = std::min(processTime, obr::bench::processSeconds() - cpu);
+      peakGrowth = std::max(peakGrowth, obr::bench::statusMegabytes("VmHWM") - rssBefore);
+      if (!r.done) state.SkipWithError(r.message.c_str());
+      rows = r.rows;
+      began = plain::now();
+      plainExport(tableFile(folder.dir(), "odfa"), tableFile(folder.dir(), "odfapr1"),
+                  obr::exchange::transferPath(obr::exchange::TransferTable::Rows, plainFolder));
+      reference = std::min(reference, plain::now() - began);
+    }
   }
+  state.counters["peak_growth_MB"] = peakGrowth;
   state.counters["same_records"] =
       recordsOf(obr::exchange::transferPath(obr::exchange::TransferTable::Rows, transfer)) ==
               recordsOf(obr::exchange::transferPath(obr::exchange::TransferTable::Rows, plainFolder))
