@@ -1,12 +1,14 @@
 #include "exchange/import_parts.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "data/tables.h"
 #include "exchange/issued_import.h"
 #include "runtime/conversions.h"
+#include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
 #include "runtime/db/keep_place.h"
 #include "runtime/db/os_file.h"
@@ -43,42 +45,55 @@ const std::vector<std::string>& readColumns() {
   return c;
 }
 
-Decimal numberOr0(const db::Table& t, std::string_view f) {
-  return t.structure().indexOf(f) < 0 ? Decimal() : t.number(f);
+TransferColumns::TransferColumns(const db::Structure& s) {
+  for (int c = 0; c < kCount; ++c) at[c] = s.indexOf(kNames[c]);
 }
 
-TransferRow readRow(const db::Table& t) {
+TransferRow readRow(const db::Table& t) { return readRow(t, TransferColumns(t.structure())); }
+
+TransferRow readRow(const db::Table& t, const TransferColumns& columns) {
+  using C = TransferColumns;
+  const db::Row row = t.row();
+  auto value = [&](int c) { return columns.at[c] < 0 ? db::Value() : row.get(columns.at[c]); };
+  // Every column but the optional ones must be there, as reading it by name requires.
+  auto required = [&](int c) {
+    if (columns.at[c] < 0) t.structure().require(C::kNames[c]);
+    return row.get(columns.at[c]);
+  };
+  auto text = [&](int c) { return required(c).text(); };
+  auto number = [&](int c) { return required(c).number(); };
+  auto date = [&](int c) { return required(c).date(); };
   TransferRow r;
-  r.porci = t.number("porci");
-  r.blok = t.text("blok");
-  r.zpupla = trimmed(t.text("zpupla"));
-  r.druhvyd = trimmed(t.text("druhvyd"));
-  r.vars = trimmed(t.text("vars"));
-  r.predmet = t.text("predmet");
-  r.mena = t.text("mena");
-  r.stredisko = trimmed(t.text("stredisko"));
-  r.vazkli = trimmed(t.text("vazkli"));
-  r.dphrozli = t.text("dphrozli");
-  r.dphroz3 = t.text("dphroz3");
-  r.md = trimmed(t.text("md"));
-  r.dal = trimmed(t.text("dal"));
-  r.dic = trimmed(t.text("dic"));
-  r.ciszak = t.structure().indexOf("ciszak") < 0 ? std::string() : trimmed(t.text("ciszak"));
-  r.datum = t.date("datum");
-  r.datvy = t.date("datvy");
-  r.datspl = t.date("datspl");
-  r.datzapl = t.date("datzapl");
-  r.castka = t.number("castka");
-  r.castka5 = t.number("castka5");
-  r.castka23 = t.number("castka23");
-  r.castkan = numberOr0(t, "castkan");
-  r.dandph5 = t.number("dandph5");
-  r.dandph23 = t.number("dandph23");
-  r.dandphn = numberOr0(t, "dandphn");
-  r.kurz = t.number("kurz");
-  r.mencastka = t.number("mencastka");
-  r.dodal = t.number("dodal");
-  r.plneni = t.number("plneni");
+  r.porci = number(C::porci);
+  r.blok = text(C::blok);
+  r.zpupla = trimmed(text(C::zpupla));
+  r.druhvyd = trimmed(text(C::druhvyd));
+  r.vars = trimmed(text(C::vars));
+  r.predmet = text(C::predmet);
+  r.mena = text(C::mena);
+  r.stredisko = trimmed(text(C::stredisko));
+  r.vazkli = trimmed(text(C::vazkli));
+  r.dphrozli = text(C::dphrozli);
+  r.dphroz3 = text(C::dphroz3);
+  r.md = trimmed(text(C::md));
+  r.dal = trimmed(text(C::dal));
+  r.dic = trimmed(text(C::dic));
+  r.ciszak = columns.at[C::ciszak] < 0 ? std::string() : trimmed(value(C::ciszak).text());
+  r.datum = date(C::datum);
+  r.datvy = date(C::datvy);
+  r.datspl = date(C::datspl);
+  r.datzapl = date(C::datzapl);
+  r.castka = number(C::castka);
+  r.castka5 = number(C::castka5);
+  r.castka23 = number(C::castka23);
+  r.castkan = columns.at[C::castkan] < 0 ? Decimal() : value(C::castkan).number();
+  r.dandph5 = number(C::dandph5);
+  r.dandph23 = number(C::dandph23);
+  r.dandphn = columns.at[C::dandphn] < 0 ? Decimal() : value(C::dandphn).number();
+  r.kurz = number(C::kurz);
+  r.mencastka = number(C::mencastka);
+  r.dodal = number(C::dodal);
+  r.plneni = number(C::plneni);
   return r;
 }
 
@@ -117,6 +132,35 @@ std::string safeText(const db::Table& t, std::string_view f) {
   }
 }
 
+RecordBatch::RecordBatch(db::Table& table)
+    : table_(table), blank_(db::blankRecord(table.structure())), codePage_(table.storage().codePage()) {}
+
+void RecordBatch::add() { records_ += blank_; }
+
+void RecordBatch::set(int field, const db::Value& v) {
+  const db::Field& f = table_.structure().field(field);
+  char* record = records_.data() + records_.size() - blank_.size();
+  try {
+    db::encodeField(f, v, record, codePage_, table_.fileName());
+  } catch (const db::DbError&) {
+    std::memcpy(record + f.offset, blank_.data() + f.offset, static_cast<std::size_t>(f.width));
+    throw;
+  }
+}
+
+void RecordBatch::store() {
+  table_.appendImages(records_);
+  records_.clear();
+}
+
+bool copiesMemo(const db::Table& to, const std::vector<std::pair<int, int>>& pairs) {
+  for (const auto& [from, i] : pairs) {
+    const FieldType type = to.structure().field(i).type;
+    if (type == FieldType::Memo || type == FieldType::General) return true;
+  }
+  return false;
+}
+
 std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work, const RowTest& take) {
   std::map<std::int64_t, Unreadable> bad;
   std::vector<std::pair<int, int>> pairs;
@@ -126,22 +170,34 @@ std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work, co
     const int j = from.structure().indexOf(name);
     if (j >= 0) pairs.emplace_back(j, i);
   }
+  // The work copy is the run's own: its rows go in as whole records, a
+  // batch at a time, unless a memo is copied.
+  std::optional<RecordBatch> records;
+  if (!copiesMemo(work, pairs)) records.emplace(work);
   std::int64_t n = 0;
   from.setOrder("");
   for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
     if (take && !take(from)) continue;
     ++n;
-    work.appendBlank();
+    if (records)
+      records->add();
+    else
+      work.appendBlank();
     for (const auto& [j, i] : pairs) {
       try {
-        work.set(i, from.get(j));
+        if (records)
+          records->set(i, from.get(j));
+        else
+          work.set(i, from.get(j));
       } catch (const db::DbError&) {
         if (!bad.count(n))
           bad[n] = {from.structure().field(j).name, safeText(from, "porci"), safeText(from, "blok"),
                     safeText(from, "vars")};
       }
     }
+    if (records && records->size() == kRecordBatch) records->store();
   }
+  if (records) records->store();
   return bad;
 }
 
@@ -270,7 +326,8 @@ bool reviewed(Session& s, db::Table& work, const WorkStep& preview, const WorkSt
 std::optional<std::vector<TransferRow>> selectedRows(db::Table& work, std::string& error) {
   std::vector<TransferRow> rows;
   try {
-    for (bool ok = work.goTop(); ok; ok = work.skip(1)) rows.push_back(readRow(work));
+    const TransferColumns columns(work.structure());
+  for (bool ok = work.goTop(); ok; ok = work.skip(1)) rows.push_back(readRow(work, columns));
   } catch (const db::DbError& e) {
     error = "Pracovní kopii převodního souboru nelze přečíst: " + std::string(e.what()) + ". Nic nebylo zaúčtováno.";
     return std::nullopt;
@@ -329,21 +386,21 @@ void JournalMerge::appended(const std::string& key) {
   ++appended_;
 }
 
-void JournalMerge::stored(const std::string& documentKey) {
+void JournalMerge::stored(const std::unordered_set<std::string>& documentKeys) {
   // The rows just stored under their record numbers, from the end of the journal back.
   int left = appended_;
   for (bool ok = appended_ > 0 && journal_.goBottom(); ok && left > 0; ok = journal_.skip(-1) && !journal_.bof()) {
-    if (trimmed(journal_.text("vazkli")) != documentKey) continue;
+    if (!documentKeys.count(trimmed(journal_.text("vazkli")))) continue;
     const std::string k = linkKeyOf(journal_);
     if (!pending_.count(k)) continue;
     auto [it, added] = stored_.try_emplace(k, journal_.recno());
     if (!added && it->second > journal_.recno()) it->second = journal_.recno();
     --left;
   }
-  startDocument();
+  dropped();
 }
 
-void JournalMerge::startDocument() {
+void JournalMerge::dropped() {
   pending_.clear();
   appended_ = 0;
 }

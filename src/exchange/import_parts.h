@@ -20,6 +20,7 @@
 #include "runtime/db/workspace.h"
 #include "runtime/decimal.h"
 #include "runtime/session.h"
+#include "runtime/text.h"
 
 namespace obr::exchange::detail {
 
@@ -49,7 +50,24 @@ struct TransferRow {
   Decimal total() const { return bases() + vat(); }
 };
 
+// Where the columns of a transfer row lie in a structure, found once for
+// reading many rows.
+struct TransferColumns {
+  enum {
+    porci, blok, zpupla, druhvyd, vars, predmet, mena, stredisko, vazkli, dphrozli, dphroz3, md, dal, dic, ciszak,
+    datum, datvy, datspl, datzapl, castka, castka5, castka23, castkan, dandph5, dandph23, dandphn, kurz, mencastka,
+    dodal, plneni, kCount
+  };
+  static constexpr const char* kNames[kCount] = {
+      "porci",   "blok",   "zpupla",  "druhvyd",  "vars",    "predmet",  "mena",    "stredisko", "vazkli", "dphrozli",
+      "dphroz3", "md",     "dal",     "dic",      "ciszak",  "datum",    "datvy",   "datspl",    "datzapl", "castka",
+      "castka5", "castka23", "castkan", "dandph5", "dandph23", "dandphn", "kurz",   "mencastka", "dodal",  "plneni"};
+  explicit TransferColumns(const db::Structure& s);
+  int at[kCount];  // -1 for a column the structure lacks
+};
+
 TransferRow readRow(const db::Table& t);
+TransferRow readRow(const db::Table& t, const TransferColumns& columns);
 
 // The columns the imports read from a transfer row. `ciszak` is added to a
 // file without it; the second reduced band reads as nothing when missing.
@@ -89,6 +107,32 @@ using RowTest = std::function<bool(const db::Table&)>;
 // is empty) into the work copy by column name, `recid` aside; a value that
 // cannot be read is noted for its row.
 Unreadables copyRows(db::Table& from, db::Table& work, const RowTest& take = {});
+
+// Rows appended to a table as whole records, encoded here and stored a
+// batch at a time (Table::appendImages) rather than buffered row by row:
+// for filling a table that nobody else writes (a work copy, a file written
+// aside). A table whose copied columns include a memo keeps to buffered rows.
+inline constexpr std::size_t kRecordBatch = 4096;
+class RecordBatch {
+ public:
+  explicit RecordBatch(db::Table& table);
+  // A blank record at the end of the batch.
+  void add();
+  // The value into the field of the last record, as Table::set encodes it;
+  // a value that does not fit throws DbError and leaves the field blank.
+  void set(int field, const db::Value& v);
+  std::size_t size() const { return records_.size() / blank_.size(); }
+  // Appends the records and empties the batch; throws DbError.
+  void store();
+
+ private:
+  db::Table& table_;
+  std::string blank_, records_;
+  text::CodePage codePage_;
+};
+
+// Whether any of the columns `pairs` names in `to` (the second of each) is a memo.
+bool copiesMemo(const db::Table& to, const std::vector<std::pair<int, int>>& pairs);
 
 // Asked when another user holds a file the run needs for itself: true to try again.
 using HeldAgain = std::function<bool(const db::DbError&)>;
@@ -172,10 +216,17 @@ struct JournalRow {
 // variable symbol) to the journal.
 void appendJournalRow(db::Table& journal, const TransferRow& r, const JournalRow& row);
 
+// The documents of an import are stored a group at a time, as the pairing
+// of a statement stores its pairs: each document's rows wait in their
+// tables' buffers until the group is full, and the whole group goes in one
+// commit of all the tables, all of it or none. A kill or a failed commit
+// loses at most the open group, and only whole documents.
+inline constexpr std::size_t kImportGroupDocuments = 64;
+
 // The search-and-add rule of the posting: a journal row is found by its
-// `vyhled` key among the rows of the document being written and among the
-// rows stored before (the first of each key, read once and kept up as
-// documents are stored).
+// `vyhled` key among the rows of the documents waiting in the group and
+// among the rows stored before (the first of each key, read once and kept
+// up as groups are stored).
 class JournalMerge {
  public:
   explicit JournalMerge(db::Table& journal);
@@ -183,13 +234,13 @@ class JournalMerge {
   // Positions the journal on the row with the key; false when there is none
   // (a stored row another user has changed or deleted meanwhile no longer counts).
   bool find(const std::string& key);
-  // The row just appended under the key belongs to the document being written.
+  // The row just appended under the key belongs to the group being written.
   void appended(const std::string& key);
   int appendedCount() const { return appended_; }
-  // The document's rows (under its link key) are stored: later documents find them.
-  void stored(const std::string& documentKey);
-  // A new document: the rows pending for the last one are forgotten.
-  void startDocument();
+  // The group's rows (under its documents' link keys) are stored: later documents find them.
+  void stored(const std::unordered_set<std::string>& documentKeys);
+  // The group's rows were dropped: they are forgotten.
+  void dropped();
   // The link keys of the journal's rows as the merge first read them.
   const std::unordered_set<std::string>& linkKeys() const { return linkKeys_; }
 

@@ -124,31 +124,39 @@ class Posting {
     return true;
   }
 
-  // Stores the document being written.
+  // The document being written joins the group, which is stored once full.
   bool store() {
-    if (!doc_.started || doc_.duplicate || !doc_.written) {
-      doc_ = {};
-      merge_.startDocument();
-      return true;
+    if (doc_.started && !doc_.duplicate && doc_.written) {
+      group_.push_back({doc_.numberText, doc_.block, doc_.key});
+      keys_.insert(doc_.key);
+      if (!doc_.datum.isEmpty())
+        index_.try_emplace(bookKey(doc_.block, doc_.vars, doc_.zpupla),
+                           BookDocument{trimmed(doc_.block), doc_.vars, doc_.total, doc_.datum});
     }
+    doc_ = {};
+    return group_.size() < kImportGroupDocuments || storeGroup();
+  }
+
+  // Stores the documents of the group in one commit of all the tables.
+  // False (every pending row dropped, the message shown) when it failed.
+  bool storeGroup() {
+    if (group_.empty()) return true;
     if (!saveTogether(s_, aliases_)) {
       for (const std::string& a : aliases_)
         if (db::Table* t = s_.data().find(a)) t->revert();
-      out_.message = "Doklad " + doc_.numberText + " bloku " + trimmed(doc_.block) +
+      out_.message = "Doklad " + group_.front().number + " bloku " + trimmed(group_.front().block) +
                      " nebylo možné uložit, nahrávání bylo ukončeno";
       zprava(s_, out_.message, true);
-      doc_ = {};
-      merge_.startDocument();
+      group_.clear();
+      merge_.dropped();
       return false;
     }
-    ++out_.documents;
+    out_.documents += static_cast<int>(group_.size());
     out_.journalRows += merge_.appendedCount();
-    merge_.stored(doc_.key);
-    keys_.insert(doc_.key);
-    if (!doc_.datum.isEmpty())
-      index_.try_emplace(bookKey(doc_.block, doc_.vars, doc_.zpupla),
-                         BookDocument{trimmed(doc_.block), doc_.vars, doc_.total, doc_.datum});
-    doc_ = {};
+    std::unordered_set<std::string> keys;
+    for (const Grouped& g : group_) keys.insert(g.key);
+    merge_.stored(keys);
+    group_.clear();
     return true;
   }
 
@@ -162,6 +170,10 @@ class Posting {
     Decimal partner;
     std::int64_t bookRecno = 0;
     std::set<std::string> jobAccounts;  // job + account rows added
+  };
+  // A document waiting in the group.
+  struct Grouped {
+    std::string number, block, key;
   };
 
   void header(const TransferRow& r) {
@@ -477,6 +489,7 @@ class Posting {
   BookIndex index_;
   LinkKeys keys_;  // carried by the book's and the journal's rows, and by the documents stored so far
   Document doc_;
+  std::vector<Grouped> group_;
   std::vector<std::pair<Decimal, Decimal>> errors_;
 };
 
@@ -615,7 +628,7 @@ IssuedImportResult importIssuedTransfer(Session& s, const IssuedImportSteps& ste
     Posting posting(s, *work, customer, out.batch, vatCredit, headers, lines, out);
     for (const TransferRow& r : *rows)
       if (!posting.row(r)) return out;
-    if (!posting.store()) return out;
+    if (!posting.store() || !posting.storeGroup()) return out;
   } catch (const db::DbError& e) {
     for (const std::string& a : std::vector<std::string>{"odfa", kPostingJournal, "zakazky", "zakucty", "faktury", "faktury2"})
       if (db::Table* t = s.data().find(a)) t->revert();

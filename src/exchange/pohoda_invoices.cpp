@@ -2,6 +2,7 @@
 
 #include <set>
 #include <tuple>
+#include <unordered_set>
 
 #include "data/catalogue.h"
 #include "data/open.h"
@@ -79,10 +80,15 @@ Partner partnerOf(db::Table& adresys, const Decimal& number) {
   return p;
 }
 
-void markPrinted(db::Table& faktury, const std::string& key) {
-  const int f = faktury.field("vazkli");
-  if (!faktury.locate([&](const db::Row& r) { return r.text(f) == key; })) return;
-  faktury.set("druhbal", db::Value(std::string("*****")));
+// The printable header of each exported invoice (the first of its key)
+// marked in one pass over `faktury` and stored in one commit, once the
+// pack is in place: a pack that cannot be written marks nothing.
+void markPrinted(db::Table& faktury, const std::vector<std::string>& keys) {
+  if (keys.empty()) return;
+  std::unordered_set<std::string> wanted(keys.begin(), keys.end());
+  for (bool ok = faktury.goTop(); ok && !wanted.empty(); ok = faktury.skip(1))
+    if (wanted.erase(faktury.text("vazkli")) > 0)
+      faktury.set("druhbal", db::Value(std::string("*****")));
   const db::CommitResult r = faktury.commit();
   if (!r.ok) {
     faktury.revert();
@@ -193,6 +199,7 @@ InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Tabl
   startPack(w, "fa002", settings.importerIco, "Import FA", "inv", "invoice");
   db::Table* faktury = form == Form::Live ? &data::firmTable(s, "faktury") : nullptr;
   if (faktury) faktury->setOrder("");
+  std::vector<std::string> marks;
   rows.goTop();
   while (!rows.eof()) {
     if (!kind(rows, kHeaderRow)) {
@@ -206,7 +213,7 @@ InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Tabl
     }
     ++out.written;
     s.dialogs().status(std::to_string(out.written));
-    if (faktury) markPrinted(*faktury, rows.text("vazkli"));
+    if (faktury) marks.push_back(rows.text("vazkli"));
     const Partner p = partnerOf(adresys, rows.number("dodal"));
     w.open("dat:dataPackItem", {{"id", form == Form::Live ? "001" : "00001"}, {"version", "1.0"}});
     w.open("inv:invoice", {{"version", "1.3"}});
@@ -220,6 +227,7 @@ InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Tabl
     w.close();
   }
   writePack(out.file, w.finish());
+  if (faktury) markPrinted(*faktury, marks);
   s.dialogs().notice(closingMessage(" Vytvořen soubor " + kInvoicePackFile, "Nezapsáno faktur: ", out.left) +
                      unwrittenNote(out.unwritten));
   return out;

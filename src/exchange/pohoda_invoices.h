@@ -3,8 +3,10 @@
 // invoices staged in the firm's `ODFAPR` (a header row "S" followed by its
 // item rows "Z"), each exported invoice's printable header `faktury`
 // marked, then the invoices' partners as an address pack `ADRETE.xml`
-// (one item per town, name and company number). `u2expohodfaps` is its
-// test form with fixed sample values, which marks nothing.
+// (one item per town, name and company number). The marks are stored in one
+// commit once the invoice pack is in place: a pack that cannot be written
+// marks nothing. `u2expohodfaps` is its test form with fixed sample
+// values, which marks nothing.
 //
 // An item row is written as one item for each band that holds an amount
 // (exempt, standard, reduced: the same text, each with its own base and

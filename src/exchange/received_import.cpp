@@ -1,7 +1,11 @@
 #include "exchange/received_import.h"
 
 #include <algorithm>
+#include <chrono>
+#include <unordered_set>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include "data/open.h"
 #include "exchange/import_parts.h"
@@ -22,27 +26,33 @@ namespace {
 
 bool euBlock(std::string_view block) { return trimmed(block) == "U"; }
 
-// What the received book holds for a header row: the highest number of the
-// import's block and whether the invoice is booked already (kind "U" with a
-// VAT date and the same block, variable symbol and partner).
+// What the received book holds: the highest number of the import's block
+// and the invoices booked already (kind "U" with a VAT date), each by its
+// block, variable symbol and partner.
 struct BookScan {
   long long highest = 0;
-  bool duplicate = false;
+  std::set<std::tuple<std::string, std::string, Decimal>> booked;
+
+  bool holds(const TransferRow& r) const { return booked.count({padded2(r.blok), r.vars, r.dodal}) > 0; }
+  // The invoice just appended under `number`, as a scan would find it.
+  void add(const TransferRow& r, long long number, const std::string& importBlock) {
+    if (r.datum.isEmpty()) return;
+    booked.emplace(padded2(r.blok), r.vars, r.dodal);
+    if (trimmed(r.blok).starts_with(importBlock)) highest = std::max(highest, number);
+  }
 };
 
-BookScan scanBook(db::Table& dofa, const std::string& importBlock, const TransferRow& r) {
+BookScan scanBook(db::Table& dofa, const std::string& importBlock) {
   BookScan out;
   db::KeepPlace keep(dofa);
   keep.whole();
   const int blok = dofa.field("blok"), zpupla = dofa.field("zpupla"), porci = dofa.field("porci"),
             datum = dofa.field("datum"), vars = dofa.field("vars"), dodal = dofa.field("dodal");
-  const std::string block2 = padded2(r.blok);
   dofa.locate([&](const db::Row& row) {
     if (trimmed(row.raw(zpupla)) != "U" || row.date(datum).isEmpty()) return false;
     const std::string b = trimmed(row.raw(blok));
     if (b.starts_with(importBlock)) out.highest = std::max(out.highest, row.number(porci).toInt64().value_or(0));
-    if (padded2(b) == block2 && trimmed(row.raw(vars)) == r.vars && row.number(dodal) == r.dodal)
-      out.duplicate = true;
+    out.booked.emplace(padded2(b), trimmed(row.raw(vars)), row.number(dodal));
     return false;
   });
   return out;
@@ -68,7 +78,7 @@ PartnerPayment partnerPayment(db::Table* adresys, const Decimal& number) {
 }
 
 // The posting of one run: the document being written, its number drawn and
-// held under the book's lock until it is stored.
+// held under the book's lock until its group is stored.
 class ReceivedPosting {
  public:
   ReceivedPosting(Session& s, long long batch, std::string vatInput, std::string vatOutput, IssuedImportResult& out)
@@ -95,27 +105,44 @@ class ReceivedPosting {
     return true;
   }
 
+  // The document being written joins the group, which is stored once full
+  // or once it has held the book's lock for kGroupAge.
   bool store() {
-    if (!doc_.started || doc_.duplicate) {
-      doc_ = {};
-      merge_.startDocument();
+    if (doc_.started && !doc_.duplicate) {
+      if (group_.empty()) since_ = std::chrono::steady_clock::now();
+      group_.push_back({doc_.numberText, doc_.block, doc_.key});
+    }
+    doc_ = {};
+    const bool full =
+        group_.size() >= kImportGroupDocuments || (!group_.empty() && std::chrono::steady_clock::now() - since_ >= kGroupAge);
+    return !full || storeGroup();
+  }
+
+  // Stores the documents of the group in one commit and gives the book's
+  // lock back. False (every pending row dropped, the message shown) when
+  // the commit failed.
+  bool storeGroup() {
+    if (group_.empty()) {
+      unlock();
       return true;
     }
     const bool saved = saveTogether(s_, {"dofa", kPostingJournal});
     if (!saved) {
       dofa_.revert();
       denik_.revert();
-      out_.message = "Doklad " + doc_.numberText + " bloku " + trimmed(doc_.block) +
+      out_.message = "Doklad " + group_.front().number + " bloku " + trimmed(group_.front().block) +
                      " nebylo možné uložit, nahrávání bylo ukončeno";
       zprava(s_, out_.message, true);
+      merge_.dropped();
     } else {
-      ++out_.documents;
+      out_.documents += static_cast<int>(group_.size());
       out_.journalRows += merge_.appendedCount();
-      merge_.stored(doc_.key);
+      std::unordered_set<std::string> keys;
+      for (const Grouped& g : group_) keys.insert(g.key);
+      merge_.stored(keys);
     }
     unlock();
-    doc_ = {};
-    merge_.startDocument();
+    group_.clear();
     return saved;
   }
 
@@ -125,10 +152,17 @@ class ReceivedPosting {
     std::string key, block, numberText;
     std::int64_t bookRecno = 0;
   };
+  // A document waiting in the group.
+  struct Grouped {
+    std::string number, block, key;
+  };
+  // The group holds the book's lock: other users drawing numbers wait no longer than this.
+  static constexpr std::chrono::milliseconds kGroupAge{20};
 
   void unlock() {
     if (locked_) dofa_.unlockFile();
     locked_ = false;
+    held_ = {};
   }
 
   bool header(const TransferRow& r) {
@@ -136,30 +170,38 @@ class ReceivedPosting {
     doc_.started = true;
     doc_.block = padded2(r.blok);
     // The warning waits for the user: it comes before the book is locked.
-    if (scanBook(dofa_, importBlock_, r).duplicate) return duplicate();
-    if (!r.datum.isEmpty() && r.datum < v_.date("QdphKONOD"))
+    // While the group holds the lock nobody else writes the book, and what
+    // the scan under the lock found is kept up as invoices join the group.
+    if (locked_ ? held_.holds(r) : scanBook(dofa_, importBlock_).holds(r)) return duplicate();
+    if (!r.datum.isEmpty() && r.datum < v_.date("QdphKONOD")) {
+      // The group waiting is stored and the book's lock given back before the warning waits.
+      if (!storeGroup()) return false;
       zprava(s_,
              "DAT.DPH MIMO POVOLENÝ ROZSAH " + v_.date("QdphKONOD").format() + "-" + v_.date("QdphKONDO").format() +
                  " blok=" + trimmed(r.blok) + " var.symbol=" + r.vars + " částka=" + money(r.total()) +
                  " dat.DPH=" + r.datum.format(),
              true);
-    // The number is drawn under the lock, which stays until the invoice is stored.
-    if (!dofa_.lockFile()) {
+    }
+    // The number is drawn under the lock, which stays until the invoice's group is stored.
+    if (!locked_ && !dofa_.lockFile()) {
       out_.message = kReceivedBookBusy;
       zprava(s_, out_.message, true);
       doc_ = {};
       return false;
     }
-    locked_ = true;
-    const BookScan book = scanBook(dofa_, importBlock_, r);
-    if (book.duplicate) {
-      unlock();
-      return duplicate();
+    if (!locked_) {
+      locked_ = true;
+      held_ = scanBook(dofa_, importBlock_);
+      if (held_.holds(r)) {
+        unlock();
+        return duplicate();
+      }
     }
-    const long long number = book.highest + 1;
+    const long long number = held_.highest + 1;
     doc_.numberText = std::to_string(number);
     doc_.key = VAZKLIC(s_, db::Value(trimmed(r.blok) + doc_.numberText));
     appendBookRow(r, number);
+    held_.add(r, number, importBlock_);
     return true;
   }
 
@@ -239,7 +281,10 @@ class ReceivedPosting {
   db::Table* adresys_;
   std::string importBlock_;
   Document doc_;
+  std::vector<Grouped> group_;
+  std::chrono::steady_clock::time_point since_;
   bool locked_ = false;
+  BookScan held_;  // the book as the scan under the lock found it, kept up since
 };
 
 }  // namespace
@@ -324,7 +369,7 @@ IssuedImportResult importReceivedTransfer(Session& s, const IssuedImportSteps& s
     ReceivedPosting posting(s, out.batch, vatInput, vatOutput, out);
     for (const TransferRow& r : *rows)
       if (!posting.row(r)) return out;
-    if (!posting.store()) return out;
+    if (!posting.store() || !posting.storeGroup()) return out;
   } catch (const db::DbError& e) {
     for (const std::string& a : {std::string("dofa"), kPostingJournal})
       if (db::Table* t = s.data().find(a)) t->revert();

@@ -1,6 +1,7 @@
 #include "exchange/transfer_export.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "data/catalogue.h"
 #include "data/open.h"
@@ -132,12 +133,37 @@ TransferExport exportIssuedBook(Session& s, const std::string& folder,
       if (j >= 0) pairs.emplace_back(j, i);
     }
     const int porci = book.field("porci");
+    // The rows go into the new file a batch at a time, so that nothing
+    // holds the whole book: each row is encoded straight into its record
+    // and a batch of records appended at once, or, when a memo column is
+    // copied, a batch of buffered rows stored. The file is renamed into
+    // place only when whole, so a batch that fails still leaves the
+    // earlier file as it was.
+    std::optional<RecordBatch> records;
+    if (!copiesMemo(t, pairs)) records.emplace(t);
+    int inBatch = 0;
+    auto storeBatch = [&] {
+      inBatch = 0;
+      if (records) {
+        records->store();
+        return true;
+      }
+      if (t.commit().ok) return true;
+      t.revert();
+      return false;
+    };
     for (bool ok = book.goTop(); ok; ok = book.skip(1)) {
       if (book.isDeleted() || !(book.number(book.structure().field(porci).name) > Decimal())) continue;
-      t.appendBlank();
+      if (records)
+        records->add();
+      else
+        t.appendBlank();
       for (const auto& [j, i] : pairs) {
         try {
-          t.set(i, book.get(j));
+          if (records)
+            records->set(i, book.get(j));
+          else
+            t.set(i, book.get(j));
         } catch (const db::DbError&) {
           t.revert();
           return failed(": doklad číslo " + trimmed(numberText(book.number("porci"), 10)) + " bloku " +
@@ -146,11 +172,9 @@ TransferExport exportIssuedBook(Session& s, const std::string& folder,
         }
       }
       ++out.rows;
+      if (++inBatch == kExportBatch && !storeBatch()) return failed("");
     }
-    if (!t.commit().ok) {
-      t.revert();
-      return failed("");
-    }
+    if (!storeBatch()) return failed("");
     s.data().close("odfapraside");
     if (const std::string why = aside.place(structure.hasMemo()); !why.empty()) return failed(": " + why);
   } catch (const db::DbError& e) {

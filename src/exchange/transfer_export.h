@@ -11,7 +11,8 @@
 // rows are replaced, so one of another structure is filled in the columns
 // both have. The new file is written beside the earlier one, which is held
 // exclusively meanwhile, and renamed over it only when whole: an export
-// that fails leaves the earlier file as it was.
+// that fails leaves the earlier file as it was. The rows go into the new
+// file kExportBatch at a time, so no buffer holds the whole book.
 
 #include <exception>
 #include <functional>
@@ -20,6 +21,8 @@
 #include "runtime/session.h"
 
 namespace obr::exchange {
+
+inline constexpr int kExportBatch = 4096;
 
 struct TransferExport {
   bool done = false;

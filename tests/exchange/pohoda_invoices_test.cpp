@@ -215,6 +215,37 @@ TEST_F(InvoicePack, InvoicesPastTheCapAreLeftOutAndTold) {
             firm.dialogs.notices.end());
 }
 
+// The marks are stored once the pack is in place, all of them in one
+// commit, as another user reads the printable headers; a pack that cannot
+// be written (a folder stands at its name) marks none.
+TEST_F(InvoicePack, TheMarksAreStoredOnlyWithAWrittenPack) {
+  struct Case {
+    bool packBlocked;
+    std::vector<std::string> marked;  // druhbal of K1, K2, K9 as stored
+  };
+  for (const Case& c : {Case{false, {"*****", "*****", ""}}, Case{true, {"", "", ""}}}) {
+    SCOPED_TRACE(c.packBlocked ? "pack blocked" : "pack written");
+    test::FirmFolder f;
+    data::createMissingTables(data::Folder::Root, f.dir.path(), &f.clock);
+    f.add("faktury", {{{"vazkli", "K1"}}, {{"vazkli", "K9"}}, {{"vazkli", "K2"}}});
+    f.add("odfapr", {header("K1", 1), item("Zboží", Decimal(0), m(2000), m(420)), header("K2", 1)});
+    const std::filesystem::path pack = f.dir.path() / kInvoicePackFile;
+    if (c.packBlocked) std::filesystem::create_directory(pack);
+    if (c.packBlocked)
+      EXPECT_ANY_THROW(u2expohodfapr(f.s, settings));
+    else
+      EXPECT_EQ(u2expohodfapr(f.s, settings).invoices.written, 2u);
+    EXPECT_EQ(std::filesystem::is_regular_file(pack), !c.packBlocked);
+    EXPECT_FALSE(f.table("faktury").hasChanges());
+    db::Workspace other;
+    db::Table& stored = other.open(f.table("faktury").fileName(), "other", {.readOnly = true});
+    std::map<std::string, std::string> marks;
+    for (bool ok = stored.goTop(); ok; ok = stored.skip(1))
+      marks[std::string(text::trim(stored.text("vazkli")))] = std::string(text::trim(stored.text("druhbal")));
+    EXPECT_EQ(marks, (std::map<std::string, std::string>{{"K1", c.marked[0]}, {"K2", c.marked[1]}, {"K9", c.marked[2]}}));
+  }
+}
+
 TEST_F(InvoicePack, TheTestFormWritesItsSampleValuesAndMarksNothing) {
   firm.add("faktury", {{{"vazkli", "K1"}}});
   data::SeedRow h = header("K1", 1);

@@ -112,6 +112,45 @@ TEST_F(BookExport, AFileOfAnotherStructureKeepsItsColumns) {
   EXPECT_EQ(rows[1], "live\tPORCI=3\tVARS=\"P3\"\tPOZNAMKA2=\"\"");
 }
 
+// A memo column of the file is written whether the book has it (its texts
+// go across) or not (it stays empty), and its memo file is put in place
+// with the table.
+TEST_F(BookExport, AMemoColumnOfTheFileIsWrittenWithItsTexts) {
+  for (const bool bookHasIt : {false, true}) {
+    SCOPED_TRACE(bookHasIt ? "the book has the column" : "only the file has it");
+    const std::filesystem::path file = transferPath(TransferTable::Rows, folder);
+    std::filesystem::remove(file);
+    std::filesystem::remove(db::findNoCase(folder, "odfapr.fpt"));
+    {
+      db::Workspace ws;
+      db::Table& t = ws.create(file, {{"porci", db::FieldType::Numeric, 8}, {"poznamka", db::FieldType::Memo}}, "w",
+                               db::OpenMode{.exclusive = true, .buffered = true});
+      t.appendBlank();
+      t.set("poznamka", std::string("stará poznámka"));
+      ASSERT_TRUE(t.commit().ok);
+    }
+    if (!bookHasIt) firm.add("odfa", {{{"porci", 5}, {"vars", "A"}}, {{"porci", 6}, {"vars", "B"}}});
+    if (bookHasIt) {
+      const std::string bookFile = firm.table("odfa").fileName();
+      s.data().close("odfa");
+      db::Workspace ws;
+      db::Table& odfa = ws.open(bookFile, "odfa", db::OpenMode{.exclusive = true, .buffered = true});
+      odfa.alter({{"poznamka", db::FieldType::Memo}});
+      odfa.goTop();
+      odfa.set("poznamka", std::string("Dodáno včas"));
+      ASSERT_TRUE(odfa.commit().ok);
+    }
+    const TransferExport r = exportIssuedBook(s, folderText());
+    ASSERT_TRUE(r.done) << r.message;
+    EXPECT_EQ(r.rows, 2);
+    db::Workspace other;
+    db::Table& t = other.open(file, "t", {.readOnly = true});
+    std::vector<std::string> notes;
+    for (bool ok = t.goTop(); ok; ok = t.skip(1)) notes.push_back(t.number("porci").toString() + " " + std::string(text::trimRight(t.memo("poznamka"))));
+    EXPECT_EQ(notes, (bookHasIt ? std::vector<std::string>{"5 Dodáno včas", "6 "} : std::vector<std::string>{"5 ", "6 "}));
+  }
+}
+
 // Another user holds the file: the error handler is asked, and trying again writes it.
 TEST_F(BookExport, AFileAnotherUserHoldsIsWrittenWhenTriedAgain) {
   bookRows();
@@ -171,6 +210,47 @@ TEST_F(BookExport, AnExportThatCannotWriteItsRowsLeavesTheEarlierFile) {
     const TransferExport r = exportIssuedBook(s, folderText());
     EXPECT_FALSE(r.done);
     EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(bytesOf(file), before);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"odfapr.dbf"});
+  }
+  firm.io = nullptr;
+}
+
+// A book of more rows than one batch takes: a write failing in any batch
+// leaves the earlier file as it was, and nothing beside it.
+TEST_F(BookExport, AnExportFailingInALaterBatchLeavesTheEarlierFile) {
+  std::vector<data::SeedRow> many;
+  for (int i = 1; i <= kExportBatch + 5; ++i) many.push_back({{"porci", i}, {"blok", "1"}, {"vars", std::to_string(i)}});
+  firm.add("odfa", many);
+  const std::filesystem::path file = transferPath(TransferTable::Rows, folder);
+  std::filesystem::remove(file);
+  {
+    db::Workspace ws;
+    db::Table& t = ws.create(file, {{"porci", db::FieldType::Numeric, 8}, {"vars", db::FieldType::Character, 10}}, "w",
+                             db::OpenMode{.exclusive = true, .buffered = true});
+    t.appendBlank();
+    t.set("vars", std::string("STARA"));
+    ASSERT_TRUE(t.commit().ok);
+  }
+  const std::string before = bytesOf(file);
+  int writes = 0, failing = 0;
+  firm.io = [&](db::IoPoint p, const std::string& path) {
+    if (p != db::IoPoint::Write || path.find(folder.string()) != 0) return;
+    if (++writes == failing) throw db::DbError(db::ErrorKind::Io, path, "Simulovaná chyba zápisu", EIO);
+  };
+  // The writes of an export that succeeds, counted on a copy of the earlier file.
+  const std::filesystem::path earlier = firm.dir.path() / "earlier.dbf";
+  std::filesystem::copy_file(file, earlier);
+  ASSERT_TRUE(exportIssuedBook(s, folderText()).done);
+  const int total = writes;
+  ASSERT_GT(total, 2);
+  for (failing = 1; failing <= total; ++failing) {
+    SCOPED_TRACE("write " + std::to_string(failing) + " of " + std::to_string(total));
+    std::filesystem::copy_file(earlier, file, std::filesystem::copy_options::overwrite_existing);
+    writes = 0;
+    EXPECT_FALSE(exportIssuedBook(s, folderText()).done);
     EXPECT_EQ(bytesOf(file), before);
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
