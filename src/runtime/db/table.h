@@ -119,6 +119,12 @@ class Table {
   // positioning related tables: a read of the whole table at the cost of
   // its row images. fn reads; it changes nothing of this table.
   void eachVisible(const std::function<void(const Row&, std::int64_t)>& fn);
+  // Calls fn(row, recno) for every row stored in the file, 1 to the count,
+  // deleted ones too, whatever the order, filter and key range, as this
+  // opening sees them (its pending changes in place): the rows a loop of
+  // go(1), go(2) ... stops at, with the file looked at once for the whole
+  // pass rather than at every row. fn reads; it changes nothing of this table.
+  void eachStored(const std::function<void(const Row&, std::int64_t)>& fn);
 
   // ---- reading ------------------------------------------------------------
   // The current row; at eof a blank row.

@@ -299,6 +299,12 @@ void Table::eachVisible(const std::function<void(const Row&, std::int64_t)>& fn)
   for (std::int64_t r : newRows_) call(r);
 }
 
+void Table::eachStored(const std::function<void(const Row&, std::int64_t)>& fn) {
+  refresh();
+  const std::uint32_t n = storage_->count();
+  for (std::uint32_t r = 1; r <= n; ++r) fn(rowOf(r), r);
+}
+
 bool Table::seek(const Value& v, bool exact, bool near) {
   if (v.isNumber() && !order_.empty()) {
     auto it = tags_.find(order_);
