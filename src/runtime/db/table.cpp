@@ -50,17 +50,15 @@ void Table::dropOnClose(int id) { closeCalls_.erase(id); }
 
 const char* Table::image(std::int64_t recno) const {
   if (!pending_.empty()) {
-    if (auto it = pending_.find(recno); it != pending_.end()) return it->second.current.data();
+    if (const Pending* p = pending_.lookup(recno)) return p->current.data();
   }
   return storage_->record(static_cast<std::uint32_t>(recno));
 }
 
 Row Table::rowOf(std::int64_t recno) const {
   if (!pending_.empty()) {
-    if (auto it = pending_.find(recno); it != pending_.end()) {
-      const Pending& p = it->second;
-      return Row(structure(), p.current.data(), *storage_, p.memos.empty() ? nullptr : p.memoPtrs.data());
-    }
+    if (const Pending* p = pending_.lookup(recno))
+      return Row(structure(), p->current.data(), *storage_, p->memos.empty() ? nullptr : p->memoPtrs.data());
   }
   return Row(structure(), storage_->record(static_cast<std::uint32_t>(recno)), *storage_);
 }
