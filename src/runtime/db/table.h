@@ -421,7 +421,9 @@ class Table {
   // After the rows are stored: they leave the buffer and the indexes.
   void completePlan(const Plan& plan);
   CommitResult failure(Plan& plan, ErrorKind k, std::string msg, int err = 0);
-  std::vector<Storage::RowImage> liveImages(const Structure& target, bool keepDeleted);
+  // The table's rows (deleted ones only with keepDeleted) in `target`'s
+  // layout, one at a time, for a rewrite of the table.
+  Storage::RowSource liveRows(const Structure& target, bool keepDeleted);
   void autoCommit();
   Row blankRow() const;
   // The index file's tags built from the rows on disk (or from the tags in
