@@ -125,8 +125,8 @@ void BM_ExportForDos(benchmark::State& state) {
   DosFirm firm;
   double processor = 0, peak = 0;
   for (auto _ : state) {
-    const double heldBefore = obr::bench::statusMegabytes("VmRSS");
     obr::bench::restartPeak();
+    const double heldBefore = obr::bench::statusMegabytes("VmRSS");
     const double cpu = obr::bench::processSeconds();
     const obr::transfer::DosRun r = obr::transfer::exportForDos(*firm.s, firm.folder.dir(), firm.dosFolder());
     processor += obr::bench::processSeconds() - cpu;

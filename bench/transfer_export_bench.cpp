@@ -50,8 +50,8 @@ void BM_TransferExport(benchmark::State& state) {
   auto s = folder.session();
   double seconds = 0, processor = 0, peak = 0;
   for (auto _ : state) {
-    const double heldBefore = obr::bench::statusMegabytes("VmRSS");
     obr::bench::restartPeak();
+    const double heldBefore = obr::bench::statusMegabytes("VmRSS");
     const double cpu = obr::bench::processSeconds();
     const auto began = std::chrono::steady_clock::now();
     const obr::exchange::TransferExport r = obr::exchange::exportIssuedBook(*s, out.string() + "/");
