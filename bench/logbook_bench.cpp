@@ -118,6 +118,6 @@ void BM_LogbookYearSummary(benchmark::State& state) {
   state.counters["plain_ms"] = reference / n * 1e3;
   state.counters["ratio"] = project / reference;
 }
-BENCHMARK(BM_LogbookYearSummary)->Arg(10'000)->Arg(100'000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogbookYearSummary)->Arg(10'000)->Arg(100'000)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

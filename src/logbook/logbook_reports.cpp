@@ -66,12 +66,30 @@ report::ReportDefinition year() {
 // A stored plate against a wanted one as sameNoCase compares them; a plate
 // of plain letters and digits (as nearly every one is) compared on its
 // stored bytes, which are then its text, without decoding it.
-bool plateIs(const db::Row& row, int field, std::string_view plate) {
-  const std::string_view stored = row.raw(field);
-  if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return sameNoCase(stored, plate);
-  return sameNoCase(row.text(field), plate);
-}
+class PlateMatch {
+ public:
+  explicit PlateMatch(std::string_view plate) : plate_(text::trimRight(plate)), ascii_(isAscii(plate_)) {
+    for (char& c : plate_)
+      if (ascii_ && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  bool operator()(const db::Row& row, int field) const {
+    const std::string_view stored = text::trimRight(row.raw(field));
+    if (!isAscii(stored)) return sameNoCase(row.text(field), plate_);
+    if (!ascii_ || stored.size() != plate_.size()) return false;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      const char c = stored[i] >= 'A' && stored[i] <= 'Z' ? static_cast<char>(stored[i] - 'A' + 'a') : stored[i];
+      if (c != plate_[i]) return false;
+    }
+    return true;
+  }
+
+ private:
+  static bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+  std::string plate_;  // trimmed, in small letters when plain
+  bool ascii_;
+};
 
 }  // namespace
 
@@ -114,10 +132,12 @@ db::Table& yearSummary(Session& s, std::string_view plate, int year) {
   // large book does not move the table row by row.
   const int spz = trips.field("spz"), datum = trips.field("datum"), kindField = trips.field("sluzebne"),
             kmField = trips.field("ujeto"), costField = trips.field("celkem"), otherField = trips.field("ostatni");
+  const Date first = Date::ymd(year, 1, 1), last = Date::ymd(year, 12, 31);
+  const PlateMatch plateIs(plate);
   trips.eachStored([&](const db::Row& row, std::int64_t) {
-    if (row.deleted() || !plateIs(row, spz, plate)) return;
+    if (row.deleted() || !plateIs(row, spz)) return;
     const Date day = row.date(datum);
-    if (day.isEmpty() || day.year() != year) return;
+    if (day.isEmpty() || day < first || last < day) return;
     Month& m = months[static_cast<std::size_t>(day.month() - 1)];
     const long long kind = row.number(kindField).toInt64().value_or(0);
     const Decimal km = row.number(kmField), cost = row.number(costField);
