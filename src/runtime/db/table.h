@@ -452,7 +452,7 @@ class Table {
 
   PendingRows pending_;
   std::vector<std::int64_t> newRows_;  // appended, in order (negative numbers, each lower than the one before)
-  std::string scratch_;  // a record image a change of a field is made in
+  std::string scratch_;  // a record's room, where a field's new value is encoded before it goes in
   std::int64_t nextNew_ = -1;
   std::string blank_;
 

@@ -47,17 +47,17 @@ void Table::setEncoded(int f, const Value& v, NumberFit fit) {
     autoCommit();
     return;
   }
-  // The change is made in a copy of the row: a value that does not fit
-  // leaves the row as it was.
-  const char* was = image(cur_);
-  scratch_.assign(was, static_cast<std::size_t>(structure().recordLength()));
+  // The field is encoded aside first (a field's encoding writes its own
+  // bytes only): a value that does not fit leaves the row as it was.
+  const auto at = static_cast<std::size_t>(fld.offset), width = static_cast<std::size_t>(fld.width);
+  scratch_.resize(static_cast<std::size_t>(structure().recordLength()));
   encodeField(fld, v, scratch_.data(), storage_->codePage(), fileName(), fit);
-  if (std::memcmp(scratch_.data(), was, scratch_.size()) == 0) return;
+  if (std::memcmp(scratch_.data() + at, image(cur_) + at, width) == 0) return;
   std::vector<std::pair<Tag*, std::optional<std::string>>> keys;
   for (auto& [name, t] : tags_)
     if (t.built) keys.emplace_back(&t, tagKey(t, cur_));
   Pending& p = pendingFor(cur_);
-  p.current.swap(scratch_);
+  std::memcpy(p.current.data() + at, scratch_.data() + at, width);
   if (!p.isNew && p.memos.empty() && p.current == p.original) pending_.erase(cur_);
   for (auto& [t, key] : keys) moveEntry(t->entries, key, tagKey(*t, cur_), cur_);
   autoCommit();
