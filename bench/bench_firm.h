@@ -4,6 +4,7 @@
 // dialogs that answer every question with its first button, and sessions
 // over the folder with its tables opened as the firm opening opens them.
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <ctime>
@@ -55,8 +56,12 @@ inline double peakMegabytes() {
 
 // The process's peak resident memory counted again from what it holds now
 // (Linux: the high-water mark of /proc/self/status reset), so a benchmark's
-// peak leaves out what the fixtures written before it needed.
-inline void restartPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// peak leaves out what the fixtures written before it needed. Memory freed
+// before goes back to the system first: reused, it would not count.
+inline void restartPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // A memory line of /proc/self/status ("VmHWM", "VmRSS"), in MB.
 inline double statusMegabytes(const std::string& name) {

@@ -288,8 +288,8 @@ void BM_ReceivablesByDocumentOfAMillionRows(benchmark::State& state) {
   v.set("Qciucd", std::string());
   v.set("Qucty", std::string());
   obr::checks::ComparisonRun c;
-  const double resident = obr::bench::statusMegabytes("VmRSS");
   obr::bench::restartPeak();
+  const double resident = obr::bench::statusMegabytes("VmRSS");
   for (auto _ : state) {
     state.PauseTiming();
     obr::data::emptyTable(*s, list);
@@ -429,8 +429,8 @@ void BM_SqliteReceivablesByDocumentOfAMillionRows(benchmark::State& state) {
       "ORDER BY r, part, jr;"
       "CREATE TEMP TABLE totals AS SELECT count(*) AS n, sum(total), sum(unpaid), sum(balance) FROM b;"
       "DROP TABLE t; DROP TABLE j; DROP TABLE b; DROP TABLE totals; COMMIT;";
-  const double resident = obr::bench::statusMegabytes("VmRSS");
   obr::bench::restartPeak();
+  const double resident = obr::bench::statusMegabytes("VmRSS");
   for (auto _ : state) sqlite(db, script.c_str());
   sqlite3_stmt* count = nullptr;
   sqlite3_prepare_v2(db, "SELECT count(*), count(CASE WHEN dndruhdok = 'FO' THEN 1 END) FROM u2txtch", -1, &count,

@@ -142,10 +142,18 @@ struct DosFirm {
 
 void BM_ExportForDos(benchmark::State& state) {
   DosFirm firm;
+  double processor = 0, peak = 0;
   for (auto _ : state) {
+    obr::bench::restartPeak();
+    const double heldBefore = obr::bench::statusMegabytes("VmRSS");
+    const double cpu = obr::bench::processSeconds();
     const obr::transfer::DosRun r = obr::transfer::exportForDos(*firm.s, firm.folder.dir(), firm.dosFolder());
+    processor += obr::bench::processSeconds() - cpu;
+    peak = std::max(peak, obr::bench::statusMegabytes("VmHWM") - heldBefore);
     if (!r.done) state.SkipWithError(r.message.c_str());
   }
+  state.counters["cpu_ms"] = processor / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["peak_MB"] = peak;
   if (rowsOf(firm.dos / "MN" / "U2" / "P1" / "denik.dbf") != kJournal) state.SkipWithError("the journal did not go across");
   state.counters["journal_rows"] = kJournal;
   state.counters["invoices"] = kInvoices;

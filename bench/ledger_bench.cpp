@@ -299,8 +299,8 @@ void BM_PartnerLedger(benchmark::State& state) {
   LedgerFirm& firm = ledgerFirm(static_cast<int>(state.range(1)));
   firm.s.values().set("qdrsuma", static_cast<int>(state.range(0)));
   std::size_t rows = 0;
-  const double resident = obr::bench::statusMegabytes("VmRSS");
   obr::bench::restartPeak();
+  const double resident = obr::bench::statusMegabytes("VmRSS");
   for (auto _ : state) {
     obr::db::Table& w = obr::ledger::computePartnerLedger(firm.s, "P");
     for (const std::string& tag : w.tagNames()) {
@@ -421,8 +421,8 @@ void BM_SqlitePartnerLedger(benchmark::State& state) {
       "CREATE INDEX soubor_castkas ON soubor(celkem); CREATE INDEX soubor_firmas ON soubor(firma); "
       "CREATE INDEX soubor_nezapls ON soubor(nezapl); CREATE INDEX soubor_pospls ON soubor(kpospl); "
       "CREATE INDEX soubor_vespls ON soubor(dodal); COMMIT;";
-  const double resident = obr::bench::statusMegabytes("VmRSS");
   obr::bench::restartPeak();
+  const double resident = obr::bench::statusMegabytes("VmRSS");
   for (auto _ : state) sqlite(db, sql.c_str());
   sqlite3_stmt* count = nullptr;
   sqlite3_prepare_v2(db, "SELECT count(*) FROM soubor", -1, &count, nullptr);

@@ -63,6 +63,34 @@ report::ReportDefinition year() {
   return d;
 }
 
+// A stored plate against a wanted one as sameNoCase compares them; a plate
+// of plain letters and digits (as nearly every one is) compared on its
+// stored bytes, which are then its text, without decoding it.
+class PlateMatch {
+ public:
+  explicit PlateMatch(std::string_view plate) : plate_(text::trimRight(plate)), ascii_(isAscii(plate_)) {
+    for (char& c : plate_)
+      if (ascii_ && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  bool operator()(const db::Row& row, int field) const {
+    const std::string_view stored = text::trimRight(row.raw(field));
+    if (!isAscii(stored)) return sameNoCase(row.text(field), plate_);
+    if (!ascii_ || stored.size() != plate_.size()) return false;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      const char c = stored[i] >= 'A' && stored[i] <= 'Z' ? static_cast<char>(stored[i] - 'A' + 'a') : stored[i];
+      if (c != plate_[i]) return false;
+    }
+    return true;
+  }
+
+ private:
+  static bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+  std::string plate_;  // trimmed, in small letters when plain
+  bool ascii_;
+};
+
 }  // namespace
 
 void addLogbookReports(report::ReportRegistry& registry) {
@@ -100,26 +128,29 @@ db::Table& yearSummary(Session& s, std::string_view plate, int year) {
   };
   std::array<Month, 12> months{};
   db::Table& trips = s.data().get(kTrips);
-  {
-    KeepRow keep(trips);
-    for (std::int64_t r : storedRows(trips, [&](db::Table& t) {
-           return sameNoCase(t.text("spz"), plate) && !t.date("datum").isEmpty() && t.date("datum").year() == year;
-         })) {
-      trips.go(r);
-      Month& m = months[static_cast<std::size_t>(trips.date("datum").month() - 1)];
-      const long long kind = trips.number("sluzebne").toInt64().value_or(0);
-      const Decimal km = trips.number("ujeto"), cost = trips.number("celkem");
-      if (kind == kBusinessTrip) {
-        m.business += km;
-        m.businessCost += cost;
-      } else if (kind == kPrivateTrip) {
-        m.own += km;
-        m.ownCost += cost;
-      }
-      m.cost += cost;
-      m.other += trips.number("ostatni");
+  // One pass over the stored rows, the file looked at once: a summary of a
+  // large book does not move the table row by row.
+  const int spz = trips.field("spz"), datum = trips.field("datum"), kindField = trips.field("sluzebne"),
+            kmField = trips.field("ujeto"), costField = trips.field("celkem"), otherField = trips.field("ostatni");
+  const Date first = Date::ymd(year, 1, 1), last = Date::ymd(year, 12, 31);
+  const PlateMatch plateIs(plate);
+  trips.eachStored([&](const db::Row& row, std::int64_t) {
+    if (row.deleted() || !plateIs(row, spz)) return;
+    const Date day = row.date(datum);
+    if (day.isEmpty() || day < first || last < day) return;
+    Month& m = months[static_cast<std::size_t>(day.month() - 1)];
+    const long long kind = row.number(kindField).toInt64().value_or(0);
+    const Decimal km = row.number(kmField), cost = row.number(costField);
+    if (kind == kBusinessTrip) {
+      m.business += km;
+      m.businessCost += cost;
+    } else if (kind == kPrivateTrip) {
+      m.own += km;
+      m.ownCost += cost;
     }
-  }
+    m.cost += cost;
+    m.other += row.number(otherField);
+  });
   for (std::size_t i = 0; i < 12; ++i) {
     const Month& m = months[i];
     out.appendBlank();

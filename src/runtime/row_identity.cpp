@@ -1,5 +1,6 @@
 #include "runtime/row_identity.h"
 
+#include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
 #include "runtime/db/row.h"
 
@@ -31,6 +32,13 @@ void RowIdentities::give() {
   if (field_ < 0) return;
   if (!locked_) throw db::DbError(db::ErrorKind::Usage, table_.alias(), "Nová identita řádku bez zámku tabulky");
   table_.set(field_, db::Value(++last_));
+}
+
+void RowIdentities::give(char* image) {
+  if (field_ < 0) return;
+  if (!locked_) throw db::DbError(db::ErrorKind::Usage, table_.alias(), "Nová identita řádku bez zámku tabulky");
+  db::encodeField(table_.structure().field(field_), db::Value(++last_), image, table_.storage().codePage(),
+                  table_.fileName());
 }
 
 }  // namespace obr

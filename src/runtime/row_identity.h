@@ -29,6 +29,8 @@ class RowIdentities {
   // Sets the table's current row's identity to a new one; nothing when the
   // table has no `recid`.
   void give();
+  // The same into a record image of the table not yet in it.
+  void give(char* image);
 
  private:
   db::Table& table_;

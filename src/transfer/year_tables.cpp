@@ -1,8 +1,10 @@
 #include "transfer/year_tables.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/tables.h"
+#include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
 #include "runtime/dialogs.h"
 #include "runtime/row_identity.h"
@@ -43,20 +45,42 @@ void storeTable(db::Table& t) {
 
 void appendRowsByName(db::Table& from, db::Table& to, bool memos) {
   // A batch at a time: a long journal is not flushed row by row.
-  constexpr int kBatch = 500;
+  const FieldCopy copy(from.structure(), to.structure(), memos);
   RowIdentities ids(to);
   if (!ids.ready()) throw db::DbError(db::ErrorKind::InUse, to.fileName(), ids.busyMessage());
-  int pending = 0;
-  for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
-    to.appendBlank();
-    copyRowByName(from, to, memos);
-    ids.give();
-    if (++pending == kBatch) {
-      storeTable(to);
-      pending = 0;
+  if (copy.copiesMemos() || to.hasChanges()) {
+    int pending = 0;
+    for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
+      to.appendBlank();
+      copy(from, to);
+      ids.give();
+      if (++pending == kAppendBatch) {
+        storeTable(to);
+        pending = 0;
+      }
     }
+    storeTable(to);
+    return;
   }
-  storeTable(to);
+  // Without memo texts a batch is made as the records the table stores,
+  // then stored at once, whole, as a commit of as many appended rows.
+  const std::string blank = db::blankRecord(to.structure());
+  const std::size_t length = blank.size();
+  std::string batch;
+  batch.reserve(length * kAppendBatch);
+  const auto store = [&] {
+    if (batch.empty()) return;
+    to.appendImages(batch);
+    batch.clear();
+  };
+  for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
+    const std::size_t at = batch.size();
+    batch += blank;
+    copy.into(from, to, batch.data() + at);
+    ids.give(batch.data() + at);
+    if (batch.size() == length * kAppendBatch) store();
+  }
+  store();
 }
 
 FieldCopy::FieldCopy(const db::Structure& src, const db::Structure& dst, bool memos) {
@@ -68,7 +92,35 @@ FieldCopy::FieldCopy(const db::Structure& src, const db::Structure& dst, bool me
     const db::FieldType type = src.field(j).type;
     const bool memo = type == db::FieldType::Memo || type == db::FieldType::General;
     if (memo && !memos) continue;
-    pairs_.push_back({j, i, memo, static_cast<std::size_t>(f.width)});
+    const db::Field& g = src.field(j);
+    const bool same = g.type == f.type && g.width == f.width && g.decimals == f.decimals;
+    pairs_.push_back({j, i, memo, static_cast<std::size_t>(f.width), same});
+  }
+}
+
+bool FieldCopy::copiesMemos() const {
+  return std::any_of(pairs_.begin(), pairs_.end(), [](const Pair& p) { return p.memo; });
+}
+
+void FieldCopy::into(db::Table& from, db::Table& to, char* image) const {
+  const db::Row row = from.row();
+  const text::CodePage cp = to.storage().codePage();
+  const bool sameCodePage = from.storage().codePage() == cp;
+  const db::Structure& s = to.structure();
+  for (const Pair& p : pairs_) {
+    const db::Field& f = s.field(p.to);
+    if (p.sameField && sameCodePage) {
+      const std::string_view bytes = row.raw(p.from);
+      std::memcpy(image + f.offset, bytes.data(), bytes.size());
+      continue;
+    }
+    const db::Value v = row.get(p.from);
+    try {
+      db::encodeField(f, v, image, cp, to.fileName());
+    } catch (const db::DbError& e) {
+      if (e.kind() != db::ErrorKind::BadValue) throw;
+      if (v.isText()) db::encodeField(f, db::Value(text::padRight(v.text(), p.width)), image, cp, to.fileName());
+    }
   }
 }
 

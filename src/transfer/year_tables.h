@@ -62,6 +62,8 @@ void copyRowByName(const db::Table& from, db::Table& to, bool memos = true);
 // at a time (a stop keeps the batches before it). Throws db::DbError when
 // a batch cannot be stored or `to` is held by another user.
 void appendRowsByName(db::Table& from, db::Table& to, bool memos);
+// The rows appendRowsByName stores at a time.
+inline constexpr int kAppendBatch = 500;
 
 // Commits the table's pending changes; a failure takes them back and
 // throws the engine's error.
@@ -77,12 +79,19 @@ class FieldCopy {
  public:
   FieldCopy(const db::Structure& from, const db::Structure& to, bool memos = true);
   void operator()(const db::Table& from, db::Table& to) const;
+  // Whether a memo text goes across (a row is then set field by field).
+  bool copiesMemos() const;
+  // The same copy into `image`, a record of `to` (a blank one for a new
+  // row) that is not yet in the table: a field of the same kind, width and
+  // places in the same code page goes across as its stored bytes.
+  void into(db::Table& from, db::Table& to, char* image) const;
 
  private:
   struct Pair {
     int from, to;
     bool memo;
     std::size_t width;
+    bool sameField;  // the same kind, width and places in both layouts
   };
   std::vector<Pair> pairs_;
 };

@@ -48,3 +48,27 @@ TEST_F(LogbookReports, AYearOfOneMonthHasTwelveRowsAndThePrivateShare) {
 }
 
 }  // namespace
+
+// The summary reads the stored trips whatever the trips list shows: a trip
+// its filter hides counts, a deleted one does not, a plate of a letter
+// outside plain ASCII is matched without regard to case too, and the list
+// stays on its row.
+TEST_F(LogbookReports, TheSummaryReadsTheStoredTripsWhateverTheListShows) {
+  trip("1AB2345", Date::ymd(2024, 2, 2), kBusinessTrip, 10, money(1000));
+  trip("1AB2345", Date::ymd(2024, 2, 3), kBusinessTrip, 20, money(2000));
+  trip("1AB2345", Date::ymd(2024, 2, 4), kBusinessTrip, 40, money(4000));
+  trip("Č1 2345", Date::ymd(2024, 2, 5), kPrivateTrip, 7, money(700));
+  firm.remove("jizdy", 2);
+  db::Table& trips = firm.t("jizdy");
+  const int km = trips.field("ujeto");
+  trips.setFilter([km](const db::Row& r) { return r.number(km) != Decimal(40); });
+  ASSERT_TRUE(trips.go(1));
+  const auto february = [&](const char* plate) {
+    db::Table& t = yearSummary(firm.s, plate, 2024);
+    EXPECT_TRUE(t.go(2));
+    return t.number("sluz").toString() + " " + t.number("soukr").toString() + " " + t.number("celk").toString(2);
+  };
+  EXPECT_EQ(february("1ab2345"), "50 0 50.00");
+  EXPECT_EQ(february("č1 2345"), "0 7 7.00");
+  EXPECT_EQ(trips.recno(), 1);
+}

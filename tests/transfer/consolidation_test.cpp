@@ -16,6 +16,7 @@
 #include "runtime/text.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "transfer/year_tables.h"
 
 using namespace obr;
 using namespace obr::transfer;
@@ -213,6 +214,67 @@ TEST_F(Consolidation, AMemberLackingItsJournalIsNamedAndTheCentralFirmStaysAsItW
   EXPECT_FALSE(u2ximc(s, *firms_));
   EXPECT_EQ(bytes(), before);
   EXPECT_TRUE(s.data().isOpen("denik"));
+}
+
+}  // namespace
+
+namespace {
+
+// The rows appended by name, in batches of kAppendBatch stored whole: every
+// live row of the source in its order, each with a new identity past the
+// highest of the target, a field of the same layout as stored, a text too
+// wide cut, a value of another kind left blank, a field the source lacks
+// blank; with rows of its own pending in the target the same, field by field.
+TEST(AppendRowsByName, EveryLiveRowGoesAcrossInBatchesWithANewIdentity) {
+  using db::FieldType;
+  for (const bool ownPending : {false, true}) {
+    test::TempDir dir;
+    db::Workspace ws;
+    db::Table& from = ws.create(dir / "z.dbf",
+                                {{"kod", FieldType::Character, 10}, {"nazev", FieldType::Character, 20},
+                                 {"castka", FieldType::Numeric, 10, 2}, {"datum", FieldType::Date},
+                                 {"recid", FieldType::Integer}},
+                                "z", {.exclusive = true, .buffered = true});
+    const int rows = kAppendBatch + 3;
+    for (int i = 0; i < rows + 1; ++i) {
+      from.appendBlank();
+      from.set("kod", std::string("Ř") + std::to_string(i));
+      from.set("nazev", std::string("Položka číslo ") + std::to_string(i));
+      from.set("castka", Decimal::fromUnits(i * 7, 2));
+      from.set("datum", Date::ymd(2024, 1 + i % 12, 1 + i % 28));
+      from.set("recid", 1000 + i);
+      if (i == 5) from.deleteRow();
+    }
+    ASSERT_TRUE(from.commit().ok);
+    db::Table& to = ws.create(dir / "c.dbf",
+                              {{"kod", FieldType::Character, 10}, {"nazev", FieldType::Character, 8},
+                               {"castka", FieldType::Character, 10}, {"datum", FieldType::Date},
+                               {"navic", FieldType::Character, 5}, {"recid", FieldType::Integer}},
+                              "c", {.exclusive = true, .buffered = true});
+    to.appendBlank();
+    to.set("recid", 41);
+    ASSERT_TRUE(to.commit().ok);
+    if (ownPending) {
+      to.appendBlank();
+      to.set("kod", std::string("vlastní"));
+    }
+    appendRowsByName(from, to, false);
+    EXPECT_FALSE(to.hasChanges());
+    ASSERT_EQ(to.recordCount(), static_cast<std::uint32_t>(rows + 1 + (ownPending ? 1 : 0)));
+    std::vector<std::string> got;
+    for (std::int64_t r = ownPending ? 3 : 2; to.go(r); ++r)
+      got.push_back(std::string(text::trim(to.text("kod"))) + "|" + std::string(text::trim(to.text("nazev"))) + "|" +
+                    std::string(text::trim(to.text("castka"))) + "|" + to.date("datum").format() + "|" +
+                    std::string(text::trim(to.text("navic"))) + "|" + to.number("recid").toString());
+    std::vector<std::string> want;
+    long long identity = 41;
+    for (int i = 0; i < rows + 1; ++i) {
+      if (i == 5) continue;
+      want.push_back("Ř" + std::to_string(i) + "|Položka||" +
+                     Date::ymd(2024, 1 + i % 12, 1 + i % 28).format() + "||" + std::to_string(++identity));
+    }
+    EXPECT_EQ(got, want) << (ownPending ? "with rows of its own pending" : "into a table without changes");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,6 +129,16 @@ class Storage {
     std::vector<std::string> memos;  // one per memo field, in field order
   };
   virtual void rebuild(const Structure& s, const std::vector<RowImage>& rows) = 0;
+  // The same with the rows handed over one at a time: `next` fills its
+  // argument with the next row and says false after the last. A file table
+  // writes each as it comes, so a rewrite of a large table does not hold
+  // its rows; `next` may read the rows as they stand until the swap.
+  using RowSource = std::function<bool(RowImage&)>;
+  virtual void rebuildFrom(const Structure& s, const RowSource& next) {
+    std::vector<RowImage> rows;
+    for (RowImage r; next(r); r = RowImage()) rows.push_back(std::move(r));
+    rebuild(s, rows);
+  }
 
   // A table file's side of a commit spanning several tables (journal.h);
   // null for cursors.

@@ -50,17 +50,15 @@ void Table::dropOnClose(int id) { closeCalls_.erase(id); }
 
 const char* Table::image(std::int64_t recno) const {
   if (!pending_.empty()) {
-    if (auto it = pending_.find(recno); it != pending_.end()) return it->second.current.data();
+    if (const Pending* p = pending_.lookup(recno)) return p->current.data();
   }
   return storage_->record(static_cast<std::uint32_t>(recno));
 }
 
 Row Table::rowOf(std::int64_t recno) const {
   if (!pending_.empty()) {
-    if (auto it = pending_.find(recno); it != pending_.end()) {
-      const Pending& p = it->second;
-      return Row(structure(), p.current.data(), *storage_, p.memos.empty() ? nullptr : p.memoPtrs.data());
-    }
+    if (const Pending* p = pending_.lookup(recno))
+      return Row(structure(), p->current.data(), *storage_, p->memos.empty() ? nullptr : p->memoPtrs.data());
   }
   return Row(structure(), storage_->record(static_cast<std::uint32_t>(recno)), *storage_);
 }
@@ -107,28 +105,28 @@ void Table::refresh() {
   followStorage();
 }
 
-std::vector<Storage::RowImage> Table::liveImages(const Structure& target, bool keepDeleted) {
+Storage::RowSource Table::liveRows(const Structure& target, bool keepDeleted) {
   const Structure& s = structure();
   const bool same = &target == &s || (target.version() == s.version() && target.recordLength() == s.recordLength() &&
                                       target.fieldCount() == s.fieldCount());
-  std::vector<Storage::RowImage> out;
   const std::uint32_t n = storage_->count();
-  out.reserve(n);
-  const std::string none;
-  for (std::uint32_t r = 1; r <= n; ++r) {
-    const char* img = storage_->record(r);
-    if (!keepDeleted && img[0] == '*') continue;
-    Storage::RowImage ri;
-    std::vector<std::pair<std::string, std::string>> memosByName;
-    for (const Field& f : s.fields()) {
-      if (f.type != FieldType::Memo && f.type != FieldType::General) continue;
-      std::uint32_t block = memoBlock(f, img, s.visual());
-      memosByName.emplace_back(f.name, block ? storage_->readMemo(block) : std::string());
-    }
-    if (same) {
-      ri.record.assign(img, static_cast<std::size_t>(s.recordLength()));
-      for (auto& m : memosByName) ri.memos.push_back(std::move(m.second));
-    } else {
+  return [this, &target, &s, same, keepDeleted, n, r = std::uint32_t{1}](Storage::RowImage& ri) mutable {
+    for (; r <= n; ++r) {
+      const char* img = storage_->record(r);
+      if (!keepDeleted && img[0] == '*') continue;
+      ++r;
+      ri.memos.clear();
+      std::vector<std::pair<std::string, std::string>> memosByName;
+      for (const Field& f : s.fields()) {
+        if (f.type != FieldType::Memo && f.type != FieldType::General) continue;
+        std::uint32_t block = memoBlock(f, img, s.visual());
+        memosByName.emplace_back(f.name, block ? storage_->readMemo(block) : std::string());
+      }
+      if (same) {
+        ri.record.assign(img, static_cast<std::size_t>(s.recordLength()));
+        for (auto& m : memosByName) ri.memos.push_back(std::move(m.second));
+        return true;
+      }
       ri.record = blankRecord(target);
       ri.record[0] = img[0];
       for (const Field& tf : target.fields()) {
@@ -144,17 +142,16 @@ std::vector<Storage::RowImage> Table::liveImages(const Structure& target, bool k
         Value v = decodeField(s.field(src), img, storage_->codePage(), fileName());
         encodeField(tf, v, ri.record.data(), storage_->codePage(), fileName());
       }
+      return true;
     }
-    out.push_back(std::move(ri));
-  }
-  return out;
+    return false;
+  };
 }
 
 void Table::pack() {
   requireExclusive("Pack");
   Structure target = writableStructure(structure());
-  auto rows = liveImages(target, false);
-  storage_->rebuild(target, rows);
+  storage_->rebuildFrom(target, liveRows(target, false));
   blank_ = blankRecord(structure());
   invalidateTags();
   if (indexFile_) writeIndexFile();
@@ -190,8 +187,7 @@ void Table::alter(const std::vector<FieldDef>& wanted) {
   }
   if (!changed) return;
   Structure target = Structure::fromDefs(defs);
-  auto rows = liveImages(target, true);
-  storage_->rebuild(target, rows);
+  storage_->rebuildFrom(target, liveRows(target, true));
   blank_ = blankRecord(structure());
   invalidateTags();
   if (indexFile_) writeIndexFile();

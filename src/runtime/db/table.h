@@ -119,6 +119,12 @@ class Table {
   // positioning related tables: a read of the whole table at the cost of
   // its row images. fn reads; it changes nothing of this table.
   void eachVisible(const std::function<void(const Row&, std::int64_t)>& fn);
+  // Calls fn(row, recno) for every row stored in the file, 1 to the count,
+  // deleted ones too, whatever the order, filter and key range, as this
+  // opening sees them (its pending changes in place): the rows a loop of
+  // go(1), go(2) ... stops at, with the file looked at once for the whole
+  // pass rather than at every row. fn reads; it changes nothing of this table.
+  void eachStored(const std::function<void(const Row&, std::int64_t)>& fn);
 
   // ---- reading ------------------------------------------------------------
   // The current row; at eof a blank row.
@@ -281,6 +287,63 @@ class Table {
     std::vector<const std::string*> memoPtrs;
     bool isNew = false;
   };
+  // The pending rows by record number, the one looked up last at hand: the
+  // fields of the row being built are read and set one after another, and
+  // a table that appends many rows before its commit holds as many.
+  class PendingRows {
+   public:
+    using Map = std::map<std::int64_t, Pending>;
+    bool empty() const { return map_.empty(); }
+    std::size_t size() const { return map_.size(); }
+    Map::iterator begin() { return map_.begin(); }
+    Map::iterator end() { return map_.end(); }
+    Map::const_iterator begin() const { return map_.begin(); }
+    Map::const_iterator end() const { return map_.end(); }
+    // The row's pending change, or null.
+    Pending* lookup(std::int64_t recno) const {
+      if (hit_ && hitRecno_ == recno) return hit_;
+      auto it = const_cast<Map&>(map_).find(recno);
+      if (it == map_.end()) return nullptr;
+      hitRecno_ = recno;
+      hit_ = &it->second;
+      return hit_;
+    }
+    Map::iterator find(std::int64_t recno) {
+      auto it = map_.find(recno);
+      if (it != map_.end()) {
+        hitRecno_ = recno;
+        hit_ = &it->second;
+      }
+      return it;
+    }
+    Map::const_iterator find(std::int64_t recno) const { return map_.find(recno); }
+    std::size_t count(std::int64_t recno) const { return lookup(recno) ? 1 : 0; }
+    Pending& at(std::int64_t recno) {
+      if (Pending* p = lookup(recno)) return *p;
+      return map_.at(recno);  // throws, as a map's at does
+    }
+    // New rows come with ever lower numbers: each goes first.
+    Pending& add(std::int64_t recno, Pending p) {
+      auto it = recno < 0 && (map_.empty() || recno < map_.begin()->first) ? map_.emplace_hint(map_.begin(), recno, std::move(p))
+                                                                           : map_.emplace(recno, std::move(p)).first;
+      hitRecno_ = recno;
+      hit_ = &it->second;
+      return it->second;
+    }
+    void erase(std::int64_t recno) {
+      if (hit_ && hitRecno_ == recno) hit_ = nullptr;
+      map_.erase(recno);
+    }
+    void erase(Map::iterator it) {
+      if (hit_ == &it->second) hit_ = nullptr;
+      map_.erase(it);
+    }
+
+   private:
+    Map map_;
+    mutable std::int64_t hitRecno_ = 0;
+    mutable Pending* hit_ = nullptr;
+  };
   struct Tag {
     TagDef def;
     std::vector<IndexEntry> entries;
@@ -303,6 +366,8 @@ class Table {
   void unindex(std::int64_t recno);
   void reindexRow(std::int64_t recno);
   Pending& pendingFor(std::int64_t recno);
+  // Where a row appended here and not stored yet stands in newRows_ (end when it does not).
+  std::vector<std::int64_t>::const_iterator newRowAt(std::int64_t recno) const;
   void setEncoded(int field, const Value& v, NumberFit fit);
   void requireRow() const;
   void requireWritable() const;
@@ -356,7 +421,9 @@ class Table {
   // After the rows are stored: they leave the buffer and the indexes.
   void completePlan(const Plan& plan);
   CommitResult failure(Plan& plan, ErrorKind k, std::string msg, int err = 0);
-  std::vector<Storage::RowImage> liveImages(const Structure& target, bool keepDeleted);
+  // The table's rows (deleted ones only with keepDeleted) in `target`'s
+  // layout, one at a time, for a rewrite of the table.
+  Storage::RowSource liveRows(const Structure& target, bool keepDeleted);
   void autoCommit();
   Row blankRow() const;
   // The index file's tags built from the rows on disk (or from the tags in
@@ -383,8 +450,9 @@ class Table {
   bool bof_ = true;
   bool found_ = false;
 
-  std::map<std::int64_t, Pending> pending_;
-  std::vector<std::int64_t> newRows_;  // appended, in order (negative numbers)
+  PendingRows pending_;
+  std::vector<std::int64_t> newRows_;  // appended, in order (negative numbers, each lower than the one before)
+  std::string scratch_;  // a record's room, where a field's new value is encoded before it goes in
   std::int64_t nextNew_ = -1;
   std::string blank_;
 

@@ -297,7 +297,7 @@ void Table::revert(Scope scope) {
     bool isNew = it->second.isNew;
     pending_.erase(it);
     if (isNew) {
-      newRows_.erase(std::find(newRows_.begin(), newRows_.end(), r));
+      newRows_.erase(newRowAt(r));
       if (cur_ == r && !eof_) lostCurrent = true;
     } else {
       reindexRow(r);

@@ -129,7 +129,7 @@ std::int64_t Table::nextNatural(std::int64_t recno, int dir) const {
     if (dir > 0) return recno < n ? recno + 1 : (newRows_.empty() ? 0 : newRows_.front());
     return recno > 1 ? recno - 1 : 0;
   }
-  auto it = std::find(newRows_.begin(), newRows_.end(), recno);
+  auto it = newRowAt(recno);
   if (it == newRows_.end()) return 0;
   if (dir > 0) return (it + 1) == newRows_.end() ? 0 : *(it + 1);
   if (it != newRows_.begin()) return *(it - 1);
@@ -226,7 +226,7 @@ bool Table::go(std::int64_t recno) {
   refresh();
   found_ = false;
   bool exists = (recno >= 1 && recno <= storage_->count()) ||
-                (recno < 0 && std::find(newRows_.begin(), newRows_.end(), recno) != newRows_.end());
+                (recno < 0 && newRowAt(recno) != newRows_.end());
   if (!exists) {
     setEof();
     return false;
@@ -297,6 +297,12 @@ void Table::eachVisible(const std::function<void(const Row&, std::int64_t)>& fn)
   const std::uint32_t n = storage_->count();
   for (std::uint32_t r = 1; r <= n; ++r) call(r);
   for (std::int64_t r : newRows_) call(r);
+}
+
+void Table::eachStored(const std::function<void(const Row&, std::int64_t)>& fn) {
+  refresh();
+  const std::uint32_t n = storage_->count();
+  for (std::uint32_t r = 1; r <= n; ++r) fn(rowOf(r), r);
 }
 
 bool Table::seek(const Value& v, bool exact, bool near) {

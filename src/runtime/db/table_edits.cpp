@@ -15,14 +15,18 @@
 namespace obr::db {
 
 Table::Pending& Table::pendingFor(std::int64_t recno) {
-  auto it = pending_.find(recno);
-  if (it != pending_.end()) return it->second;
+  if (Pending* p = pending_.lookup(recno)) return *p;
   const char* img = storage_->record(static_cast<std::uint32_t>(recno));
   std::string copy(img, static_cast<std::size_t>(structure().recordLength()));
   Pending p;
   p.original = copy;
   p.current = std::move(copy);
-  return pending_.emplace(recno, std::move(p)).first->second;
+  return pending_.add(recno, std::move(p));
+}
+
+std::vector<std::int64_t>::const_iterator Table::newRowAt(std::int64_t recno) const {
+  const auto it = std::lower_bound(newRows_.begin(), newRows_.end(), recno, std::greater<>());
+  return it != newRows_.end() && *it == recno ? it : newRows_.end();
 }
 
 void Table::set(int f, const Value& v) { setEncoded(f, v, NumberFit::Exact); }
@@ -43,14 +47,17 @@ void Table::setEncoded(int f, const Value& v, NumberFit fit) {
     autoCommit();
     return;
   }
-  std::string next(image(cur_), static_cast<std::size_t>(structure().recordLength()));
-  encodeField(fld, v, next.data(), storage_->codePage(), fileName(), fit);
-  if (std::memcmp(next.data(), image(cur_), next.size()) == 0) return;
+  // The field is encoded aside first (a field's encoding writes its own
+  // bytes only): a value that does not fit leaves the row as it was.
+  const auto at = static_cast<std::size_t>(fld.offset), width = static_cast<std::size_t>(fld.width);
+  scratch_.resize(static_cast<std::size_t>(structure().recordLength()));
+  encodeField(fld, v, scratch_.data(), storage_->codePage(), fileName(), fit);
+  if (std::memcmp(scratch_.data() + at, image(cur_) + at, width) == 0) return;
   std::vector<std::pair<Tag*, std::optional<std::string>>> keys;
   for (auto& [name, t] : tags_)
     if (t.built) keys.emplace_back(&t, tagKey(t, cur_));
   Pending& p = pendingFor(cur_);
-  p.current = std::move(next);
+  std::memcpy(p.current.data() + at, scratch_.data() + at, width);
   if (!p.isNew && p.memos.empty() && p.current == p.original) pending_.erase(cur_);
   for (auto& [t, key] : keys) moveEntry(t->entries, key, tagKey(*t, cur_), cur_);
   autoCommit();
@@ -62,7 +69,7 @@ void Table::appendBlank() {
   Pending p;
   p.current = blank_;
   p.isNew = true;
-  pending_.emplace(r, std::move(p));
+  pending_.add(r, std::move(p));
   newRows_.push_back(r);
   reindexRow(r);
   moveTo(r);

@@ -239,7 +239,7 @@ void createTableFile(const std::filesystem::path& path, const Structure& s, cons
                      text::CodePage cp) {
   std::filesystem::path memo = path;
   memo.replace_extension(path.extension() == ".DBF" ? ".FPT" : ".fpt");
-  FileStorage::writeNewTable(path, memo, s, {}, options, cp);
+  FileStorage::writeNewTable(path, memo, s, [](Storage::RowImage&) { return false; }, options, cp);
 }
 
 }  // namespace obr::db

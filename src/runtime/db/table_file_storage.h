@@ -111,6 +111,7 @@ class FileStorage final : public Storage, public JournalledFile {
 
   // ---- the rewrite of the whole table and its swap (table_file_swap.cpp) -------
   void rebuild(const Structure& s, const std::vector<RowImage>& rows) override;
+  void rebuildFrom(const Structure& s, const RowSource& next) override;
 
   // The files of a swap beside the table: the new table while it is
   // written, its memo file, and the new table's name once both are whole.
@@ -121,7 +122,7 @@ class FileStorage final : public Storage, public JournalledFile {
   static std::filesystem::path memoTargetFor(const std::filesystem::path& table);
   bool finishSwap();
   static void writeNewTable(const std::filesystem::path& path, const std::filesystem::path& memoPath,
-                            const Structure& s, const std::vector<RowImage>& rows, const FileOptions& o,
+                            const Structure& s, const RowSource& next, const FileOptions& o,
                             text::CodePage cp = text::CodePage::Windows1250, std::uint8_t flags = 0);
 
  private:

@@ -19,6 +19,15 @@ std::uint8_t markOf(text::CodePage cp) {
 }  // namespace
 
 void FileStorage::rebuild(const Structure& s, const std::vector<RowImage>& rows) {
+  std::size_t at = 0;
+  rebuildFrom(s, [&](RowImage& r) {
+    if (at == rows.size()) return false;
+    r = rows[at++];
+    return true;
+  });
+}
+
+void FileStorage::rebuildFrom(const Structure& s, const RowSource& next) {
   if (!opt_.exclusive) throw DbError(ErrorKind::InUse, name_, "Tabulka musí být otevřena výhradně");
   const SwapFiles swap = swapFiles();
   const std::filesystem::path& tmp = swap.table;
@@ -31,7 +40,7 @@ void FileStorage::rebuild(const Structure& s, const std::vector<RowImage>& rows)
     o.exclusive = true;
     if (!isWritable(s)) throw DbError(ErrorKind::Usage, name_, "Tabulku tohoto typu nelze zapsat");
     // The new file keeps the mark of the index file that goes with it.
-    writeNewTable(tmp, tmpMemo, s, rows, o, cp_, readHeader().tableFlags & kStructuralIndex);
+    writeNewTable(tmp, tmpMemo, s, next, o, cp_, readHeader().tableFlags & kStructuralIndex);
   } catch (...) {
     std::filesystem::remove(tmp, ec);
     std::filesystem::remove(tmpMemo, ec);
@@ -115,9 +124,11 @@ bool FileStorage::finishSwap() {
   return true;
 }
 
-// Writes a complete table at `path` (and its memo at `memoPath` when needed).
+// Writes a complete table at `path` (and its memo at `memoPath` when
+// needed), its rows a run at a time as `next` gives them, the header with
+// their count last: nobody opens the file before it is flushed whole.
 void FileStorage::writeNewTable(const std::filesystem::path& path, const std::filesystem::path& memoPath,
-                                const Structure& s, const std::vector<RowImage>& rows, const FileOptions& o,
+                                const Structure& s, const RowSource& next, const FileOptions& o,
                                 text::CodePage cp, std::uint8_t flags) {
   Date today = o.clock ? o.clock->today() : SystemClock::instance().today();
   std::string header = buildHeader(s, today, markOf(cp));
@@ -130,25 +141,36 @@ void FileStorage::writeNewTable(const std::filesystem::path& path, const std::fi
     memo = MemoFile::open(memoPath, MemoFile::Kind::Fpt, false);
     if (o.hook) memo->setHook(o.hook);
   }
+  const auto length = static_cast<std::size_t>(s.recordLength());
+  constexpr std::size_t kRunBytes = 1 << 20;
   std::string body;
-  body.reserve(rows.size() * static_cast<std::size_t>(s.recordLength()) + 1);
-  for (const auto& r : rows) {
-    std::string rec = r.record;
-    rec.resize(static_cast<std::size_t>(s.recordLength()), ' ');
+  body.reserve(kRunBytes + length + 1);
+  std::uint64_t at = header.size();
+  std::uint32_t count = 0;
+  RowImage r;
+  while (next(r)) {
+    const std::size_t start = body.size();
+    body.append(r.record, 0, std::min(r.record.size(), length));
+    body.resize(start + length, ' ');
     std::size_t m = 0;
     for (const auto& fld : s.fields()) {
       if (fld.type != FieldType::Memo && fld.type != FieldType::General) continue;
       std::uint32_t block = 0;
       if (m < r.memos.size() && !r.memos[m].empty()) block = memo->append(r.memos[m], o.lockTimeout);
-      setMemoBlock(fld, rec.data(), s.visual(), block);
+      setMemoBlock(fld, body.data() + start, s.visual(), block);
       ++m;
     }
-    body += rec;
+    ++count;
+    if (body.size() >= kRunBytes) {
+      f.writeAt(at, body.data(), body.size());
+      at += body.size();
+      body.clear();
+    }
   }
   body.push_back(kEndOfFile);
-  writeLe32(header.data() + 4, static_cast<std::uint32_t>(rows.size()));
+  f.writeAt(at, body.data(), body.size());
+  writeLe32(header.data() + 4, count);
   f.writeAt(0, header.data(), header.size());
-  f.writeAt(header.size(), body.data(), body.size());
   if (memo) memo->sync();
   f.sync();
 }

@@ -79,6 +79,43 @@ TEST_F(Buffering, RevertOfOneRowOrAll) {
   EXPECT_EQ(onDisk(), (std::vector<std::string>{"Faktury přijaté|", "Faktury vydané|"}));
 }
 
+// Several pending rows edited by turns, each keeping its own image: a row
+// whose change goes (set back, reverted, stored) reads as it is on disk or
+// is gone, and the one edited next is not confused with it.
+TEST_F(Buffering, PendingRowsEditedByTurnsKeepTheirOwnImages) {
+  std::vector<std::int64_t> added;
+  for (const char* b : {"03", "04", "05"}) {
+    table->appendBlank();
+    table->set("blok", b);
+    added.push_back(table->recno());
+  }
+  ASSERT_TRUE(table->go(1));
+  table->set("nazblok", "Jedna");
+  ASSERT_TRUE(table->go(added[1]));
+  table->set("nazblok", "Čtyři");
+  ASSERT_TRUE(table->go(2));
+  table->set("nazblok", "Dvě");
+  table->set("nazblok", "Faktury vydané");  // back as stored: row 2 leaves the buffer
+  EXPECT_FALSE(table->rowChanged());
+  EXPECT_EQ(table->text("nazblok"), text::padRight("Faktury vydané", 30));
+  ASSERT_TRUE(table->go(added[2]));
+  table->set("nazblok", "Pět");
+  table->revert(Scope::Row);  // the row just edited goes whole
+  EXPECT_FALSE(table->go(added[2]));
+  ASSERT_TRUE(table->go(added[0]));
+  EXPECT_EQ(table->text("nazblok"), text::padRight("", 30));
+  table->set("nazblok", "Tři");
+  ASSERT_TRUE(table->go(added[1]));
+  EXPECT_EQ(std::string(text::trimRight(table->text("nazblok"))), "Čtyři");
+  EXPECT_EQ(table->pendingRows(), (std::vector<std::int64_t>{1, added[0], added[1]}));
+  ASSERT_TRUE(table->commit());
+  EXPECT_EQ(table->recno(), 4);
+  table->set("nazblok", "Čtyři znovu");  // the stored row, pending again
+  EXPECT_EQ(std::string(text::trimRight(table->oldValue("nazblok").text())), "Čtyři");
+  ASSERT_TRUE(table->commit());
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"Jedna|", "Faktury vydané|", "Tři|", "Čtyři znovu|"}));
+}
+
 TEST_F(Buffering, SettingTheStoredValueAgainLeavesNothingPending) {
   ASSERT_TRUE(table->go(1));
   table->set("nazblok", "Jiný");

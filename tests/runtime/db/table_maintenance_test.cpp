@@ -1,5 +1,6 @@
 // Pack, zap, structure changes, work tables, cursors and file names.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <map>
@@ -8,6 +9,7 @@
 #include "runtime/db/dbf_format.h"
 #include "runtime/db/table_file.h"
 #include "runtime/db/workspace.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 using namespace obr;
@@ -57,6 +59,60 @@ TEST(Maintenance, PackDropsDeletedRowsAndKeepsMemos) {
   t.zap();
   EXPECT_EQ(t.recordCount(), 0u);
   EXPECT_TRUE(t.eof());
+}
+
+// The pack writes the rows it keeps as it reads them: a table several
+// times larger than the memory left to the process is packed, the rows
+// kept in their order.
+TEST(Maintenance, PackOfATableLargerThanTheMemoryLeftKeepsItsRowsInOrder) {
+  test::TempDir dir;
+  constexpr int kRows = 200'000;  // 40 MB of rows, a quarter of them deleted
+  {
+    Workspace ws;
+    Table& t = ws.create(dir / "velka.dbf", {{"cislo", FieldType::Numeric, 7}, {"text", FieldType::Character, 200}},
+                         "", OpenMode{.exclusive = true});
+    const std::size_t length = static_cast<std::size_t>(t.structure().recordLength());
+    std::string images;
+    for (int i = 0; i < kRows; ++i) {
+      std::string row = blankRecord(t.structure());
+      encodeField(t.structure().field(0), Value(i), row.data(), text::CodePage::Windows1250, "");
+      encodeField(t.structure().field(1), Value("Řádek " + std::to_string(i)), row.data(), text::CodePage::Windows1250,
+                  "");
+      if (i % 4 == 3) row[0] = '*';
+      images += row;
+      if (images.size() >= 1000 * length) {
+        t.appendImages(images);
+        images.clear();
+      }
+    }
+    t.appendImages(images);
+  }
+  auto megabytes = [](const char* line) {
+    std::ifstream in("/proc/self/status");
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind(line, 0) == 0) return std::stoull(l.substr(std::string(line).size())) / 1024;
+    return 0ull;
+  };
+  test::ChildProcess child([&] {
+    // What the process maps now and 24 MB more.
+    const rlim_t limit = static_cast<rlim_t>(megabytes("VmSize:") + 24) << 20;
+    const rlimit r{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &r) != 0) return 2;
+    Workspace ws;
+    Table& t = ws.open(dir / "velka.dbf", "", OpenMode{.exclusive = true});
+    t.pack();
+    if (t.recordCount() != kRows / 4 * 3) return 3;
+    for (int k : {1, 3, 4, kRows / 4 * 3}) {
+      t.go(k);
+      const int want = (k - 1) / 3 * 4 + (k - 1) % 3;
+      if (t.number("cislo") != Decimal(want)) return 4;
+    }
+    return 0;
+  });
+  const std::optional<int> status = child.wait(std::chrono::seconds(60));
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 TEST(Maintenance, PackAndZapNeedExclusiveUseAndNoPendingRows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/db/workspace.h"
+#include "support/temp_dir.h"
 
 using namespace obr;
 using namespace obr::db;
@@ -202,6 +203,46 @@ TEST_F(Navigation, EachVisibleReadsTheNaturalOrderWithoutMoving) {
   table->setHideDeleted(false);
   EXPECT_EQ(rows(), (Rows{{1, "504.00"}, {4, "501.10"}, {6, "518.00"}}));
   EXPECT_EQ(table->recno(), 3);
+}
+
+// Every stored row of a shared table, 1 to the count, as this opening
+// sees it: its own pending change in place, deleted rows too, whatever the
+// order and filter, the rows another opening stored before the pass
+// included and the rows appended here and not yet stored left out; the
+// current row stays.
+TEST(EachStored, ReadsEveryStoredRowAsThisOpeningSeesItWithoutMoving) {
+  test::TempDir dir;
+  const std::vector<FieldDef> fields = {{"kod", FieldType::Character, 6}};
+  const std::filesystem::path file = dir / "kody.dbf";
+  Workspace ws, other;
+  Table& t = ws.create(file, fields, "kody");
+  for (const char* k : {"A", "B", "C"}) {
+    t.appendBlank();
+    t.set("kod", std::string(k));
+  }
+  ASSERT_TRUE(t.commit().ok);
+  Table& o = other.open(file, "jine");
+  o.appendBlank();
+  o.set("kod", std::string("D"));
+  ASSERT_TRUE(o.commit().ok);
+  const int kod = t.field("kod");
+  t.addTag(TagDef::onField(t.structure(), "kod", "kod", true));
+  t.setOrder("kod");
+  t.setFilter([kod](const Row& r) { return r.raw(kod)[0] != 'A'; });
+  ASSERT_TRUE(t.go(2));
+  t.deleteRow();
+  ASSERT_TRUE(t.go(3));
+  t.set("kod", std::string("C2"));
+  t.appendBlank();
+  t.set("kod", std::string("E"));
+  ASSERT_TRUE(t.go(3));
+  std::vector<std::string> seen;
+  t.eachStored([&](const Row& r, std::int64_t recno) {
+    seen.push_back(std::to_string(recno) + (r.deleted() ? "*" : " ") + std::string(text::trimRight(r.raw(kod))));
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 A", "2*B", "3 C2", "4 D"}));
+  EXPECT_EQ(t.recno(), 3);
+  EXPECT_EQ(t.order(), "KOD");
 }
 
 TEST(Relations, ChildFollowsParentRow) {
