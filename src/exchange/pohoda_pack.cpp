@@ -1,7 +1,9 @@
 #include "exchange/pohoda_pack.h"
 
-#include <libxml/xmlwriter.h>
+#include <iconv.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
@@ -13,10 +15,84 @@ namespace obr::exchange {
 
 namespace {
 
-const xmlChar* x(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+// Text content escaped as libxml2's writer escapes it.
+void appendText(std::string& out, std::string_view v) {
+  for (char c : v) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+}
 
-void check(int rc) {
-  if (rc < 0) throw std::runtime_error("Soubor XML nelze sestavit");
+// The code point of the well-formed UTF-8 character at `p` and its length.
+char32_t codePoint(const unsigned char* p, std::size_t& length) {
+  if (p[0] < 0x80) return length = 1, p[0];
+  if (p[0] < 0xE0) return length = 2, char32_t(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+  if (p[0] < 0xF0) return length = 3, char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+  return length = 4, char32_t(p[0] & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+}
+
+// An attribute value escaped as libxml2's writer escapes it: the blanks
+// that are not spaces as character references too.
+void appendAttribute(std::string& out, std::string_view v) {
+  for (char c : v) {
+    switch (c) {
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      case '\t': out += "&#9;"; break;
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      default: out += c;
+    }
+  }
+}
+
+// UTF-8 into the pack's code page through iconv, as libxml2's output does:
+// a character the code page has no byte for becomes a decimal character
+// reference.
+std::string encoded(const std::string& utf8, const std::string& encoding) {
+  std::string name = encoding;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const iconv_t cd = iconv_open(name.c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("Soubor XML nelze sestavit");
+  std::string out(utf8.size() + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  std::size_t done = 0;
+  while (inLeft > 0) {
+    char* to = out.data() + done;
+    std::size_t outLeft = out.size() - done;
+    const std::size_t r = iconv(cd, &in, &inLeft, &to, &outLeft);
+    done = out.size() - outLeft;
+    if (r != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    if (errno != EILSEQ) {
+      iconv_close(cd);
+      throw std::runtime_error("Soubor XML nelze sestavit");
+    }
+    std::size_t length = 1;
+    const char32_t cp = codePoint(reinterpret_cast<const unsigned char*>(in), length);
+    char ref[16];
+    const int n = std::snprintf(ref, sizeof ref, "&#%u;", static_cast<unsigned>(cp));
+    if (out.size() - done < static_cast<std::size_t>(n)) out.resize(out.size() * 2 + n);
+    out.replace(done, static_cast<std::size_t>(n), ref, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
+    in += length;
+    inLeft -= length;
+  }
+  iconv_close(cd);
+  out.resize(done);
+  return out;
 }
 
 }  // namespace
@@ -25,52 +101,71 @@ std::string pohodaNamespace(std::string_view schema) {
   return kPohodaSchemaSite + "/schema/" + std::string(schema) + ".xsd";
 }
 
-PohodaWriter::PohodaWriter(const std::string& encoding) : buffer_(xmlBufferCreate()) {
-  if (!buffer_) throw std::runtime_error("xmlBufferCreate");
-  writer_ = xmlNewTextWriterMemory(buffer_, 0);
-  if (!writer_) {
-    xmlBufferFree(buffer_);
-    throw std::runtime_error("xmlNewTextWriterMemory");
+PohodaWriter::PohodaWriter(const std::string& encoding) : encoding_(encoding) {
+  out_.reserve(1 << 20);
+  out_ += "<?xml version=\"1.0\" encoding=\"";
+  out_ += encoding;
+  out_ += "\"?>\n";
+}
+
+PohodaWriter::~PohodaWriter() = default;
+
+void PohodaWriter::endStartTag() {
+  if (!startTagOpen_) return;
+  out_ += ">\n";
+  startTagOpen_ = false;
+}
+
+void PohodaWriter::open(std::string_view name, const Attributes& attributes) {
+  endStartTag();
+  out_.append(names_.size(), ' ');
+  out_ += '<';
+  out_ += name;
+  for (const auto& [attribute, value] : attributes) {
+    out_ += ' ';
+    out_ += attribute;
+    out_ += "=\"";
+    appendAttribute(out_, xml::allowedText(value));
+    out_ += '"';
   }
-  check(xmlTextWriterSetIndent(writer_, 1));
-  check(xmlTextWriterStartDocument(writer_, "1.0", encoding.c_str(), nullptr));
-}
-
-PohodaWriter::~PohodaWriter() {
-  if (writer_) xmlFreeTextWriter(writer_);
-  xmlBufferFree(buffer_);
-}
-
-void PohodaWriter::open(const std::string& name, const Attributes& attributes) {
-  check(xmlTextWriterStartElement(writer_, x(name)));
-  for (const auto& [attribute, value] : attributes)
-    check(xmlTextWriterWriteAttribute(writer_, x(attribute), x(xml::allowedText(value))));
-  ++depth_;
+  names_.emplace_back(name);
+  startTagOpen_ = true;
 }
 
 void PohodaWriter::close() {
-  --depth_;
-  check(xmlTextWriterFullEndElement(writer_));
+  if (startTagOpen_) {
+    out_ += "></";
+    startTagOpen_ = false;
+  } else {
+    out_.append(names_.size() - 1, ' ');
+    out_ += "</";
+  }
+  out_ += names_.back();
+  out_ += ">\n";
+  names_.pop_back();
 }
 
-void PohodaWriter::leaf(const std::string& name, std::string_view value) {
-  check(xmlTextWriterStartElement(writer_, x(name)));
-  if (!value.empty()) check(xmlTextWriterWriteString(writer_, x(xml::allowedText(value))));
-  check(xmlTextWriterFullEndElement(writer_));
+void PohodaWriter::leaf(std::string_view name, std::string_view value) {
+  endStartTag();
+  out_.append(names_.size(), ' ');
+  out_ += '<';
+  out_ += name;
+  out_ += '>';
+  if (!value.empty()) appendText(out_, xml::allowedText(value));
+  out_ += "</";
+  out_ += name;
+  out_ += ">\n";
 }
 
-void PohodaWriter::wrapped(const std::string& name, const std::string& inner, std::string_view value) {
+void PohodaWriter::wrapped(std::string_view name, std::string_view inner, std::string_view value) {
   open(name);
   leaf(inner, value);
   close();
 }
 
 std::string PohodaWriter::finish() {
-  while (depth_ > 0) close();
-  check(xmlTextWriterEndDocument(writer_));
-  check(xmlTextWriterFlush(writer_));
-  return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer_)),
-                     static_cast<std::size_t>(xmlBufferLength(buffer_)));
+  while (!names_.empty()) close();
+  return encoded(out_, encoding_);
 }
 
 void startPack(PohodaWriter& w, const std::string& id, const std::string& ico, const std::string& note,
