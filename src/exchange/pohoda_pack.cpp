@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "runtime/aside_file.h"
 #include "runtime/text.h"
@@ -54,44 +55,53 @@ void appendAttribute(std::string& out, std::string_view v) {
   }
 }
 
-// UTF-8 into the pack's code page through iconv, as libxml2's output does:
-// a character the code page has no byte for becomes a decimal character
-// reference.
+// One character into the code page through iconv, as libxml2's output
+// converts it: a character the code page has no byte for becomes a decimal
+// character reference.
+std::string encodedChar(iconv_t cd, const char* utf8, std::size_t length, char32_t cp) {
+  char buffer[8];
+  char* in = const_cast<char*>(utf8);
+  char* to = buffer;
+  std::size_t inLeft = length, outLeft = sizeof buffer;
+  if (iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0)
+    return std::string(buffer, sizeof buffer - outLeft);
+  if (errno != EILSEQ) throw std::runtime_error("Soubor XML nelze sestavit");
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char ref[16];
+  const int n = std::snprintf(ref, sizeof ref, "&#%u;", static_cast<unsigned>(cp));
+  return std::string(ref, static_cast<std::size_t>(n));
+}
+
+// UTF-8 into the pack's code page. ASCII is the same in either; every other
+// character is converted once through iconv and then taken from what it gave.
 std::string encoded(const std::string& utf8, const std::string& encoding) {
   std::string name = encoding;
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const iconv_t cd = iconv_open(name.c_str(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("Soubor XML nelze sestavit");
-  std::string out(utf8.size() + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  std::size_t done = 0;
-  while (inLeft > 0) {
-    char* to = out.data() + done;
-    std::size_t outLeft = out.size() - done;
-    const std::size_t r = iconv(cd, &in, &inLeft, &to, &outLeft);
-    done = out.size() - outLeft;
-    if (r != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
-      out.resize(out.size() * 2);
-      continue;
+  std::unordered_map<char32_t, std::string> known;
+  std::string out;
+  out.reserve(utf8.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  try {
+    for (std::size_t at = 0; at < utf8.size();) {
+      std::size_t ascii = at;
+      while (ascii < utf8.size() && p[ascii] < 0x80) ++ascii;
+      out.append(utf8, at, ascii - at);
+      at = ascii;
+      if (at == utf8.size()) break;
+      std::size_t length = 1;
+      const char32_t cp = codePoint(p + at, length);
+      auto it = known.find(cp);
+      if (it == known.end()) it = known.emplace(cp, encodedChar(cd, utf8.data() + at, length, cp)).first;
+      out += it->second;
+      at += length;
     }
-    if (errno != EILSEQ) {
-      iconv_close(cd);
-      throw std::runtime_error("Soubor XML nelze sestavit");
-    }
-    std::size_t length = 1;
-    const char32_t cp = codePoint(reinterpret_cast<const unsigned char*>(in), length);
-    char ref[16];
-    const int n = std::snprintf(ref, sizeof ref, "&#%u;", static_cast<unsigned>(cp));
-    if (out.size() - done < static_cast<std::size_t>(n)) out.resize(out.size() * 2 + n);
-    out.replace(done, static_cast<std::size_t>(n), ref, static_cast<std::size_t>(n));
-    done += static_cast<std::size_t>(n);
-    in += length;
-    inLeft -= length;
+  } catch (...) {
+    iconv_close(cd);
+    throw;
   }
   iconv_close(cd);
-  out.resize(done);
   return out;
 }
 
