@@ -7,6 +7,7 @@
 #include "data/catalogue.h"
 #include "data/open.h"
 #include "runtime/db/error.h"
+#include "runtime/db/image_writer.h"
 #include "exchange/transfer_set.h"
 #include "runtime/text.h"
 
@@ -233,6 +234,55 @@ InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Tabl
   return out;
 }
 
+// Rows of one table appended to a work table as whole record images, each
+// field by its name, a batch at a time: filling the work tables through
+// buffered sets cost more than the rest of the pack. A memo's text waits
+// until the images are stored and then goes into its row.
+class RowCopier {
+ public:
+  RowCopier(const db::Table& from, db::Table& to) : to_(to), writer_(to, 256), base_(to.recordCount()) {
+    for (int i = 0; i < from.structure().fieldCount(); ++i) targets_.push_back(to.field(from.structure().field(i).name));
+  }
+  // The current row of `from`.
+  void copy(const db::Table& from) {
+    writer_.add();
+    const std::int64_t recno = static_cast<std::int64_t>(base_ + writer_.rows());
+    const db::Row row = from.row();
+    for (int i = 0; i < from.structure().fieldCount(); ++i) {
+      const bool memoFrom = from.structure().field(i).type == db::FieldType::Memo;
+      const int j = targets_[static_cast<std::size_t>(i)];
+      const db::FieldType type = to_.structure().field(j).type;
+      if (type == db::FieldType::Memo || type == db::FieldType::General) {
+        std::string text = memoFrom ? row.memo(i) : row.get(i).text();
+        if (!text.empty()) memos_.push_back({recno, j, std::move(text)});
+      } else {
+        writer_.set(j, memoFrom ? db::Value(row.memo(i)) : row.get(i));
+      }
+    }
+  }
+  // Stores the rows (throws db::DbError).
+  void store() {
+    writer_.finish();
+    for (const Memo& m : memos_) {
+      to_.go(m.recno);
+      to_.set(m.field, db::Value(m.text));
+    }
+    storeWorkTable(to_);
+  }
+
+ private:
+  struct Memo {
+    std::int64_t recno;
+    int field;
+    std::string text;
+  };
+  db::Table& to_;
+  db::ImageWriter writer_;
+  std::uint32_t base_;
+  std::vector<int> targets_;
+  std::vector<Memo> memos_;
+};
+
 PackOutcome partnerPack(Session& s, const PohodaSettings& settings, db::Table& rows, db::Table& adresys, Form form) {
   const std::vector<db::FieldDef> fields = data::Catalogue::instance().find("ADRETE")->fields;
   db::Table& b = freshWorkTable(s, "ADRESYb", fields);
@@ -241,43 +291,46 @@ PackOutcome partnerPack(Session& s, const PohodaSettings& settings, db::Table& r
     const std::string order = adresys.order();
     const std::int64_t at = adresys.eof() ? 0 : adresys.recno();
     adresys.setOrder("dodavatel");
+    RowCopier copier(adresys, b);
     for (bool ok = rows.goTop(); ok; ok = rows.skip(1)) {
       if (!kind(rows, kHeaderRow)) continue;
       const Decimal number = rows.number("dodal");
       if (number.isZero() || !taken.insert(number.toString()).second) continue;
       if (!adresys.seek(db::Value(number), true)) continue;
-      b.appendBlank();
-      for (int i = 0; i < adresys.structure().fieldCount(); ++i) {
-        const db::Field& f = adresys.structure().field(i);
-        const bool memo = f.type == db::FieldType::Memo;
-        b.set(f.name, memo ? db::Value(adresys.memo(f.name)) : adresys.get(i));
-      }
+      copier.copy(adresys);
     }
     adresys.setOrder(order);
     if (at > 0) adresys.go(at);
-    storeWorkTable(b);
+    copier.store();
   }
   db::Table& a = freshWorkTable(s, "adresya", fields);
   db::Table& combos = freshWorkTable(
       s, "bezdupl", {{"obec", db::FieldType::Character, 30}, {"firma", db::FieldType::Character, 40}, {"ico", db::FieldType::Character, 10}});
   std::set<std::tuple<std::string, std::string, std::string>> seen;
   std::vector<std::int64_t> firsts;
-  for (bool ok = b.goTop(); ok; ok = b.skip(1)) {
-    if (!seen.emplace(b.text("obec"), b.text("firma"), b.text("ico")).second) continue;
-    combos.appendBlank();
-    for (const char* f : {"obec", "firma", "ico"}) combos.set(f, db::Value(b.text(f)));
-    firsts.push_back(b.recno());
+  {
+    db::ImageWriter names(combos, 256);
+    const int fromFields[] = {b.field("obec"), b.field("firma"), b.field("ico")};
+    const int toFields[] = {combos.field("obec"), combos.field("firma"), combos.field("ico")};
+    for (bool ok = b.goTop(); ok; ok = b.skip(1)) {
+      const db::Row row = b.row();
+      std::string obec = row.text(fromFields[0]), firma = row.text(fromFields[1]), ico = row.text(fromFields[2]);
+      if (!seen.emplace(obec, firma, ico).second) continue;
+      names.add();
+      names.set(toFields[0], db::Value(std::move(obec)));
+      names.set(toFields[1], db::Value(std::move(firma)));
+      names.set(toFields[2], db::Value(std::move(ico)));
+      firsts.push_back(b.recno());
+    }
+    names.finish();
   }
+  RowCopier copier(b, a);
   for (std::int64_t r : firsts) {
     b.go(r);
-    a.appendBlank();
-    for (int i = 0; i < b.structure().fieldCount(); ++i) {
-      const db::Field& f = b.structure().field(i);
-      a.set(i, f.type == db::FieldType::Memo ? db::Value(b.memo(f.name)) : b.get(i));
-    }
+    copier.copy(b);
   }
   storeWorkTable(combos);
-  storeWorkTable(a);
+  copier.store();
 
   s.dialogs().status("Čekejte až se objeví text 'Vytvořen soubor ADRETE.XML'");
   PackOutcome out;
