@@ -6,6 +6,7 @@
 
 #include "data/catalogue.h"
 #include "data/open.h"
+#include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
 #include "runtime/db/image_writer.h"
 #include "exchange/transfer_set.h"
@@ -236,33 +237,59 @@ InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Tabl
 
 // Rows of one table appended to a work table as whole record images, each
 // field by its name, a batch at a time: filling the work tables through
-// buffered sets cost more than the rest of the pack. A memo's text waits
-// until the images are stored and then goes into its row.
+// buffered sets cost more than the rest of the pack. A text column of the
+// same width and code page is copied as its bytes (a zero byte read as the
+// blank a read gives), every other one decoded and encoded; a memo's text
+// waits until the images are stored and then goes into its row.
 class RowCopier {
  public:
-  RowCopier(const db::Table& from, db::Table& to) : to_(to), writer_(to, 256), base_(to.recordCount()) {
-    for (int i = 0; i < from.structure().fieldCount(); ++i) targets_.push_back(to.field(from.structure().field(i).name));
+  RowCopier(db::Table& from, db::Table& to)
+      : to_(to), blank_(db::blankRecord(to.structure())), base_(to.recordCount()) {
+    const bool sameCodePage = from.storage().codePage() == to.storage().codePage();
+    for (int i = 0; i < from.structure().fieldCount(); ++i) {
+      const db::Field& f = from.structure().field(i);
+      const int j = to.field(f.name);
+      const db::Field& t = to.structure().field(j);
+      const bool memo = t.type == db::FieldType::Memo || t.type == db::FieldType::General;
+      const bool bytes = sameCodePage && f.type == db::FieldType::Character && t.type == db::FieldType::Character &&
+                         f.width == t.width;
+      columns_.push_back({i, j, memo ? Copy::Memo : bytes ? Copy::Bytes : Copy::Value});
+    }
   }
   // The current row of `from`.
   void copy(const db::Table& from) {
-    writer_.add();
-    const std::int64_t recno = static_cast<std::int64_t>(base_ + writer_.rows());
+    if (images_.size() >= kBatch * blank_.size()) flush();
+    images_ += blank_;
+    ++rows_;
+    char* image = images_.data() + (images_.size() - blank_.size());
+    const std::int64_t recno = static_cast<std::int64_t>(base_ + rows_);
     const db::Row row = from.row();
-    for (int i = 0; i < from.structure().fieldCount(); ++i) {
-      const bool memoFrom = from.structure().field(i).type == db::FieldType::Memo;
-      const int j = targets_[static_cast<std::size_t>(i)];
-      const db::FieldType type = to_.structure().field(j).type;
-      if (type == db::FieldType::Memo || type == db::FieldType::General) {
-        std::string text = memoFrom ? row.memo(i) : row.get(i).text();
-        if (!text.empty()) memos_.push_back({recno, j, std::move(text)});
-      } else {
-        writer_.set(j, memoFrom ? db::Value(row.memo(i)) : row.get(i));
+    for (const Column& c : columns_) {
+      const db::Field& f = from.structure().field(c.from);
+      const bool memoFrom = f.type == db::FieldType::Memo;
+      const db::Field& t = to_.structure().field(c.to);
+      switch (c.copy) {
+        case Copy::Memo: {
+          std::string text = memoFrom ? row.memo(c.from) : row.get(c.from).text();
+          if (!text.empty()) memos_.push_back({recno, c.to, std::move(text)});
+          break;
+        }
+        case Copy::Bytes: {
+          const std::string_view raw = row.raw(c.from);
+          char* p = image + t.offset;
+          for (std::size_t k = 0; k < raw.size(); ++k) p[k] = raw[k] == '\0' ? ' ' : raw[k];
+          break;
+        }
+        case Copy::Value:
+          db::encodeField(t, memoFrom ? db::Value(row.memo(c.from)) : row.get(c.from), image,
+                          to_.storage().codePage(), to_.fileName());
+          break;
       }
     }
   }
   // Stores the rows (throws db::DbError).
   void store() {
-    writer_.finish();
+    flush();
     for (const Memo& m : memos_) {
       to_.go(m.recno);
       to_.set(m.field, db::Value(m.text));
@@ -271,15 +298,26 @@ class RowCopier {
   }
 
  private:
+  static constexpr std::size_t kBatch = 256;
+  enum class Copy { Bytes, Value, Memo };
+  struct Column {
+    int from, to;
+    Copy copy;
+  };
   struct Memo {
     std::int64_t recno;
     int field;
     std::string text;
   };
+  void flush() {
+    if (!images_.empty()) to_.appendImages(images_);
+    images_.clear();
+  }
   db::Table& to_;
-  db::ImageWriter writer_;
+  std::string blank_, images_;
   std::uint32_t base_;
-  std::vector<int> targets_;
+  std::size_t rows_ = 0;
+  std::vector<Column> columns_;
   std::vector<Memo> memos_;
 };
 

@@ -229,6 +229,7 @@ TEST_F(InvoicePack, TheWorkTablesHoldThePartnersAsTheAddressBookDoes) {
   ASSERT_TRUE(book.seek(db::Value(Decimal(1)), true));
   book.set("mail", db::Value(std::string("další kontakty: účtárna, sklad")));
   book.set("splat", db::Value(Decimal(14)));
+  book.set("ulice", db::Value(std::string("Údolní 5")));
   ASSERT_TRUE(book.commit().ok);
   firm.add("odfapr", {header("K1", 1), header("K2", 3), header("K3", 2), header("K4", 1), header("K5", 7)});
   u2expohodfapr(firm.s, settings);
@@ -248,6 +249,7 @@ TEST_F(InvoicePack, TheWorkTablesHoldThePartnersAsTheAddressBookDoes) {
     EXPECT_EQ(t.number("splat"), Decimal(14));
     EXPECT_EQ(text::trim(t.text("bucet")), "123456789/0100");
     EXPECT_EQ(text::trim(t.text("jmeno")), "Jan & syn");
+    EXPECT_EQ(text::trim(t.text("ulice")), "Údolní 5");
     ASSERT_TRUE(t.skip(1));
     EXPECT_EQ(t.memo("mail"), "");
     EXPECT_EQ(t.number("dodavatel"), Decimal(3));
