@@ -16,14 +16,45 @@ namespace obr::exchange {
 
 namespace {
 
+// The columns of a table by name, each looked up once: the pack reads some
+// twenty of them from every staged row. The names are literals.
+class Columns {
+ public:
+  explicit Columns(const db::Table& t) : t_(t) {}
+  int operator()(std::string_view name) {
+    if (const auto it = known_.find(name); it != known_.end()) return it->second;
+    return known_.emplace(name, t_.field(name)).first->second;
+  }
+
+ private:
+  const db::Table& t_;
+  std::unordered_map<std::string_view, int> known_;
+};
+
+// The current row of a table read by column name.
+class Rec {
+ public:
+  Rec(const db::Table& t, Columns& columns) : row_(t.row()), columns_(columns) {}
+  std::string text(std::string_view f) const { return row_.text(columns_(f)); }
+  Decimal number(std::string_view f) const { return row_.number(columns_(f)); }
+  Date date(std::string_view f) const { return row_.date(columns_(f)); }
+  int decimals(std::string_view f) const { return row_.structure().field(columns_(f)).decimals; }
+
+ private:
+  db::Row row_;
+  Columns& columns_;
+};
+
 std::string trimmed(const db::Table& t, std::string_view field) { return std::string(text::trim(t.text(field))); }
-bool kind(const db::Table& t, char k) { return !t.eof() && trimmed(t, "druhvyd") == std::string(1, k); }
+std::string trimmed(const Rec& t, std::string_view field) { return std::string(text::trim(t.text(field))); }
+bool kind(const db::Table& t, Columns& columns, char k) {
+  if (t.eof()) return false;
+  const std::string v = t.row().text(columns("druhvyd"));
+  return text::trim(v) == std::string_view(&k, 1);
+}
 
 // A number as its field holds it: the field's decimals.
-std::string number(const db::Table& t, std::string_view field) {
-  const db::Field& f = t.structure().field(t.field(field));
-  return packNumber(t.number(field), f.decimals);
-}
+std::string number(const Rec& t, std::string_view field) { return packNumber(t.number(field), t.decimals(field)); }
 
 enum class Form { Live, Test };
 
@@ -33,7 +64,7 @@ struct Band {
 };
 // The first band with a base: exempt, standard, reduced; none of them is
 // an exempt item of nothing. The test form's one item a row.
-Band bandOf(const db::Table& t) {
+Band bandOf(const Rec& t) {
   if (!t.number("castka").isZero()) return {"none", t.number("castka"), Decimal(0)};
   if (!t.number("castka23").isZero()) return {"high", t.number("castka23"), t.number("dandph23")};
   if (!t.number("castka5").isZero()) return {"low", t.number("castka5"), t.number("dandph5")};
@@ -43,7 +74,7 @@ Band bandOf(const db::Table& t) {
 // Every band of an item that holds an amount and that the pack's version
 // 1.3 can name (exempt, standard, reduced), in that order: the pack has one
 // item for each. An item with no amount at all is one exempt item of nothing.
-std::vector<Band> namedBands(const db::Table& t) {
+std::vector<Band> namedBands(const Rec& t) {
   std::vector<Band> out;
   const Band all[] = {{"none", t.number("castka"), Decimal(0)},
                       {"high", t.number("castka23"), t.number("dandph23")},
@@ -54,7 +85,7 @@ std::vector<Band> namedBands(const db::Table& t) {
 }
 
 // The second reduced band, which version 1.3 has no rate for.
-bool unnamedAmount(const db::Table& t) { return !t.number("castkan").isZero() || !t.number("dandphn").isZero(); }
+bool unnamedAmount(const Rec& t) { return !t.number("castkan").isZero() || !t.number("dandphn").isZero(); }
 
 // The partner of a header row, found by its number in the address book.
 struct Partner {
@@ -98,7 +129,7 @@ void markPrinted(db::Table& faktury, const std::vector<std::string>& keys) {
   }
 }
 
-void writeHeader(PohodaWriter& w, const db::Table& h, const Partner& p, const PohodaSettings& settings, Form form) {
+void writeHeader(PohodaWriter& w, const Rec& h, const Partner& p, const PohodaSettings& settings, Form form) {
   const std::string far = "2099-12-31";
   w.open("inv:invoiceHeader");
   w.leaf("inv:invoiceType", "issuedInvoice");
@@ -155,7 +186,7 @@ void writeHeader(PohodaWriter& w, const db::Table& h, const Partner& p, const Po
   w.close();
 }
 
-void writeItem(PohodaWriter& w, const db::Table& t, const Band& b, Form form) {
+void writeItem(PohodaWriter& w, const Rec& t, const Band& b, Form form) {
   const bool live = form == Form::Live;
   w.open("inv:invoiceItem");
   w.leaf("inv:text", live ? trimmed(t, "predmet") : std::string("Položka 1"));
@@ -180,7 +211,7 @@ void writeItem(PohodaWriter& w, const db::Table& t, const Band& b, Form form) {
 
 // The items of an item row: the test form's one sample item; the live
 // pack's one item a band, an amount of a band it cannot name told instead.
-void writeItems(PohodaWriter& w, const db::Table& t, Form form, const std::string& invoice, int item,
+void writeItems(PohodaWriter& w, const Rec& t, Form form, const std::string& invoice, int item,
                 std::vector<UnwrittenAmount>& unwritten) {
   if (form == Form::Test) {
     writeItem(w, t, bandOf(t), form);
@@ -202,9 +233,10 @@ InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Tabl
   db::Table* faktury = form == Form::Live ? &data::firmTable(s, "faktury") : nullptr;
   if (faktury) faktury->setOrder("");
   std::vector<std::string> marks;
+  Columns columns(rows);
   rows.goTop();
   while (!rows.eof()) {
-    if (!kind(rows, kHeaderRow)) {
+    if (!kind(rows, columns, kHeaderRow)) {
       rows.skip(1);
       continue;
     }
@@ -215,15 +247,17 @@ InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Tabl
     }
     ++out.written;
     s.dialogs().status(std::to_string(out.written));
-    if (faktury) marks.push_back(rows.text("vazkli"));
-    const Partner p = partnerOf(adresys, rows.number("dodal"));
+    const Rec header(rows, columns);
+    if (faktury) marks.push_back(header.text("vazkli"));
+    const Partner p = partnerOf(adresys, header.number("dodal"));
     w.open("dat:dataPackItem", {{"id", form == Form::Live ? "001" : "00001"}, {"version", "1.0"}});
     w.open("inv:invoice", {{"version", "1.3"}});
-    writeHeader(w, rows, p, settings, form);
-    const std::string invoice(text::trim(rows.text("vars")));
+    writeHeader(w, header, p, settings, form);
+    const std::string invoice(text::trim(header.text("vars")));
     w.open("inv:invoiceDetail");
     int item = 0;
-    for (rows.skip(1); kind(rows, kItemRow); rows.skip(1)) writeItems(w, rows, form, invoice, ++item, out.unwritten);
+    for (rows.skip(1); kind(rows, columns, kItemRow); rows.skip(1))
+      writeItems(w, Rec(rows, columns), form, invoice, ++item, out.unwritten);
     w.close();
     w.close();
     w.close();
@@ -330,9 +364,11 @@ PackOutcome partnerPack(Session& s, const PohodaSettings& settings, db::Table& r
     const std::int64_t at = adresys.eof() ? 0 : adresys.recno();
     adresys.setOrder("dodavatel");
     RowCopier copier(adresys, b);
+    Columns columns(rows);
+    const int dodal = columns("dodal");
     for (bool ok = rows.goTop(); ok; ok = rows.skip(1)) {
-      if (!kind(rows, kHeaderRow)) continue;
-      const Decimal number = rows.number("dodal");
+      if (!kind(rows, columns, kHeaderRow)) continue;
+      const Decimal number = rows.row().number(dodal);
       if (number.isZero() || !taken.insert(number.toString()).second) continue;
       if (!adresys.seek(db::Value(number), true)) continue;
       copier.copy(adresys);
