@@ -119,9 +119,10 @@ Partner partnerOf(db::Table& adresys, const Decimal& number) {
 void markPrinted(db::Table& faktury, const std::vector<std::string>& keys) {
   if (keys.empty()) return;
   std::unordered_set<std::string> wanted(keys.begin(), keys.end());
+  const int key = faktury.field("vazkli"), mark = faktury.field("druhbal");
+  const db::Value printed(std::string("*****"));
   for (bool ok = faktury.goTop(); ok && !wanted.empty(); ok = faktury.skip(1))
-    if (wanted.erase(faktury.text("vazkli")) > 0)
-      faktury.set("druhbal", db::Value(std::string("*****")));
+    if (wanted.erase(faktury.row().text(key)) > 0) faktury.set(mark, printed);
   const db::CommitResult r = faktury.commit();
   if (!r.ok) {
     faktury.revert();
