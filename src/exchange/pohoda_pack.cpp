@@ -16,6 +16,16 @@ namespace obr::exchange {
 
 namespace {
 
+// Whether XML allows the text as it is without looking further: ASCII
+// without control characters but the blanks, as most values are.
+bool plainAscii(std::string_view v) {
+  for (char c : v) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || (u < 0x20 && c != '\t' && c != '\n' && c != '\r')) return false;
+  }
+  return true;
+}
+
 // Text content escaped as libxml2's writer escapes it.
 void appendText(std::string& out, std::string_view v) {
   for (char c : v) {
@@ -135,7 +145,8 @@ void PohodaWriter::open(std::string_view name, const Attributes& attributes) {
     out_ += ' ';
     out_ += attribute;
     out_ += "=\"";
-    appendAttribute(out_, xml::allowedText(value));
+    if (plainAscii(value)) appendAttribute(out_, value);
+    else appendAttribute(out_, xml::allowedText(value));
     out_ += '"';
   }
   names_.emplace_back(name);
@@ -161,7 +172,8 @@ void PohodaWriter::leaf(std::string_view name, std::string_view value) {
   out_ += '<';
   out_ += name;
   out_ += '>';
-  if (!value.empty()) appendText(out_, xml::allowedText(value));
+  if (plainAscii(value)) appendText(out_, value);
+  else appendText(out_, xml::allowedText(value));
   out_ += "</";
   out_ += name;
   out_ += ">\n";

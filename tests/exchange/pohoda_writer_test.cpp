@@ -78,6 +78,7 @@ TEST(PackWriter, WritesTheBytesOfLibxml2sTextWriter) {
       "中文 😀 Ω ₿",
       std::string("ctrl\x01\x1f bad \xff\xfe byte"),
       "   mezery   ",
+      "del\x7f a \x0b svislý tabulátor",
   };
   for (const char* encoding : {"windows-1250", "Windows-1250"}) {
     for (const std::string& t : texts) {
