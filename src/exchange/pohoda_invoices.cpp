@@ -6,7 +6,9 @@
 
 #include "data/catalogue.h"
 #include "data/open.h"
+#include "runtime/db/dbf_format.h"
 #include "runtime/db/error.h"
+#include "runtime/db/image_writer.h"
 #include "exchange/transfer_set.h"
 #include "runtime/text.h"
 
@@ -14,14 +16,45 @@ namespace obr::exchange {
 
 namespace {
 
+// The columns of a table by name, each looked up once: the pack reads some
+// twenty of them from every staged row. The names are literals.
+class Columns {
+ public:
+  explicit Columns(const db::Table& t) : t_(t) {}
+  int operator()(std::string_view name) {
+    if (const auto it = known_.find(name); it != known_.end()) return it->second;
+    return known_.emplace(name, t_.field(name)).first->second;
+  }
+
+ private:
+  const db::Table& t_;
+  std::unordered_map<std::string_view, int> known_;
+};
+
+// The current row of a table read by column name.
+class Rec {
+ public:
+  Rec(const db::Table& t, Columns& columns) : row_(t.row()), columns_(columns) {}
+  std::string text(std::string_view f) const { return row_.text(columns_(f)); }
+  Decimal number(std::string_view f) const { return row_.number(columns_(f)); }
+  Date date(std::string_view f) const { return row_.date(columns_(f)); }
+  int decimals(std::string_view f) const { return row_.structure().field(columns_(f)).decimals; }
+
+ private:
+  db::Row row_;
+  Columns& columns_;
+};
+
 std::string trimmed(const db::Table& t, std::string_view field) { return std::string(text::trim(t.text(field))); }
-bool kind(const db::Table& t, char k) { return !t.eof() && trimmed(t, "druhvyd") == std::string(1, k); }
+std::string trimmed(const Rec& t, std::string_view field) { return std::string(text::trim(t.text(field))); }
+bool kind(const db::Table& t, Columns& columns, char k) {
+  if (t.eof()) return false;
+  const std::string v = t.row().text(columns("druhvyd"));
+  return text::trim(v) == std::string_view(&k, 1);
+}
 
 // A number as its field holds it: the field's decimals.
-std::string number(const db::Table& t, std::string_view field) {
-  const db::Field& f = t.structure().field(t.field(field));
-  return packNumber(t.number(field), f.decimals);
-}
+std::string number(const Rec& t, std::string_view field) { return packNumber(t.number(field), t.decimals(field)); }
 
 enum class Form { Live, Test };
 
@@ -31,7 +64,7 @@ struct Band {
 };
 // The first band with a base: exempt, standard, reduced; none of them is
 // an exempt item of nothing. The test form's one item a row.
-Band bandOf(const db::Table& t) {
+Band bandOf(const Rec& t) {
   if (!t.number("castka").isZero()) return {"none", t.number("castka"), Decimal(0)};
   if (!t.number("castka23").isZero()) return {"high", t.number("castka23"), t.number("dandph23")};
   if (!t.number("castka5").isZero()) return {"low", t.number("castka5"), t.number("dandph5")};
@@ -41,7 +74,7 @@ Band bandOf(const db::Table& t) {
 // Every band of an item that holds an amount and that the pack's version
 // 1.3 can name (exempt, standard, reduced), in that order: the pack has one
 // item for each. An item with no amount at all is one exempt item of nothing.
-std::vector<Band> namedBands(const db::Table& t) {
+std::vector<Band> namedBands(const Rec& t) {
   std::vector<Band> out;
   const Band all[] = {{"none", t.number("castka"), Decimal(0)},
                       {"high", t.number("castka23"), t.number("dandph23")},
@@ -52,7 +85,7 @@ std::vector<Band> namedBands(const db::Table& t) {
 }
 
 // The second reduced band, which version 1.3 has no rate for.
-bool unnamedAmount(const db::Table& t) { return !t.number("castkan").isZero() || !t.number("dandphn").isZero(); }
+bool unnamedAmount(const Rec& t) { return !t.number("castkan").isZero() || !t.number("dandphn").isZero(); }
 
 // The partner of a header row, found by its number in the address book.
 struct Partner {
@@ -86,9 +119,10 @@ Partner partnerOf(db::Table& adresys, const Decimal& number) {
 void markPrinted(db::Table& faktury, const std::vector<std::string>& keys) {
   if (keys.empty()) return;
   std::unordered_set<std::string> wanted(keys.begin(), keys.end());
+  const int key = faktury.field("vazkli"), mark = faktury.field("druhbal");
+  const db::Value printed(std::string("*****"));
   for (bool ok = faktury.goTop(); ok && !wanted.empty(); ok = faktury.skip(1))
-    if (wanted.erase(faktury.text("vazkli")) > 0)
-      faktury.set("druhbal", db::Value(std::string("*****")));
+    if (wanted.erase(faktury.row().text(key)) > 0) faktury.set(mark, printed);
   const db::CommitResult r = faktury.commit();
   if (!r.ok) {
     faktury.revert();
@@ -96,7 +130,7 @@ void markPrinted(db::Table& faktury, const std::vector<std::string>& keys) {
   }
 }
 
-void writeHeader(PohodaWriter& w, const db::Table& h, const Partner& p, const PohodaSettings& settings, Form form) {
+void writeHeader(PohodaWriter& w, const Rec& h, const Partner& p, const PohodaSettings& settings, Form form) {
   const std::string far = "2099-12-31";
   w.open("inv:invoiceHeader");
   w.leaf("inv:invoiceType", "issuedInvoice");
@@ -153,7 +187,7 @@ void writeHeader(PohodaWriter& w, const db::Table& h, const Partner& p, const Po
   w.close();
 }
 
-void writeItem(PohodaWriter& w, const db::Table& t, const Band& b, Form form) {
+void writeItem(PohodaWriter& w, const Rec& t, const Band& b, Form form) {
   const bool live = form == Form::Live;
   w.open("inv:invoiceItem");
   w.leaf("inv:text", live ? trimmed(t, "predmet") : std::string("Položka 1"));
@@ -178,7 +212,7 @@ void writeItem(PohodaWriter& w, const db::Table& t, const Band& b, Form form) {
 
 // The items of an item row: the test form's one sample item; the live
 // pack's one item a band, an amount of a band it cannot name told instead.
-void writeItems(PohodaWriter& w, const db::Table& t, Form form, const std::string& invoice, int item,
+void writeItems(PohodaWriter& w, const Rec& t, Form form, const std::string& invoice, int item,
                 std::vector<UnwrittenAmount>& unwritten) {
   if (form == Form::Test) {
     writeItem(w, t, bandOf(t), form);
@@ -200,9 +234,10 @@ InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Tabl
   db::Table* faktury = form == Form::Live ? &data::firmTable(s, "faktury") : nullptr;
   if (faktury) faktury->setOrder("");
   std::vector<std::string> marks;
+  Columns columns(rows);
   rows.goTop();
   while (!rows.eof()) {
-    if (!kind(rows, kHeaderRow)) {
+    if (!kind(rows, columns, kHeaderRow)) {
       rows.skip(1);
       continue;
     }
@@ -213,15 +248,17 @@ InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Tabl
     }
     ++out.written;
     s.dialogs().status(std::to_string(out.written));
-    if (faktury) marks.push_back(rows.text("vazkli"));
-    const Partner p = partnerOf(adresys, rows.number("dodal"));
+    const Rec header(rows, columns);
+    if (faktury) marks.push_back(header.text("vazkli"));
+    const Partner p = partnerOf(adresys, header.number("dodal"));
     w.open("dat:dataPackItem", {{"id", form == Form::Live ? "001" : "00001"}, {"version", "1.0"}});
     w.open("inv:invoice", {{"version", "1.3"}});
-    writeHeader(w, rows, p, settings, form);
-    const std::string invoice(text::trim(rows.text("vars")));
+    writeHeader(w, header, p, settings, form);
+    const std::string invoice(text::trim(header.text("vars")));
     w.open("inv:invoiceDetail");
     int item = 0;
-    for (rows.skip(1); kind(rows, kItemRow); rows.skip(1)) writeItems(w, rows, form, invoice, ++item, out.unwritten);
+    for (rows.skip(1); kind(rows, columns, kItemRow); rows.skip(1))
+      writeItems(w, Rec(rows, columns), form, invoice, ++item, out.unwritten);
     w.close();
     w.close();
     w.close();
@@ -233,6 +270,92 @@ InvoicesOutcome invoicePack(Session& s, const PohodaSettings& settings, db::Tabl
   return out;
 }
 
+// Rows of one table appended to a work table as whole record images, each
+// field by its name, a batch at a time: filling the work tables through
+// buffered sets cost more than the rest of the pack. A text column of the
+// same width and code page is copied as its bytes (a zero byte read as the
+// blank a read gives), every other one decoded and encoded; a memo's text
+// waits until the images are stored and then goes into its row.
+class RowCopier {
+ public:
+  RowCopier(db::Table& from, db::Table& to)
+      : to_(to), blank_(db::blankRecord(to.structure())), base_(to.recordCount()) {
+    const bool sameCodePage = from.storage().codePage() == to.storage().codePage();
+    for (int i = 0; i < from.structure().fieldCount(); ++i) {
+      const db::Field& f = from.structure().field(i);
+      const int j = to.field(f.name);
+      const db::Field& t = to.structure().field(j);
+      const bool memo = t.type == db::FieldType::Memo || t.type == db::FieldType::General;
+      const bool bytes = sameCodePage && f.type == db::FieldType::Character && t.type == db::FieldType::Character &&
+                         f.width == t.width;
+      columns_.push_back({i, j, memo ? Copy::Memo : bytes ? Copy::Bytes : Copy::Value});
+    }
+  }
+  // The current row of `from`.
+  void copy(const db::Table& from) {
+    if (images_.size() >= kBatch * blank_.size()) flush();
+    images_ += blank_;
+    ++rows_;
+    char* image = images_.data() + (images_.size() - blank_.size());
+    const std::int64_t recno = static_cast<std::int64_t>(base_ + rows_);
+    const db::Row row = from.row();
+    for (const Column& c : columns_) {
+      const db::Field& f = from.structure().field(c.from);
+      const bool memoFrom = f.type == db::FieldType::Memo;
+      const db::Field& t = to_.structure().field(c.to);
+      switch (c.copy) {
+        case Copy::Memo: {
+          std::string text = memoFrom ? row.memo(c.from) : row.get(c.from).text();
+          if (!text.empty()) memos_.push_back({recno, c.to, std::move(text)});
+          break;
+        }
+        case Copy::Bytes: {
+          const std::string_view raw = row.raw(c.from);
+          char* p = image + t.offset;
+          for (std::size_t k = 0; k < raw.size(); ++k) p[k] = raw[k] == '\0' ? ' ' : raw[k];
+          break;
+        }
+        case Copy::Value:
+          db::encodeField(t, memoFrom ? db::Value(row.memo(c.from)) : row.get(c.from), image,
+                          to_.storage().codePage(), to_.fileName());
+          break;
+      }
+    }
+  }
+  // Stores the rows (throws db::DbError).
+  void store() {
+    flush();
+    for (const Memo& m : memos_) {
+      to_.go(m.recno);
+      to_.set(m.field, db::Value(m.text));
+    }
+    storeWorkTable(to_);
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 256;
+  enum class Copy { Bytes, Value, Memo };
+  struct Column {
+    int from, to;
+    Copy copy;
+  };
+  struct Memo {
+    std::int64_t recno;
+    int field;
+    std::string text;
+  };
+  void flush() {
+    if (!images_.empty()) to_.appendImages(images_);
+    images_.clear();
+  }
+  db::Table& to_;
+  std::string blank_, images_;
+  std::uint32_t base_;
+  std::size_t rows_ = 0;
+  std::vector<Column> columns_;
+  std::vector<Memo> memos_;
+};
+
 PackOutcome partnerPack(Session& s, const PohodaSettings& settings, db::Table& rows, db::Table& adresys, Form form) {
   const std::vector<db::FieldDef> fields = data::Catalogue::instance().find("ADRETE")->fields;
   db::Table& b = freshWorkTable(s, "ADRESYb", fields);
@@ -241,43 +364,48 @@ PackOutcome partnerPack(Session& s, const PohodaSettings& settings, db::Table& r
     const std::string order = adresys.order();
     const std::int64_t at = adresys.eof() ? 0 : adresys.recno();
     adresys.setOrder("dodavatel");
+    RowCopier copier(adresys, b);
+    Columns columns(rows);
+    const int dodal = columns("dodal");
     for (bool ok = rows.goTop(); ok; ok = rows.skip(1)) {
-      if (!kind(rows, kHeaderRow)) continue;
-      const Decimal number = rows.number("dodal");
+      if (!kind(rows, columns, kHeaderRow)) continue;
+      const Decimal number = rows.row().number(dodal);
       if (number.isZero() || !taken.insert(number.toString()).second) continue;
       if (!adresys.seek(db::Value(number), true)) continue;
-      b.appendBlank();
-      for (int i = 0; i < adresys.structure().fieldCount(); ++i) {
-        const db::Field& f = adresys.structure().field(i);
-        const bool memo = f.type == db::FieldType::Memo;
-        b.set(f.name, memo ? db::Value(adresys.memo(f.name)) : adresys.get(i));
-      }
+      copier.copy(adresys);
     }
     adresys.setOrder(order);
     if (at > 0) adresys.go(at);
-    storeWorkTable(b);
+    copier.store();
   }
   db::Table& a = freshWorkTable(s, "adresya", fields);
   db::Table& combos = freshWorkTable(
       s, "bezdupl", {{"obec", db::FieldType::Character, 30}, {"firma", db::FieldType::Character, 40}, {"ico", db::FieldType::Character, 10}});
   std::set<std::tuple<std::string, std::string, std::string>> seen;
   std::vector<std::int64_t> firsts;
-  for (bool ok = b.goTop(); ok; ok = b.skip(1)) {
-    if (!seen.emplace(b.text("obec"), b.text("firma"), b.text("ico")).second) continue;
-    combos.appendBlank();
-    for (const char* f : {"obec", "firma", "ico"}) combos.set(f, db::Value(b.text(f)));
-    firsts.push_back(b.recno());
+  {
+    db::ImageWriter names(combos, 256);
+    const int fromFields[] = {b.field("obec"), b.field("firma"), b.field("ico")};
+    const int toFields[] = {combos.field("obec"), combos.field("firma"), combos.field("ico")};
+    for (bool ok = b.goTop(); ok; ok = b.skip(1)) {
+      const db::Row row = b.row();
+      std::string obec = row.text(fromFields[0]), firma = row.text(fromFields[1]), ico = row.text(fromFields[2]);
+      if (!seen.emplace(obec, firma, ico).second) continue;
+      names.add();
+      names.set(toFields[0], db::Value(std::move(obec)));
+      names.set(toFields[1], db::Value(std::move(firma)));
+      names.set(toFields[2], db::Value(std::move(ico)));
+      firsts.push_back(b.recno());
+    }
+    names.finish();
   }
+  RowCopier copier(b, a);
   for (std::int64_t r : firsts) {
     b.go(r);
-    a.appendBlank();
-    for (int i = 0; i < b.structure().fieldCount(); ++i) {
-      const db::Field& f = b.structure().field(i);
-      a.set(i, f.type == db::FieldType::Memo ? db::Value(b.memo(f.name)) : b.get(i));
-    }
+    copier.copy(b);
   }
   storeWorkTable(combos);
-  storeWorkTable(a);
+  copier.store();
 
   s.dialogs().status("Čekejte až se objeví text 'Vytvořen soubor ADRETE.XML'");
   PackOutcome out;

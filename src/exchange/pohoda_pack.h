@@ -1,6 +1,7 @@
 #pragma once
-// What the POHODA data packs share: the writer of a pack (XML on libxml2's
-// text writer, Windows-1250, every text escaped as XML requires), the
+// What the POHODA data packs share: the writer of a pack (XML laid out as
+// libxml2's indenting text writer lays it out, Windows-1250, every text
+// escaped as XML requires), the
 // schema site of the namespaces, the tool's settings, and the conversions
 // of values the packs make.
 //
@@ -18,9 +19,6 @@
 
 #include "runtime/date.h"
 #include "runtime/decimal.h"
-
-typedef struct _xmlBuffer xmlBuffer;
-typedef struct _xmlTextWriter xmlTextWriter;
 
 namespace obr::exchange {
 
@@ -50,20 +48,26 @@ class PohodaWriter {
   PohodaWriter(const PohodaWriter&) = delete;
   PohodaWriter& operator=(const PohodaWriter&) = delete;
 
-  void open(const std::string& name, const Attributes& attributes = {});
+  void open(std::string_view name, const Attributes& attributes = {});
   void close();
   // An element with a text: start tag, the text escaped, end tag; an empty
   // text is a start tag followed by its end tag.
-  void leaf(const std::string& name, std::string_view value);
+  void leaf(std::string_view name, std::string_view value);
   // An element holding one leaf (`inv:accounting` holding `typ:ids`).
-  void wrapped(const std::string& name, const std::string& inner, std::string_view value);
-  // The document's bytes.
+  void wrapped(std::string_view name, std::string_view inner, std::string_view value);
+  // The document's bytes: a character Windows-1250 has no byte for is
+  // written as a character reference.
   std::string finish();
 
  private:
-  xmlBuffer* buffer_ = nullptr;
-  xmlTextWriter* writer_ = nullptr;
-  int depth_ = 0;
+  // The document is built in UTF-8 in one string and converted once at the
+  // end: a pack has tens of thousands of elements, and a writer call and a
+  // conversion an element cost more than the rest of the pack together.
+  void endStartTag();
+  std::string encoding_;
+  std::string out_;
+  std::vector<std::string> names_;
+  bool startTagOpen_ = false;  // the innermost element's start tag lacks its ">"
 };
 
 // The root `dat:dataPack` of a pack: its id, the importing firm's company

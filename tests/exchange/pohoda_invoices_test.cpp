@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "pohoda_reader.h"
+#include "runtime/db/os_file.h"
 #include "runtime/text.h"
 #include "support/firm_folder.h"
 
@@ -218,6 +219,43 @@ TEST_F(InvoicePack, InvoicesPastTheCapAreLeftOutAndTold) {
 // The marks are stored once the pack is in place, all of them in one
 // commit, as another user reads the printable headers; a pack that cannot
 // be written (a folder stands at its name) marks none.
+// The work tables the partner pack is made through stay in the firm folder:
+// ADRESYb the partners of the headers in their order, each number once,
+// adresya the first of each town, name and company number; every column as
+// the address book holds it, the memo's text too.
+TEST_F(InvoicePack, TheWorkTablesHoldThePartnersAsTheAddressBookDoes) {
+  db::Table& book = firm.table("adresys");
+  book.setOrder("dodavatel");
+  ASSERT_TRUE(book.seek(db::Value(Decimal(1)), true));
+  book.set("mail", db::Value(std::string("další kontakty: účtárna, sklad")));
+  book.set("splat", db::Value(Decimal(14)));
+  book.set("ulice", db::Value(std::string("Údolní 5")));
+  ASSERT_TRUE(book.commit().ok);
+  firm.add("odfapr", {header("K1", 1), header("K2", 3), header("K3", 2), header("K4", 1), header("K5", 7)});
+  u2expohodfapr(firm.s, settings);
+  struct Case {
+    const char* table;
+    std::vector<std::string> firms;
+  };
+  for (const Case& c : {Case{"ADRESYb", {"A&B", "Bez obce", "A&B"}}, Case{"adresya", {"A&B", "Bez obce"}}}) {
+    SCOPED_TRACE(c.table);
+    db::Workspace ws;
+    db::Table& t = ws.open(db::findNoCase(firm.dir.path(), std::string(c.table) + ".dbf"), "t", {.readOnly = true});
+    std::vector<std::string> firms;
+    for (bool ok = t.goTop(); ok; ok = t.skip(1)) firms.emplace_back(text::trim(t.text("firma")));
+    EXPECT_EQ(firms, c.firms);
+    ASSERT_TRUE(t.goTop());
+    EXPECT_EQ(t.memo("mail"), "další kontakty: účtárna, sklad");
+    EXPECT_EQ(t.number("splat"), Decimal(14));
+    EXPECT_EQ(text::trim(t.text("bucet")), "123456789/0100");
+    EXPECT_EQ(text::trim(t.text("jmeno")), "Jan & syn");
+    EXPECT_EQ(text::trim(t.text("ulice")), "Údolní 5");
+    ASSERT_TRUE(t.skip(1));
+    EXPECT_EQ(t.memo("mail"), "");
+    EXPECT_EQ(t.number("dodavatel"), Decimal(3));
+  }
+}
+
 TEST_F(InvoicePack, TheMarksAreStoredOnlyWithAWrittenPack) {
   struct Case {
     bool packBlocked;
