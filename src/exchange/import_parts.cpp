@@ -148,6 +148,17 @@ void RecordBatch::set(int field, const db::Value& v) {
   }
 }
 
+bool RecordBatch::copyAsciiText(int field, std::string_view raw) {
+  for (const char c : raw)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  const db::Field& f = table_.structure().field(field);
+  char* p = records_.data() + records_.size() - blank_.size() + f.offset;
+  const std::size_t width = static_cast<std::size_t>(f.width), n = std::min(raw.size(), width);
+  for (std::size_t i = 0; i < n; ++i) p[i] = raw[i] == '\0' ? ' ' : raw[i];
+  std::memset(p + n, ' ', width - n);
+  return true;
+}
+
 void RecordBatch::store() {
   table_.appendImages(records_);
   records_.clear();
@@ -174,6 +185,13 @@ std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work, co
   // batch at a time, unless a memo is copied.
   std::optional<RecordBatch> records;
   if (!copiesMemo(work, pairs)) records.emplace(work);
+  // A character column of both in one code page is copied as its bytes
+  // where they are plain ASCII, which reads and stores as the same bytes.
+  std::vector<char> plainText(pairs.size(), 0);
+  if (records && from.storage().codePage() == work.storage().codePage())
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+      plainText[k] = from.structure().field(pairs[k].first).type == FieldType::Character &&
+                     work.structure().field(pairs[k].second).type == FieldType::Character;
   std::int64_t n = 0;
   from.setOrder("");
   for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
@@ -183,12 +201,15 @@ std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work, co
       records->add();
     else
       work.appendBlank();
-    for (const auto& [j, i] : pairs) {
+    const db::Row row = from.row();
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      const auto& [j, i] = pairs[k];
       try {
-        if (records)
-          records->set(i, from.get(j));
-        else
+        if (records) {
+          if (!plainText[k] || !records->copyAsciiText(i, row.raw(j))) records->set(i, row.get(j));
+        } else {
           work.set(i, from.get(j));
+        }
       } catch (const db::DbError&) {
         if (!bad.count(n))
           bad[n] = {from.structure().field(j).name, safeText(from, "porci"), safeText(from, "blok"),
@@ -365,20 +386,38 @@ void appendJournalRow(db::Table& journal, const TransferRow& r, const JournalRow
   }
 }
 
-JournalMerge::JournalMerge(db::Table& journal) : journal_(journal) {
+JournalMerge::JournalMerge(db::Table& journal)
+    : journal_(journal),
+      vazkli_(journal.field("vazkli")),
+      md_(journal.field("md")),
+      dal_(journal.field("dal")),
+      stredisko_(journal.field("stredisko")) {
   // The first row of each key, as the journal's order `vyhled` finds it.
   journal_.setOrder("");
   for (bool ok = journal_.goTop(); ok; ok = journal_.skip(1)) {
-    stored_.try_emplace(linkKeyOf(journal_), journal_.recno());
-    if (std::string key = trimmed(journal_.text("vazkli")); !key.empty()) linkKeys_.insert(std::move(key));
+    const db::Row row = journal_.row();
+    std::string link = trimmed(row.text(vazkli_));
+    std::string key = link + trimmed(row.text(md_)) + trimmed(row.text(dal_)) + trimmed(row.text(stredisko_));
+    stored_.try_emplace(std::move(key), journal_.recno());
+    if (!link.empty()) linkKeys_.insert(std::move(link));
   }
 }
 
+std::string JournalMerge::keyOf(const db::Row& row) const {
+  return trimmed(row.text(vazkli_)) + trimmed(row.text(md_)) + trimmed(row.text(dal_)) + trimmed(row.text(stredisko_));
+}
+
+// On the record, moving only when the journal is elsewhere.
+bool JournalMerge::at(std::int64_t recno) {
+  if (!journal_.eof() && journal_.recno() == recno) return true;
+  return journal_.go(recno);
+}
+
 bool JournalMerge::find(const std::string& key) {
-  if (const auto p = pending_.find(key); p != pending_.end()) return journal_.go(p->second);
+  if (const auto p = pending_.find(key); p != pending_.end()) return at(p->second);
   const auto j = stored_.find(key);
   if (j == stored_.end()) return false;
-  return journal_.go(j->second) && !journal_.isDeleted() && linkKeyOf(journal_) == key;
+  return journal_.go(j->second) && !journal_.isDeleted() && keyOf(journal_.row()) == key;
 }
 
 void JournalMerge::appended(const std::string& key) {
@@ -390,8 +429,9 @@ void JournalMerge::stored(const std::unordered_set<std::string>& documentKeys) {
   // The rows just stored under their record numbers, from the end of the journal back.
   int left = appended_;
   for (bool ok = appended_ > 0 && journal_.goBottom(); ok && left > 0; ok = journal_.skip(-1) && !journal_.bof()) {
-    if (!documentKeys.count(trimmed(journal_.text("vazkli")))) continue;
-    const std::string k = linkKeyOf(journal_);
+    const db::Row row = journal_.row();
+    if (!documentKeys.count(trimmed(row.text(vazkli_)))) continue;
+    const std::string k = keyOf(row);
     if (!pending_.count(k)) continue;
     auto [it, added] = stored_.try_emplace(k, journal_.recno());
     if (!added && it->second > journal_.recno()) it->second = journal_.recno();

@@ -121,6 +121,10 @@ class RecordBatch {
   // The value into the field of the last record, as Table::set encodes it;
   // a value that does not fit throws DbError and leaves the field blank.
   void set(int field, const db::Value& v);
+  // The stored bytes of a character field of a table in the same code page,
+  // when they are plain ASCII: as set() stores their text (a NUL read as a
+  // blank), without the trip through UTF-8. False, nothing written, otherwise.
+  bool copyAsciiText(int field, std::string_view raw);
   std::size_t size() const { return records_.size() / blank_.size(); }
   // Appends the records and empties the batch; throws DbError.
   void store();
@@ -245,7 +249,12 @@ class JournalMerge {
   const std::unordered_set<std::string>& linkKeys() const { return linkKeys_; }
 
  private:
+  // The key of a row read by the journal's field numbers.
+  std::string keyOf(const db::Row& row) const;
+  bool at(std::int64_t recno);
+
   db::Table& journal_;
+  int vazkli_, md_, dal_, stredisko_;
   std::unordered_map<std::string, std::int64_t> stored_;
   std::map<std::string, std::int64_t> pending_;
   std::unordered_set<std::string> linkKeys_;
