@@ -159,6 +159,37 @@ bool RecordBatch::copyAsciiText(int field, std::string_view raw) {
   return true;
 }
 
+bool RecordBatch::copyPlainNumber(int field, std::string_view raw, int decimals) {
+  const db::Field& f = table_.structure().field(field);
+  if (f.decimals != decimals) return false;
+  std::size_t i = 0;
+  while (i < raw.size() && raw[i] == ' ') ++i;
+  const std::string_view number = raw.substr(i);
+  std::size_t k = 0;
+  const bool negative = k < number.size() && number[k] == '-';
+  if (negative) ++k;
+  const std::size_t whole = k;
+  bool nonZero = false;
+  while (k < number.size() && number[k] >= '0' && number[k] <= '9') nonZero |= number[k++] != '0';
+  const std::size_t wholeDigits = k - whole;
+  if (wholeDigits == 0 || wholeDigits > 9 || (wholeDigits > 1 && number[whole] == '0')) return false;
+  if (decimals > 0) {
+    if (k >= number.size() || number[k] != '.') return false;
+    ++k;
+    for (int d = 0; d < decimals; ++d, ++k) {
+      if (k >= number.size() || number[k] < '0' || number[k] > '9') return false;
+      nonZero |= number[k] != '0';
+    }
+  }
+  if (k != number.size() || (negative && !nonZero)) return false;
+  const std::size_t width = static_cast<std::size_t>(f.width);
+  if (number.size() > width) return false;
+  char* p = records_.data() + records_.size() - blank_.size() + f.offset;
+  std::memset(p, ' ', width - number.size());
+  std::memcpy(p + (width - number.size()), number.data(), number.size());
+  return true;
+}
+
 void RecordBatch::store() {
   table_.appendImages(records_);
   records_.clear();
@@ -187,11 +218,19 @@ std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work, co
   if (!copiesMemo(work, pairs)) records.emplace(work);
   // A character column of both in one code page is copied as its bytes
   // where they are plain ASCII, which reads and stores as the same bytes.
-  std::vector<char> plainText(pairs.size(), 0);
-  if (records && from.storage().codePage() == work.storage().codePage())
-    for (std::size_t k = 0; k < pairs.size(); ++k)
-      plainText[k] = from.structure().field(pairs[k].first).type == FieldType::Character &&
-                     work.structure().field(pairs[k].second).type == FieldType::Character;
+  // A number already written as the work copy writes it is copied so too.
+  enum Copy : char { Decoded, AsciiText, PlainNumber };
+  std::vector<Copy> copy(pairs.size(), Decoded);
+  auto numeric = [](FieldType t) { return t == FieldType::Numeric || t == FieldType::Float; };
+  if (records)
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      const FieldType a = from.structure().field(pairs[k].first).type, b = work.structure().field(pairs[k].second).type;
+      if (a == FieldType::Character && b == FieldType::Character &&
+          from.storage().codePage() == work.storage().codePage())
+        copy[k] = AsciiText;
+      else if (numeric(a) && numeric(b))
+        copy[k] = PlainNumber;
+    }
   std::int64_t n = 0;
   from.setOrder("");
   for (bool ok = from.goTop(); ok; ok = from.skip(1)) {
@@ -206,7 +245,10 @@ std::map<std::int64_t, Unreadable> copyRows(db::Table& from, db::Table& work, co
       const auto& [j, i] = pairs[k];
       try {
         if (records) {
-          if (!plainText[k] || !records->copyAsciiText(i, row.raw(j))) records->set(i, row.get(j));
+          const bool copied =
+              (copy[k] == AsciiText && records->copyAsciiText(i, row.raw(j))) ||
+              (copy[k] == PlainNumber && records->copyPlainNumber(i, row.raw(j), from.structure().field(j).decimals));
+          if (!copied) records->set(i, row.get(j));
         } else {
           work.set(i, from.get(j));
         }

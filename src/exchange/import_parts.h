@@ -125,6 +125,11 @@ class RecordBatch {
   // when they are plain ASCII: as set() stores their text (a NUL read as a
   // blank), without the trip through UTF-8. False, nothing written, otherwise.
   bool copyAsciiText(int field, std::string_view raw);
+  // The stored bytes of a number with `decimals` places, when they are
+  // already as set() writes a number of the field's places (right-aligned,
+  // no leading zero, at most nine whole digits) and fit: copied so. False,
+  // nothing written, otherwise.
+  bool copyPlainNumber(int field, std::string_view raw, int decimals);
   std::size_t size() const { return records_.size() / blank_.size(); }
   // Appends the records and empties the batch; throws DbError.
   void store();
