@@ -408,23 +408,47 @@ std::string kindAccount(Session& s, std::string_view kind, const char* field) {
   return trimmed(doklady.text(field));
 }
 
+JournalColumns::JournalColumns(const db::Structure& s)
+    : druhdok(s.indexOf("druhdok")),
+      cisdokl(s.indexOf("cisdokl")),
+      popis(s.indexOf("popis")),
+      datum(s.require("datum")),
+      castka(s.require("castka")),
+      md(s.indexOf("md")),
+      dal(s.indexOf("dal")),
+      stredisko(s.indexOf("stredisko")),
+      obdobi(s.require("obdobi")),
+      blok(s.indexOf("blok")),
+      vars(s.indexOf("vars")),
+      vazkli(s.indexOf("vazkli")),
+      dodph(s.require("dodph")),
+      tuzzah(s.indexOf("tuzzah")) {}
+
 void appendJournalRow(db::Table& journal, const TransferRow& r, const JournalRow& row) {
+  appendJournalRow(journal, JournalColumns(journal.structure()), r, row);
+}
+
+void appendJournalRow(db::Table& journal, const JournalColumns& c, const TransferRow& r, const JournalRow& row) {
+  // A text into a character field, cut to its width; a field the journal lacks is left alone.
+  auto text = [&](int f, std::string_view value) {
+    if (f >= 0) journal.set(f, db::Value(text::left(value, static_cast<std::size_t>(journal.structure().field(f).width))));
+  };
   journal.appendBlank();
-  setText(journal, "druhdok", row.kind);
-  setText(journal, "cisdokl", row.number);
-  setText(journal, "popis", row.text);
-  journal.set("datum", r.datum);
-  journal.set("castka", row.amount);
-  setText(journal, "md", row.md);
-  setText(journal, "dal", row.dal);
-  setText(journal, "stredisko", r.stredisko);
-  journal.set("obdobi", Decimal(row.batch));
-  setText(journal, "blok", padded2(r.blok));
-  setText(journal, "vars", r.vars);
-  setText(journal, "vazkli", row.key);
+  text(c.druhdok, row.kind);
+  text(c.cisdokl, row.number);
+  text(c.popis, row.text);
+  journal.set(c.datum, r.datum);
+  journal.set(c.castka, row.amount);
+  text(c.md, row.md);
+  text(c.dal, row.dal);
+  text(c.stredisko, r.stredisko);
+  journal.set(c.obdobi, Decimal(row.batch));
+  text(c.blok, padded2(r.blok));
+  text(c.vars, r.vars);
+  text(c.vazkli, row.key);
   if (row.vat) {
-    journal.set("dodph", true);
-    setText(journal, "tuzzah", "T");
+    journal.set(c.dodph, true);
+    text(c.tuzzah, "T");
   }
 }
 

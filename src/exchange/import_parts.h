@@ -221,9 +221,16 @@ struct JournalRow {
   long long batch = 0;
   bool vat = false;  // the VAT row: `dodph` and `tuzzah` "T"
 };
+// Where the columns a journal row is written into lie, found once for
+// writing many rows; -1 for one the journal lacks.
+struct JournalColumns {
+  explicit JournalColumns(const db::Structure& s);
+  int druhdok, cisdokl, popis, datum, castka, md, dal, stredisko, obdobi, blok, vars, vazkli, dodph, tuzzah;
+};
 // Appends the row for the posting row `r` (its date, centre, block and
 // variable symbol) to the journal.
 void appendJournalRow(db::Table& journal, const TransferRow& r, const JournalRow& row);
+void appendJournalRow(db::Table& journal, const JournalColumns& columns, const TransferRow& r, const JournalRow& row);
 
 // The documents of an import are stored a group at a time, as the pairing
 // of a statement stores its pairs: each document's rows wait in their

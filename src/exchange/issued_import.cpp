@@ -89,6 +89,7 @@ class Posting {
         odfa_(data::firmTable(s, "odfa")),
         denik_(postingJournal(s)),
         merge_(denik_),
+        journalColumns_(denik_.structure()),
         jobs_(v_.logical("QZAKAZKY")) {
     aliases_ = {"odfa", kPostingJournal};
     if (jobs_) {
@@ -428,7 +429,7 @@ class Posting {
       journal(r, r.md, credit, vat, doc_.block + "-" + doc_.kind + doc_.numberText + kVatRowText, true);
       wrote = true;
     }
-    if (wrote && r.druhvyd != std::string(1, kRowKeepingCentre) && odfa_.go(doc_.bookRecno))
+    if (wrote && r.druhvyd != std::string(1, kRowKeepingCentre) && onBookRow())
       setText(odfa_, "stredisko", r.stredisko);
   }
 
@@ -442,7 +443,7 @@ class Posting {
       denik_.set("castka", setToTotal ? doc_.vat : denik_.number("castka") + amount);
       return false;
     }
-    appendJournalRow(denik_, r,
+    appendJournalRow(denik_, journalColumns_, r,
                      {doc_.kind, doc_.numberText, text, md, dal, doc_.key, setToTotal ? doc_.vat : amount, batch_, vatRow});
     if (!vatRow) setText(denik_, "ciszak", r.ciszak);
     if (customer_ == kCustomerIvb) groupCodes(md, !vatRow);
@@ -466,6 +467,9 @@ class Posting {
       setText(denik_, "dc8", rozvrh_->text("dc8"));
   }
 
+  // On the document's book row, moving only when the book is elsewhere.
+  bool onBookRow() { return (!odfa_.eof() && odfa_.recno() == doc_.bookRecno) || odfa_.go(doc_.bookRecno); }
+
   Session& s_;
   SharedValues& v_;
   db::Table& work_;
@@ -478,6 +482,7 @@ class Posting {
   db::Table& odfa_;
   db::Table& denik_;
   JournalMerge merge_;
+  const JournalColumns journalColumns_;
   bool jobs_;
   db::Table* zakazky_ = nullptr;
   db::Table* zakucty_ = nullptr;

@@ -91,6 +91,7 @@ class ReceivedPosting {
         dofa_(data::firmTable(s, "dofa")),
         denik_(postingJournal(s)),
         merge_(denik_),
+        journalColumns_(denik_.structure()),
         adresys_(s.data().find("adresys")),
         importBlock_(trimmed(v_.text("Qblok"))) {}
 
@@ -255,7 +256,7 @@ class ReceivedPosting {
       journal(r, vatInput_, euBlock(r.blok) ? vatOutput_ : r.dal, vat,
               padded2(r.blok) + "-FD" + doc_.numberText + kReceivedVatRowText, true);
     if ((!base.isZero() || !vat.isZero()) && r.druhvyd != std::string(1, kRowKeepingCentre) &&
-        dofa_.go(doc_.bookRecno))
+        onBookRow())
       setText(dofa_, "stredisko", r.stredisko);
   }
 
@@ -266,9 +267,12 @@ class ReceivedPosting {
       denik_.set("castka", denik_.number("castka") + amount);
       return;
     }
-    appendJournalRow(denik_, r, {"FD", doc_.numberText, text, md, dal, doc_.key, amount, batch_, vatRow});
+    appendJournalRow(denik_, journalColumns_, r, {"FD", doc_.numberText, text, md, dal, doc_.key, amount, batch_, vatRow});
     merge_.appended(key);
   }
+
+  // On the document's book row, moving only when the book is elsewhere.
+  bool onBookRow() { return (!dofa_.eof() && dofa_.recno() == doc_.bookRecno) || dofa_.go(doc_.bookRecno); }
 
   Session& s_;
   SharedValues& v_;
@@ -278,6 +282,7 @@ class ReceivedPosting {
   db::Table& dofa_;
   db::Table& denik_;
   JournalMerge merge_;
+  const JournalColumns journalColumns_;
   db::Table* adresys_;
   std::string importBlock_;
   Document doc_;
