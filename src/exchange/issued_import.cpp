@@ -529,7 +529,7 @@ long long batchNumber(db::Table& denik) {
   long long highest = 0;
   const int f = denik.field("obdobi");
   for (bool ok = denik.goTop(); ok; ok = denik.skip(1))
-    highest = std::max(highest, denik.number(denik.structure().field(f).name).toInt64().value_or(0));
+    highest = std::max(highest, denik.row().number(f).toInt64().value_or(0));
   return highest >= 98 ? 0 : highest + 2;
 }
 

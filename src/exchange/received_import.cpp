@@ -298,8 +298,9 @@ long long receivedBatchNumber(db::Table& denik) {
   db::KeepPlace keep(denik);
   keep.whole();
   long long highest = 0;
+  const int obdobi = denik.field("obdobi");
   for (bool ok = denik.goTop(); ok; ok = denik.skip(1))
-    highest = std::max(highest, denik.number("obdobi").toInt64().value_or(0));
+    highest = std::max(highest, denik.row().number(obdobi).toInt64().value_or(0));
   return highest + 1;
 }
 
