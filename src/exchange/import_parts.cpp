@@ -135,7 +135,11 @@ std::string safeText(const db::Table& t, std::string_view f) {
 RecordBatch::RecordBatch(db::Table& table)
     : table_(table), blank_(db::blankRecord(table.structure())), codePage_(table.storage().codePage()) {}
 
-void RecordBatch::add() { records_ += blank_; }
+void RecordBatch::add() {
+  // Room for a whole batch at once: growing by copying is most of the cost of a large one.
+  if (records_.empty()) records_.reserve(kRecordBatch * blank_.size());
+  records_ += blank_;
+}
 
 void RecordBatch::set(int field, const db::Value& v) {
   const db::Field& f = table_.structure().field(field);
