@@ -30,6 +30,21 @@ void setText(db::Table& t, std::string_view field, std::string_view value) {
   t.set(f, db::Value(text::left(value, static_cast<std::size_t>(t.structure().field(f).width))));
 }
 
+void setText(db::Table& t, int f, std::string_view value) {
+  if (f < 0) return;
+  t.set(f, db::Value(text::left(value, static_cast<std::size_t>(t.structure().field(f).width))));
+}
+
+int FieldNumbers::at(const char* name) {
+  const auto i = at_.find(name);
+  return i != at_.end() ? i->second : at_.emplace(name, t_.field(name)).first->second;
+}
+
+int FieldNumbers::find(const char* name) {
+  const auto i = find_.find(name);
+  return i != find_.end() ? i->second : find_.emplace(name, t_.structure().indexOf(name)).first->second;
+}
+
 std::string padded2(std::string_view block) { return text::left(trimmed(block) + "  ", 2); }
 
 std::string money(const Decimal& d) { return trimmed(numberText(d, 14, 2)); }

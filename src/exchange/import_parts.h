@@ -37,6 +37,24 @@ std::string money(const Decimal& d);
 
 // A text into a character field, cut to its width; a field the table lacks is left alone.
 void setText(db::Table& t, std::string_view field, std::string_view value);
+// The same by field number; -1 (a field the table lacks) leaves it alone.
+void setText(db::Table& t, int field, std::string_view value);
+
+// The field numbers of a table by name, each looked up once: for writing
+// many rows by the names of their fields. The names are literals, known by
+// their address.
+class FieldNumbers {
+ public:
+  explicit FieldNumbers(const db::Table& t) : t_(t) {}
+  // The field's number; throws DbError, as Table::field does, when the table lacks it.
+  int at(const char* name);
+  // The field's number; -1 when the table lacks it.
+  int find(const char* name);
+
+ private:
+  const db::Table& t_;
+  std::unordered_map<const char*, int> at_, find_;
+};
 
 // The values of one transfer row the import works with.
 struct TransferRow {

@@ -89,6 +89,7 @@ class ReceivedPosting {
         vatOutput_(std::move(vatOutput)),
         out_(out),
         dofa_(data::firmTable(s, "dofa")),
+        bookFields_(dofa_),
         denik_(postingJournal(s)),
         merge_(denik_),
         journalColumns_(denik_.structure()),
@@ -216,36 +217,36 @@ class ReceivedPosting {
     const bool eu = euBlock(r.blok);
     const PartnerPayment partner = partnerPayment(adresys_, r.dodal);
     dofa_.appendBlank();
-    dofa_.set("porci", Decimal(number));
-    dofa_.set("datum", r.datum);
-    dofa_.set("datvy", r.datvy);
-    setText(dofa_, "predmet", r.predmet);
-    dofa_.set("castka", r.castka);
-    dofa_.set("castka5", r.castka5);
-    dofa_.set("castka23", r.castka23);
-    dofa_.set("castkan", r.castkan);
+    dofa_.set(bookFields_.at("porci"), Decimal(number));
+    dofa_.set(bookFields_.at("datum"), r.datum);
+    dofa_.set(bookFields_.at("datvy"), r.datvy);
+    setText(dofa_, bookFields_.find("predmet"), r.predmet);
+    dofa_.set(bookFields_.at("castka"), r.castka);
+    dofa_.set(bookFields_.at("castka5"), r.castka5);
+    dofa_.set(bookFields_.at("castka23"), r.castka23);
+    dofa_.set(bookFields_.at("castkan"), r.castkan);
     // In the EU block the VAT is self-assessed.
-    dofa_.set("dandph5", eu ? Decimal() : r.dandph5);
-    dofa_.set("dandph23", eu ? Decimal() : r.dandph23);
-    dofa_.set("dandphn", eu ? Decimal() : r.dandphn);
-    dofa_.set("cast5jcd", eu ? r.dandph5 : Decimal());
-    dofa_.set("cast23jcd", eu ? r.dandph23 : Decimal());
-    dofa_.set("castnjcd", eu ? r.dandphn : Decimal());
-    setText(dofa_, "zpupla", "U");
-    setText(dofa_, "druhvyd", r.md.starts_with("378") ? "H" : "");
-    dofa_.set("datspl", r.datspl);
-    dofa_.set("datzapl", r.datzapl);
-    setText(dofa_, "blok", doc_.block);
-    setText(dofa_, "vars", r.vars);
-    dofa_.set("dodal", r.dodal);
-    setText(dofa_, "doduc", partner.account);
-    setText(dofa_, "kons", partner.constant);
-    setText(dofa_, "stredisko", r.stredisko);
-    dofa_.set("kurz", r.kurz);
-    setText(dofa_, "mena", r.mena);
-    dofa_.set("mencastka", receivedCurrencyTotal(r.bases(), r.kurz));
-    setText(dofa_, "dphrozli", eu ? "320" : "");
-    setText(dofa_, "vazkli", doc_.key);
+    dofa_.set(bookFields_.at("dandph5"), eu ? Decimal() : r.dandph5);
+    dofa_.set(bookFields_.at("dandph23"), eu ? Decimal() : r.dandph23);
+    dofa_.set(bookFields_.at("dandphn"), eu ? Decimal() : r.dandphn);
+    dofa_.set(bookFields_.at("cast5jcd"), eu ? r.dandph5 : Decimal());
+    dofa_.set(bookFields_.at("cast23jcd"), eu ? r.dandph23 : Decimal());
+    dofa_.set(bookFields_.at("castnjcd"), eu ? r.dandphn : Decimal());
+    setText(dofa_, bookFields_.find("zpupla"), "U");
+    setText(dofa_, bookFields_.find("druhvyd"), r.md.starts_with("378") ? "H" : "");
+    dofa_.set(bookFields_.at("datspl"), r.datspl);
+    dofa_.set(bookFields_.at("datzapl"), r.datzapl);
+    setText(dofa_, bookFields_.find("blok"), doc_.block);
+    setText(dofa_, bookFields_.find("vars"), r.vars);
+    dofa_.set(bookFields_.at("dodal"), r.dodal);
+    setText(dofa_, bookFields_.find("doduc"), partner.account);
+    setText(dofa_, bookFields_.find("kons"), partner.constant);
+    setText(dofa_, bookFields_.find("stredisko"), r.stredisko);
+    dofa_.set(bookFields_.at("kurz"), r.kurz);
+    setText(dofa_, bookFields_.find("mena"), r.mena);
+    dofa_.set(bookFields_.at("mencastka"), receivedCurrencyTotal(r.bases(), r.kurz));
+    setText(dofa_, bookFields_.find("dphrozli"), eu ? "320" : "");
+    setText(dofa_, bookFields_.find("vazkli"), doc_.key);
     doc_.bookRecno = dofa_.recno();
   }
 
@@ -257,7 +258,7 @@ class ReceivedPosting {
               padded2(r.blok) + "-FD" + doc_.numberText + kReceivedVatRowText, true);
     if ((!base.isZero() || !vat.isZero()) && r.druhvyd != std::string(1, kRowKeepingCentre) &&
         onBookRow())
-      setText(dofa_, "stredisko", r.stredisko);
+      setText(dofa_, bookFields_.find("stredisko"), r.stredisko);
   }
 
   void journal(const TransferRow& r, const std::string& md, const std::string& dal, const Decimal& amount,
@@ -280,6 +281,7 @@ class ReceivedPosting {
   std::string vatInput_, vatOutput_;
   IssuedImportResult& out_;
   db::Table& dofa_;
+  FieldNumbers bookFields_;
   db::Table& denik_;
   JournalMerge merge_;
   const JournalColumns journalColumns_;
