@@ -174,8 +174,24 @@ class ReceivedPosting {
     // The warning waits for the user: it comes before the book is locked.
     // While the group holds the lock nobody else writes the book, and what
     // the scan under the lock found is kept up as invoices join the group.
+    // With no warning to come, the lock is taken first and the book scanned
+    // once, under it, rather than before and again after.
+    const bool outOfRange = !r.datum.isEmpty() && r.datum < v_.date("QdphKONOD");
+    bool lockRefused = false;
+    if (!locked_ && !outOfRange) {
+      if (dofa_.lockFile()) {
+        locked_ = true;
+        held_ = scanBook(dofa_, importBlock_);
+        if (held_.holds(r)) {
+          unlock();
+          return duplicate();
+        }
+      } else {
+        lockRefused = true;
+      }
+    }
     if (locked_ ? held_.holds(r) : scanBook(dofa_, importBlock_).holds(r)) return duplicate();
-    if (!r.datum.isEmpty() && r.datum < v_.date("QdphKONOD")) {
+    if (outOfRange) {
       // The group waiting is stored and the book's lock given back before the warning waits.
       if (!storeGroup()) return false;
       zprava(s_,
@@ -185,7 +201,7 @@ class ReceivedPosting {
              true);
     }
     // The number is drawn under the lock, which stays until the invoice's group is stored.
-    if (!locked_ && !dofa_.lockFile()) {
+    if (!locked_ && (lockRefused || !dofa_.lockFile())) {
       out_.message = kReceivedBookBusy;
       zprava(s_, out_.message, true);
       doc_ = {};
