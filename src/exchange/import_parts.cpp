@@ -471,6 +471,20 @@ void appendJournalRow(db::Table& journal, const JournalColumns& c, const Transfe
   }
 }
 
+namespace {
+
+// A character field's text, trimmed: plain ASCII without a NUL reads as its
+// bytes, the rest as the table decodes it.
+std::string trimmedText(const db::Row& row, int field) {
+  if (row.structure().field(field).type != FieldType::Character) return trimmed(row.text(field));
+  const std::string_view raw = row.raw(field);
+  for (const char c : raw)
+    if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return trimmed(row.text(field));
+  return trimmed(raw);
+}
+
+}  // namespace
+
 JournalMerge::JournalMerge(db::Table& journal)
     : journal_(journal),
       vazkli_(journal.field("vazkli")),
@@ -481,15 +495,15 @@ JournalMerge::JournalMerge(db::Table& journal)
   journal_.setOrder("");
   for (bool ok = journal_.goTop(); ok; ok = journal_.skip(1)) {
     const db::Row row = journal_.row();
-    std::string link = trimmed(row.text(vazkli_));
-    std::string key = link + trimmed(row.text(md_)) + trimmed(row.text(dal_)) + trimmed(row.text(stredisko_));
+    std::string link = trimmedText(row, vazkli_);
+    std::string key = link + trimmedText(row, md_) + trimmedText(row, dal_) + trimmedText(row, stredisko_);
     stored_.try_emplace(std::move(key), journal_.recno());
     if (!link.empty()) linkKeys_.insert(std::move(link));
   }
 }
 
 std::string JournalMerge::keyOf(const db::Row& row) const {
-  return trimmed(row.text(vazkli_)) + trimmed(row.text(md_)) + trimmed(row.text(dal_)) + trimmed(row.text(stredisko_));
+  return trimmedText(row, vazkli_) + trimmedText(row, md_) + trimmedText(row, dal_) + trimmedText(row, stredisko_);
 }
 
 // On the record, moving only when the journal is elsewhere.
@@ -515,7 +529,7 @@ void JournalMerge::stored(const std::unordered_set<std::string>& documentKeys) {
   int left = appended_;
   for (bool ok = appended_ > 0 && journal_.goBottom(); ok && left > 0; ok = journal_.skip(-1) && !journal_.bof()) {
     const db::Row row = journal_.row();
-    if (!documentKeys.count(trimmed(row.text(vazkli_)))) continue;
+    if (!documentKeys.count(trimmedText(row, vazkli_))) continue;
     const std::string k = keyOf(row);
     if (!pending_.count(k)) continue;
     auto [it, added] = stored_.try_emplace(k, journal_.recno());
