@@ -64,6 +64,20 @@ TransferColumns::TransferColumns(const db::Structure& s) {
   for (int c = 0; c < kCount; ++c) at[c] = s.indexOf(kNames[c]);
 }
 
+namespace {
+
+// A character field's text, trimmed: plain ASCII without a NUL reads as its
+// bytes, the rest as the table decodes it.
+std::string trimmedText(const db::Row& row, int field) {
+  if (row.structure().field(field).type != FieldType::Character) return trimmed(row.text(field));
+  const std::string_view raw = row.raw(field);
+  for (const char c : raw)
+    if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return trimmed(row.text(field));
+  return trimmed(raw);
+}
+
+}  // namespace
+
 TransferRow readRow(const db::Table& t) { return readRow(t, TransferColumns(t.structure())); }
 
 TransferRow readRow(const db::Table& t, const TransferColumns& columns) {
@@ -76,24 +90,28 @@ TransferRow readRow(const db::Table& t, const TransferColumns& columns) {
     return row.get(columns.at[c]);
   };
   auto text = [&](int c) { return required(c).text(); };
+  auto trimmedOf = [&](int c) {
+    if (columns.at[c] < 0) t.structure().require(C::kNames[c]);
+    return trimmedText(row, columns.at[c]);
+  };
   auto number = [&](int c) { return required(c).number(); };
   auto date = [&](int c) { return required(c).date(); };
   TransferRow r;
   r.porci = number(C::porci);
   r.blok = text(C::blok);
-  r.zpupla = trimmed(text(C::zpupla));
-  r.druhvyd = trimmed(text(C::druhvyd));
-  r.vars = trimmed(text(C::vars));
+  r.zpupla = trimmedOf(C::zpupla);
+  r.druhvyd = trimmedOf(C::druhvyd);
+  r.vars = trimmedOf(C::vars);
   r.predmet = text(C::predmet);
   r.mena = text(C::mena);
-  r.stredisko = trimmed(text(C::stredisko));
-  r.vazkli = trimmed(text(C::vazkli));
+  r.stredisko = trimmedOf(C::stredisko);
+  r.vazkli = trimmedOf(C::vazkli);
   r.dphrozli = text(C::dphrozli);
   r.dphroz3 = text(C::dphroz3);
-  r.md = trimmed(text(C::md));
-  r.dal = trimmed(text(C::dal));
-  r.dic = trimmed(text(C::dic));
-  r.ciszak = columns.at[C::ciszak] < 0 ? std::string() : trimmed(value(C::ciszak).text());
+  r.md = trimmedOf(C::md);
+  r.dal = trimmedOf(C::dal);
+  r.dic = trimmedOf(C::dic);
+  r.ciszak = columns.at[C::ciszak] < 0 ? std::string() : trimmedText(row, columns.at[C::ciszak]);
   r.datum = date(C::datum);
   r.datvy = date(C::datvy);
   r.datspl = date(C::datspl);
@@ -471,19 +489,6 @@ void appendJournalRow(db::Table& journal, const JournalColumns& c, const Transfe
   }
 }
 
-namespace {
-
-// A character field's text, trimmed: plain ASCII without a NUL reads as its
-// bytes, the rest as the table decodes it.
-std::string trimmedText(const db::Row& row, int field) {
-  if (row.structure().field(field).type != FieldType::Character) return trimmed(row.text(field));
-  const std::string_view raw = row.raw(field);
-  for (const char c : raw)
-    if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return trimmed(row.text(field));
-  return trimmed(raw);
-}
-
-}  // namespace
 
 JournalMerge::JournalMerge(db::Table& journal)
     : journal_(journal),
