@@ -201,7 +201,13 @@ bool RecordBatch::copyPlainNumber(int field, std::string_view raw, int decimals)
   if (f.decimals != decimals) return false;
   std::size_t i = 0;
   while (i < raw.size() && raw[i] == ' ') ++i;
-  const std::string_view number = raw.substr(i);
+  std::string_view number = raw.substr(i);
+  // A blank number reads as zero.
+  static constexpr std::string_view kZeros = "0.000000000";
+  if (number.empty()) {
+    if (decimals > static_cast<int>(kZeros.size()) - 2) return false;
+    number = decimals > 0 ? kZeros.substr(0, static_cast<std::size_t>(decimals) + 2) : kZeros.substr(0, 1);
+  }
   std::size_t k = 0;
   const bool negative = k < number.size() && number[k] == '-';
   if (negative) ++k;

@@ -145,7 +145,8 @@ class RecordBatch {
   bool copyAsciiText(int field, std::string_view raw);
   // The stored bytes of a number with `decimals` places, when they are
   // already as set() writes a number of the field's places (right-aligned,
-  // no leading zero, at most nine whole digits) and fit: copied so. False,
+  // no leading zero, at most nine whole digits) and fit: copied so; a blank
+  // one is written as the zero it reads as. False,
   // nothing written, otherwise.
   bool copyPlainNumber(int field, std::string_view raw, int decimals);
   std::size_t size() const { return records_.size() / blank_.size(); }
