@@ -83,19 +83,19 @@ TransferRow readRow(const db::Table& t) { return readRow(t, TransferColumns(t.st
 TransferRow readRow(const db::Table& t, const TransferColumns& columns) {
   using C = TransferColumns;
   const db::Row row = t.row();
-  auto value = [&](int c) { return columns.at[c] < 0 ? db::Value() : row.get(columns.at[c]); };
   // Every column but the optional ones must be there, as reading it by name requires.
   auto required = [&](int c) {
     if (columns.at[c] < 0) t.structure().require(C::kNames[c]);
     return row.get(columns.at[c]);
   };
   auto text = [&](int c) { return required(c).text(); };
-  auto trimmedOf = [&](int c) {
+  auto column = [&](int c) {
     if (columns.at[c] < 0) t.structure().require(C::kNames[c]);
-    return trimmedText(row, columns.at[c]);
+    return columns.at[c];
   };
-  auto number = [&](int c) { return required(c).number(); };
-  auto date = [&](int c) { return required(c).date(); };
+  auto trimmedOf = [&](int c) { return trimmedText(row, column(c)); };
+  auto number = [&](int c) { return row.number(column(c)); };
+  auto date = [&](int c) { return row.date(column(c)); };
   TransferRow r;
   r.porci = number(C::porci);
   r.blok = text(C::blok);
@@ -119,10 +119,10 @@ TransferRow readRow(const db::Table& t, const TransferColumns& columns) {
   r.castka = number(C::castka);
   r.castka5 = number(C::castka5);
   r.castka23 = number(C::castka23);
-  r.castkan = columns.at[C::castkan] < 0 ? Decimal() : value(C::castkan).number();
+  r.castkan = columns.at[C::castkan] < 0 ? Decimal() : row.number(columns.at[C::castkan]);
   r.dandph5 = number(C::dandph5);
   r.dandph23 = number(C::dandph23);
-  r.dandphn = columns.at[C::dandphn] < 0 ? Decimal() : value(C::dandphn).number();
+  r.dandphn = columns.at[C::dandphn] < 0 ? Decimal() : row.number(columns.at[C::dandphn]);
   r.kurz = number(C::kurz);
   r.mencastka = number(C::mencastka);
   r.dodal = number(C::dodal);
@@ -433,7 +433,8 @@ std::optional<std::vector<TransferRow>> selectedRows(db::Table& work, std::strin
   std::vector<TransferRow> rows;
   try {
     const TransferColumns columns(work.structure());
-  for (bool ok = work.goTop(); ok; ok = work.skip(1)) rows.push_back(readRow(work, columns));
+    rows.reserve(static_cast<std::size_t>(work.recordCount()));
+    for (bool ok = work.goTop(); ok; ok = work.skip(1)) rows.push_back(readRow(work, columns));
   } catch (const db::DbError& e) {
     error = "Pracovní kopii převodního souboru nelze přečíst: " + std::string(e.what()) + ". Nic nebylo zaúčtováno.";
     return std::nullopt;
