@@ -504,6 +504,7 @@ JournalMerge::JournalMerge(db::Table& journal)
       dal_(journal.field("dal")),
       stredisko_(journal.field("stredisko")) {
   // The first row of each key, as the journal's order `vyhled` finds it.
+  stored_.reserve(journal_.recordCount());
   journal_.setOrder("");
   for (bool ok = journal_.goTop(); ok; ok = journal_.skip(1)) {
     const db::Row row = journal_.row();
