@@ -31,13 +31,21 @@ bool euBlock(std::string_view block) { return trimmed(block) == "U"; }
 // block, variable symbol and partner.
 struct BookScan {
   long long highest = 0;
-  std::set<std::tuple<std::string, std::string, Decimal>> booked;
+  std::unordered_set<std::string> booked;  // by bookedKey
 
-  bool holds(const TransferRow& r) const { return booked.count({padded2(r.blok), r.vars, r.dodal}) > 0; }
+  static std::string bookedKey(const std::string& block, std::string_view vars, const Decimal& partner) {
+    std::string key = block;
+    key += '\x1f';
+    key += vars;
+    key += '\x1f';
+    key += partner.toString(Decimal::kScale);
+    return key;
+  }
+  bool holds(const TransferRow& r) const { return booked.count(bookedKey(padded2(r.blok), r.vars, r.dodal)) > 0; }
   // The invoice just appended under `number`, as a scan would find it.
   void add(const TransferRow& r, long long number, const std::string& importBlock) {
     if (r.datum.isEmpty()) return;
-    booked.emplace(padded2(r.blok), r.vars, r.dodal);
+    booked.insert(bookedKey(padded2(r.blok), r.vars, r.dodal));
     if (trimmed(r.blok).starts_with(importBlock)) highest = std::max(highest, number);
   }
 };
@@ -52,7 +60,7 @@ BookScan scanBook(db::Table& dofa, const std::string& importBlock) {
     if (trimmed(row.raw(zpupla)) != "U" || row.date(datum).isEmpty()) return false;
     const std::string b = trimmed(row.raw(blok));
     if (b.starts_with(importBlock)) out.highest = std::max(out.highest, row.number(porci).toInt64().value_or(0));
-    out.booked.emplace(padded2(b), trimmed(row.raw(vars)), row.number(dodal));
+    out.booked.insert(BookScan::bookedKey(padded2(b), text::trim(row.raw(vars)), row.number(dodal)));
     return false;
   });
   return out;
