@@ -37,6 +37,24 @@ std::string money(const Decimal& d);
 
 // A text into a character field, cut to its width; a field the table lacks is left alone.
 void setText(db::Table& t, std::string_view field, std::string_view value);
+// The same by field number; -1 (a field the table lacks) leaves it alone.
+void setText(db::Table& t, int field, std::string_view value);
+
+// The field numbers of a table by name, each looked up once: for writing
+// many rows by the names of their fields. The names are literals, known by
+// their address.
+class FieldNumbers {
+ public:
+  explicit FieldNumbers(const db::Table& t) : t_(t) {}
+  // The field's number; throws DbError, as Table::field does, when the table lacks it.
+  int at(const char* name);
+  // The field's number; -1 when the table lacks it.
+  int find(const char* name);
+
+ private:
+  const db::Table& t_;
+  std::unordered_map<const char*, int> at_, find_;
+};
 
 // The values of one transfer row the import works with.
 struct TransferRow {
@@ -121,6 +139,16 @@ class RecordBatch {
   // The value into the field of the last record, as Table::set encodes it;
   // a value that does not fit throws DbError and leaves the field blank.
   void set(int field, const db::Value& v);
+  // The stored bytes of a character field of a table in the same code page,
+  // when they are plain ASCII: as set() stores their text (a NUL read as a
+  // blank), without the trip through UTF-8. False, nothing written, otherwise.
+  bool copyAsciiText(int field, std::string_view raw);
+  // The stored bytes of a number with `decimals` places, when they are
+  // already as set() writes a number of the field's places (right-aligned,
+  // no leading zero, at most nine whole digits) and fit: copied so; a blank
+  // one is written as the zero it reads as. False,
+  // nothing written, otherwise.
+  bool copyPlainNumber(int field, std::string_view raw, int decimals);
   std::size_t size() const { return records_.size() / blank_.size(); }
   // Appends the records and empties the batch; throws DbError.
   void store();
@@ -212,9 +240,16 @@ struct JournalRow {
   long long batch = 0;
   bool vat = false;  // the VAT row: `dodph` and `tuzzah` "T"
 };
+// Where the columns a journal row is written into lie, found once for
+// writing many rows; -1 for one the journal lacks.
+struct JournalColumns {
+  explicit JournalColumns(const db::Structure& s);
+  int druhdok, cisdokl, popis, datum, castka, md, dal, stredisko, obdobi, blok, vars, vazkli, dodph, tuzzah;
+};
 // Appends the row for the posting row `r` (its date, centre, block and
 // variable symbol) to the journal.
 void appendJournalRow(db::Table& journal, const TransferRow& r, const JournalRow& row);
+void appendJournalRow(db::Table& journal, const JournalColumns& columns, const TransferRow& r, const JournalRow& row);
 
 // The documents of an import are stored a group at a time, as the pairing
 // of a statement stores its pairs: each document's rows wait in their
@@ -245,7 +280,12 @@ class JournalMerge {
   const std::unordered_set<std::string>& linkKeys() const { return linkKeys_; }
 
  private:
+  // The key of a row read by the journal's field numbers.
+  std::string keyOf(const db::Row& row) const;
+  bool at(std::int64_t recno);
+
   db::Table& journal_;
+  int vazkli_, md_, dal_, stredisko_;
   std::unordered_map<std::string, std::int64_t> stored_;
   std::map<std::string, std::int64_t> pending_;
   std::unordered_set<std::string> linkKeys_;

@@ -87,8 +87,10 @@ class Posting {
         lines_(lines),
         out_(out),
         odfa_(data::firmTable(s, "odfa")),
+        bookFields_(odfa_),
         denik_(postingJournal(s)),
         merge_(denik_),
+        journalColumns_(denik_.structure()),
         jobs_(v_.logical("QZAKAZKY")) {
     aliases_ = {"odfa", kPostingJournal};
     if (jobs_) {
@@ -242,34 +244,34 @@ class Posting {
     const bool printable = rules && (customer_ == kCustomerVorn || customer_ == kCustomerIpra ||
                                      customer_ == kCustomerLomdar);
     odfa_.appendBlank();
-    odfa_.set("porci", Decimal(doc_.number));
-    odfa_.set("datum", r.datum);
-    odfa_.set("datkh", r.datum);
-    odfa_.set("datvy", r.datvy);
+    odfa_.set(bookFields_.at("porci"), Decimal(doc_.number));
+    odfa_.set(bookFields_.at("datum"), r.datum);
+    odfa_.set(bookFields_.at("datkh"), r.datum);
+    odfa_.set(bookFields_.at("datvy"), r.datvy);
     std::string subject = r.predmet;
     if (rules && customer_ == kCustomerLomdar && r.md.starts_with("211"))
       subject = chars(subject, 0, 2) + "*" + chars(subject, 3, 1000);
-    setText(odfa_, "predmet", subject);
-    odfa_.set("castka", r.castka);
-    odfa_.set("castka5", r.castka5);
-    odfa_.set("castka23", r.castka23);
-    odfa_.set("castkan", r.castkan);
-    odfa_.set("dandph5", r.dandph5);
-    odfa_.set("dandph23", r.dandph23);
-    odfa_.set("dandphn", r.dandphn);
-    setText(odfa_, "zpupla", r.zpupla);
-    setText(odfa_, "druhvyd", r.md.starts_with("378") ? "H" : "");
-    odfa_.set("datspl", r.datspl);
-    odfa_.set("datzapl", rules && customer_ == kCustomerIvb ? Date() : r.datzapl);
-    setText(odfa_, "blok", doc_.block);
-    setText(odfa_, "vars", r.vars);
-    setText(odfa_, "evidcislo", r.vars);
-    setText(odfa_, "stredisko", r.stredisko);
-    odfa_.set("dodal", r.dodal);
-    odfa_.set("kurz", r.kurz);
-    setText(odfa_, "mena", r.mena);
-    odfa_.set("mencastka", r.mencastka);
-    setText(odfa_, "vazkli", doc_.key);
+    setText(odfa_, bookFields_.find("predmet"), subject);
+    odfa_.set(bookFields_.at("castka"), r.castka);
+    odfa_.set(bookFields_.at("castka5"), r.castka5);
+    odfa_.set(bookFields_.at("castka23"), r.castka23);
+    odfa_.set(bookFields_.at("castkan"), r.castkan);
+    odfa_.set(bookFields_.at("dandph5"), r.dandph5);
+    odfa_.set(bookFields_.at("dandph23"), r.dandph23);
+    odfa_.set(bookFields_.at("dandphn"), r.dandphn);
+    setText(odfa_, bookFields_.find("zpupla"), r.zpupla);
+    setText(odfa_, bookFields_.find("druhvyd"), r.md.starts_with("378") ? "H" : "");
+    odfa_.set(bookFields_.at("datspl"), r.datspl);
+    odfa_.set(bookFields_.at("datzapl"), rules && customer_ == kCustomerIvb ? Date() : r.datzapl);
+    setText(odfa_, bookFields_.find("blok"), doc_.block);
+    setText(odfa_, bookFields_.find("vars"), r.vars);
+    setText(odfa_, bookFields_.find("evidcislo"), r.vars);
+    setText(odfa_, bookFields_.find("stredisko"), r.stredisko);
+    odfa_.set(bookFields_.at("dodal"), r.dodal);
+    odfa_.set(bookFields_.at("kurz"), r.kurz);
+    setText(odfa_, bookFields_.find("mena"), r.mena);
+    odfa_.set(bookFields_.at("mencastka"), r.mencastka);
+    setText(odfa_, bookFields_.find("vazkli"), doc_.key);
     std::string vatKind = doc_.blockO ? std::string() : r.dphrozli;
     const bool block2 = trimmed(r.blok) == "2";
     if (rules && customer_ == kCustomerDravoten) vatKind = block2 ? "410" : "";
@@ -283,18 +285,18 @@ class Posting {
                        " nenalezeno v adresáři", true);
       }
     }
-    setText(odfa_, "dphrozli", vatKind);
-    setText(odfa_, "dphroz3", r.dphroz3);
-    odfa_.set("plneni", r.plneni);
-    setText(odfa_, "kstatu", chars(r.dic, 0, 2));
-    setText(odfa_, "dic", chars(r.dic, 2, 11));
+    setText(odfa_, bookFields_.find("dphrozli"), vatKind);
+    setText(odfa_, bookFields_.find("dphroz3"), r.dphroz3);
+    odfa_.set(bookFields_.at("plneni"), r.plneni);
+    setText(odfa_, bookFields_.find("kstatu"), chars(r.dic, 0, 2));
+    setText(odfa_, bookFields_.find("dic"), chars(r.dic, 2, 11));
     if (doc_.blockO)
-      setText(odfa_, "ciszak", r.ciszak);
+      setText(odfa_, bookFields_.find("ciszak"), r.ciszak);
     else if (jobs_)
-      setText(odfa_, "ciszak", job(r));
+      setText(odfa_, bookFields_.find("ciszak"), job(r));
     // An empty transferred key ties the document to no printable rows.
     if (printable && headers_ && !r.vazkli.empty() && headers_->seek(db::Value(r.vazkli)))
-      setText(odfa_, "formau", headers_->text("formau"));
+      setText(odfa_, bookFields_.find("formau"), headers_->text("formau"));
     doc_.bookRecno = odfa_.recno();
     doc_.written = true;
     doc_.total = r.total();
@@ -428,8 +430,8 @@ class Posting {
       journal(r, r.md, credit, vat, doc_.block + "-" + doc_.kind + doc_.numberText + kVatRowText, true);
       wrote = true;
     }
-    if (wrote && r.druhvyd != std::string(1, kRowKeepingCentre) && odfa_.go(doc_.bookRecno))
-      setText(odfa_, "stredisko", r.stredisko);
+    if (wrote && r.druhvyd != std::string(1, kRowKeepingCentre) && onBookRow())
+      setText(odfa_, bookFields_.find("stredisko"), r.stredisko);
   }
 
   // The journal row with the document's key and the row's accounts and
@@ -442,7 +444,7 @@ class Posting {
       denik_.set("castka", setToTotal ? doc_.vat : denik_.number("castka") + amount);
       return false;
     }
-    appendJournalRow(denik_, r,
+    appendJournalRow(denik_, journalColumns_, r,
                      {doc_.kind, doc_.numberText, text, md, dal, doc_.key, setToTotal ? doc_.vat : amount, batch_, vatRow});
     if (!vatRow) setText(denik_, "ciszak", r.ciszak);
     if (customer_ == kCustomerIvb) groupCodes(md, !vatRow);
@@ -466,6 +468,9 @@ class Posting {
       setText(denik_, "dc8", rozvrh_->text("dc8"));
   }
 
+  // On the document's book row, moving only when the book is elsewhere.
+  bool onBookRow() { return (!odfa_.eof() && odfa_.recno() == doc_.bookRecno) || odfa_.go(doc_.bookRecno); }
+
   Session& s_;
   SharedValues& v_;
   db::Table& work_;
@@ -476,8 +481,10 @@ class Posting {
   db::Table* lines_;
   IssuedImportResult& out_;
   db::Table& odfa_;
+  FieldNumbers bookFields_;
   db::Table& denik_;
   JournalMerge merge_;
+  const JournalColumns journalColumns_;
   bool jobs_;
   db::Table* zakazky_ = nullptr;
   db::Table* zakucty_ = nullptr;
@@ -524,7 +531,7 @@ long long batchNumber(db::Table& denik) {
   long long highest = 0;
   const int f = denik.field("obdobi");
   for (bool ok = denik.goTop(); ok; ok = denik.skip(1))
-    highest = std::max(highest, denik.number(denik.structure().field(f).name).toInt64().value_or(0));
+    highest = std::max(highest, denik.row().number(f).toInt64().value_or(0));
   return highest >= 98 ? 0 : highest + 2;
 }
 

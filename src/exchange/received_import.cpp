@@ -31,13 +31,21 @@ bool euBlock(std::string_view block) { return trimmed(block) == "U"; }
 // block, variable symbol and partner.
 struct BookScan {
   long long highest = 0;
-  std::set<std::tuple<std::string, std::string, Decimal>> booked;
+  std::unordered_set<std::string> booked;  // by bookedKey
 
-  bool holds(const TransferRow& r) const { return booked.count({padded2(r.blok), r.vars, r.dodal}) > 0; }
+  static std::string bookedKey(const std::string& block, std::string_view vars, const Decimal& partner) {
+    std::string key = block;
+    key += '\x1f';
+    key += vars;
+    key += '\x1f';
+    key += partner.toString(Decimal::kScale);
+    return key;
+  }
+  bool holds(const TransferRow& r) const { return booked.count(bookedKey(padded2(r.blok), r.vars, r.dodal)) > 0; }
   // The invoice just appended under `number`, as a scan would find it.
   void add(const TransferRow& r, long long number, const std::string& importBlock) {
     if (r.datum.isEmpty()) return;
-    booked.emplace(padded2(r.blok), r.vars, r.dodal);
+    booked.insert(bookedKey(padded2(r.blok), r.vars, r.dodal));
     if (trimmed(r.blok).starts_with(importBlock)) highest = std::max(highest, number);
   }
 };
@@ -52,7 +60,7 @@ BookScan scanBook(db::Table& dofa, const std::string& importBlock) {
     if (trimmed(row.raw(zpupla)) != "U" || row.date(datum).isEmpty()) return false;
     const std::string b = trimmed(row.raw(blok));
     if (b.starts_with(importBlock)) out.highest = std::max(out.highest, row.number(porci).toInt64().value_or(0));
-    out.booked.emplace(padded2(b), trimmed(row.raw(vars)), row.number(dodal));
+    out.booked.insert(BookScan::bookedKey(padded2(b), text::trim(row.raw(vars)), row.number(dodal)));
     return false;
   });
   return out;
@@ -89,8 +97,10 @@ class ReceivedPosting {
         vatOutput_(std::move(vatOutput)),
         out_(out),
         dofa_(data::firmTable(s, "dofa")),
+        bookFields_(dofa_),
         denik_(postingJournal(s)),
         merge_(denik_),
+        journalColumns_(denik_.structure()),
         adresys_(s.data().find("adresys")),
         importBlock_(trimmed(v_.text("Qblok"))) {}
 
@@ -172,8 +182,24 @@ class ReceivedPosting {
     // The warning waits for the user: it comes before the book is locked.
     // While the group holds the lock nobody else writes the book, and what
     // the scan under the lock found is kept up as invoices join the group.
+    // With no warning to come, the lock is taken first and the book scanned
+    // once, under it, rather than before and again after.
+    const bool outOfRange = !r.datum.isEmpty() && r.datum < v_.date("QdphKONOD");
+    bool lockRefused = false;
+    if (!locked_ && !outOfRange) {
+      if (dofa_.lockFile()) {
+        locked_ = true;
+        held_ = scanBook(dofa_, importBlock_);
+        if (held_.holds(r)) {
+          unlock();
+          return duplicate();
+        }
+      } else {
+        lockRefused = true;
+      }
+    }
     if (locked_ ? held_.holds(r) : scanBook(dofa_, importBlock_).holds(r)) return duplicate();
-    if (!r.datum.isEmpty() && r.datum < v_.date("QdphKONOD")) {
+    if (outOfRange) {
       // The group waiting is stored and the book's lock given back before the warning waits.
       if (!storeGroup()) return false;
       zprava(s_,
@@ -183,7 +209,7 @@ class ReceivedPosting {
              true);
     }
     // The number is drawn under the lock, which stays until the invoice's group is stored.
-    if (!locked_ && !dofa_.lockFile()) {
+    if (!locked_ && (lockRefused || !dofa_.lockFile())) {
       out_.message = kReceivedBookBusy;
       zprava(s_, out_.message, true);
       doc_ = {};
@@ -215,36 +241,36 @@ class ReceivedPosting {
     const bool eu = euBlock(r.blok);
     const PartnerPayment partner = partnerPayment(adresys_, r.dodal);
     dofa_.appendBlank();
-    dofa_.set("porci", Decimal(number));
-    dofa_.set("datum", r.datum);
-    dofa_.set("datvy", r.datvy);
-    setText(dofa_, "predmet", r.predmet);
-    dofa_.set("castka", r.castka);
-    dofa_.set("castka5", r.castka5);
-    dofa_.set("castka23", r.castka23);
-    dofa_.set("castkan", r.castkan);
+    dofa_.set(bookFields_.at("porci"), Decimal(number));
+    dofa_.set(bookFields_.at("datum"), r.datum);
+    dofa_.set(bookFields_.at("datvy"), r.datvy);
+    setText(dofa_, bookFields_.find("predmet"), r.predmet);
+    dofa_.set(bookFields_.at("castka"), r.castka);
+    dofa_.set(bookFields_.at("castka5"), r.castka5);
+    dofa_.set(bookFields_.at("castka23"), r.castka23);
+    dofa_.set(bookFields_.at("castkan"), r.castkan);
     // In the EU block the VAT is self-assessed.
-    dofa_.set("dandph5", eu ? Decimal() : r.dandph5);
-    dofa_.set("dandph23", eu ? Decimal() : r.dandph23);
-    dofa_.set("dandphn", eu ? Decimal() : r.dandphn);
-    dofa_.set("cast5jcd", eu ? r.dandph5 : Decimal());
-    dofa_.set("cast23jcd", eu ? r.dandph23 : Decimal());
-    dofa_.set("castnjcd", eu ? r.dandphn : Decimal());
-    setText(dofa_, "zpupla", "U");
-    setText(dofa_, "druhvyd", r.md.starts_with("378") ? "H" : "");
-    dofa_.set("datspl", r.datspl);
-    dofa_.set("datzapl", r.datzapl);
-    setText(dofa_, "blok", doc_.block);
-    setText(dofa_, "vars", r.vars);
-    dofa_.set("dodal", r.dodal);
-    setText(dofa_, "doduc", partner.account);
-    setText(dofa_, "kons", partner.constant);
-    setText(dofa_, "stredisko", r.stredisko);
-    dofa_.set("kurz", r.kurz);
-    setText(dofa_, "mena", r.mena);
-    dofa_.set("mencastka", receivedCurrencyTotal(r.bases(), r.kurz));
-    setText(dofa_, "dphrozli", eu ? "320" : "");
-    setText(dofa_, "vazkli", doc_.key);
+    dofa_.set(bookFields_.at("dandph5"), eu ? Decimal() : r.dandph5);
+    dofa_.set(bookFields_.at("dandph23"), eu ? Decimal() : r.dandph23);
+    dofa_.set(bookFields_.at("dandphn"), eu ? Decimal() : r.dandphn);
+    dofa_.set(bookFields_.at("cast5jcd"), eu ? r.dandph5 : Decimal());
+    dofa_.set(bookFields_.at("cast23jcd"), eu ? r.dandph23 : Decimal());
+    dofa_.set(bookFields_.at("castnjcd"), eu ? r.dandphn : Decimal());
+    setText(dofa_, bookFields_.find("zpupla"), "U");
+    setText(dofa_, bookFields_.find("druhvyd"), r.md.starts_with("378") ? "H" : "");
+    dofa_.set(bookFields_.at("datspl"), r.datspl);
+    dofa_.set(bookFields_.at("datzapl"), r.datzapl);
+    setText(dofa_, bookFields_.find("blok"), doc_.block);
+    setText(dofa_, bookFields_.find("vars"), r.vars);
+    dofa_.set(bookFields_.at("dodal"), r.dodal);
+    setText(dofa_, bookFields_.find("doduc"), partner.account);
+    setText(dofa_, bookFields_.find("kons"), partner.constant);
+    setText(dofa_, bookFields_.find("stredisko"), r.stredisko);
+    dofa_.set(bookFields_.at("kurz"), r.kurz);
+    setText(dofa_, bookFields_.find("mena"), r.mena);
+    dofa_.set(bookFields_.at("mencastka"), receivedCurrencyTotal(r.bases(), r.kurz));
+    setText(dofa_, bookFields_.find("dphrozli"), eu ? "320" : "");
+    setText(dofa_, bookFields_.find("vazkli"), doc_.key);
     doc_.bookRecno = dofa_.recno();
   }
 
@@ -255,8 +281,8 @@ class ReceivedPosting {
       journal(r, vatInput_, euBlock(r.blok) ? vatOutput_ : r.dal, vat,
               padded2(r.blok) + "-FD" + doc_.numberText + kReceivedVatRowText, true);
     if ((!base.isZero() || !vat.isZero()) && r.druhvyd != std::string(1, kRowKeepingCentre) &&
-        dofa_.go(doc_.bookRecno))
-      setText(dofa_, "stredisko", r.stredisko);
+        onBookRow())
+      setText(dofa_, bookFields_.find("stredisko"), r.stredisko);
   }
 
   void journal(const TransferRow& r, const std::string& md, const std::string& dal, const Decimal& amount,
@@ -266,9 +292,12 @@ class ReceivedPosting {
       denik_.set("castka", denik_.number("castka") + amount);
       return;
     }
-    appendJournalRow(denik_, r, {"FD", doc_.numberText, text, md, dal, doc_.key, amount, batch_, vatRow});
+    appendJournalRow(denik_, journalColumns_, r, {"FD", doc_.numberText, text, md, dal, doc_.key, amount, batch_, vatRow});
     merge_.appended(key);
   }
+
+  // On the document's book row, moving only when the book is elsewhere.
+  bool onBookRow() { return (!dofa_.eof() && dofa_.recno() == doc_.bookRecno) || dofa_.go(doc_.bookRecno); }
 
   Session& s_;
   SharedValues& v_;
@@ -276,8 +305,10 @@ class ReceivedPosting {
   std::string vatInput_, vatOutput_;
   IssuedImportResult& out_;
   db::Table& dofa_;
+  FieldNumbers bookFields_;
   db::Table& denik_;
   JournalMerge merge_;
+  const JournalColumns journalColumns_;
   db::Table* adresys_;
   std::string importBlock_;
   Document doc_;
@@ -293,8 +324,9 @@ long long receivedBatchNumber(db::Table& denik) {
   db::KeepPlace keep(denik);
   keep.whole();
   long long highest = 0;
+  const int obdobi = denik.field("obdobi");
   for (bool ok = denik.goTop(); ok; ok = denik.skip(1))
-    highest = std::max(highest, denik.number("obdobi").toInt64().value_or(0));
+    highest = std::max(highest, denik.row().number(obdobi).toInt64().value_or(0));
   return highest + 1;
 }
 
