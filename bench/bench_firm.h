@@ -22,6 +22,9 @@
 #include "data/open.h"
 #include "data/tables.h"
 #include "runtime/clock.h"
+#include "runtime/date.h"
+#include "runtime/db/table.h"
+#include "runtime/decimal.h"
 #include "runtime/dialog_service.h"
 #include "runtime/session.h"
 
@@ -48,6 +51,21 @@ class SilentDialogs final : public DialogService {
 // A firm folder "obratin-<name>-bench-<random>" in the temporary folder,
 // removed with everything in it when this goes (or under `base`).
 // The peak resident memory of the process so far, in MB.
+// Row i of the journal the transfer imports book into: a year of invoice
+// postings, three rows a link key, every field the imports look at filled.
+inline void appendJournalRowBeforeImport(db::Table& t, int i) {
+  t.appendBlank();
+  t.set("datum", Date::ymd(2024, 1 + i % 12, 1 + i % 28));
+  t.set("druhdok", std::string("FO"));
+  t.set("cisdokl", std::to_string(i % 900'000 + 1));
+  t.set("md", std::string(i % 2 ? "311.00" : "221.00"));
+  t.set("dal", std::string(i % 3 ? "602.00" : "343.21"));
+  t.set("stredisko", std::string("S1"));
+  t.set("vazkli", std::string("OLD") + std::to_string(i / 3));
+  t.set("obdobi", i % 40);
+  t.set("castka", Decimal::fromUnits(10'000 + i % 5'000, 2));
+}
+
 inline double peakMegabytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);

@@ -51,16 +51,7 @@ void writeJournal(const fs::path& folder) {
   obr::db::Workspace ws;
   obr::db::Table& t = ws.open(tableFile(folder, "denik"), "denik", obr::db::OpenMode{.exclusive = true, .buffered = true});
   for (int i = 0; i < kJournal; ++i) {
-    t.appendBlank();
-    t.set("datum", Date::ymd(2024, 1 + i % 12, 1 + i % 28));
-    t.set("druhdok", std::string("FO"));
-    t.set("cisdokl", std::to_string(i % 900'000 + 1));
-    t.set("md", std::string(i % 2 ? "311.00" : "221.00"));
-    t.set("dal", std::string(i % 3 ? "602.00" : "343.21"));
-    t.set("stredisko", std::string("S1"));
-    t.set("vazkli", std::string("OLD") + std::to_string(i / 3));
-    t.set("obdobi", i % 40);
-    t.set("castka", Decimal::fromUnits(10'000 + i % 5'000, 2));
+    obr::bench::appendJournalRowBeforeImport(t, i);
   }
   if (!t.commit()) std::abort();
 }

@@ -27,16 +27,7 @@ constexpr int kDocuments = 10'000;
 void writeJournal(obr::Session& s) {
   obr::db::Table& t = obr::data::firmTable(s, "denik");
   for (int i = 0; i < kJournal; ++i) {
-    t.appendBlank();
-    t.set("datum", Date::ymd(2024, 1 + i % 12, 1 + i % 28));
-    t.set("druhdok", std::string("FO"));
-    t.set("cisdokl", std::to_string(i % 900'000 + 1));
-    t.set("md", std::string(i % 2 ? "311.00" : "221.00"));
-    t.set("dal", std::string(i % 3 ? "602.00" : "343.21"));
-    t.set("stredisko", std::string("S1"));
-    t.set("vazkli", std::string("OLD") + std::to_string(i / 3));
-    t.set("obdobi", i % 40);
-    t.set("castka", Decimal::fromUnits(10'000 + i % 5'000, 2));
+    obr::bench::appendJournalRowBeforeImport(t, i);
     if (i % 5000 == 4999 && !t.commit()) std::abort();
   }
   if (!t.commit()) std::abort();
