@@ -34,13 +34,7 @@ struct Found {
 class DosExportKilled : public test::DosFixture {
  protected:
   DosExportKilled() {
-    data::DemoOptions o;
-    o.year = 2025;
-    o.months = 2;
-    o.journalRows = 200;
-    o.partners = 16;
-    o.clock = &clock;
-    data::makeDemoInstallation(demoRoot, o);
+    data::makeDemoInstallation(demoRoot, smallDemo());
     // An MS-DOS table with a memo file, which its replacement takes along.
     fs::remove(dosFirm / "hrtipu.dbf");
     {

@@ -24,13 +24,7 @@ const std::string kAddressBookQuestion = "Chceš nahrát adresář ?";
 class DosExport : public test::DosFixture {
  protected:
   DosExport() {
-    data::DemoOptions o;
-    o.year = 2025;
-    o.months = 2;
-    o.journalRows = 200;
-    o.partners = 16;
-    o.clock = &clock;
-    demo = data::makeDemoInstallation(demoRoot, o);
+    demo = data::makeDemoInstallation(demoRoot, smallDemo());
     s.values().set("qroot", demoRoot.string() + "/");
     // Rows whose export the checks follow.
     add(firmFile("denik", demoFirm), {{{"druhdok", "F"}, {"cisdokl", "12"}, {"popis", "Příliš žluťoučký kůň"}},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/catalogue.h"
+#include "data/demo_firm.h"
 #include "data/installation.h"
 #include "data/tables.h"
 #include "runtime/db/os_file.h"
@@ -125,6 +126,16 @@ class DosFixture : public ::testing::Test {
   }
 
   std::string dosFolder() const { return dosFirm.string() + "/"; }
+  // The small demo firm of two months that the exports start from.
+  data::DemoOptions smallDemo() {
+    data::DemoOptions o;
+    o.year = 2025;
+    o.months = 2;
+    o.journalRows = 200;
+    o.partners = 16;
+    o.clock = &clock;
+    return o;
+  }
 
   TempDir dir;
   std::filesystem::path root = dir / "U2_2026";
